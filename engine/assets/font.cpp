@@ -32,9 +32,6 @@ ResourceTable<CFontKW> fonts;
 const uint16_t* codeTable = nullptr;
 FT_Library library = nullptr;
 
-// The cache texture's side when font_texture_page_size was never set.
-constexpr int32_t GLYPH_CACHE_DEFAULT_SIDE = 1024;
-
 // 26.6 fixed point to whole pixels, rounding up.
 int32_t Pixels(FT_Pos v)
 {
@@ -368,7 +365,10 @@ bool CFontKW::LoadFreeTypeFont()
                      [](const FontGlyph* a, const FontGlyph* b) { return a->character < b->character; });
     glyphCount = used;
     lineHeight = Pixels(ftFace->size->metrics.height);
-    int32_t side = GameValues.fontTexturePageSize > 0 ? GameValues.fontTexturePageSize : GLYPH_CACHE_DEFAULT_SIDE;
+    int32_t side = GameValues.fontTexturePageSize;
+    // The texture is made no larger than the device's largest side: laid out
+    // for the side asked, cells past it would hold glyphs the texture has no
+    // pixels for, and their quads would sample other cells.
     int32_t limit = BackendTexture_MaxSize();
     if (limit > 0) side = std::min(side, limit);
     cache = new (MemoryManager_AllocBlock(sizeof(CGlyphCache), __FILE__, __LINE__, true)) CGlyphCache();

@@ -76,6 +76,11 @@ bool CMotionPath::LoadFromArchive(uint32_t offset)
     if (!c.ok) return false;
     if (!Archive_InRange(uint64_t(c.at), uint64_t(n) * 12)) return false;
     ClearPoints();
+    // The record's kind and precision are held as path_set_kind and
+    // path_set_precision hold them. A precision below 0 never ends the
+    // curve's subdivision at its depth (only at 4 pixels: between far points
+    // that is more points than memory holds), and a kind other than the two
+    // is drawn straight yet answered by path_get_kind as itself.
     kind = (k == 0 || k == 1) ? k : 0;
     closed = isClosed;
     precision = p < 0 ? 0 : p > 8 ? 8 : p;

@@ -42,7 +42,6 @@ int32_t RequestedMultisample = 0;
 int32_t NonFlipSwapEffect = DEVSWAP_COPY;
 bool DisplayFullscreen = false;
 bool DisplayVSync = false;
-bool AlternateSync = false;
 bool LegacySystem = true;
 bool KeepAspectRatio = false;
 uint32_t BehaviourFlags = 0;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/base/launch_switches.h"
 #include "engine/graphics/device/device.h"
 
 struct OsWindow;
@@ -46,7 +47,11 @@ extern int32_t RequestedMultisample;
 extern int32_t NonFlipSwapEffect;
 extern bool DisplayFullscreen;
 extern bool DisplayVSync;
-extern bool AlternateSync;
+// Alternate sync is the one switch that "-manualvsync" and the options
+// file's "AlternateSyncMethod" set, the display_*_windows_alternate_sync
+// built-ins read and set, and the device clears when it cannot pace: the
+// device paces its frames by it and the frame tick then does not sleep.
+inline bool& AlternateSync = AlternateSyncMethod;
 extern bool LegacySystem;
 extern bool KeepAspectRatio;
 extern uint32_t BehaviourFlags;

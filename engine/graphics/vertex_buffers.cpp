@@ -161,7 +161,11 @@ void CheckedWrite(int32_t writer, RValue& result, int argc, RValue* args)
     Encode(writer, args, address);
 }
 
-// Trusts the script to write the elements in the format's order.
+// Trusts the script to write the elements in the format's order. An id
+// that names no buffer, a frozen buffer (its data is gone) or one not
+// between vertex_begin and vertex_end (no format to size the vertex by) is
+// written through no buffer at all: such a write would reach a null record,
+// freed data or a vertex count the buffer no longer takes.
 void FastWrite(int32_t writer, RValue& result, RValue* args)
 {
     (void)result;
@@ -200,6 +204,8 @@ bool IsList(int32_t kind)
 void Submit(RValue& result, RValue* args)
 {
     result = Value_Real(-1);
+    // The unchecked vertex_submit comes here with any id: one naming no
+    // buffer draws nothing instead of reading through a null record.
     VertexBuilder* record = VertexBuilder_Get(VTGI32(args, 0));
     if (!record) return;
     const int32_t kind = VTGI32(args, 1);
@@ -294,6 +300,9 @@ void F_FreezeChecked(RValue& result, CInstance*, CInstance*, int argc, RValue* a
 void F_FreezeFast(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     result = Value_Real(-1);
+    // An empty slot freezes nothing, as an id outside the table does; a
+    // buffer frozen before is left so: its data is gone, and a second device
+    // buffer would be made from none while the first was lost.
     VertexBuilder* record = VertexBuilder_Get(VTGI32(args, 0));
     if (record && !record->frozen) VertexBuilder_Freeze(record);
 }

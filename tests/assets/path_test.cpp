@@ -256,6 +256,34 @@ TEST_F(ArchivePaths, ThePathChunkLoadsItsSlotsNamesAndSettings)
     EXPECT_FLOAT_EQ(p->GetLength(), 200.0f);
 }
 
+TEST_F(ArchivePaths, ARecordsKindAndPrecisionAreHeldAsTheSettersHoldThem)
+{
+    // Mend: a precision below 0 would subdivide without a depth bound, and a
+    // kind other than 0 or 1 would be answered though the path is straight.
+    struct Case {
+        int32_t kind, precision;    // in the record
+        int32_t heldKind, heldPrecision;
+    } cases[] = {{5, 12, 0, 8}, {1, -3, 1, 0}, {-1, 8, 0, 8}, {1, 0, 1, 0}};
+    for (const Case& c : cases) {
+        ArchiveDescription game = RunGame::Game({RunGame::Object("obj_walker", {})},
+                                                {RunGame::Room("room0", {RunGame::Placed(0, 100001, 7, 7)})});
+        ResourceDescription r;
+        PathDescription p;
+        p.name = "pth_odd";
+        p.kind = c.kind;
+        p.precision = c.precision;
+        p.points = {{0, 0, 100}, {100, 0, 100}, {100, 100, 100}};
+        r.paths = {p};
+        ArchiveResources_Add(game, r);
+        ASSERT_TRUE(RunGame::Load(game));
+        const CMotionPath* loaded = Path_FromIndex(0);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->GetKind(), c.heldKind) << c.kind;
+        EXPECT_EQ(loaded->GetPrecision(), c.heldPrecision) << c.precision;
+        RunGame::Unload();
+    }
+}
+
 TEST_F(ArchivePaths, InstancesFollowToTheEndAndActAsTheEndActionSays)
 {
     // Speed 50 on a 200-pixel path: each step moves a quarter; after four the end.

@@ -17,6 +17,7 @@
 #include "engine/services/save_area_guard.h"
 #include "engine/world/collision_tree.h"
 #include "engine/world/game_data.h"
+#include "engine/world/game_step.h"
 #include "engine/world/object_lists.h"
 #include "engine/world/run_services.h"
 #include "engine/world/run_state.h"
@@ -69,14 +70,14 @@ protected:
         NullDeviceGameTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Runner_PrepareSteps());
-        savedSync = AlternateSyncMethod;
-        AlternateSyncMethod = true;
+        savedWait = TimingWaitEnabled;
+        TimingWaitEnabled = false;  // no frame sleep
     }
     void TearDown() override
     {
         World_FreeRunning();
         RunServices_Reset();
-        AlternateSyncMethod = savedSync;
+        TimingWaitEnabled = savedWait;
         NullDeviceGameTest::TearDown();
     }
 
@@ -189,7 +190,7 @@ protected:
     void Step() { kwl_Object_obj_ctrl_Step_0(ctrl, ctrl); }
 
     CInstance* ctrl = nullptr;
-    bool savedSync = false;
+    bool savedWait = true;
     MenuPads pads;  // four pad slots; each row says which are plugged in
 };
 

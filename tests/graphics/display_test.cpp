@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include <csignal>
 #include <cstdlib>
 
 #include "engine/assets/texture.h"
+#include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -16,6 +18,9 @@
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/os/window.h"
+#include "engine/runner/command_line.h"
+#include "engine/world/game_data.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/fresh_death_test_child.h"
 
@@ -158,6 +163,47 @@ TEST_F(Display, FailedResetWithAlternateSyncRetriesWithoutIt)
     EXPECT_FALSE(AlternateSync);
     EXPECT_EQ(PresentParams.swapEffect, DEVSWAP_COPY);
     EXPECT_EQ(PresentParams.backBufferCount, 1);
+}
+
+TEST_F(Display, AlternateSyncIsOneSwitchForEveryWriterAndReader)
+{
+    // Mend: the display kept a switch of its own beside the launch switch, so
+    // "-manualvsync" stopped the frame tick's sleep while the device did not
+    // pace, and the built-in made the device pace while the tick still slept.
+    if (Code_Function_Find("display_set_windows_alternate_sync") < 0) Graphic_RegisterBuiltins();
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 320, 200, 0x02));  // vertical sync asked
+    struct Row {
+        const char* writer;
+        std::function<void()> write;
+    } rows[] = {
+        {"-manualvsync",
+         [] {
+             Runner_ParseCommandLine("-manualvsync");
+             CommandLine_FreeAll();
+         }},
+        {"AlternateSyncMethod", [] { Options_ReadIni("[Windows]\r\nAlternateSyncMethod=1\r\n"); }},
+        {"display_set_windows_alternate_sync", [] { Call("display_set_windows_alternate_sync", {1.0}); }},
+    };
+    for (const Row& row : rows) {
+        Call("display_set_windows_alternate_sync", {0.0});
+        PresentParams.swapEffect = DEVSWAP_COPY;
+        ASSERT_FALSE(AlternateSyncMethod) << row.writer;
+        row.write();
+        EXPECT_EQ(Call("display_get_windows_alternate_sync").Real(), 1) << row.writer;
+        EXPECT_TRUE(AlternateSyncMethod) << row.writer;  // the frame tick does not sleep
+        ASSERT_TRUE(Device_Reset());
+        EXPECT_EQ(PresentParams.swapEffect, DEVSWAP_FLIPEX) << row.writer;  // the device paces
+        EXPECT_EQ(PresentParams.backBufferCount, 2) << row.writer;
+    }
+    // The device's own writer: a system without the extended device clears
+    // the switch as the device is made, for the frame tick too.
+    Graphics_ResetForTest();
+    Display_PlatformFactory = MakePlatform;
+    AlternateSyncMethod = true;
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 320, 200, 0x02));
+    EXPECT_EQ(Call("display_get_windows_alternate_sync").Real(), 0);
+    EXPECT_FALSE(AlternateSyncMethod);
+    EXPECT_EQ(PresentParams.swapEffect, DEVSWAP_COPY);
 }
 
 TEST_F(Display, WindowedResetTakesThePendingSize)

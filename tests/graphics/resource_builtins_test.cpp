@@ -1381,6 +1381,37 @@ TEST_F(ResourceBuiltins, FontsFromFilesTakeTheTextureSizeSetBeforeThem)
         EXPECT_EQ(texture->width, side);
         EXPECT_EQ(texture->height, side);
     }
+    // A size of no pixels makes no cache texture: such a font draws nothing
+    // (no fallback to another size).
+    for (int32_t side : {0, -5}) {
+        Real("font_set_dynamic_texture_size", {R(side)});
+        CFontKW* made = Font_FromIndex(int32_t(Real("font_add", {S(ttf), R(14), R(0), R(0), R(32), R(127)})));
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(made->cache, nullptr);
+        EXPECT_EQ(made->cache->textureWidth, side);
+        EXPECT_EQ(Texture_GetHandle(made->textureId), nullptr) << side;
+    }
+    // Mend: a size above the device's largest side is held to it, so that
+    // every cell lies inside the texture the device makes.
+    device->caps.maxTextureWidth = device->caps.maxTextureHeight = 128;
+    Real("font_set_dynamic_texture_size", {R(512)});
+    EXPECT_EQ(Real("font_get_dynamic_texture_size"), 512);
+    CFontKW* held = Font_FromIndex(int32_t(Real("font_add", {S(ttf), R(14), R(0), R(0), R(32), R(127)})));
+    device->caps.maxTextureWidth = device->caps.maxTextureHeight = 0;
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(held->cache, nullptr);
+    BackendTexture* texture = Texture_GetHandle(held->textureId);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, 128);
+    EXPECT_EQ(held->cache->textureWidth, 128);
+    ASSERT_GT(held->cache->cellCount, 0);
+    int32_t outside = 0;
+    for (int32_t i = 0; i < held->cache->cellCount; ++i) {
+        const CGlyphCache::Cell& cell = held->cache->cells[i];
+        if (cell.x + held->cache->cellWidth > texture->width || cell.y + held->cache->cellHeight > texture->height)
+            ++outside;
+    }
+    EXPECT_EQ(outside, 0);
     GameValues.fontTexturePageSize = saved;
 }
 

@@ -182,12 +182,40 @@ TEST_F(VertexBuffers, FastWritersFollowTheFormatOrder)
         Call("vertex_argb", {R(id), R(0xFF00FF00u)});
     }
     Call("vertex_end", {R(id)});
-    Call("vertex_position", {R(999), R(0), R(0)});  // no such buffer: nothing
+    // Mend: writes that have no buffer to go to are dropped: no such buffer,
+    // a buffer after vertex_end (no format) and, below, a frozen one.
+    Call("vertex_position", {R(999), R(0), R(0)});
+    Call("vertex_position", {R(id), R(7), R(7)});
+    Call("vertex_argb", {R(id), R(0)});
     VertexBuilder* b = VertexBuilder_Get(id);
     EXPECT_EQ(b->vertexCount, 50);
+    EXPECT_EQ(b->writeOffset, 50u * 12);
     uint32_t colour;
     std::memcpy(&colour, b->data + 49 * 12 + 8, 4);
     EXPECT_EQ(colour, 0xFF00FF00u);
+    // Submitting no buffer draws nothing; freezing twice keeps the first
+    // device buffer; a frozen buffer takes no writes.
+    const int32_t draws = device->Count(NULLCALL_DRAW);
+    Call("vertex_submit", {R(999), R(4), R(-1)});
+    EXPECT_EQ(device->Count(NULLCALL_DRAW), draws);
+    Call("vertex_freeze", {R(id)});
+    BatchBuffer* frozen = b->deviceBuffer;
+    ASSERT_NE(frozen, nullptr);
+    Call("vertex_freeze", {R(id)});
+    EXPECT_EQ(b->deviceBuffer, frozen);
+    Call("vertex_position", {R(id), R(7), R(7)});
+    EXPECT_EQ(b->vertexCount, 50);
+    EXPECT_EQ(b->data, nullptr);
+    // Frozen while still begun (the unchecked freeze allows it): its data is gone.
+    const auto begun = static_cast<int32_t>(Call("vertex_create_buffer").real);
+    Call("vertex_begin", {R(begun), R(format)});
+    Call("vertex_position", {R(begun), R(1), R(1)});
+    Call("vertex_argb", {R(begun), R(0)});
+    Call("vertex_freeze", {R(begun)});
+    Call("vertex_position", {R(begun), R(2), R(2)});
+    Call("vertex_argb", {R(begun), R(0)});
+    EXPECT_EQ(VertexBuilder_Get(begun)->vertexCount, 1);
+    EXPECT_EQ(VertexBuilder_Get(begun)->data, nullptr);
 }
 
 TEST_F(VertexBuffers, SubmitDrawsListsInChunksAndFrozenBuffersDirectly)

@@ -28,6 +28,7 @@
 #include "engine/services/platform_step.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/error_display.h"
+#include "engine/world/game_step.h"
 #include "engine/world/variable_access.h"
 #include "tests/support/kept_values.h"
 #include "tests/support/own_display.h"
@@ -252,9 +253,9 @@ TEST_F(IoState, KeyboardKeyAfterEveryClear)
     if (Code_Function_Find("show_question") < 0) Interaction_RegisterBuiltins();
     if (Code_Function_Find("room_goto") < 0) Game_RegisterBuiltins();
     BuiltinVariables_Init();
-    KeptValues kept(ErrorDialogsDisabled, AlternateSyncMethod, WindowHasFocus);
+    KeptValues kept(ErrorDialogsDisabled, TimingWaitEnabled, WindowHasFocus);
     ErrorDialogsDisabled = true;  // the error report's dialog, not the clear after it
-    AlternateSyncMethod = true;   // ticks without sleeps
+    TimingWaitEnabled = false;    // ticks without sleeps
     AnsweringDialogs dialogs;
     OS_SetDialogProvider(&dialogs);
     TextConsole console;  // the error report's and the dialogs' lines

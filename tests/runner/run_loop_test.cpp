@@ -487,6 +487,7 @@ TEST_F(RunLoopTest, PacingFollowsTheRoomSpeed)
     WaitCounter waits;
 
     // Sleeping: each frame at 100 per second waits out its 10 ms.
+    TimingWaitEnabled = true;  // the fixture turns the wait off; these rows measure it
     AlternateSyncMethod = false;
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
@@ -537,6 +538,7 @@ TEST_F(RunLoopTest, APresentStillOwedIsCompletedBeforeTheTickSleeps)
             Timing_SleepMicros(4000);  // the renderer finishing the frame
         };
     });
+    TimingWaitEnabled = true;  // the fixture turns the wait off; these rows measure it
     AlternateSyncMethod = false;
     for (int frame = 0; frame < 3; ++frame) {
         FrameStartTime = NoWorkYet;  // 100 ms to spare

@@ -165,8 +165,8 @@ MatchRunner::MatchRunner(const char* dataPath, const char* saveFolder)
     IO_Init();
     Input_InstallRunServices();
     if (!Runner_PrepareSteps()) error_ = "the game's steps could not be prepared";
-    savedSync_ = AlternateSyncMethod;
-    AlternateSyncMethod = true;  // no frame sleep
+    savedWait_ = TimingWaitEnabled;
+    TimingWaitEnabled = false;  // no frame sleep
 }
 
 MatchRunner::~MatchRunner()
@@ -187,7 +187,7 @@ MatchRunner::~MatchRunner()
         SavedWindowedWidth = savedWindow_[2];
         SavedWindowedHeight = savedWindow_[3];
     }
-    AlternateSyncMethod = savedSync_;
+    TimingWaitEnabled = savedWait_;
     AudioDisabled = savedAudioDisabled_;
     errors_.reset();
     if (!dataFolder_.empty()) {

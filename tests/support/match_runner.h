@@ -119,7 +119,7 @@ private:
     std::string gameFolder_;
     bool ownGraphics_ = false;
     std::array<int32_t, 4> savedWindow_{};  // client and windowed sizes
-    bool savedSync_ = false;
+    bool savedWait_ = true;
     bool savedAudioDisabled_ = false;
     bool choiceOpen_ = false;
     bool inMenu_ = false;

@@ -1,11 +1,12 @@
 // The fixture of tests that run a RunGame through the loop: frames do not
-// sleep (the alternate sync method) and each test ends with the game and its
-// handlers gone. Base is the GoogleTest fixture class it derives from.
+// sleep (the tick's wait is off; alternate sync would have a device pace them
+// instead) and each test ends with the game and its handlers gone. Base is the GoogleTest fixture class it derives from.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "engine/runner/command_line.h"
+#include "engine/world/game_step.h"
 #include "tests/support/run_game.h"
 
 template <class Base = testing::Test>
@@ -13,14 +14,14 @@ class RunGameFixture : public Base {
 protected:
     void SetUp() override
     {
-        savedSync = AlternateSyncMethod;
-        AlternateSyncMethod = true;
+        savedWait = TimingWaitEnabled;
+        TimingWaitEnabled = false;
     }
     void TearDown() override
     {
         RunGame::Unload();
-        AlternateSyncMethod = savedSync;
+        TimingWaitEnabled = savedWait;
     }
 
-    bool savedSync = false;
+    bool savedWait = true;
 };
