@@ -1341,6 +1341,75 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     for (int32_t id : {turn, push, drag, gear}) EXPECT_EQ(PhysicsJoint_Find(id), nullptr) << id;
     EXPECT_EQ(World()->world->GetJointCount(), jointsBefore - 4);
 
+    // Chains past Box2D's checks of their points: two (three for a loop),
+    // each farther than b2_linearSlop (0.005 m, 0.05 here) from the one
+    // before. Each check is reported as Box2D makes it: as the chain is made,
+    // and as the fixture copies it (a loop's copy then checks the closing pair
+    // too); the chain keeps its points as given. A chain of no edge, or of
+    // -1 (no point, or a loop Box2D leaves empty), is refused.
+    const std::string chainPoints = "b2DistanceSquared(vertices[i-1], vertices[i]) > b2_linearSlop * b2_linearSlop ";
+    const std::string loopPoints = "b2DistanceSquared(v1, v2) > b2_linearSlop * b2_linearSlop ";
+    const struct Chain {
+        const char* what;
+        bool loop;
+        std::vector<std::pair<double, double>> points;  // each chain's line at y 100 of its band
+        std::vector<std::string> reports;               // "": refused, with the message below
+        bool holds;                                     // a ball thrown down at the line stays above it
+    } chains[] = {
+        {"no point", false, {}, {""}, false},
+        {"a loop of two", true, {{0, 100}, {1200, 100}}, {""}, false},
+        {"one point: no edge", false, {{600, 100}}, {"count >= 2 ", "count >= 2 "}, false},
+        {"two points closer than the slop", false, {{600, 100}, {600.04, 100}}, {chainPoints, chainPoints}, false},
+        {"a loop of two close neighbours", true, {{0, 100}, {0.04, 100}, {1200, 100}, {600, 300}},
+         {loopPoints, chainPoints}, true},
+        {"a loop closing close to its start", true, {{0, 100}, {1200, 100}, {600, 300}, {0.04, 100}},
+         {chainPoints}, true},
+        {"the shortest chain", false, {{0, 100}, {1200, 100}}, {}, true},
+        {"the shortest loop", true, {{0, 100}, {1200, 100}, {600, 300}}, {}, true},
+    };
+    const auto bindChain = [&](const Chain& chain, float band) {
+        CInstance* wall = Place(WALL, 0, band);
+        const int32_t f = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+        CallOn(nullptr, "physics_fixture_set_chain_shape", {f, chain.loop ? 1 : 0});
+        for (const auto& [x, y] : chain.points) CallOn(nullptr, "physics_fixture_add_point", {f, x, y});
+        return std::pair{wall, CallOn(wall, "physics_fixture_bind", {f, -1}).Real()};
+    };
+    float chainBand = 1000;
+    for (const Chain& chain : chains) {
+        SCOPED_TRACE(chain.what);
+        const size_t from = errors.Count();
+        const auto [wall, index] = bindChain(chain, chainBand);
+        std::vector<std::string> reports;
+        for (size_t k = from; k < errors.Count(); ++k) reports.push_back(errors.All()[k].message);
+        if (chain.reports == std::vector<std::string>{""}) {
+            EXPECT_EQ(index, -1);
+            EXPECT_EQ(reports, std::vector<std::string>{"Too few vertices in chain shape fixture for obj_wall"});
+            EXPECT_TRUE(errors.LastFatal());
+            EXPECT_EQ(wall->physicsObject, nullptr);
+            continue;
+        }
+        EXPECT_EQ(index, 0);
+        EXPECT_EQ(reports, chain.reports);
+        ASSERT_NE(wall->physicsObject, nullptr);
+        const auto* kept = static_cast<const b2ChainShape*>(B(wall)->GetFixtureList()->GetShape());
+        const size_t n = chain.points.size();
+        ASSERT_EQ(kept->m_count, int32_t(chain.loop ? n + 1 : n));
+        for (size_t k = 0; k < size_t(kept->m_count); ++k) {
+            const auto& [x, y] = chain.points[k % n];
+            EXPECT_FLOAT_EQ(kept->m_vertices[k].x, float(x) * 0.1f) << k;
+            EXPECT_FLOAT_EQ(kept->m_vertices[k].y, float(y) * 0.1f) << k;
+        }
+        // A ball thrown at the line across it, and one rolled over the close points.
+        CInstance* thrown = Body(BALL, 300, chainBand + 80, Fixture("circle", 5, 1));
+        Physics_SetInstanceVariable(thrown, PHY_LINEAR_VELOCITY_Y, 300);
+        CInstance* rolled = Body(BALL, 590, chainBand + 96, Fixture("circle", 5, 1));
+        Physics_SetInstanceVariable(rolled, PHY_LINEAR_VELOCITY_X, 200);
+        for (int k = 0; k < 60; ++k) World()->Step(60, false);
+        EXPECT_EQ(thrown->y - chainBand < 100, chain.holds);
+        EXPECT_TRUE(std::isfinite(rolled->x) && std::isfinite(rolled->y));
+        chainBand += 400;
+    }
+
     // Without debug mode the same values are kept silently.
     PhysicsAssertHook = Physics_DefaultAssertHandler;
     const size_t before = errors.Count();
@@ -1352,6 +1421,11 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     CInstance* silent = Place(GHOST, 400, 500);
     EXPECT_EQ(CallOn(silent, "physics_fixture_bind", {farSquare(), -1}).Real(), 0);
     turnsNot(silent, 1, "silent");
+    for (const Chain& chain : chains)
+        if (chain.reports != std::vector<std::string>{""}) {
+            EXPECT_EQ(bindChain(chain, chainBand).second, 0) << chain.what;
+            chainBand += 400;
+        }
     EXPECT_EQ(errors.Count(), before);
 }
 
