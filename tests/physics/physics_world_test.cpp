@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -937,13 +939,75 @@ TEST_F(PhysicsTest, RevoluteJointLimitsAndMotor)
     CallOn(nullptr, "physics_joint_enable_motor", {joint, 0});
     EXPECT_FALSE(static_cast<b2RevoluteJoint*>(B(arm)->GetJointList()->joint)->IsMotorEnabled());
 
-    // Destroying a body deletes its joints and their ids; ids are not reused.
-    Physics_DestroyInstanceBody(arm);
+    // A body that goes takes its joints and their ids with it, however it
+    // goes: with its instance, or rebuilt by an object change or as a room
+    // takes back a persistent instance it stored. Every joint built-in then
+    // answers the id as it answers a deleted joint's, and the other body is
+    // left as it was, free of the joint.
     ErrorCapture errors;
+    const auto answers = [&](int32_t id) {
+        const size_t from = errors.Count();
+        const Val value = CallOn(nullptr, "physics_joint_get_value", {id, 8});
+        CallOn(nullptr, "physics_joint_set_value", {id, 7, 1});
+        CallOn(nullptr, "physics_joint_enable_motor", {id, 1});
+        CallOn(pin, "physics_joint_gear_create", {pin->id, pin->id, id, id, 1});
+        CallOn(nullptr, "physics_joint_delete", {id});
+        std::vector<std::string> seen;
+        for (size_t k = from; k < errors.Count(); ++k) seen.push_back(errors.All()[k].message);
+        seen.push_back(std::to_string(int(value.v.kind)) + " " + std::to_string(value.v.kind == VALUE_REAL ? value.v.real : 0));
+        return seen;
+    };
+    CInstance* spare = Body(GHOST, 100, 200, Fixture("box", 5, 1));
+    const int32_t deleted = int32_t(CallOn(pin, "physics_joint_weld_create", {pin->id, spare->id, 100, 150, 0, 0, 0, 0}).Real());
+    CallOn(nullptr, "physics_joint_delete", {deleted});
+    const auto asDeleted = answers(deleted);
+    ASSERT_EQ(asDeleted.front(), "A joint does not exist");
+    const struct {
+        const char* what;
+        std::function<void(CInstance*)> take;
+        bool bodyAfter;   // the instance has a body again
+    } paths[] = {
+        {"destroyed", [](CInstance* i) { Physics_DestroyInstanceBody(i); }, false},
+        {"changed object", [](CInstance* i) { CallOn(i, "instance_change", {int(GHOST), 0}); }, false},
+        {"rebuilt", [this](CInstance* i) { i->RecreatePhysicsBody(played); }, true},
+    };
+    float x = 300;
+    int32_t last = deleted;
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.what);
+        CInstance* held = Place(CRATE, x, 100);   // a physics object: its body is made from its object
+        ASSERT_NE(held->physicsObject, nullptr);
+        CInstance* other = Body(GHOST, x + 30, 100, Fixture("box", 5, 1));
+        const int32_t hinge = int32_t(CallOn(held, "physics_joint_revolute_create",
+                                             {held->id, other->id, x + 15, 100, 0, 0, 0, 0, 0, 0, 0}).Real());
+        ASSERT_GT(hinge, deleted);
+        b2Body* otherBody = B(other);
+        const b2Fixture* otherFixture = otherBody->GetFixtureList();
+        const b2Vec2 otherAt = otherBody->GetPosition();
+        const int32_t joints = World()->world->GetJointCount();
+        path.take(held);
+        EXPECT_EQ(held->physicsObject != nullptr, path.bodyAfter);
+        EXPECT_EQ(answers(hinge), asDeleted);
+        EXPECT_EQ(World()->world->GetJointCount(), joints - 1);
+        ASSERT_NE(other->physicsObject, nullptr);
+        EXPECT_EQ(B(other), otherBody);
+        EXPECT_EQ(otherBody->GetFixtureList(), otherFixture);
+        EXPECT_EQ(otherBody->GetJointList(), nullptr);
+        EXPECT_EQ(otherBody->GetPosition(), otherAt);
+        // Sent off, it goes where it is sent: nothing holds it back.
+        Physics_SetInstanceVariable(other, PHY_LINEAR_VELOCITY_Y, 60);
+        for (int k = 0; k < 30; ++k) World()->Step(60, false);
+        EXPECT_NEAR(other->y, 130, 0.01);
+        EXPECT_NEAR(other->x, x + 30, 0.01);
+        x += 100;
+        last = hinge;
+    }
+    // Ids are not reused.
+    Physics_DestroyInstanceBody(arm);
     CallOn(nullptr, "physics_joint_get_value", {joint, 8});
     EXPECT_EQ(errors.Last(), "A joint does not exist");
     CInstance* arm2 = Body(GHOST, 100, 100, Fixture("box", 5, 1));
-    const int32_t next = joint + 1;
+    const int32_t next = last + 1;
     EXPECT_EQ(CallOn(pin, "physics_joint_distance_create", {pin->id, arm2->id, 100, 100, 164, 100, 0}).Real(), next);
     CallOn(nullptr, "physics_joint_set_value", {next, 15, 64});
     EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {next, 15}).Real(), 64, 1e-3);
