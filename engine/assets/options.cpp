@@ -11,7 +11,10 @@
 #include "engine/graphics/window_settings.h"
 #include "engine/world/archive.h"
 
-GameOptionsRecord GameOptions = {0, nullptr, nullptr, 0, 100, 0, 0, 0xFFFFFF, {0, 0, 0}, 0, 255, 0, 0, 0, false};
+// The window is made before the chunks are read: it finds the cursor shown,
+// as the defaults have it.
+GameOptionsRecord GameOptions = {GAME_OPTION_SHOW_CURSOR, nullptr, nullptr, 0, 100, 0, 0, 0xFFFFFF, {0, 0, 0}, 0, 255,
+                                 0, 0, 0, false};
 LanguageTable Languages = {0, 0, nullptr, nullptr, -1};
 
 namespace {
@@ -36,10 +39,10 @@ constexpr OldFlagField OLD_FLAGS[] = {
     {132, 0x400000},
 };
 
-// The window reads the cursor and Alt+Enter switches as its own.
+// The window reads the Alt+Enter switch as its own (the cursor switch it
+// reads from the flags, which action_set_cursor changes too).
 void ApplyWindowFlags()
 {
-    ShowCursorOption = (GameOptions.flags & 0x10) != 0;
     AltEnterOption = (GameOptions.flags & GAME_OPTION_ALT_ENTER) != 0;
 }
 

@@ -27,9 +27,10 @@ struct GameOptionsRecord {
 };
 extern GameOptionsRecord GameOptions;
 
-// Option flags read by the world.
+// Option flags read by the world, the window and the built-ins.
 constexpr uint32_t GAME_OPTION_FULLSCREEN = 0x1;
 constexpr uint32_t GAME_OPTION_NEW_AUDIO = 0x4;
+constexpr uint32_t GAME_OPTION_SHOW_CURSOR = 0x10;       // action_set_cursor changes it as the game runs
 constexpr uint32_t GAME_OPTION_SET_DISPLAY_MODE = 0x80;   // with the three display-mode choices
 constexpr uint32_t GAME_OPTION_ALT_ENTER = 0x200;
 constexpr uint32_t GAME_OPTION_UNINITIALISED_VARIABLES = 0x400000;  // a missing variable reads 12345678.9

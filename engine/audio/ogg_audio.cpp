@@ -450,6 +450,10 @@ int OggStreamThread::Run(WorkerThread* worker)
             if (commands == 0 && channel.state == OGG_IDLE) continue;
             if ((commands & OGG_CMD_PLAY) || commands == OGG_CMD_STOP) {
                 StopAndClose(&channel);
+                // A stop frees the channel, on an idle one too: a stop posted
+                // in the same pass as the play it cancels finds the channel
+                // not started yet, and left in use there its voice would
+                // count as playing for good.
                 if (commands == OGG_CMD_STOP) ClearInUse(self, &channel);
             }
             if (commands & OGG_CMD_PLAY)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/options.h"
 #include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
 #include "engine/graphics/device_globals.h"
@@ -16,7 +17,6 @@
 
 OsWindow* MainWindow = nullptr;
 uint32_t WindowOptionFlags = 0;
-bool ShowCursorOption = true;
 bool AltEnterOption = false;
 bool ChainedGamePrepared = false;
 bool WindowHasFocus = true;
@@ -196,7 +196,7 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
     }
     Window_SetCaption(Window_GetCaption());
     OS_WindowSetIcons(MainWindow, haveBig ? &bigIcon : nullptr, haveSmall ? &smallIcon : nullptr);
-    if ((optionFlags & WINOPT_SHOW_CURSOR) && ShowCursorOption) {
+    if ((optionFlags & WINOPT_SHOW_CURSOR) && (GameOptions.flags & GAME_OPTION_SHOW_CURSOR)) {
         CursorEntry = 0;
         CursorConstant = 0;
         OS_CursorSet(0);

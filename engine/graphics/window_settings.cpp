@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/assets/options.h"
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/camera.h"
@@ -236,7 +237,11 @@ void Window_SetCursor(int32_t constant)
     CursorConstant = constant;
     if (constant > 0 || constant < -22) return;
     CursorEntry = CursorEntryOf(constant);
-    if (ShowCursorOption) OS_CursorSet(CursorEntry == 1 ? -1 : CursorEntry);
+    // The window system keeps the cursor it was last given, where the window
+    // procedure would set it again on every move over the window: none while
+    // the show-cursor option is off. So the option off hides it here.
+    const bool shown = (GameOptions.flags & GAME_OPTION_SHOW_CURSOR) != 0;
+    OS_CursorSet(shown && CursorEntry != 1 ? CursorEntry : -1);
 }
 
 int32_t Window_GetCursor()

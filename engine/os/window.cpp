@@ -47,6 +47,7 @@ OsIconLoader iconLoader = nullptr;
 bool numLockToggled = false;  // without the window system: only keys the program sends change it
 SDL_Cursor* cursors[15];
 bool cursorsLoaded = false;
+int32_t shownCursor = 0;
 
 // SIGINT and SIGTERM ask the game to close, as the window's close button
 // would, and the run ends through its normal shutdown. Caught here from the
@@ -989,8 +990,10 @@ uint32_t OS_MouseButtons()
 
 void OS_CursorSet(int32_t cursor)
 {
+    const bool hidden = cursor < 0 || cursor == 1 || cursor > 14;
+    shownCursor = hidden ? -1 : cursor;
     if (!videoStarted) return;
-    if (cursor < 0 || cursor == 1 || cursor > 14) {
+    if (hidden) {
         SDL_ShowCursor(SDL_DISABLE);
         return;
     }
@@ -1007,6 +1010,8 @@ void OS_CursorSet(int32_t cursor)
     if (cursors[cursor]) SDL_SetCursor(cursors[cursor]);
     SDL_ShowCursor(SDL_ENABLE);
 }
+
+int32_t OS_CursorShown() { return shownCursor; }
 
 bool OS_DesktopMouse(int32_t* x, int32_t* y)
 {

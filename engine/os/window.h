@@ -197,5 +197,7 @@ uint32_t OS_MouseButtons();
 // size N-S, size NW-SE, size W-E, up arrow, wait, hand, no, app starting,
 // help, size all; -1 hides the cursor.
 void OS_CursorSet(int32_t cursor);
+// The system cursor last set, -1 when hidden; kept without a display too.
+int32_t OS_CursorShown();
 bool OS_DesktopMouse(int32_t* x, int32_t* y);
 void OS_DesktopMouseSet(int32_t x, int32_t y);

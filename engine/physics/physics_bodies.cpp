@@ -113,6 +113,10 @@ void Physics_DestroyInstanceBody(CInstance* instance)
     if (!object) return;
     if (object->body) {
         if (CPhysicsWorld* world = PhysicsWorld_Owning(object->body->GetWorld())) {
+            // An object change and a rebuild of the body come here too, and
+            // take the body's joints out of the id map as the instance's end
+            // does: Box2D destroys them with the body, and an id left naming
+            // one would lead the joint built-ins to freed memory.
             PhysicsJoint_DeleteAttached(world, object->body);
             world->DestroyBody(object);
         }

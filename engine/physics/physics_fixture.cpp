@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <new>
 
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/error.h"
@@ -41,13 +43,53 @@ bool DegeneratePolygon(const std::vector<b2Vec2>& p)
     return std::fabs(area) * 0.5f <= b2_epsilon;
 }
 
-bool DegenerateChain(const std::vector<b2Vec2>& p, bool loop)
+// Box2D as built here ends the program when a chain's points fail its check
+// (each farther than b2_linearSlop from the one before), where it would
+// report the check and go on with the points as given: an edge between points
+// that close is no worse than a point. Each such check is reported through
+// the physics assertion hook as Box2D reports it, and the chain keeps the
+// points as Box2D keeps them.
+const wchar_t* const ChainPointsCheck =
+    L"b2DistanceSquared(vertices[i-1], vertices[i]) > b2_linearSlop * b2_linearSlop";
+const wchar_t* const LoopPointsCheck = L"b2DistanceSquared(v1, v2) > b2_linearSlop * b2_linearSlop";
+
+// True when every point lies apart from the one before; each pair that does
+// not is reported.
+bool PointsApart(const b2Vec2* p, int32 n, const wchar_t* check)
 {
-    if (p.size() < (loop ? 3u : 2u)) return true;
-    for (size_t i = 1; i < p.size(); ++i)
-        if (b2DistanceSquared(p[i - 1], p[i]) <= b2_linearSlop * b2_linearSlop) return true;
-    return loop && b2DistanceSquared(p.front(), p.back()) <= b2_linearSlop * b2_linearSlop;
+    bool apart = true;
+    for (int32 i = 1; i < n; ++i) {
+        const bool pairApart = b2DistanceSquared(p[i - 1], p[i]) > b2_linearSlop * b2_linearSlop;
+        PhysicsAssertHook(pairApart, check);
+        apart = apart && pairApart;
+    }
+    return apart;
 }
+
+// The vertices as b2ChainShape::CreateChain stores them.
+void KeepChain(b2ChainShape* chain, const b2Vec2* p, int32 n, const b2Vec2& prev, const b2Vec2& next)
+{
+    chain->m_count = n;
+    chain->m_vertices = static_cast<b2Vec2*>(b2Alloc(n * int32(sizeof(b2Vec2))));
+    std::memcpy(chain->m_vertices, p, size_t(n) * sizeof(b2Vec2));
+    chain->m_prevVertex = prev;
+    chain->m_nextVertex = next;
+}
+
+// A chain definition's shape. Box2D copies a shape into every fixture made
+// from it, a chain with CreateChain and its checks, which would end the
+// program on points this definition kept past them: the copy is made as
+// that call makes it, its checks reported.
+class DefinitionChainShape final : public b2ChainShape {
+public:
+    b2Shape* Clone(b2BlockAllocator* allocator) const override
+    {
+        auto* clone = new (allocator->Allocate(sizeof(b2ChainShape))) b2ChainShape();
+        PointsApart(m_vertices, m_count, ChainPointsCheck);
+        KeepChain(clone, m_vertices, m_count, m_prevVertex, m_nextVertex);
+        return clone;
+    }
+};
 
 }  // namespace
 
@@ -124,7 +166,7 @@ void PhysicsFixture_SetPolygon(CPhysicsFixture* f)
 
 void PhysicsFixture_SetChain(CPhysicsFixture* f, bool loop)
 {
-    ReplaceShape(f, FixtureShape::CHAIN, new b2ChainShape());
+    ReplaceShape(f, FixtureShape::CHAIN, new DefinitionChainShape());
     f->chainLoop = loop;
     f->points.clear();
     f->pointCapacity = 8;
@@ -168,7 +210,15 @@ bool PhysicsFixture_PrepareShape(CPhysicsFixture* f, CInstance* instance)
         }
         static_cast<b2PolygonShape*>(f->shape.get())->Set(f->points.data(), int32_t(f->points.size()));
     } else if (f->kind == FixtureShape::CHAIN) {
-        if (DegenerateChain(f->points, f->chainLoop)) {
+        const std::vector<b2Vec2>& p = f->points;
+        const int32 n = int32(p.size());
+        // Too few points to build from, refused as a polygon of too few
+        // points is: the open chain's end ghosts carry on past its last two
+        // points, so with fewer than two they would be read from before the
+        // point list; a loop of fewer than three, which Box2D leaves empty,
+        // has -1 edges, and a fixture made of it asks Box2D's allocator for
+        // a negative size.
+        if (n < (f->chainLoop ? 3 : 2)) {
             char text[512];
             std::snprintf(text, sizeof text, "Too few vertices in chain shape fixture for %s", ObjectName(instance));
             Error_ReportRuntime(text, true);
@@ -177,10 +227,21 @@ bool PhysicsFixture_PrepareShape(CPhysicsFixture* f, CInstance* instance)
         // Rebuilt on every bind, so one definition can be bound again.
         auto* chain = static_cast<b2ChainShape*>(f->shape.get());
         chain->Clear();
-        const std::vector<b2Vec2>& p = f->points;
-        const size_t n = p.size();
-        if (f->chainLoop) chain->CreateLoop(p.data(), int32_t(n));
-        else chain->CreateChain(p.data(), int32_t(n), 2.0f * p[0] - p[1], 2.0f * p[n - 1] - p[n - 2]);
+        if (f->chainLoop) {
+            if (PointsApart(p.data(), n, LoopPointsCheck)) {
+                chain->CreateLoop(p.data(), n);
+            } else {
+                std::vector<b2Vec2> closed(p);
+                closed.push_back(p[0]);
+                KeepChain(chain, closed.data(), n + 1, closed[size_t(n) - 1], closed[1]);
+            }
+        } else {
+            // The ends carry on straight past the first and the last point.
+            const b2Vec2 prev = 2.0f * p[0] - p[1];
+            const b2Vec2 next = 2.0f * p[size_t(n) - 1] - p[size_t(n) - 2];
+            if (PointsApart(p.data(), n, ChainPointsCheck)) chain->CreateChain(p.data(), n, prev, next);
+            else KeepChain(chain, p.data(), n, prev, next);
+        }
     }
     return true;
 }

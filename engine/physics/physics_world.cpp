@@ -418,7 +418,9 @@ void CPhysicsWorld::DestroyBody(CPhysicsObject* object)
     // The library refuses (and returns) while it steps; say so in debug mode.
     PhysicsAssertHook(!world->IsLocked(), L"IsLocked() == false");
     for (b2Fixture* f = object->body->GetFixtureList(); f; f = f->GetNext()) ForgetFixture(f);
-    // The destruction listener frees the fixtures' filters and forgets their joints.
+    // The destruction listener frees the fixtures' filters and forgets the
+    // joints Box2D destroys with the body, so that no joint id is left naming
+    // freed memory, whoever destroys the body.
     world->DestroyBody(object->body);
     object->body = nullptr;
     object->fixtures.clear();

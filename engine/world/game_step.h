@@ -32,8 +32,7 @@ extern bool WaitingForDebugger;
 // The tick sleeps only while set (the debugger clears it).
 extern bool TimingWaitEnabled;
 
-// Option flags of the options chunk read by the step and the game begin.
-constexpr uint32_t GAME_OPTION_SHOW_CURSOR = 0x10;
+// Option flag of the options chunk read by the step.
 constexpr uint32_t GAME_OPTION_PAUSE_INACTIVE = 0x8000;
 
 void DoAStep();

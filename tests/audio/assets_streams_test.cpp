@@ -441,6 +441,53 @@ TEST_F(AudioTest, AStreamIsCreatedPlayedAndDestroyed)
                                 "audio_destroy_stream : Invalid stream id: 12\n");
 }
 
+// A stop that reaches a stream's channel before its play started (play and
+// stop within one pass of the stream thread, as when the thread comes late)
+// frees the channel: the voice is released, and a sound of any kind can take
+// it. Stream threads are held out of their passes while the step posts both.
+TEST_F(AudioTest, AStreamStoppedBeforeItsPlayStartedFreesItsVoice)
+{
+    const std::vector<uint8_t> ogg = OggTone(0.5, 1);
+    if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
+    WriteFile("voice.ogg", ogg);
+    LoadWavSounds({0.5});
+    ConsoleCapture console;
+    const auto call = [](const char* name, std::vector<RValue> args) {
+        return CallNamedBuiltin(name, std::move(args), Sound_RegisterBuiltins);
+    };
+    const struct {
+        const char* stop;
+        bool byStream;   // the stop names the stream, not the playing sound
+    } rows[] = {{"audio_stop_sound", false}, {"audio_stop_all", false}, {"audio_destroy_stream", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stop);
+        RValue name = Text("voice.ogg");
+        const int32_t stream = int32_t(call("audio_create_stream", {name}).real);
+        Value_Clear(&name);
+        ASSERT_GE(stream, 0);
+        std::vector<OggStreamThread*> held;
+        for (int32_t c = 0; c < OggAudio.threadCount; ++c) {
+            int32_t slot = 0;
+            if (OggStreamThread* thread = OggAudio.GetStreamThread(c, &slot)) held.push_back(thread);
+        }
+        for (OggStreamThread* thread : held) thread->mutex.Lock();
+        const int32_t id = int32_t(call("audio_play_sound", {Value_Real(stream), Value_Real(1), Value_Real(0)}).real);
+        CAudioVoice* voice = Audio_FindVoiceByInstance(id);
+        ASSERT_NE(voice, nullptr);
+        if (row.byStream) call(row.stop, {Value_Real(stream)});
+        else if (std::strcmp(row.stop, "audio_stop_all") == 0) call(row.stop, {});
+        else call(row.stop, {Value_Real(id)});
+        for (int k = 0; k < 3; ++k) Audio_Tick();   // a stop that waits reaches the channel here
+        for (OggStreamThread* thread : held) thread->mutex.Unlock();
+        EXPECT_TRUE(RenderUntil([&] { return !voice->active; }));
+        const int32_t tone = int32_t(call("audio_play_sound", {Value_Real(0), Value_Real(1), Value_Real(0)}).real);
+        EXPECT_EQ(Audio_FindVoiceByInstance(tone), voice);
+        call("audio_stop_all", {});
+        if (!row.byStream) call("audio_destroy_stream", {Value_Real(stream)});
+        EXPECT_TRUE(RenderUntil([] { return AudioStreams[0] == nullptr && !AudioVoices[0]->active; }));
+    }
+}
+
 // A stream whose stored length is 0 (what an unseekable file leaves): a voice
 // that does not loop is at that length; a looping one has nothing to wrap by
 // and tells its running position.

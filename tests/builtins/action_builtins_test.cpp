@@ -18,7 +18,10 @@
 #include "engine/assets/sprite.h"
 #include "engine/builtins/action_builtins.h"
 #include "engine/builtins/dialog_builtins.h"
+#include "engine/graphics/window.h"
+#include "engine/graphics/window_settings.h"
 #include "engine/os/dialog_provider.h"
+#include "engine/os/window.h"
 #include "engine/physics/particle_effects.h"
 #include "engine/physics/particle_systems.h"
 #include "engine/physics/particle_types.h"
@@ -33,6 +36,7 @@
 #include "tests/builtins/game_fixture.h"
 #include "tests/support/registered_entries.h"
 #include "tests/support/builtin_result_kind.h"
+#include "tests/support/kept_values.h"
 #include "tools/lib/archive_writer.h"
 
 namespace {
@@ -234,17 +238,30 @@ TEST_F(ActionBuiltinsTest, APathStartsRelativeOnlyWhenTheActionSaysSo)
 
 TEST_F(ActionBuiltinsTest, TheCursorActionSetsTheShowCursorOptionThatARestartReads)
 {
-    const uint32_t saved = GameOptions.flags;
+    KeptValues<GameOptionsRecord, uint32_t, bool, int32_t, int32_t> kept{GameOptions, WindowColour, AltEnterOption,
+                                                                    CursorConstant, CursorEntry};
+    // The archive's options show the cursor or hide it; the action's choice
+    // holds either way, for the window and for a restart.
     struct Case {
+        bool archiveShows;
         int sprite, show;
         bool optionSet;
-    } cases[] = {{5, 0, false}, {-1, 1, true}, {2, -3, false}, {3, 2, true}};
+        int32_t systemCursor;  // 0 the default cursor, -1 none
+    } cases[] = {{true, 5, 0, false, -1}, {true, -1, 1, true, 0}, {false, 2, -3, false, -1}, {false, 3, 2, true, 0}};
     for (const Case& c : cases) {
+        OptionsDescription options;
+        if (!c.archiveShows) options.flags &= ~uint64_t(GAME_OPTION_SHOW_CURSOR);
+        options.constants.clear();
+        Load({ScriptedObject("obj_target")}, 1, options);
+        ASSERT_EQ((GameOptions.flags & GAME_OPTION_SHOW_CURSOR) != 0, c.archiveShows);
+        self = Place(TARGET, 100, 50);
+        OS_CursorSet(c.systemCursor == 0 ? -1 : 0);
         Action(self, "action_set_cursor", {c.sprite, c.show});
         EXPECT_EQ(GameValues.cursorSprite, c.sprite);
-        EXPECT_EQ((GameOptions.flags & GAME_OPTION_SHOW_CURSOR) != 0, c.optionSet) << c.show;
+        EXPECT_EQ((GameOptions.flags & GAME_OPTION_SHOW_CURSOR) != 0, c.optionSet) << c.archiveShows << c.show;
+        EXPECT_EQ(Window_GetCursor(), c.systemCursor) << c.archiveShows << c.show;
+        EXPECT_EQ(OS_CursorShown(), c.systemCursor) << c.archiveShows << c.show;
     }
-    GameOptions.flags = saved;
 }
 
 TEST_F(ActionBuiltinsTest, InstancesAreCreatedAndKilledOnce)

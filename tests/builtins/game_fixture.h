@@ -27,6 +27,7 @@
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/scripted_game.h"
+#include "tools/lib/archive_resources.h"
 
 inline void GameBuiltins_RegisterOnce()
 {
@@ -75,13 +76,7 @@ protected:
 
     void TearDown() override
     {
-        if (played) {
-            ActiveRoom = played;
-            Room_DeleteAllInstances(played);
-            delete played;
-        }
-        played = nullptr;
-        ActiveRoom = nullptr;
+        FreePlayed();
         ActiveRoomIndex = -1;
         DeferredActivationList.Clear();
         DeferredObjectChangeList.Clear();
@@ -99,7 +94,9 @@ protected:
     }
 
     // An archive with the objects and rooms (each room 640 x 480) given; room 0 is entered.
-    void Load(std::vector<ObjectDescription> objects, int32_t roomCount = 1)
+    // With options, the archive has that options chunk and the load reads it.
+    void Load(std::vector<ObjectDescription> objects, int32_t roomCount = 1,
+              const std::optional<OptionsDescription>& options = std::nullopt)
     {
         ArchiveDescription d;
         d.header.gameName = "ScriptedGame";
@@ -110,7 +107,18 @@ protected:
             d.rooms.push_back(room);
             d.header.roomOrder.push_back(r);
         }
-        ASSERT_TRUE(ScriptedGame_Load(d));
+        if (options) {
+            ResourceDescription resources;
+            resources.options = options;
+            ArchiveResources_Add(d, resources);
+        }
+        // A second load begins another game: the first one's room goes.
+        FreePlayed();
+        const uint32_t optn = Archive_Tag("OPTN");
+        if (options) Archive_RegisterChunkLoader(optn, Option_LoadChunk, Option_SetDefaults);
+        const bool loaded = ScriptedGame_Load(d);
+        if (options) Archive_RegisterChunkLoader(optn, nullptr, nullptr);
+        ASSERT_TRUE(loaded);
         played = new CRoomData();
         played->AssignFrom(Room_Get(0), false);
         ActiveRoom = played;
@@ -140,6 +148,17 @@ protected:
     {
         played->ApplyActivationChanges();
         DeferredActivationList.Clear();
+    }
+
+    void FreePlayed()
+    {
+        if (played) {
+            ActiveRoom = played;
+            Room_DeleteAllInstances(played);
+            delete played;
+        }
+        played = nullptr;
+        ActiveRoom = nullptr;
     }
 
     CRoomData* played = nullptr;

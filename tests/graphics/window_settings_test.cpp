@@ -1,6 +1,10 @@
 // Window settings and the conversions between window and room coordinates.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "engine/assets/options.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -14,6 +18,7 @@
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "tests/graphics/null_fixture.h"
+#include "tests/support/kept_values.h"
 
 namespace {
 
@@ -301,18 +306,37 @@ TEST(WindowSettings, TheWindowIsMadeWithItsFrameInTheMiddle)
         const char* what;
         int32_t frameLeft, frameTop, frameRight, frameBottom;
         int32_t width, height;
+        uint32_t options;      // the header's option word
+        bool showCursor;       // the options chunk's switch
+        int32_t cursor;        // the system cursor the window starts with, -1 none
     } cases[] = {
-        {"no frame", 0, 0, 0, 0, 1280, 720},
-        {"a title bar and thin sides", 1, 28, 1, 1, 1280, 720},
-        {"nearly the screen's height", 1, 28, 1, 1, 1863, 1048},
+        {"no frame", 0, 0, 0, 0, 1280, 720, WINOPT_SHOW_CURSOR, false, -1},
+        {"a title bar and thin sides", 1, 28, 1, 1, 1280, 720, WINOPT_SHOW_CURSOR, true, 0},
+        {"nearly the screen's height", 1, 28, 1, 1, 1863, 1048, 0, true, -1},
     };
+    // A program's window is made before its options chunk is read: it finds
+    // the cursor switch as the defaults have it, on (a fresh program shows it).
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MainWindow = nullptr;
+            Window_Create(640, 480, WINOPT_SHOW_CURSOR);
+            std::_Exit(OS_CursorShown() == 0 && Window_GetCursor() == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    KeptValues<uint32_t> flags{GameOptions.flags};
     OsWindow* saved = MainWindow;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OS_SetOffscreenWindowFrame(c.frameLeft, c.frameTop, c.frameRight, c.frameBottom);
         MainWindow = nullptr;
-        Window_Create(c.width, c.height, 0);
+        GameOptions.flags = c.showCursor ? GAME_OPTION_SHOW_CURSOR : 0;
+        Window_Create(c.width, c.height, c.options);
         ASSERT_NE(MainWindow, nullptr);
+        EXPECT_EQ(OS_CursorShown(), c.cursor);
+        EXPECT_EQ(Window_GetCursor(), c.cursor);
         int32_t x = 0, y = 0, width = 0, height = 0;
         OS_WindowGetClientPosition(MainWindow, &x, &y);
         OS_WindowGetClientSize(MainWindow, &width, &height);

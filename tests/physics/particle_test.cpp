@@ -817,19 +817,43 @@ TEST_F(EffectTest, AnExplosionScalesItsSpeedsAndLives)
 
 TEST_F(EffectTest, EveryKindAndSizeMakesItsParticleCount)
 {
+    // Per kind: the particle counts, the shape and the size range (minimum,
+    // maximum) of every particle's type, for sizes 0, 1 and 2. An explosion's
+    // main and core types share their shape and size; the small star's range
+    // runs backwards (0.4 to 0.3).
     struct Row {
         int32_t kind;
         int32_t counts[3];
+        int32_t shape;
+        float sizes[3][2];
     };
-    const Row rows[] = {{0, {21, 21, 21}}, {1, {1, 1, 1}},    {2, {1, 1, 1}},    {3, {75, 150, 250}},
-                        {4, {6, 11, 16}},  {5, {6, 11, 16}},  {6, {1, 1, 1}},    {7, {1, 1, 1}},
-                        {8, {1, 1, 1}},    {9, {1, 1, 1}},    {10, {2, 5, 9}},   {11, {1, 3, 7}}};
+    const Row rows[] = {
+        {0, {21, 21, 21}, 10, {{0.1f, 0.1f}, {0.3f, 0.3f}, {0.4f, 0.4f}}},
+        {1, {1, 1, 1}, 6, {{0, 0}, {0, 0}, {0, 0}}},
+        {2, {1, 1, 1}, 6, {{0, 0}, {0, 0}, {0, 0}}},
+        {3, {75, 150, 250}, 8, {{0.1f, 0.2f}, {0.1f, 0.2f}, {0.1f, 0.2f}}},
+        {4, {6, 11, 16}, 10, {{0.2f, 0.4f}, {0.4f, 0.7f}, {0.4f, 1}}},
+        {5, {6, 11, 16}, 10, {{0.2f, 0.4f}, {0.4f, 0.7f}, {0.4f, 1}}},
+        {6, {1, 1, 1}, 4, {{0.4f, 0.3f}, {0.75f, 0.75f}, {1.2f, 1.2f}}},
+        {7, {1, 1, 1}, 9, {{0.4f, 0.4f}, {0.75f, 0.75f}, {1.2f, 1.2f}}},
+        {8, {1, 1, 1}, 8, {{0.4f, 0.4f}, {0.75f, 0.75f}, {1.2f, 1.2f}}},
+        {9, {1, 1, 1}, 10, {{2, 2}, {4, 4}, {8, 8}}},
+        {10, {2, 5, 9}, 3, {{0.2f, 0.3f}, {0.2f, 0.3f}, {0.2f, 0.3f}}},
+        {11, {1, 3, 7}, 13, {{0.1f, 0.25f}, {0.1f, 0.25f}, {0.1f, 0.25f}}},
+    };
     for (const Row& row : rows)
         for (int32_t size : {0, 1, 2, 5, -1}) {
             Effect_Create(true, row.kind, 320, 240, size, 0xFFFFFF);
-            int32_t expected = row.counts[size == 0 ? 0 : size == 2 ? 2 : 1];
-            EXPECT_EQ(Below().ParticleCount(), expected) << "kind " << row.kind << " size " << size;
+            const int32_t stated = size == 0 ? 0 : size == 2 ? 2 : 1;
+            EXPECT_EQ(Below().ParticleCount(), row.counts[stated]) << "kind " << row.kind << " size " << size;
             EXPECT_EQ(Above().ParticleCount(), 0);
+            for (const Particle& p : Below().particles) {
+                const CParticleType* type = ParticleType_Get(p.type);
+                ASSERT_NE(type, nullptr);
+                EXPECT_EQ(type->shape, row.shape) << "kind " << row.kind << " size " << size;
+                EXPECT_FLOAT_EQ(type->size.min, row.sizes[stated][0]) << "kind " << row.kind << " size " << size;
+                EXPECT_FLOAT_EQ(type->size.max, row.sizes[stated][1]) << "kind " << row.kind << " size " << size;
+            }
             Effect_Clear();
         }
     EXPECT_EQ(ParticleType_TableLength(), EFFECT_TYPE_COUNT);

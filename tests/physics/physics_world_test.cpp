@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -937,13 +939,75 @@ TEST_F(PhysicsTest, RevoluteJointLimitsAndMotor)
     CallOn(nullptr, "physics_joint_enable_motor", {joint, 0});
     EXPECT_FALSE(static_cast<b2RevoluteJoint*>(B(arm)->GetJointList()->joint)->IsMotorEnabled());
 
-    // Destroying a body deletes its joints and their ids; ids are not reused.
-    Physics_DestroyInstanceBody(arm);
+    // A body that goes takes its joints and their ids with it, however it
+    // goes: with its instance, or rebuilt by an object change or as a room
+    // takes back a persistent instance it stored. Every joint built-in then
+    // answers the id as it answers a deleted joint's, and the other body is
+    // left as it was, free of the joint.
     ErrorCapture errors;
+    const auto answers = [&](int32_t id) {
+        const size_t from = errors.Count();
+        const Val value = CallOn(nullptr, "physics_joint_get_value", {id, 8});
+        CallOn(nullptr, "physics_joint_set_value", {id, 7, 1});
+        CallOn(nullptr, "physics_joint_enable_motor", {id, 1});
+        CallOn(pin, "physics_joint_gear_create", {pin->id, pin->id, id, id, 1});
+        CallOn(nullptr, "physics_joint_delete", {id});
+        std::vector<std::string> seen;
+        for (size_t k = from; k < errors.Count(); ++k) seen.push_back(errors.All()[k].message);
+        seen.push_back(std::to_string(int(value.v.kind)) + " " + std::to_string(value.v.kind == VALUE_REAL ? value.v.real : 0));
+        return seen;
+    };
+    CInstance* spare = Body(GHOST, 100, 200, Fixture("box", 5, 1));
+    const int32_t deleted = int32_t(CallOn(pin, "physics_joint_weld_create", {pin->id, spare->id, 100, 150, 0, 0, 0, 0}).Real());
+    CallOn(nullptr, "physics_joint_delete", {deleted});
+    const auto asDeleted = answers(deleted);
+    ASSERT_EQ(asDeleted.front(), "A joint does not exist");
+    const struct {
+        const char* what;
+        std::function<void(CInstance*)> take;
+        bool bodyAfter;   // the instance has a body again
+    } paths[] = {
+        {"destroyed", [](CInstance* i) { Physics_DestroyInstanceBody(i); }, false},
+        {"changed object", [](CInstance* i) { CallOn(i, "instance_change", {int(GHOST), 0}); }, false},
+        {"rebuilt", [this](CInstance* i) { i->RecreatePhysicsBody(played); }, true},
+    };
+    float x = 300;
+    int32_t last = deleted;
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.what);
+        CInstance* held = Place(CRATE, x, 100);   // a physics object: its body is made from its object
+        ASSERT_NE(held->physicsObject, nullptr);
+        CInstance* other = Body(GHOST, x + 30, 100, Fixture("box", 5, 1));
+        const int32_t hinge = int32_t(CallOn(held, "physics_joint_revolute_create",
+                                             {held->id, other->id, x + 15, 100, 0, 0, 0, 0, 0, 0, 0}).Real());
+        ASSERT_GT(hinge, deleted);
+        b2Body* otherBody = B(other);
+        const b2Fixture* otherFixture = otherBody->GetFixtureList();
+        const b2Vec2 otherAt = otherBody->GetPosition();
+        const int32_t joints = World()->world->GetJointCount();
+        path.take(held);
+        EXPECT_EQ(held->physicsObject != nullptr, path.bodyAfter);
+        EXPECT_EQ(answers(hinge), asDeleted);
+        EXPECT_EQ(World()->world->GetJointCount(), joints - 1);
+        ASSERT_NE(other->physicsObject, nullptr);
+        EXPECT_EQ(B(other), otherBody);
+        EXPECT_EQ(otherBody->GetFixtureList(), otherFixture);
+        EXPECT_EQ(otherBody->GetJointList(), nullptr);
+        EXPECT_EQ(otherBody->GetPosition(), otherAt);
+        // Sent off, it goes where it is sent: nothing holds it back.
+        Physics_SetInstanceVariable(other, PHY_LINEAR_VELOCITY_Y, 60);
+        for (int k = 0; k < 30; ++k) World()->Step(60, false);
+        EXPECT_NEAR(other->y, 130, 0.01);
+        EXPECT_NEAR(other->x, x + 30, 0.01);
+        x += 100;
+        last = hinge;
+    }
+    // Ids are not reused.
+    Physics_DestroyInstanceBody(arm);
     CallOn(nullptr, "physics_joint_get_value", {joint, 8});
     EXPECT_EQ(errors.Last(), "A joint does not exist");
     CInstance* arm2 = Body(GHOST, 100, 100, Fixture("box", 5, 1));
-    const int32_t next = joint + 1;
+    const int32_t next = last + 1;
     EXPECT_EQ(CallOn(pin, "physics_joint_distance_create", {pin->id, arm2->id, 100, 100, 164, 100, 0}).Real(), next);
     CallOn(nullptr, "physics_joint_set_value", {next, 15, 64});
     EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {next, 15}).Real(), 64, 1e-3);
@@ -1386,6 +1450,75 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     for (int32_t id : {turn, push, drag, gear}) EXPECT_EQ(PhysicsJoint_Find(id), nullptr) << id;
     EXPECT_EQ(World()->world->GetJointCount(), jointsBefore - 4);
 
+    // Chains past Box2D's checks of their points: two (three for a loop),
+    // each farther than b2_linearSlop (0.005 m, 0.05 here) from the one
+    // before. Each check is reported as Box2D makes it: as the chain is made,
+    // and as the fixture copies it (a loop's copy then checks the closing pair
+    // too); the chain keeps its points as given. Too few points to build
+    // from (fewer than two, three for a loop) are refused.
+    const std::string chainPoints = "b2DistanceSquared(vertices[i-1], vertices[i]) > b2_linearSlop * b2_linearSlop ";
+    const std::string loopPoints = "b2DistanceSquared(v1, v2) > b2_linearSlop * b2_linearSlop ";
+    const struct Chain {
+        const char* what;
+        bool loop;
+        std::vector<std::pair<double, double>> points;  // each chain's line at y 100 of its band
+        std::vector<std::string> reports;               // "": refused, with the message below
+        bool holds;                                     // a ball thrown down at the line stays above it
+    } chains[] = {
+        {"no point", false, {}, {""}, false},
+        {"a loop of two", true, {{0, 100}, {1200, 100}}, {""}, false},
+        {"one point", false, {{600, 100}}, {""}, false},
+        {"two points closer than the slop", false, {{600, 100}, {600.04, 100}}, {chainPoints, chainPoints}, false},
+        {"a loop of two close neighbours", true, {{0, 100}, {0.04, 100}, {1200, 100}, {600, 300}},
+         {loopPoints, chainPoints}, true},
+        {"a loop closing close to its start", true, {{0, 100}, {1200, 100}, {600, 300}, {0.04, 100}},
+         {chainPoints}, true},
+        {"the shortest chain", false, {{0, 100}, {1200, 100}}, {}, true},
+        {"the shortest loop", true, {{0, 100}, {1200, 100}, {600, 300}}, {}, true},
+    };
+    const auto bindChain = [&](const Chain& chain, float band) {
+        CInstance* wall = Place(WALL, 0, band);
+        const int32_t f = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+        CallOn(nullptr, "physics_fixture_set_chain_shape", {f, chain.loop ? 1 : 0});
+        for (const auto& [x, y] : chain.points) CallOn(nullptr, "physics_fixture_add_point", {f, x, y});
+        return std::pair{wall, CallOn(wall, "physics_fixture_bind", {f, -1}).Real()};
+    };
+    float chainBand = 1000;
+    for (const Chain& chain : chains) {
+        SCOPED_TRACE(chain.what);
+        const size_t from = errors.Count();
+        const auto [wall, index] = bindChain(chain, chainBand);
+        std::vector<std::string> reports;
+        for (size_t k = from; k < errors.Count(); ++k) reports.push_back(errors.All()[k].message);
+        if (chain.reports == std::vector<std::string>{""}) {
+            EXPECT_EQ(index, -1);
+            EXPECT_EQ(reports, std::vector<std::string>{"Too few vertices in chain shape fixture for obj_wall"});
+            EXPECT_TRUE(errors.LastFatal());
+            EXPECT_EQ(wall->physicsObject, nullptr);
+            continue;
+        }
+        EXPECT_EQ(index, 0);
+        EXPECT_EQ(reports, chain.reports);
+        ASSERT_NE(wall->physicsObject, nullptr);
+        const auto* kept = static_cast<const b2ChainShape*>(B(wall)->GetFixtureList()->GetShape());
+        const size_t n = chain.points.size();
+        ASSERT_EQ(kept->m_count, int32_t(chain.loop ? n + 1 : n));
+        for (size_t k = 0; k < size_t(kept->m_count); ++k) {
+            const auto& [x, y] = chain.points[k % n];
+            EXPECT_FLOAT_EQ(kept->m_vertices[k].x, float(x) * 0.1f) << k;
+            EXPECT_FLOAT_EQ(kept->m_vertices[k].y, float(y) * 0.1f) << k;
+        }
+        // A ball thrown at the line across it, and one rolled over the close points.
+        CInstance* thrown = Body(BALL, 300, chainBand + 80, Fixture("circle", 5, 1));
+        Physics_SetInstanceVariable(thrown, PHY_LINEAR_VELOCITY_Y, 300);
+        CInstance* rolled = Body(BALL, 590, chainBand + 96, Fixture("circle", 5, 1));
+        Physics_SetInstanceVariable(rolled, PHY_LINEAR_VELOCITY_X, 200);
+        for (int k = 0; k < 60; ++k) World()->Step(60, false);
+        EXPECT_EQ(thrown->y - chainBand < 100, chain.holds);
+        EXPECT_TRUE(std::isfinite(rolled->x) && std::isfinite(rolled->y));
+        chainBand += 400;
+    }
+
     // Without debug mode the same values are kept silently.
     PhysicsAssertHook = Physics_DefaultAssertHandler;
     const size_t before = errors.Count();
@@ -1397,6 +1530,11 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     CInstance* silent = Place(GHOST, 400, 500);
     EXPECT_EQ(CallOn(silent, "physics_fixture_bind", {farSquare(), -1}).Real(), 0);
     turnsNot(silent, 1, "silent");
+    for (const Chain& chain : chains)
+        if (chain.reports != std::vector<std::string>{""}) {
+            EXPECT_EQ(bindChain(chain, chainBand).second, 0) << chain.what;
+            chainBand += 400;
+        }
     EXPECT_EQ(errors.Count(), before);
 }
 
