@@ -39,13 +39,6 @@ constexpr OldFlagField OLD_FLAGS[] = {
     {132, 0x400000},
 };
 
-// The window reads the Alt+Enter switch as its own (the cursor switch it
-// reads from the flags, which action_set_cursor changes too).
-void ApplyWindowFlags()
-{
-    AltEnterOption = (GameOptions.flags & GAME_OPTION_ALT_ENTER) != 0;
-}
-
 void SetFlag(uint32_t bit, bool on)
 {
     if (on)
@@ -116,7 +109,6 @@ void Option_SetDefaults()
     GameOptions.optionByte = 255;
     GameOptions.drawColourSet = false;
     Option_FreeConstants();
-    ApplyWindowFlags();
 }
 
 bool Option_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
@@ -155,7 +147,6 @@ bool Option_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
         constants = base + 140;
     }
     if (ArchiveForceWindow) GameOptions.flags &= ~GAME_OPTION_FULLSCREEN;
-    ApplyWindowFlags();
     Window_SetColour(uint32_t(GameOptions.windowColour));
     return ReadConstants(constants);
 }

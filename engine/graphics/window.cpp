@@ -17,7 +17,6 @@
 
 OsWindow* MainWindow = nullptr;
 uint32_t WindowOptionFlags = 0;
-bool AltEnterOption = false;
 bool ChainedGamePrepared = false;
 bool WindowHasFocus = true;
 bool WindowSizing = false;
@@ -50,7 +49,8 @@ void KeyDown(const OsEvent& event)
         }
         return;
     }
-    if (key == VK_RETURN && OS_KeyIsDown(VK_MENU) && AltEnterOption && !event.repeat) {
+    if (key == VK_RETURN && OS_KeyIsDown(VK_MENU) && (GameOptions.flags & GAME_OPTION_ALT_ENTER) &&
+        !event.repeat) {
         Window_SetFullscreen(!Window_GetFullscreen());
     }
     int32_t modifiers = Modifiers();

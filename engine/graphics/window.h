@@ -20,7 +20,6 @@ constexpr int32_t ProgramIconResource = 152;
 
 extern OsWindow* MainWindow;
 extern uint32_t WindowOptionFlags;     // the game header's option word
-extern bool AltEnterOption;            // Alt+Enter may switch full screen
 extern bool ChainedGamePrepared;       // a command line for another game was built
 extern bool WindowHasFocus;
 extern bool WindowSizing;

@@ -30,7 +30,6 @@ protected:
         Option_FreeConstants();
         Language_Free();
         GameOptions.flags = 0;
-        AltEnterOption = false;
         SleepMargin = savedMargin;
     }
 
@@ -68,8 +67,6 @@ TEST_F(ArchiveOptions, TheGamesNewFormFlagsAndConstants)
     EXPECT_FALSE(f & 0x80000);
     EXPECT_TRUE(f & 0x800000);                          // flag 23: header format 15
     EXPECT_EQ(Window_GetColour(), 0x123456u);
-    // The window takes its Alt+Enter switch from them.
-    EXPECT_TRUE(AltEnterOption);
     // The runner's two constants are consumed; the rest are the game's.
     EXPECT_EQ(SleepMargin, 1);
     EXPECT_TRUE(GameOptions.drawColourSet);
@@ -137,7 +134,7 @@ TEST_F(ArchiveOptions, OldFormAndBadVersions)
     EXPECT_TRUE(GameOptions.flags & 0x8000);
     EXPECT_TRUE(GameOptions.flags & GAME_OPTION_NEW_AUDIO);
     EXPECT_FALSE(GameOptions.flags & 0x10);       // the cursor word was 0
-    EXPECT_FALSE(AltEnterOption);
+    EXPECT_FALSE(GameOptions.flags & GAME_OPTION_ALT_ENTER);
     EXPECT_FALSE(GameOptions.flags & 0x3000000);  // cleared by the old form
     EXPECT_EQ(SleepMargin, 4);
     ASSERT_EQ(GameOptions.constantCount, 1);

@@ -238,8 +238,8 @@ TEST_F(ActionBuiltinsTest, APathStartsRelativeOnlyWhenTheActionSaysSo)
 
 TEST_F(ActionBuiltinsTest, TheCursorActionSetsTheShowCursorOptionThatARestartReads)
 {
-    KeptValues<GameOptionsRecord, uint32_t, bool, int32_t, int32_t> kept{GameOptions, WindowColour, AltEnterOption,
-                                                                    CursorConstant, CursorEntry};
+    KeptValues<GameOptionsRecord, uint32_t, int32_t, int32_t> kept{GameOptions, WindowColour, CursorConstant,
+                                                              CursorEntry};
     // The archive's options show the cursor or hide it; the action's choice
     // holds either way, for the window and for a restart.
     struct Case {
