@@ -798,15 +798,12 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         {"obj_tollboothbarrier", "WorldStuff/ticketBooth_blockade.d3d", 1, 1, 0, 0},
         // The tree is drawn at 1 to 1.5 whatever its placement, its body
         // takes the placement's scale: radius 4 in rm_forest (scale 1), 12
-        // in room0 (scale 3). One foot cannot fit both: at any draw scale
+        // in room0 (scale 3). One trunk cannot fit both: at any draw scale
         // the two bodies differ by 8 in radius, and across the draw range
-        // room0 asks for a foot of 8 or more at scale 1, rm_forest one of
-        // 5.3 or less at 1.5. The foot fits the forest's trees at both
-        // ends; above it the trunk spreads as a cone whose tip is the
-        // model's point on the ground, the same at every draw scale,
-        // reaching 8 out at a player's shoulders, 4 beyond the one body and
-        // 4 within the other (the match's figure rows hold it), and rises on
-        // as thick into the crown.
+        // room0 asks for a trunk of 8 or more at scale 1, rm_forest one of
+        // 5.3 or less at 1.5. The trunk, as thick from its foot up into the
+        // crown, fits the forest's trees at both ends (the match's figure
+        // rows hold it at the feet and the shoulders, and room0's gap).
         {.object = "obj_tree", .model = "WorldStuff/tree.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0, .foot = 2,
          .slack = 1},
         {.object = "obj_tree", .model = "WorldStuff/tree.d3d", .drawScale = 1.5f, .bodyScale = 1, .turn = 0,

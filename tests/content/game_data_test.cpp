@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/asset_loaders.h"
@@ -1919,6 +1920,18 @@ TEST_F(GameDataTest, UncodedPlacementsKeepTheirStatedPositionsScalesAndAngles)
     }
     EXPECT_EQ(ponyScales, (std::multiset<float>{2}));
     EXPECT_EQ(cans, (std::multiset<float>{180, 270}));
+    // The trees of room0 are placed at scale 3 (their bodies 12 round), those
+    // of rm_forest at scale 1 (4 round); both are drawn at 1 to 1.5 whatever
+    // the placement, so the suburb's bodies stand beyond their trunks.
+    for (const auto& [name, scale] : {std::pair{"room0", 3.0f}, {"rm_forest", 1.0f}}) {
+        CRoomData* room = Room_Get(Room_FindByName(name));
+        std::multiset<std::pair<float, float>> trees;
+        for (int i = 0; i < room->placedInstances->count; ++i)
+            if (PlacedIn(room, i)->objectIndex == ObjectIndex("obj_tree"))
+                trees.insert({PlacedIn(room, i)->xScale, PlacedIn(room, i)->yScale});
+        EXPECT_EQ(trees.size(), std::string(name) == "room0" ? 14u : 18u) << name;
+        EXPECT_EQ(trees.count({scale, scale}), trees.size()) << name << " trees not at scale " << scale;
+    }
     for (const auto& [name, turns] : {std::pair<const char*, std::set<float>>{"rm_forest", {34}}, {"rm_recess", {90, 270}}}) {
         CRoomData* room = Room_Get(Room_FindByName(name));
         for (int i = 0; i < room->placedInstances->count; ++i)

@@ -443,6 +443,11 @@ const Allowance Allowances[] = {
     // stated 15 x 5 times the rock's and turned 95, reaches 100 into the
     // field from beyond the south edge, where nothing of it is drawn.
     {Obj::obj_rock_big, "rm_forest", -1, 100588},
+    // The suburb's trees are placed at scale 3, so their bodies are 12
+    // round, and drawn at 1 to 1.5 as the camp's, whose bodies are 4 round
+    // and whose trunk (3.2 to 4.8 round) fits them: a player pressed against
+    // one stops 7.2 to 8.8 short of its trunk, up to 7 beyond the trunks' 2.
+    {Obj::obj_tree, "room0", 7},
 };
 
 double AllowanceFor(CInstance* i)
@@ -513,6 +518,44 @@ const struct {
     double low, high;
 } DrawnScales[] = {{Obj::obj_tree, 2, 2.999}};
 
+// A player pressed against a tree's round body stands within TrunkFit of the
+// drawn trunk at its feet and at its shoulders (beyond what an allowance of
+// the tree's room gives), and no trunk is narrower at the ground than higher
+// up to the shoulders: a cone spreading from a point at the ground stood on
+// it like a stake, 4 into a player pressed against it at the shoulders.
+const int32_t Trees[] = {Obj::obj_tree, Obj::obj_tree2};
+constexpr double TrunkFit = 2;
+
+void ExpectTrunkAsItsBody(CInstance* i, const std::vector<Triangle3>& drawn, const Body& body)
+{
+    if (std::count(std::begin(Trees), std::end(Trees), i->object->index) == 0) return;
+    SCOPED_TRACE(Named(i) + " drawn at " + std::to_string(i->image_xscale));
+    ASSERT_EQ(body.size(), 1u);
+    ASSERT_GT(body[0].radius, 0);
+    const Point centre = body[0].centre;
+    // How far out the trunk reaches over heights from `low` up to `low` + 4.
+    const auto reach = [&](double low) {
+        double most = 0;
+        for (const Sample& s : Between(drawn, low, low + 4))
+            most = std::max(most, std::hypot(s.p.x - centre.x, s.p.y - centre.y));
+        return most;
+    };
+    const double feet = reach(Ground), shoulders = reach(Shoulders - 4), allowed = AllowanceFor(i);
+    for (const auto& [where, trunk] : {std::pair{"feet", feet}, {"shoulders", shoulders}}) {
+        EXPECT_LE(body[0].radius - trunk, TrunkFit + allowed)
+            << "a player pressed against it stops short of its trunk at its " << where << ": the trunk " << trunk
+            << " round, the body " << body[0].radius;
+        EXPECT_LE(trunk - body[0].radius, TrunkFit)
+            << "its trunk reaches into a player pressed against it at its " << where << ": the trunk " << trunk
+            << " round, the body " << body[0].radius;
+    }
+    double widest = feet, at = Ground;
+    for (double low = Ground + 2; low + 4 <= Shoulders; low += 2)
+        if (const double r = reach(low); r > widest) widest = r, at = low;
+    EXPECT_LE(widest - feet, 0.01) << "the trunk is narrower at the ground (" << feet << " round) than " << at
+                                   << " up (" << widest << ")";
+}
+
 // Sets the scale of an instance, or of every instance of `object`, as its
 // Create does (the body keeps the placed one).
 void ScaleOne(CInstance* i, double scale)
@@ -550,6 +593,7 @@ void ExpectFiguresOfTheRoom()
                                               i->object->index) > 0;
         ExpectDrawnAsItsBody(Named(i), drawn, body, AllowanceFor(i),
                              underTheWorld ? world : std::vector<Sample>{});
+        ExpectTrunkAsItsBody(i, drawn, body);
     };
     for (CInstance* i : AllInstances()) expect(i);
     EXPECT_FALSE(seen.empty());

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/background.h"
+#include "engine/assets/texture.h"
 #include "engine/base/launch_switches.h"
 #include "engine/input/io_state.h"
 #include "engine/runner/run_loop.h"
@@ -27,6 +29,7 @@
 #include "tests/support/game_harness.h"
 #include "tests/support/menu_pads.h"
 #include "tests/support/null_device_game.h"
+#include "tests/support/page_pixels.h"
 #include "tests/support/world_reset.h"
 #include "tests/support/replaced_builtin.h"
 
@@ -720,41 +723,84 @@ TEST_F(MatchTest, ProjectionFollowsTheCameraMode)
     EXPECT_EQ(AllErrors(errors), "");
 }
 
-// The forest's five tree-line rows stop at x 1072 and go on from x 1197,
-// leaving the opening at the river; none turns south along the east side.
-TEST_F(MatchTest, ForestTreeLinesLeaveTheirOpening)
+// The tree-line walls of each map where they stand: the suburb's five rows
+// turn south along the east side; the forest's stop at x 1072 and go on from
+// x 1197, leaving the opening at the river, and none turns south; the school
+// has one along its east side. Each shows its picture once per repeat along
+// its length and once up its height, and every texel of it spans a unit or
+// less along and up every wall (at 64 x 64 a texel spanned up to 9.2 along a
+// wall and 7.6 up it, and the firs' tops were coarse steps from a player's
+// eyes).
+TEST_F(MatchTest, TreeLinesStandAsStatedAndShowTheirPictureFinely)
 {
-    Enter(MatchChoice{Rm::rm_forest});
-    ErrorCapture errors;
-    W(ctrl, V::cam_fpsmode, 0);
-    std::vector<std::vector<double>> lines;
-    {
-        BuiltinRecorder rec({"background_get_texture", "d3d_draw_wall"});
-        kwl_Object_obj_ctrl_Draw_0(ctrl, ctrl);
-        double background = -1;
-        for (const BuiltinRecorder::Call& call : rec.Calls()) {
-            if (call.name == "background_get_texture") background = call.args.at(0);
-            else if (background == Bg::bg_forestline) lines.push_back(call.args);
-        }
-    }
-    const double w = BuiltinVar(ctrl, "room_width");
+    const TPageEntry* picture = Background_FromIndex(Bg::bg_forestline)->entry;
+    ASSERT_NE(picture, nullptr);
+    const TextureRecord* page = Texture_Get(picture->textureId);
+    ASSERT_NE(page, nullptr);
+    const double across = 1 / page->texelWidth, high = 1 / page->texelHeight;
+    // Clear along its top and bottom rows, which the filtering joins at a
+    // wall's top edge: an opaque bottom row drew a dark line along every
+    // wall's top against the sky.
+    int opaque = 0;
+    for (int32_t x = 0; x < picture->targetWidth; ++x)
+        for (const int32_t y : {0, picture->targetHeight - 1}) opaque += PagePixel(picture, x, y)[3] > 0;
+    EXPECT_EQ(opaque, 0) << "texels of the top and bottom rows not clear";
+    const double w = 2560, h = 2560;
     // x1, y1, top, x2, y2, bottom, hrepeat
-    const std::vector<std::vector<double>> expected = {
-        {-500, -500, 480, 1072, -500, -3, 4}, {1197, -500, 480, w + 1000, -500, -3, 4},
-        {-500, -350, 480, 1072, -350, -3, 4}, {1197, -350, 480, w + 850, -350, -3, 4},
-        {-500, -250, 340, 1072, -250, -3, 4}, {1197, -250, 340, w + 750, -250, -3, 4},
-        {-500, -100, 340, 1072, -100, -3, 4}, {1197, -100, 340, w + 600, -100, -3, 4},
-        {-500, 0, 240, 1072, 0, -3, 6},       {1197, 0, 240, w + 500, 0, -3, 6},
+    const struct {
+        int32_t room;
+        const char* name;
+        std::vector<std::vector<double>> walls;
+    } rooms[] = {
+        {Rm::room0, "room0",
+         {{-500, -500, 480, w + 500, -500, -3, 9}, {w + 500, -500, 480, w + 500, h - 712, -3, 8},
+          {-500, -350, 480, w + 350, -350, -3, 9}, {w + 350, -350, 480, w + 350, h - 712, -3, 8},
+          {-500, -250, 340, w + 250, -250, -3, 8}, {w + 250, -250, 340, w + 250, h - 712, -3, 7},
+          {-500, -100, 340, w + 100, -100, -3, 9}, {w + 100, -100, 340, w + 100, h - 712, -3, 8},
+          {-500, 0, 240, w, 0, -3, 13},           {w, 0, 240, w, h - 712, -3, 12}}},
+        {Rm::rm_forest, "rm_forest",
+         {{-500, -500, 480, 1072, -500, -3, 4}, {1197, -500, 480, w + 1000, -500, -3, 4},
+          {-500, -350, 480, 1072, -350, -3, 4}, {1197, -350, 480, w + 850, -350, -3, 4},
+          {-500, -250, 340, 1072, -250, -3, 4}, {1197, -250, 340, w + 750, -250, -3, 4},
+          {-500, -100, 340, 1072, -100, -3, 4}, {1197, -100, 340, w + 600, -100, -3, 4},
+          {-500, 0, 240, 1072, 0, -3, 6},       {1197, 0, 240, w + 500, 0, -3, 6}}},
+        {Rm::rm_recess, "rm_recess", {{w + 500, 1472, 240, w + 500, h + 500, -3, 9}}},
     };
-    ASSERT_EQ(lines.size(), expected.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE(i + 1);
-        ASSERT_GE(lines[i].size(), 8u);
-        EXPECT_EQ(std::vector<double>(lines[i].begin(), lines[i].begin() + 6),
-                  std::vector<double>(expected[i].begin(), expected[i].begin() + 6));
-        EXPECT_EQ(lines[i][7], expected[i][6]);
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(room.name);
+        MatchChoice m;
+        m.room = room.room;
+        Enter(m);
+        ErrorCapture errors;
+        EXPECT_EQ(BuiltinVar(ctrl, "room_width"), w);
+        EXPECT_EQ(BuiltinVar(ctrl, "room_height"), h);
+        W(ctrl, V::cam_fpsmode, 0);
+        std::vector<std::vector<double>> lines;
+        {
+            BuiltinRecorder rec({"background_get_texture", "d3d_draw_wall"});
+            kwl_Object_obj_ctrl_Draw_0(ctrl, ctrl);
+            double background = -1;
+            for (const BuiltinRecorder::Call& call : rec.Calls()) {
+                if (call.name == "background_get_texture") background = call.args.at(0);
+                else if (background == Bg::bg_forestline) lines.push_back(call.args);
+            }
+        }
+        ASSERT_EQ(lines.size(), room.walls.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            const std::vector<double>& wall = room.walls[i];
+            ASSERT_GE(lines[i].size(), 9u);
+            EXPECT_EQ(std::vector<double>(lines[i].begin(), lines[i].begin() + 6),
+                      std::vector<double>(wall.begin(), wall.begin() + 6));
+            EXPECT_EQ(lines[i][7], wall[6]);
+            EXPECT_EQ(lines[i][8], 1);
+            const double length = std::hypot(lines[i][3] - lines[i][0], lines[i][4] - lines[i][1]);
+            const double height = lines[i][2] - lines[i][5];
+            EXPECT_LE(length / (lines[i][7] * across), 1) << "units a texel spans along the wall";
+            EXPECT_LE(height / (lines[i][8] * high), 1) << "units a texel spans up the wall";
+        }
+        EXPECT_EQ(AllErrors(errors), "");
     }
-    EXPECT_EQ(AllErrors(errors), "");
 }
 
 TEST_F(MatchTest, AlarmsDropCratesAfterTheTutorialAndStompOnlyWithAFootMinion)

@@ -1166,11 +1166,16 @@ void WallTitle(Painting& p)
 }
 
 // The tree line standing round the forest: dark firs of a few heights side
-// by side, their feet filling the bottom rows, clear above their tips.
+// by side, their feet filling the bottom rows, clear above their tips and
+// along the very bottom row. The walls repeat it, so the filtering at a
+// wall's top edge takes in the picture's bottom row too: opaque, it laid a
+// dark line along the top of every wall, against the sky. Clear, it leaves
+// a slit under a texel high at the wall's foot on the ground, through which
+// only the ground behind shows.
 void TreeLine(PictureCanvas& c)
 {
     const double w = c.Width(), h = c.Height();
-    c.Rect(0, h * 0.8, w, h, 0x1E3A1E);
+    c.Rect(0, h * 0.8, w, h - 1, 0x1E3A1E);
     const double firs[][3] = {{0.1, 0.35, 0.16}, {0.32, 0.12, 0.2}, {0.55, 0.3, 0.17}, {0.78, 0.05, 0.22}, {1.0, 0.35, 0.16}};
     for (const auto& f : firs)
         for (const double shift : {0.0, -1.0}) {
