@@ -1593,6 +1593,37 @@ TEST_F(InterpreterTest, ACodeObjectsBytecodeRunsInsideAProfilerSectionOfItsIndex
     Value_Clear(&result);
 }
 
+// In script-object mode local slot 0 starts unset as every local does, not
+// as an object value of the this value a code object's run hands over (the
+// flag 1, which as an object would point at address 1): reading it reports
+// the unset local, and nothing object-like reaches the store.
+TEST_F(InterpreterTest, ACodeObjectsRunInScriptObjectModeLeavesLocalZeroUnset)
+{
+    Assembler a;
+    a.PushVar(-7, LOCAL_SUM);  // local slot 0
+    a.PopVar(-1, X, VM_TYPE_VARIABLE);
+    BufferHolder bytecode(a.Build(2));
+    ASSERT_NE(bytecode.b, nullptr);
+    CCode code(7, 0);
+    code.bytecode = bytecode.b;
+    const bool savedMode = ScriptObjectMode;
+    ScriptObjectMode = true;
+    SetReal({self}, X, 5);
+    ErrorCapture errors;
+    RValue result = Value_Undefined();
+    EXPECT_TRUE(CodeObject_RunReportingError(self, self, &code, &result, 1));
+    ScriptObjectMode = savedMode;
+    code.bytecode = nullptr;
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_NE(errors.Last().find("not set before reading it."), std::string::npos) << errors.Last();
+    RValue x = Value_Undefined();
+    Variable_GetById(self, X, ARRAY_INDEX_NONE, &x);
+    EXPECT_EQ(Value_Kind(&x), uint32_t(VALUE_REAL));
+    EXPECT_EQ(x.real, 5.0);
+    Value_Clear(&x);
+    Value_Clear(&result);
+}
+
 // A store keeps the kind its form gives: the integer store (type 1 = 2) makes
 // every number a real, a 64-bit integer included; the variable store keeps a
 // 64-bit integer as one.

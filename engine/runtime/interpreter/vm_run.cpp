@@ -1883,6 +1883,9 @@ bool PopArguments(VMState* s, int32_t count, std::vector<RValue>& args)
 }
 
 // The running function's locals and arguments, made for a new function.
+// Every local starts unset, slot 0 also in script-object mode: the this
+// value a run or a call of a script would store there is no object (see
+// VM_ExecuteCode).
 void MakeLocalsAndArguments(VMState* s, int32_t localCount, int32_t argumentCount, RValue* arguments)
 {
     s->localCount = localCount;
