@@ -33,6 +33,7 @@
 #include "engine/world/run_services.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/run_game.h"
+#include "tools/lib/archive_vector.h"
 
 namespace {
 
@@ -408,6 +409,41 @@ TEST_F(AssetDrawing, TheCursorSpriteFollowsTheLiveMouse)
     CursorSprite = savedCursor;
     LiveMouseX = savedX;
     LiveMouseY = savedY;
+}
+
+// A vector shape's triangle that names a vertex the shape does not have is
+// left out; the shape's other triangles are drawn (3 vertices of the two
+// triangles, the second naming vertex 9 of 4).
+TEST_F(AssetDrawing, AVectorTriangleNamingAVertexPastItsShapeIsLeftOut)
+{
+    VectorSubshapeDescription square;
+    square.fill = 0;
+    square.vertices = {0, 0, 200, 0, 200, 200, 0, 200};
+    square.triangles = {0, 1, 2, 0, 2, 9};
+    VectorStyleGroupDescription group;
+    VectorFillDescription red;
+    red.colour = 0xFFFF0000u;
+    group.fills = {red};
+    group.subshapes = {square};
+    VectorDataDescription d;
+    d.objects.resize(1);
+    d.objects[0].groups = {group};
+    d.bounds[1] = d.bounds[3] = 200;
+    VectorFrameDescription frame;
+    frame.instances.resize(1);
+    d.frames = {frame};
+    const std::vector<uint8_t> bytes = ArchiveVector_Encode(d);
+    CSprite sprite;
+    ASSERT_TRUE(sprite.ParseVectorData(bytes.data(), uint32_t(bytes.size()), 0, 0));
+    Batch_Submit();
+    device->ClearLog();
+    sprite.DrawVectorFrame(0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    Batch_Submit();
+    size_t vertices = 0;
+    for (const NullCall& c : device->calls)
+        if (c.kind == NULLCALL_DRAW) vertices += c.data.size() / (c.fvf == FORMAT_PC ? sizeof(VertexPC) : sizeof(VertexPCT));
+    device->ClearLog();
+    EXPECT_EQ(vertices, 3u);
 }
 
 TEST_F(AssetDrawing, BackgroundsTileAndStretch)
