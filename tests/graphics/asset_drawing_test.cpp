@@ -673,12 +673,16 @@ TEST_F(AssetDrawing, FileFontsRasteriseIntoReusedCacheCells)
     const uint16_t twoA[] = {'A', 'A', 0};
     EXPECT_EQ(font->TextWidth(twoA), 2 * a->shift);
     EXPECT_EQ(cached(), "A");  // looked up again, it keeps its cell
-    const uint16_t measured[] = {'B', 0};
-    EXPECT_GT(font->TextWidth(measured), 0);
+    // string_width, as a script measures.
+    Text_SetFont(index);
+    if (Code_Function_Find("string_width") < 0) Graphic_RegisterBuiltins();
+    RValue measured = Value_Undefined();
+    Value_SetString(&measured, "B");
+    EXPECT_GT(Call("string_width", {measured}).real, 0);
+    Value_Clear(&measured);
     EXPECT_EQ(cached(), "BA");
 
     // Drawn: from the cell it has, with coverage in its pixels.
-    Text_SetFont(index);
     Text_Draw(0, 0, "A", -1, -1);
     EXPECT_EQ(cached(), "BA");
     EXPECT_NE(a->x, -1);
