@@ -402,7 +402,7 @@ TEST(GraphicBuiltins, SkeletonListsOfASkeletalSpriteCheckTheirList)
     auto* rig = new CSprite;
     rig->kind = SPRITE_KIND_SKELETAL;
     rig->skeleton = new CSkeletonAsset;
-    const int32_t index = Sprite_Add(rig);
+    const int32_t index = Sprite_Append(rig);
     const int32_t list = DsList_NewIndex();
     DS_Lists.slots[list] = new CDS_List();
     for (const char* row : {"skeleton_animation_list", "skeleton_skin_list", "skeleton_slot_data"}) {

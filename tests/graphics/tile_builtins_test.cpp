@@ -125,7 +125,7 @@ TEST_F(TileBuiltins, LayerElementFramesOfIndicesOutsideTheIntegers)
     std::vector<uint32_t> strip(8 * 4, 0xFFFF0000u);
     auto* two = new CSprite();
     ASSERT_TRUE(two->SetFromPixels(strip.data(), 8, 4, 2, false, false, false, 0, 0, true));
-    const int32_t sprite = Sprite_Add(two);
+    const int32_t sprite = Sprite_Append(two);
     CInstance* caller = world->CreateLoose(world->AddObject());
     auto call = [&](const char* name, std::initializer_list<Val> args) {
         return Builtins_CallNamed(caller, caller, name, args);
@@ -198,7 +198,7 @@ TEST_F(TileBuiltins, BackgroundsTiledOneWayKeepTheLayersOffsetTheOther)
     const int32_t layer = int32_t(call("layer_create", {0}).Real());
     for (CSprite* sprite : {bitmap, vector}) {
         SCOPED_TRACE(sprite == vector ? "vector" : "bitmap");
-        const int32_t index = Sprite_Add(sprite);
+        const int32_t index = Sprite_Append(sprite);
         const int32_t element = int32_t(call("layer_background_create", {layer, index}).Real());
         call("layer_background_htiled", {element, 1});
         call("layer_background_vtiled", {element, 0});
