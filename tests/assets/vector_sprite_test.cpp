@@ -17,35 +17,19 @@
 #include "engine/world/archive.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
+#include "tests/support/vector_square.h"
 #include "tools/lib/archive_vector.h"
 #include "tools/lib/archive_writer.h"
 
 namespace {
 
-// A square of side 20 pixels (400 twentieths) in one solid colour.
+// A square of side 20 pixels (400 twentieths) in one solid colour, in two frames.
 VectorDataDescription Square(int32_t version, uint32_t argb)
 {
-    VectorSubshapeDescription s;
-    s.fill = 0;
-    s.vertices = {0, 0, 400, 0, 400, 400, 0, 400};
-    s.triangles = {0, 1, 2, 0, 2, 3};
-    VectorStyleGroupDescription g;
-    VectorFillDescription fill;
-    fill.colour = argb;
-    g.fills = {fill};
-    g.subshapes = {s};
-    VectorObjectDescription shape;
-    shape.groups = {g};
-    VectorDataDescription d;
+    VectorDataDescription d = VectorSquare(400, argb);
     d.version = version;
-    d.objects = {shape};
-    d.bounds[0] = 0;
-    d.bounds[1] = 400;
-    d.bounds[2] = 0;
-    d.bounds[3] = 400;
-    VectorFrameDescription f;
+    VectorFrameDescription f = d.frames[0];
     f.bounds[1] = f.bounds[3] = 400;
-    f.instances = {VectorInstanceDescription{}};
     d.frames = {f, f};
     return d;
 }

@@ -36,6 +36,7 @@
 #include "engine/world/run_services.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/run_game.h"
+#include "tests/support/vector_square.h"
 #include "tools/lib/archive_vector.h"
 
 namespace {
@@ -419,23 +420,7 @@ TEST_F(AssetDrawing, TheCursorSpriteFollowsTheLiveMouse)
 // triangles, the second naming vertex 9 of 4).
 TEST_F(AssetDrawing, AVectorTriangleNamingAVertexPastItsShapeIsLeftOut)
 {
-    VectorSubshapeDescription square;
-    square.fill = 0;
-    square.vertices = {0, 0, 200, 0, 200, 200, 0, 200};
-    square.triangles = {0, 1, 2, 0, 2, 9};
-    VectorStyleGroupDescription group;
-    VectorFillDescription red;
-    red.colour = 0xFFFF0000u;
-    group.fills = {red};
-    group.subshapes = {square};
-    VectorDataDescription d;
-    d.objects.resize(1);
-    d.objects[0].groups = {group};
-    d.bounds[1] = d.bounds[3] = 200;
-    VectorFrameDescription frame;
-    frame.instances.resize(1);
-    d.frames = {frame};
-    const std::vector<uint8_t> bytes = ArchiveVector_Encode(d);
+    const std::vector<uint8_t> bytes = ArchiveVector_Encode(VectorSquare(200, 0xFFFF0000u, {0, 1, 2, 0, 2, 9}));
     CSprite sprite;
     ASSERT_TRUE(sprite.ParseVectorData(bytes.data(), uint32_t(bytes.size()), 0, 0));
     Batch_Submit();
