@@ -41,7 +41,7 @@ struct World {
         sprite->width = sprite->height = 16;
         sprite->bboxRight = sprite->bboxBottom = 15;
         sprite->frameCount = 1;
-        const int32_t spriteIndex = Sprite_Add(sprite);
+        const int32_t spriteIndex = Sprite_Append(sprite);
         object = Object_Add();
         Object_Get(object)->sprite = spriteIndex;
         other = Object_Add();

@@ -37,7 +37,7 @@ bool StartGraphics()
     for (size_t i = 0; i < pixels.size(); i += 3) pixels[i] = 0x80FF8040u;
     auto* sprite = new CSprite();
     sprite->SetFromPixels(pixels.data(), 32, 32, 1, false, false, false, 16, 16, true);
-    HudSprite = Sprite_Add(sprite);
+    HudSprite = Sprite_Append(sprite);
     return true;
 }
 

@@ -374,7 +374,7 @@ struct BackgroundAsyncRequest {
 void StartAsyncLoad(const char* url, int32_t index, bool removeBackground, bool smooth, bool preload)
 {
     BackgroundAsyncRequest record{index, (removeBackground ? 1 : 0) | (smooth ? 2 : 0) | (preload ? 4 : 0)};
-    Asset_GetImage(url, Background_AddAsyncDone, &record, sizeof record);
+    Asset_GetImage(url, Background_AddAsyncDone, Asset_FreeImageRecord, &record, sizeof record);
 }
 
 // Reads a file into the background: false only when it cannot be read. Bytes

@@ -204,8 +204,12 @@ void CGlyphCache::Create(int32_t w, int32_t h, FT_FaceRec_* ftFace)
     face = ftFace;
     textureWidth = w;
     textureHeight = h;
-    cellWidth = std::max(1, Pixels(face->size->metrics.max_advance));
-    cellHeight = std::max(1, Pixels(face->size->metrics.height));
+    // A damaged face can give a negative advance or line height: at -2 pixels
+    // the cell count would divide by zero, below that the cells would be laid
+    // out over each other and outside the texture. Taken as 0, as a face
+    // whose metrics are 0 gives: cells without pixels, whose glyphs draw nothing.
+    cellWidth = std::max(0, Pixels(face->size->metrics.max_advance));
+    cellHeight = std::max(0, Pixels(face->size->metrics.height));
     ascender = Pixels(face->size->metrics.ascender);
     int32_t across = (w - 4) / (cellWidth + marginX), down = (h - 4) / (cellHeight + marginY);
     textureId = Texture_CreateBlank(w, h, false, false, 4);
@@ -436,6 +440,8 @@ void CFontKW::ConstructBuiltIn()
     regionHeight = PageH;
 }
 
+// A glyph found in a font from a file is in its glyph cache from then on:
+// measuring fills the cache as drawing does.
 const FontGlyph* CFontKW::FindGlyph(uint16_t character) const
 {
     for (;;) {
@@ -443,7 +449,10 @@ const FontGlyph* CFontKW::FindGlyph(uint16_t character) const
         while (lo <= hi) {
             int32_t mid = (lo + hi) / 2;
             uint16_t c = glyphs[mid]->character;
-            if (c == character) return glyphs[mid];
+            if (c == character) {
+                EnsureCached(glyphs[mid]);
+                return glyphs[mid];
+            }
             if (c < character) lo = mid + 1;
             else hi = mid - 1;
         }
@@ -474,7 +483,8 @@ int64_t CFontKW::GetTextureRef() const
 void CFontKW::EnsureCached(const FontGlyph* g) const
 {
     if (!cache) return;
-    // Rasterised on first draw; a glyph drawn again only marks its cell.
+    // Rasterised when first looked up; a glyph looked up again only marks its
+    // cell. The extra space (entry 0) is never in the cache.
     auto* glyph = const_cast<FontGlyph*>(g);
     ptrdiff_t at = glyph - ownGlyphs;
     if (at <= 0 || at >= glyphCount) return;
@@ -486,7 +496,6 @@ void CFontKW::EnsureCached(const FontGlyph* g) const
 bool CFontKW::GlyphQuadSource(const FontGlyph* g, BackendTexture** texture, float* u0, float* v0, float* u1,
                               float* v1) const
 {
-    EnsureCached(g);
     TextureRecord* r = Texture_Get(entry ? entry->textureId : textureId);
     if (!r || !r->texture) return false;
     *texture = r->texture;
@@ -587,7 +596,6 @@ void CFontKW::RenderLineColouredTransformed(float x, float y, const uint16_t* te
             TPageEntry_DrawRegionTransformed(entry, float(g->x), float(g->y), float(g->width), float(g->height), gx, gy,
                                              xs, ys, t, tl, tr, br, bl, alpha);
         } else {
-            EnsureCached(g);
             Texture_DrawRegionTransformed(textureId, float(g->x), float(g->y), float(g->width), float(g->height), gx,
                                           gy, xs, ys, t, tl, tr, br, bl, alpha);
         }

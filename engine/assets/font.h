@@ -75,8 +75,9 @@ public:
     bool LoadFromArchive(const uint8_t* entry, uint32_t size);
     // A font file read through FreeType (every character of the face is
     // available; first and last are only reported back). Glyphs are
-    // rasterised into the glyph cache when first drawn. False (console line)
-    // when the file is missing or FreeType rejects it: the font is then empty.
+    // rasterised into the glyph cache when first looked up (measured or
+    // drawn). False (console line) when the file is missing or FreeType
+    // rejects it: the font is then empty.
     bool InitFromFile(const char* path, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
     bool LoadFreeTypeFont();
     // One sprite frame per character of the UTF-8 text (as many as the sprite
@@ -126,9 +127,10 @@ public:
     int32_t spriteIndex = -1;                 // fonts made from a sprite
 
 private:
-    // The texture and the glyph's texture rectangle (pixels) or false.
-    // Rasterises a glyph of a font from a file into the cache when it is not there.
+    // Rasterises a glyph of a font from a file into the cache when it is not
+    // there (FindGlyph), else marks its cell used this frame.
     void EnsureCached(const FontGlyph* g) const;
+    // The texture and the glyph's texture rectangle (pixels) or false.
     bool GlyphQuadSource(const FontGlyph* g, struct BackendTexture** texture, float* u0, float* v0, float* u1,
                          float* v1) const;
 };

@@ -8,28 +8,25 @@
 #include "engine/services/ds_map.h"
 #include "engine/services/http.h"
 
-namespace {
-
-void FreeRecord(HTTP_REQ_CONTEXT* request)
+void Asset_FreeImageRecord(HTTP_REQ_CONTEXT* request)
 {
     MemoryManager_FreeBlock(request->data);
     request->data = nullptr;
 }
-
-}  // namespace
 
 bool Asset_IsUrl(const char* path)
 {
     return std::strncmp(path, "http://", 7) == 0 || std::strncmp(path, "https://", 8) == 0;
 }
 
-void Asset_GetImage(const char* url, AsyncResultBuilder onDone, const void* record, size_t size)
+void Asset_GetImage(const char* url, AsyncResultBuilder onDone, AsyncCleanUp onCleanUp, const void* record,
+                    size_t size)
 {
     void* copy = MemoryManager_AllocBlock(size, __FILE__, __LINE__, true);
     std::memcpy(copy, record, size);
     HttpScriptFlag = true;
     // Without the web service the slot simply stays empty.
-    if (!Http_Get(url, onDone, FreeRecord, copy)) MemoryManager_FreeBlock(copy);
+    if (!Http_Get(url, onDone, onCleanUp, copy)) MemoryManager_FreeBlock(copy);
 }
 
 int32_t Asset_ImageLoadedMap(const HTTP_REQ_CONTEXT* request, int32_t index)

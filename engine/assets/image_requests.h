@@ -14,8 +14,12 @@ class TBitmap;
 bool Asset_IsUrl(const char* path);
 
 // Starts a GET of url whose completion gets a copy of the size-byte record;
-// the copy is freed with the request. Without the web service nothing starts.
-void Asset_GetImage(const char* url, AsyncResultBuilder onDone, const void* record, size_t size);
+// the clean-up (Asset_FreeImageRecord, or one that calls it) frees the copy
+// with the request. Without the web service nothing starts.
+void Asset_GetImage(const char* url, AsyncResultBuilder onDone, AsyncCleanUp onCleanUp, const void* record,
+                    size_t size);
+// Frees the copy of the record a request carries.
+void Asset_FreeImageRecord(HTTP_REQ_CONTEXT* request);
 
 // The Image Loaded map of a finished address load for the asset at index
 // (filename, id, http_status, status); answers its id.

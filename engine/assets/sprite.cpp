@@ -1246,7 +1246,7 @@ int32_t Sprite_IndexOfName(const char* name)
     return Names().Find(name);
 }
 
-int32_t Sprite_Add(CSprite* sprite)
+int32_t Sprite_Append(CSprite* sprite)
 {
     int32_t index = NewSlot();
     delete sprites.items[index];
@@ -1356,7 +1356,7 @@ void StartAsyncLoad(const char* url, int32_t index, int32_t frames, bool precise
 {
     SpriteAsyncRequest record{index, frames, originX, originY,
                               (precise ? 1 : 0) | (removeBackground ? 2 : 0) | (smooth ? 4 : 0) | (preload ? 8 : 0)};
-    Asset_GetImage(url, Sprite_AddAsyncDone, &record, sizeof record);
+    Asset_GetImage(url, Sprite_Add, Sprite_FreeAsyncRequest, &record, sizeof record);
 }
 
 }  // namespace
@@ -1440,7 +1440,9 @@ bool Sprite_ReplaceAlphaFromFile(int32_t index, const char* path, int32_t frames
     return ok;
 }
 
-int32_t Sprite_AddAsyncDone(HTTP_REQ_CONTEXT* request, void* data, int32_t* mapId)
+void Sprite_FreeAsyncRequest(HTTP_REQ_CONTEXT* request) { Asset_FreeImageRecord(request); }
+
+int32_t Sprite_Add(HTTP_REQ_CONTEXT* request, void* data, int32_t* mapId)
 {
     const auto* record = static_cast<const SpriteAsyncRequest*>(data);
     int64_t received = request->received;

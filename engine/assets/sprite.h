@@ -193,7 +193,7 @@ CSprite* Sprite_FromIndex(int32_t index);   // null when out of range or empty
 const char* Sprite_GetName(int32_t index);  // "<undefined>" when not valid
 int32_t Sprite_IndexOfName(const char* name);
 // Appends a sprite made by the caller; the registry owns it. Answers its index.
-int32_t Sprite_Add(CSprite* sprite);
+int32_t Sprite_Append(CSprite* sprite);
 // Deletes every sprite and name.
 void Sprite_ResetAll();
 // The SPRT chunk (registered with the archive walk).
@@ -215,7 +215,9 @@ bool Sprite_ReplaceAlphaFromFile(int32_t index, const char* path, int32_t frames
                                  int32_t originX, int32_t originY);
 // The completion of an address load: builds the Image Loaded map (its id in
 // mapId), fills the sprite when the data arrived and decode, answers 60.
-int32_t Sprite_AddAsyncDone(HTTP_REQ_CONTEXT* request, void* record, int32_t* mapId);
+int32_t Sprite_Add(HTTP_REQ_CONTEXT* request, void* record, int32_t* mapId);
+// The clean-up of an address load: frees the request's record.
+void Sprite_FreeAsyncRequest(HTTP_REQ_CONTEXT* request);
 bool Sprite_CopyInto(int32_t destination, int32_t source);
 int32_t Sprite_Clone(int32_t source);
 bool Sprite_Remove(int32_t index);

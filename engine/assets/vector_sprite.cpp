@@ -124,24 +124,26 @@ void DecodeBitmap(VectorObject& o, int32_t kind, const uint8_t* data, uint32_t d
 {
     std::vector<uint32_t> pixels;
     int32_t w = o.width, h = o.height;
-    auto takeDecoded = [&](uint32_t* decoded, int32_t dw, int32_t dh) {
+    // The size a decoder wrote, read once it has returned (as arguments beside
+    // the decoder's call they could be read before it writes them).
+    int32_t dw = 0, dh = 0;
+    auto takeDecoded = [&](uint32_t* decoded) {
         if (!decoded) return;
         pixels.assign(decoded, decoded + size_t(dw) * size_t(dh));
         MemoryManager_FreeBlock(decoded);
         w = dw;
         h = dh;
     };
-    int32_t dw = 0, dh = 0;
     switch (kind) {
     case 0: {
         std::vector<uint8_t> joined(tables, tables + tablesLength);
         joined.insert(joined.end(), data, data + dataLength);
-        takeDecoded(JPEG_DecodeMemory(joined.data(), int32_t(joined.size()), &dw, &dh), dw, dh);
+        takeDecoded(JPEG_DecodeMemory(joined.data(), int32_t(joined.size()), &dw, &dh));
         break;
     }
-    case 1: takeDecoded(JPEG_DecodeMemory(data, int32_t(dataLength), &dw, &dh), dw, dh); break;
+    case 1: takeDecoded(JPEG_DecodeMemory(data, int32_t(dataLength), &dw, &dh)); break;
     case 2: {
-        takeDecoded(JPEG_DecodeMemory(data, int32_t(dataLength), &dw, &dh), dw, dh);
+        takeDecoded(JPEG_DecodeMemory(data, int32_t(dataLength), &dw, &dh));
         if (pixels.empty()) break;
         std::vector<uint8_t> plane(size_t(w) * size_t(h), 0xFF);
         uLongf got = uLongf(plane.size());
@@ -151,8 +153,12 @@ void DecodeBitmap(VectorObject& o, int32_t kind, const uint8_t* data, uint32_t d
             pixels[i] = (pixels[i] & 0xFFFFFFu) | uint32_t(plane[i]) << 24;
         break;
     }
-    case 3: takeDecoded(PNG_DecodeMemory(data, int32_t(dataLength), &dw, &dh), dw, dh); break;
-    case 4: takeDecoded(GIF_DecodeMemory(data, int32_t(dataLength), &dw, &dh), dw, dh); break;
+    // Through PNG_DecodeMemory, not the cached decoder: nothing here frees the
+    // cached image, and while one is cached the cached decoder answers every
+    // later PNG with it, so every PNG bitmap after the first would get the
+    // first one's pixels and size.
+    case 3: takeDecoded(PNG_DecodeMemory(data, int32_t(dataLength), &dw, &dh)); break;
+    case 4: takeDecoded(GIF_DecodeMemory(data, int32_t(dataLength), &dw, &dh)); break;
     case 5:
     case 8: {
         if (w <= 0 || h <= 0) break;
@@ -608,13 +614,16 @@ void EmitTriangles(const std::vector<float>& verts, const std::vector<uint16_t>&
     std::vector<uint32_t> corners;
     corners.reserve(tris.size() + (fringe ? edges.size() * 3 : 0));
     for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        // A triangle naming a vertex the subshape does not have (data from a
+        // file or a damaged entry) is left out: its corner would be read from
+        // beyond the vertices.
         if (tris[t] >= nv || tris[t + 1] >= nv || tris[t + 2] >= nv) continue;
         corners.insert(corners.end(), {tris[t], tris[t + 1], tris[t + 2]});
     }
     if (fringe)
         for (size_t e = 0; e + 1 < edges.size(); e += 2) {
             uint32_t a = edges[e], b = edges[e + 1];
-            if (a >= nv || b >= nv) continue;
+            if (a >= nv || b >= nv) continue;  // as a triangle past the vertices
             corners.insert(corners.end(), {a, b, b | 0x10000u, a, b | 0x10000u, a | 0x10000u});
         }
     emit(corners);

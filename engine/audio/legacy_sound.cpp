@@ -215,10 +215,13 @@ void Destroy(CLegacySound* sound)
     delete sound;
 }
 
-// Reads the file a script names: the save area first, then the program folder.
+// Reads the file a script names, once it exists as named: the save area
+// first, then the program folder. A file that exists as named but is in
+// neither (named outside both) counts as missing: read into nothing, it would
+// be a sound added with no data, a failed load reported as a success.
 bool ReadSoundFile(const char* path, std::vector<uint8_t>* bytes)
 {
-    if (!path || !*path) return false;
+    if (!path || !*path || !File_Exists(path)) return false;
     uint32_t size = 0;
     char* data = File_ReadFromSaveArea(path, &size);
     if (!data) data = File_ReadFromProgramDir(path, &size);

@@ -199,7 +199,8 @@ void F_FontSetDynamicTextureSize(RValue&, CInstance*, CInstance*, int, RValue* a
 }
 void F_FontGetDynamicTextureSize(RValue& r, CInstance*, CInstance*, int, RValue*)
 {
-    // The stored size as set, 0 included (the glyph cache falls back on its own).
+    // The stored size as set, 0 included: the next glyph cache is made at that
+    // side as it is (see F_FontSetDynamicTextureSize).
     SetReal(r, GameValues.fontTexturePageSize);
 }
 

@@ -278,7 +278,11 @@ void SetupD3DTexture(BackendTexture* texture)
         return;
     }
     const bool raw = texture->sourceData && IsRaw(texture->sourceData, texture->sourceSize);
-    if (texture->sourceData && !raw && BytesPerPixel(texture->formatKind) == 4) {
+    // A PNG made on demand is decoded at its recorded size divided by the
+    // texture scale (at 1, its own size); its record keeps the recorded size,
+    // so that it decodes the same again after a flush.
+    const bool reduced = TexturesOnDemand && TextureScale > 1 && texture->sourceData && !raw && texture->sourceWidth > 0;
+    if (texture->sourceData && !raw && !reduced && BytesPerPixel(texture->formatKind) == 4) {
         // A plain page goes to the device band by band as it is decoded.
         PageUpload upload(texture);
         bool handled = false;
@@ -312,6 +316,7 @@ void SetupD3DTexture(BackendTexture* texture)
             if (!texture->ownsSource) texture->sourceData = nullptr;
             return;
         }
+        if (reduced) Image_HalveTo(decoded, &w, &h, texture->sourceWidth / TextureScale, texture->sourceHeight / TextureScale);
         texture->width = w;
         texture->height = h;
         pixels = reinterpret_cast<const uint8_t*>(decoded);
@@ -465,11 +470,7 @@ BackendTexture* BackendTexture_CreateFromImage(const uint8_t* data, int32_t size
         texture->sourceData = data;
         texture->sourceSize = size;
         texture->formatKind = formatKind == TEXKIND_FILE ? TEXKIND_ARGB : formatKind;
-        texture->width = static_cast<int32_t>(uint32_t{data[16]} << 24 | uint32_t{data[17]} << 16 |
-                                              uint32_t{data[18]} << 8 | data[19]);
-        texture->height = static_cast<int32_t>(uint32_t{data[20]} << 24 | uint32_t{data[21]} << 16 |
-                                               uint32_t{data[22]} << 8 | data[23]);
-        if (texture->width < 1 || texture->height < 1) RunnerConsole->Print("an error occured");
+        BackendTexture_SizeFromPNG(texture);
         info->width = texture->width;
         info->height = texture->height;
         info->bitsPerPixel = texture->formatKind == TEXKIND_ARGB ? 32 : 16;
@@ -489,6 +490,16 @@ BackendTexture* BackendTexture_CreateFromImage(const uint8_t* data, int32_t size
     }
     MemoryManager_FreeBlock(pixels);
     return texture;
+}
+
+void BackendTexture_SizeFromPNG(BackendTexture* texture)
+{
+    int32_t width = -1, height = -1;
+    if (!PNG_GetSize(texture->sourceData, texture->sourceSize, &width, &height, true))
+        RunnerConsole->Print("an error occured");
+    texture->width = texture->sourceWidth = width;
+    texture->height = texture->sourceHeight = height;
+    texture->formatKind = TEXKIND_ARGB;
 }
 
 BackendTexture* BackendTexture_CreateFromArchivePage(const uint8_t* data, int32_t size, TextureImageInfo* info)

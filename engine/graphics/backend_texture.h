@@ -46,6 +46,10 @@ struct BackendTexture {
     BackendTexture* next;
     bool renderTarget;
     bool ownsSource;
+    // The size recorded for an encoded PNG source made on demand (its header's,
+    // divided by the texture scale then): its deferred decoding asks for this
+    // divided by the scale at that time. 0 for every other texture.
+    int32_t sourceWidth, sourceHeight;
 };
 
 struct TextureImageInfo {
@@ -76,6 +80,10 @@ bool BackendTexture_UpdatePixels(BackendTexture* texture, int32_t level, int32_t
                                  const void* pixels);
 bool BackendTexture_UpdateRect(BackendTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
 void BackendTexture_Ensure(BackendTexture* texture);
+// Width and height from the header of the texture's PNG source (divided by
+// the texture scale), format kind 6; "an error occured" on the engine console
+// when the header cannot be read (the sides are then -1).
+void BackendTexture_SizeFromPNG(BackendTexture* texture);
 void BackendTexture_Prefetch(BackendTexture* texture);
 void BackendTexture_Flush(BackendTexture* texture);
 void BackendTexture_Free(BackendTexture* texture);

@@ -689,6 +689,11 @@ bool PNG_GetSize(const uint8_t* data, int32_t size, int32_t* width, int32_t* hei
     return ok;
 }
 
+void Image_HalveTo(uint32_t* pixels, int32_t* width, int32_t* height, int32_t maxWidth, int32_t maxHeight)
+{
+    while ((*width > maxWidth || *height > maxHeight) && *width >= 2 && *height >= 2) Halve(pixels, width, height);
+}
+
 uint32_t* PNG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height)
 {
     PngState* state = NewState(data, size);

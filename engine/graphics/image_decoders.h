@@ -14,6 +14,9 @@ uint32_t* PNG_DecodeCached(const uint8_t* data, int32_t size, int32_t* width, in
 void PNG_FreeCached();
 // Reads only the header; sizes divided by the texture scale when scaled.
 bool PNG_GetSize(const uint8_t* data, int32_t size, int32_t* width, int32_t* height, bool scaled);
+// Halves packed pixels in place with the 2 x 2 box filter of the scaled
+// decoding until they are no larger than the given size (or a side is below 2).
+void Image_HalveTo(uint32_t* pixels, int32_t* width, int32_t* height, int32_t maxWidth, int32_t maxHeight);
 // A PNG decoded into a block the caller owns (MemoryManager_FreeBlock); the
 // cache is left alone.
 uint32_t* PNG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height);

@@ -83,18 +83,38 @@ struct Transfer {
     CURL* curl;
     std::string headerText;
     bool headersStored = false;
+    bool moved = false;  // the response being read names a Location
 };
 
+void StoreHeaders(Transfer* t);
+
+// A response the library answers itself and that another response follows:
+// an interim one (1xx), or a redirect it follows (its Location given).
+bool FollowedByAnother(Transfer* t)
+{
+    long status = 0;
+    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+    const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    return (status >= 100 && status < 200) || (redirect && t->moved);
+}
+
 // Response headers: each response (redirects included) starts again with
-// its status line; the headers of the last one go to the map when the body
-// begins.
+// its status line. The headers of the last one go to the map as soon as
+// they are complete (the empty line that ends them), before any body: from
+// then on the request is receiving and has a progress event every step,
+// also while no byte of the body has come.
 size_t OnHeader(char* data, size_t size, size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
     std::string line(data, n);
-    if (line.rfind("HTTP/", 0) == 0) t->headerText.clear();
+    if (line.rfind("HTTP/", 0) == 0) {
+        t->headerText.clear();
+        t->moved = false;
+    }
+    if (strncasecmp(line.c_str(), "location:", 9) == 0) t->moved = true;
     t->headerText += line;
+    if ((line == "\r\n" || line == "\n") && !FollowedByAnother(t)) StoreHeaders(t);
     return n;
 }
 
@@ -182,8 +202,9 @@ bool CarriedRaw(unsigned char ch)
 // back quotes, bytes above 127, a '%' that starts no escape) is escaped as
 // %XX; escapes already there stay as they are. A raw one would be refused by
 // the URL parser or break the request line. A plain http URL to port 443
-// goes over TLS.
-std::string RequestUrl(const char* url)
+// goes over TLS. False, with the parser's reason, for a URL that cannot be
+// split into its parts.
+bool RequestUrl(const char* url, std::string* sent, const char** problem)
 {
     static const char hex[] = "0123456789ABCDEF";
     std::string result;
@@ -197,9 +218,14 @@ std::string RequestUrl(const char* url)
             result += hex[ch & 15];
         }
     }
+    *sent = result;
     CURLU* u = curl_url();
-    if (!u) return result;
-    if (curl_url_set(u, CURLUPART_URL, result.c_str(), 0) == CURLUE_OK) {
+    if (!u) {
+        *problem = curl_url_strerror(CURLUE_OUT_OF_MEMORY);
+        return false;
+    }
+    const CURLUcode parsed = curl_url_set(u, CURLUPART_URL, result.c_str(), 0);
+    if (parsed == CURLUE_OK) {
         char* scheme = nullptr;
         char* port = nullptr;
         curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
@@ -207,14 +233,15 @@ std::string RequestUrl(const char* url)
         if (scheme && port && std::strcmp(scheme, "http") == 0 && std::strcmp(port, "443") == 0) {
             curl_url_set(u, CURLUPART_SCHEME, "https", 0);
             char* changed = nullptr;
-            if (curl_url_get(u, CURLUPART_URL, &changed, 0) == CURLUE_OK) result = changed;
+            if (curl_url_get(u, CURLUPART_URL, &changed, 0) == CURLUE_OK) *sent = changed;
             curl_free(changed);
         }
         curl_free(scheme);
         curl_free(port);
     }
     curl_url_cleanup(u);
-    return result;
+    *problem = curl_url_strerror(parsed);
+    return parsed == CURLUE_OK;
 }
 
 void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
@@ -226,7 +253,17 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
         c->threadDone = true;
         return;
     }
-    const std::string url = RequestUrl(c->url);
+    std::string url;
+    const char* problem = nullptr;
+    if (!RequestUrl(c->url, &url, &problem)) {
+        // A URL that cannot be split leaves the connection no host: the
+        // splitting's error goes to the console, the connection's is stored.
+        RunnerConsole->Print("InternetCanonicalizeUrl: %s\n", problem);
+        StoreError(c, "InternetConnect", curl_easy_strerror(CURLE_URL_MALFORMAT));
+        curl_easy_cleanup(t.curl);
+        c->threadDone = true;
+        return;
+    }
     curl_easy_setopt(t.curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(t.curl, CURLOPT_USERAGENT, "Kilnwright HTTP");
     curl_easy_setopt(t.curl, CURLOPT_NOSIGNAL, 1L);
@@ -240,8 +277,8 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
     curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(t.curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(t.curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    // Nothing cached: every request goes to the server.
-    headers = curl_slist_append(headers, "Cache-Control: no-cache");
+    // The library keeps no cache: every request is answered by the server and
+    // nothing is kept, with no header of its own about caching.
     auto* full = kind == Kind::Request ? static_cast<HTTP_REQ_CONTEXT_FULL*>(c) : nullptr;
     bool sendsBody = kind == Kind::Post;
     // A GET, also one with its own method, names no accepted types: no Accept

@@ -17,34 +17,19 @@
 #include "engine/world/archive.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
+#include "tests/support/vector_square.h"
 #include "tools/lib/archive_vector.h"
+#include "tools/lib/archive_writer.h"
 
 namespace {
 
-// A square of side 20 pixels (400 twentieths) in one solid colour.
+// A square of side 20 pixels (400 twentieths) in one solid colour, in two frames.
 VectorDataDescription Square(int32_t version, uint32_t argb)
 {
-    VectorSubshapeDescription s;
-    s.fill = 0;
-    s.vertices = {0, 0, 400, 0, 400, 400, 0, 400};
-    s.triangles = {0, 1, 2, 0, 2, 3};
-    VectorStyleGroupDescription g;
-    VectorFillDescription fill;
-    fill.colour = argb;
-    g.fills = {fill};
-    g.subshapes = {s};
-    VectorObjectDescription shape;
-    shape.groups = {g};
-    VectorDataDescription d;
+    VectorDataDescription d = VectorSquare(400, argb);
     d.version = version;
-    d.objects = {shape};
-    d.bounds[0] = 0;
-    d.bounds[1] = 400;
-    d.bounds[2] = 0;
-    d.bounds[3] = 400;
-    VectorFrameDescription f;
+    VectorFrameDescription f = d.frames[0];
     f.bounds[1] = f.bounds[3] = 400;
-    f.instances = {VectorInstanceDescription{}};
     d.frames = {f, f};
     return d;
 }
@@ -117,6 +102,35 @@ TEST(VectorSpriteData, VersionsReadTheirSubshapeCounts)
         EXPECT_EQ(v->frames.size(), 2u);
         VectorData_Free(v);
     }
+}
+
+// Every PNG bitmap decodes its own data: a 2 x 1 one and a 3 x 4 one after
+// it keep their own sizes (a decoder that kept the first image cached would
+// answer the second with it).
+TEST(VectorSpriteData, EveryPngBitmapDecodesItsOwnData)
+{
+    VectorDataDescription d = Square(6, 0xFFFF0000u);
+    for (const auto& size : {std::pair<int32_t, int32_t>{2, 1}, {3, 4}}) {
+        VectorObjectDescription bitmap;
+        bitmap.type = 2;
+        bitmap.id = int32_t(d.objects.size());
+        bitmap.bitmapKind = 3;
+        bitmap.width = size.first;
+        bitmap.height = size.second;
+        bitmap.data = ArchiveAssets_EncodePng(ImageDescription{
+            size.first, size.second, std::vector<uint32_t>(size_t(size.first * size.second), 0xFF00FF00u)});
+        d.objects.push_back(bitmap);
+    }
+    std::vector<uint8_t> bytes = ArchiveVector_Encode(d);
+    const char* error = nullptr;
+    VectorSpriteData* v = VectorData_Parse(bytes.data(), uint32_t(bytes.size()), &error);
+    ASSERT_NE(v, nullptr) << error;
+    ASSERT_EQ(v->objects.size(), 3u);
+    EXPECT_EQ(v->objects[1].width, 2);
+    EXPECT_EQ(v->objects[1].height, 1);
+    EXPECT_EQ(v->objects[2].width, 3);
+    EXPECT_EQ(v->objects[2].height, 4);
+    VectorData_Free(v);
 }
 
 TEST(VectorSpriteData, DataCutShortOrWithHugeCountsIsRefused)

@@ -7,6 +7,7 @@
 #include "engine/builtins/action_builtins.h"
 #include "engine/builtins/resource_builtins.h"
 #include "engine/runtime/builtin_registry.h"
+#include "engine/services/runner_paths.h"
 #include "tests/audio/audio_fixture.h"
 #include "tests/support/error_capture.h"
 
@@ -186,6 +187,29 @@ TEST_F(AudioTest, LegacySoundFilesThatCannotBeUsed)
     EXPECT_NE(console.Runner().find("ALUT error on load"), std::string::npos);
     EXPECT_TRUE(LegacySound_Play(id, false));
     EXPECT_FALSE(LegacySound_IsPlaying(id));
+
+    // A file must exist as it is named (here, in the working folder): one only
+    // in the save area is missing. One that exists as named but outside the
+    // save area and the program folder, where it is read, is missing too (it
+    // would be added with no data).
+    const std::string saveArea = (folder / "save").string() + "/";
+    Runner_SetSaveAreaPrefix(saveArea.c_str());
+    std::filesystem::create_directories(folder / "save");
+    const std::vector<uint8_t> wav = ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1);
+    WriteFile(saveArea + "saved.wav", wav);
+    EXPECT_EQ(CallResource("sound_add", {Text("saved.wav"), Value_Real(0), Value_Real(1)}).real, -1.0);
+    const std::filesystem::path outside = folder.parent_path() / (folder.filename().string() + "-outside.wav");
+    WriteFile(outside.string(), wav);
+    EXPECT_EQ(CallResource("sound_add", {Text(outside.c_str()), Value_Real(0), Value_Real(1)}).real, -1.0);
+    std::filesystem::remove(outside);
+    // Named as it exists, the save area's copy is read first.
+    WriteFile("saved.wav", {'n', 'o', 'n', 'e'});
+    const int32_t saved = int32_t(CallResource("sound_add", {Text("saved.wav"), Value_Real(0), Value_Real(1)}).real);
+    EXPECT_GE(saved, 0);
+    EXPECT_TRUE(LegacySound_Play(saved, false));
+    EXPECT_TRUE(LegacySound_IsPlaying(saved));
+    LegacySound_StopAll();
+    Runner_SetSaveAreaPrefix(nullptr);
 
     // A replacement from a missing file fails; the action refuses it first.
     EXPECT_EQ(CallResource("sound_replace", {Value_Real(id), Text("absent.wav"), Value_Real(0), Value_Real(1)}).real,

@@ -136,7 +136,7 @@ protected:
         sprite->bboxRight = width - 1;
         sprite->bboxBottom = height - 1;
         sprite->frameCount = 1;
-        return Sprite_Add(sprite);
+        return Sprite_Append(sprite);
     }
 
     // An instance made without running its Create event.

@@ -379,6 +379,13 @@ TEST(GraphicBuiltins, SkeletonRowsWithoutSkeletons)
     ErrorCapture errors;
     EXPECT_EQ(G("skeleton_animation_set", {"walk"}).Real(), 0);
     EXPECT_EQ(G("skeleton_animation_get").Text(), "");
+    // Without a state the setters answer -1, the getters 0.
+    const struct {
+        const char* name;
+        double answer;
+    } bones[] = {{"skeleton_bone_data_set", -1}, {"skeleton_bone_state_set", -1}, {"skeleton_bone_data_get", 0},
+                 {"skeleton_bone_state_get", 0}};
+    for (const auto& b : bones) EXPECT_EQ(G(b.name, {"bone", 0}).Real(), b.answer) << b.name;
     Val bounds = G("skeleton_get_bounds", {99});
     EXPECT_EQ(At(bounds, 0), 0);
     Val minmax = G("skeleton_get_minmax");
@@ -395,7 +402,7 @@ TEST(GraphicBuiltins, SkeletonListsOfASkeletalSpriteCheckTheirList)
     auto* rig = new CSprite;
     rig->kind = SPRITE_KIND_SKELETAL;
     rig->skeleton = new CSkeletonAsset;
-    const int32_t index = Sprite_Add(rig);
+    const int32_t index = Sprite_Append(rig);
     const int32_t list = DsList_NewIndex();
     DS_Lists.slots[list] = new CDS_List();
     for (const char* row : {"skeleton_animation_list", "skeleton_skin_list", "skeleton_slot_data"}) {

@@ -3,6 +3,9 @@
 // builds them.
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -33,6 +36,8 @@
 #include "engine/world/run_services.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/run_game.h"
+#include "tests/support/vector_square.h"
+#include "tools/lib/archive_vector.h"
 
 namespace {
 
@@ -410,6 +415,25 @@ TEST_F(AssetDrawing, TheCursorSpriteFollowsTheLiveMouse)
     LiveMouseY = savedY;
 }
 
+// A vector shape's triangle that names a vertex the shape does not have is
+// left out; the shape's other triangles are drawn (3 vertices of the two
+// triangles, the second naming vertex 9 of 4).
+TEST_F(AssetDrawing, AVectorTriangleNamingAVertexPastItsShapeIsLeftOut)
+{
+    const std::vector<uint8_t> bytes = ArchiveVector_Encode(VectorSquare(200, 0xFFFF0000u, {0, 1, 2, 0, 2, 9}));
+    CSprite sprite;
+    ASSERT_TRUE(sprite.ParseVectorData(bytes.data(), uint32_t(bytes.size()), 0, 0));
+    Batch_Submit();
+    device->ClearLog();
+    sprite.DrawVectorFrame(0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    Batch_Submit();
+    size_t vertices = 0;
+    for (const NullCall& c : device->calls)
+        if (c.kind == NULLCALL_DRAW) vertices += c.data.size() / (c.fvf == FORMAT_PC ? sizeof(VertexPC) : sizeof(VertexPCT));
+    device->ClearLog();
+    EXPECT_EQ(vertices, 3u);
+}
+
 TEST_F(AssetDrawing, BackgroundsTileAndStretch)
 {
     LoadAssets();
@@ -585,6 +609,22 @@ TEST_F(AssetDrawing, FontsFromFilesGoThroughFreeType)
 
 TEST_F(AssetDrawing, FileFontsRasteriseIntoReusedCacheCells)
 {
+    // A face whose advance and line height are 0 is laid out as any other:
+    // cells of no pixels, (64 - 4) / 2 across and down. A damaged face's
+    // negative metrics (-2 pixels would divide by zero) count as 0.
+    for (const FT_Pos metric : {FT_Pos(0), FT_Pos(-128)}) {
+        FT_SizeRec size{};
+        FT_FaceRec face{};
+        face.size = &size;
+        size.metrics.max_advance = size.metrics.height = metric;
+        CGlyphCache flat;
+        flat.Create(64, 64, &face);
+        EXPECT_EQ(flat.cellWidth, 0) << metric;
+        EXPECT_EQ(flat.cellHeight, 0) << metric;
+        EXPECT_EQ(flat.cellCount, 30 * 30) << metric;
+        Texture_Free(flat.textureId);
+    }
+
     const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     if (!std::ifstream(path)) GTEST_SKIP() << "no DejaVu Sans on this machine";
     int32_t savedSide = GameValues.fontTexturePageSize;
@@ -598,21 +638,39 @@ TEST_F(AssetDrawing, FileFontsRasteriseIntoReusedCacheCells)
     EXPECT_EQ(cache.cellCount, (60 / (cache.cellWidth + 2)) * (60 / (cache.cellHeight + 2)));
     ASSERT_GE(cache.cellCount, 2);
     ASSERT_LT(cache.cellCount, 10);
-    // Every character of the face is there, uncached until drawn; the metrics need no rendering.
+    // The characters the cells hold, the cell rendered last first.
+    auto cached = [&cache] {
+        std::string held;
+        for (const CGlyphCache::Cell* c = cache.head; c; c = c->next)
+            if (c->glyph) held += char(c->glyph->character);
+        return held;
+    };
+    // Every character of the face is there. A lookup renders its glyph into
+    // the cache at once, into the cell taken (now at the head), and so does
+    // measuring: a glyph measured but never drawn is in the cache.
     EXPECT_GT(font->glyphCount, 1000);
     const FontGlyph* a = font->FindGlyph('A');
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->x, -1);
-    EXPECT_GT(a->shift, 0);
-    const uint16_t twoA[] = {'A', 'A', 0};
-    EXPECT_EQ(font->TextWidth(twoA), 2 * a->shift);
-
-    // Drawn once: in the first cell, with coverage in its pixels.
-    Text_SetFont(index);
-    Text_Draw(0, 0, "A", -1, -1);
     EXPECT_EQ(a->x, cache.head->x);
     EXPECT_EQ(a->y, cache.head->y);
     EXPECT_EQ(cache.head->glyph, a);
+    EXPECT_GT(a->shift, 0);
+    const uint16_t twoA[] = {'A', 'A', 0};
+    EXPECT_EQ(font->TextWidth(twoA), 2 * a->shift);
+    EXPECT_EQ(cached(), "A");  // looked up again, it keeps its cell
+    // string_width, as a script measures.
+    Text_SetFont(index);
+    if (Code_Function_Find("string_width") < 0) Graphic_RegisterBuiltins();
+    RValue measured = Value_Undefined();
+    Value_SetString(&measured, "B");
+    EXPECT_GT(Call("string_width", {measured}).real, 0);
+    Value_Clear(&measured);
+    EXPECT_EQ(cached(), "BA");
+
+    // Drawn: from the cell it has, with coverage in its pixels.
+    Text_Draw(0, 0, "A", -1, -1);
+    EXPECT_EQ(cached(), "BA");
+    EXPECT_NE(a->x, -1);
     BackendTexture* texture = Texture_GetHandle(font->textureId);
     ASSERT_NE(texture, nullptr);
     uint32_t lit = 0;
@@ -629,8 +687,8 @@ TEST_F(AssetDrawing, FileFontsRasteriseIntoReusedCacheCells)
     Text_Draw(0, 20, many.c_str(), -1, -1);
     EXPECT_GT(Draws(), drawsBefore);
     EXPECT_EQ(a->x, -1);
-    EXPECT_EQ(font->FindGlyph('a')->x, -1);  // its cell went to the last character
-    EXPECT_NE(font->FindGlyph(uint16_t('a' + cache.cellCount))->x, -1);
+    EXPECT_EQ(cached().find('A'), std::string::npos);
+    EXPECT_EQ(cached().front(), many.back());  // the last character, rendered last
     EXPECT_EQ(Vertices().size(), size_t(6 * (cache.cellCount + 1)));
 
     // A cache too small for one cell: the font measures as always, and its

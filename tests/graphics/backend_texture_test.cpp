@@ -11,6 +11,7 @@
 #include "engine/world/archive.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/test_game.h"
+#include "tools/lib/archive_writer.h"
 
 namespace {
 
@@ -77,6 +78,60 @@ TEST_F(BackendTextures, RawPagesConvertTheirPixelsAndRefuseUnknownKinds)
 
     std::vector<uint8_t> unknown = RawPage(2, {0, 0, 0, 0});
     EXPECT_EQ(BackendTexture_CreateFromImage(unknown.data(), int32_t(unknown.size()), &info, 0), nullptr);
+}
+
+// A PNG made on demand records its header's size through the header reader:
+// divided by the texture scale at that time, format kind 6, 32 bits. A header
+// the reader refuses (its checksum broken) prints "an error occured" and
+// records -1. Its decoding at first use asks for the recorded size divided by
+// the scale at that time, again after a flush.
+TEST_F(BackendTextures, PngsMadeOnDemandRecordTheirHeaderSizeOverTheScale)
+{
+    const bool savedOnDemand = TexturesOnDemand;
+    const int32_t savedScale = TextureScale;
+    TexturesOnDemand = true;
+    const ImageDescription image{100, 60, std::vector<uint32_t>(100 * 60, 0xFF336699u)};
+    const std::vector<uint8_t> file = ArchiveAssets_EncodePng(image);
+    std::vector<uint8_t> broken = file;
+    broken[29] ^= 0xFF;  // the header chunk's checksum
+    struct Case {
+        const std::vector<uint8_t>* file;
+        int32_t scaleAtCreation, width, height;
+        const char* console;
+        int32_t scaleAtUse, usedWidth, usedHeight;
+    };
+    const Case cases[] = {
+        {&file, 1, 100, 60, "", 1, 100, 60},
+        {&file, 4, 25, 15, "", 1, 100, 60},
+        {&file, 1, 100, 60, "", 2, 50, 30},
+        {&file, 2, 50, 30, "", 2, 25, 15},
+        {&broken, 1, -1, -1, "ReadPNG :: a PNG error occured\nan error occured", 1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        TextureScale = c.scaleAtCreation;
+        TextureImageInfo info{};
+        ConsoleCapture console;
+        BackendTexture* texture = BackendTexture_CreateFromImage(c.file->data(), int32_t(c.file->size()), &info, 0);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->width, c.width) << c.scaleAtCreation;
+        EXPECT_EQ(texture->height, c.height) << c.scaleAtCreation;
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.height, c.height);
+        EXPECT_EQ(info.bitsPerPixel, 32);
+        EXPECT_EQ(texture->formatKind, uint32_t(TEXKIND_ARGB));
+        EXPECT_EQ(console.Runner(), c.console);
+        TextureScale = c.scaleAtUse;
+        for (int use = 0; use < 2 && c.width > 0; ++use) {
+            BackendTexture_Ensure(texture);
+            ASSERT_NE(texture->texture, nullptr);
+            EXPECT_EQ(texture->width, c.usedWidth) << c.scaleAtCreation << " " << c.scaleAtUse << " use " << use;
+            EXPECT_EQ(texture->height, c.usedHeight) << c.scaleAtCreation << " " << c.scaleAtUse << " use " << use;
+            BackendTexture_Flush(texture);
+        }
+        BackendTexture_Free(texture);
+    }
+    TextureScale = savedScale;
+    TexturesOnDemand = savedOnDemand;
 }
 
 // 16-bit pixels reach the system copy row by row at the texture's width, as

@@ -343,7 +343,7 @@ TEST_F(DrawOnGL, SpriteGeometryAndTextAlignment)
     std::vector<uint32_t> pixels(64, 0xFFFF0000u);
     auto* sprite = new CSprite();
     ASSERT_TRUE(sprite->SetFromPixels(pixels.data(), 8, 8, 1, false, false, false, 4, 4, true));
-    const double s = Sprite_Add(sprite);
+    const double s = Sprite_Append(sprite);
     Call("draw_sprite_ext", {R(s), R(0), R(20), R(20), R(2), R(1), R(0), R(0xFFFFFF), R(1)});
     Call("draw_sprite_part", {R(s), R(0), R(0), R(0), R(3), R(2), R(40), R(40)});
     Call("draw_sprite_stretched", {R(s), R(0), R(4), R(40), R(4), R(12)});

@@ -77,7 +77,7 @@ protected:
         auto* sprite = new CSprite;
         sprite->kind = kind;
         if (kind == SPRITE_KIND_SKELETAL) sprite->skeleton = new CSkeletonAsset;
-        return Sprite_Add(sprite);
+        return Sprite_Append(sprite);
     }
 };
 

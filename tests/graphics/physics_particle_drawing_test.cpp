@@ -34,7 +34,7 @@ protected:
         std::vector<uint32_t> pixels(8, 0xFFFFFFFFu);
         auto* sprite = new CSprite();
         ASSERT_TRUE(sprite->SetFromPixels(pixels.data(), 4, 2, 1, false, false, false, 1, 1, true));
-        spriteIndex = Sprite_Add(sprite);
+        spriteIndex = Sprite_Append(sprite);
     }
     void TearDown() override
     {

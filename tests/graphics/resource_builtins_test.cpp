@@ -815,7 +815,7 @@ TEST_F(ResourceBuiltins, InstancesTakeTheNewBoxOfASpriteWhoseFramesOrBoxChange)
              request.bodySize = int32_t(png.size());
              request.received = int64_t(png.size());
              int32_t map = -1;
-             EXPECT_EQ(Sprite_AddAsyncDone(&request, &record, &map), ASYNC_EVENT_IMAGE_LOADED);
+             EXPECT_EQ(Sprite_Add(&request, &record, &map), ASYNC_EVENT_IMAGE_LOADED);
              DsMap_Destroy(map);
              request.url = nullptr;
          },

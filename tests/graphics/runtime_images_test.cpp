@@ -114,7 +114,7 @@ TEST_F(RuntimeImages, MergeAndAlphaNeedFramesOfTheirOwn)
     static TPageEntry entry{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0};
     static TPageEntry* list[1] = {&entry};
     archive->entries = list;
-    int32_t c = Sprite_Add(archive);
+    int32_t c = Sprite_Append(archive);
     ErrorCapture errors;
     sa->MergeFrom(*archive);
     EXPECT_EQ(errors.Last(), "sprite_merge() requires the source sprite to have been duplicated");
@@ -206,7 +206,7 @@ TEST_F(RuntimeImages, AddressLoadsFillTheSlotAndAlwaysDeliverTheirMap)
             request.received = int64_t(data.size());
         }
         int32_t map = -1;
-        EXPECT_EQ(Sprite_AddAsyncDone(&request, record, &map), ASYNC_EVENT_IMAGE_LOADED);
+        EXPECT_EQ(Sprite_Add(&request, record, &map), ASYNC_EVENT_IMAGE_LOADED);
         ASSERT_NE(DsMap_Get(map), nullptr);
         EXPECT_EQ(MapText(map, "filename"), "https://example.invalid/a.png");
         EXPECT_EQ(MapText(map, "id"), std::to_string(index));
@@ -214,7 +214,10 @@ TEST_F(RuntimeImages, AddressLoadsFillTheSlotAndAlwaysDeliverTheirMap)
         EXPECT_EQ(MapText(map, "status"), c.statusText);
         EXPECT_EQ(Sprite_FromIndex(index)->width, c.width);
         DsMap_Destroy(map);
-        MemoryManager_FreeBlock(record);
+        // The request's clean-up frees the record it carries.
+        request.data = record;
+        Sprite_FreeAsyncRequest(&request);
+        EXPECT_EQ(request.data, nullptr);
 
         // The same for a background.
         int32_t bg = Background_CreateBlank();

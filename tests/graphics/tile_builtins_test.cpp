@@ -21,6 +21,7 @@
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/instance_world.h"
+#include "tests/support/vector_square.h"
 #include "tools/lib/archive_vector.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST_F(TileBuiltins, LayerElementFramesOfIndicesOutsideTheIntegers)
     std::vector<uint32_t> strip(8 * 4, 0xFFFF0000u);
     auto* two = new CSprite();
     ASSERT_TRUE(two->SetFromPixels(strip.data(), 8, 4, 2, false, false, false, 0, 0, true));
-    const int32_t sprite = Sprite_Add(two);
+    const int32_t sprite = Sprite_Append(two);
     CInstance* caller = world->CreateLoose(world->AddObject());
     auto call = [&](const char* name, std::initializer_list<Val> args) {
         return Builtins_CallNamed(caller, caller, name, args);
@@ -170,24 +171,7 @@ TEST_F(TileBuiltins, BackgroundsTiledOneWayKeepTheLayersOffsetTheOther)
     std::vector<uint32_t> pixels(10 * 10, 0xFFFF0000u);
     auto* bitmap = new CSprite();
     ASSERT_TRUE(bitmap->SetFromPixels(pixels.data(), 10, 10, 1, false, false, false, 0, 0, true));
-    VectorSubshapeDescription square;  // 200 twentieths: 10 pixels
-    square.fill = 0;
-    square.vertices = {0, 0, 200, 0, 200, 200, 0, 200};
-    square.triangles = {0, 1, 2, 0, 2, 3};
-    VectorStyleGroupDescription group;
-    VectorFillDescription red;
-    red.colour = 0xFFFF0000u;
-    group.fills = {red};
-    group.subshapes = {square};
-    VectorDataDescription d;
-    d.objects.resize(1);
-    d.objects[0].groups = {group};
-    d.bounds[1] = d.bounds[3] = 200;
-    VectorFrameDescription frame;
-    frame.instances.resize(1);
-    frame.instances[0].object = 0;
-    frame.instances[0].depth = 1;
-    d.frames = {frame};
+    const VectorDataDescription d = VectorSquare(200, 0xFFFF0000u);  // 200 twentieths: 10 pixels
     const std::vector<uint8_t> bytes = ArchiveVector_Encode(d);
     auto* vector = new CSprite();
     ASSERT_TRUE(vector->ParseVectorData(bytes.data(), uint32_t(bytes.size()), 0, 0));
@@ -198,7 +182,7 @@ TEST_F(TileBuiltins, BackgroundsTiledOneWayKeepTheLayersOffsetTheOther)
     const int32_t layer = int32_t(call("layer_create", {0}).Real());
     for (CSprite* sprite : {bitmap, vector}) {
         SCOPED_TRACE(sprite == vector ? "vector" : "bitmap");
-        const int32_t index = Sprite_Add(sprite);
+        const int32_t index = Sprite_Append(sprite);
         const int32_t element = int32_t(call("layer_background_create", {layer, index}).Real());
         call("layer_background_htiled", {element, 1});
         call("layer_background_vtiled", {element, 0});

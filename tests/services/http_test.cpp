@@ -24,9 +24,11 @@ std::atomic<bool> releaseSlow{false};
 std::atomic<bool> progressSeen{false};
 
 // Answers by path: /hello, /echo (the method, body and two headers back),
-// /accept (the Accept header, or "none"), /cut (headers and no body),
-// /big (a body without a length, sent in two halves), /path... (the method and
-// path back), /slow (held until released) and 404 for anything else.
+// /accept (the Accept header, or "none"), /cache ("none" without a header
+// about caching), /cut (headers and no body), /big (a body without a length,
+// sent in two halves), /held (the body held back until a progress event),
+// /path... (the method and path back), /slow (held until released) and 404
+// for anything else.
 class LocalServer : public LoopbackHttpServer {
 public:
     LocalServer() : LoopbackHttpServer(Serve) {}
@@ -63,6 +65,14 @@ private:
         } else if (path == "/cut") {
             // Ten bytes announced, none sent.
             Send(client, "HTTP/1.1 404 Not Found\r\nContent-Length: 10\r\nX-Dup: cut\r\nConnection: close\r\n\r\n");
+        } else if (path == "/held") {
+            // The headers, then the body only once the game has seen a
+            // progress event (bounded, in case of a fault).
+            Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\n");
+            for (int i = 0; i < 5000 && !progressSeen; ++i) usleep(1000);
+            Send(client, "heldx");
+        } else if (path == "/cache") {
+            Send(client, Ok(header("Cache-Control").empty() && header("Pragma").empty() ? "none" : "cache"));
         } else if (path == "/accept") {
             const size_t h = request.find("\r\nAccept: ");
             Send(client, Ok(h == std::string::npos || h > headerEnd ? "none" : header("Accept")));
@@ -84,6 +94,7 @@ struct Result {
 };
 std::map<int32_t, Result> results;
 std::vector<double> progressLengths;
+std::vector<double> progressSizes;  // sizeDownloaded, beside each length
 
 std::string Text(CDS_HashMap* map, const char* key)
 {
@@ -117,6 +128,7 @@ protected:
         RunGameFixture<>::SetUp();
         results.clear();
         progressLengths.clear();
+        progressSizes.clear();
         releaseSlow = false;
         progressSeen = false;
         ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {{7, 62, 1}})},
@@ -126,6 +138,7 @@ protected:
             CDS_HashMap* map = DsMap_Get(AsyncLoadMap);
             if (Real(map, "status") == 1 && Real(map, "contentLength") != -999) {
                 progressLengths.push_back(Real(map, "contentLength"));
+                progressSizes.push_back(Real(map, "sizeDownloaded"));
                 progressSeen = true;
             }
         };
@@ -175,12 +188,18 @@ TEST_F(HttpTest, GetPostAndOwnMethodRequests)
     EXPECT_EQ(results[cutId].dup, "cut");
     EXPECT_EQ(results[cutId].status, -1);
 
-    // A GET names no accepted types (its own header may); the others accept "*/*".
+    // A GET names no accepted types (its own header may); the others accept
+    // "*/*". No request carries a header about caching: the library keeps no
+    // cache, so none is used or filled.
     const std::string accept = server.Url("/accept");
+    const std::string cache = server.Url("/cache");
     const struct {
         int32_t id;
         const char* expected;
     } accepts[] = {
+        {Http_Get(cache.c_str(), BuildResult, nullptr, nullptr)->id, "none"},
+        {Http_Post(cache.c_str(), "a=1", BuildResult, nullptr, nullptr)->id, "none"},
+        {Http_Request(cache.c_str(), "PUT", "", "x", BuildResult, nullptr, nullptr, -1)->id, "none"},
         {Http_Get(accept.c_str(), BuildResult, nullptr, nullptr)->id, "none"},
         {Http_Post(accept.c_str(), "a=1", BuildResult, nullptr, nullptr)->id, "*/*"},
         {Http_Request(accept.c_str(), "GET", "", "", BuildResult, nullptr, nullptr, -1)->id, "none"},
@@ -237,6 +256,18 @@ TEST_F(HttpTest, ProgressWithoutALengthAndALongBody)
     EXPECT_EQ(progressLengths[0], -1);
     ASSERT_EQ(results[id].body.size(), 300000u);
     EXPECT_EQ(results[id].body.substr(149999, 2), "ab");
+
+    // Progress starts as soon as the headers are in, before any of the body:
+    // the server sends the body only after the game has seen one.
+    progressLengths.clear();
+    progressSizes.clear();
+    progressSeen = false;
+    const int32_t held = Http_Get(server.Url("/held").c_str(), BuildResult, nullptr, nullptr)->id;
+    StepUntil(held);
+    ASSERT_FALSE(progressSizes.empty());
+    EXPECT_EQ(progressLengths[0], 5);
+    EXPECT_EQ(progressSizes[0], 0);
+    EXPECT_EQ(results[held].body, "heldx");
 }
 
 // A body announced above 1 GiB (1.5 GiB) is given room whole as soon as its
@@ -270,17 +301,32 @@ std::string RefusedUrl()
     return "http://127.0.0.1:" + std::to_string(port) + "/";
 }
 
+// A host nobody answers on, and a URL that cannot be split into its parts:
+// that one's splitting error goes to the console at once, then the
+// connection without a host fails as the refused one does.
 TEST_F(HttpTest, ARefusedConnectionEndsWithStatusMinusOne)
 {
-    const std::string url = RefusedUrl();
-    ConsoleCapture console;
-    HttpScriptFlag = true;
-    const int32_t id = Http_Get(url.c_str(), BuildResult, nullptr, nullptr)->id;
-    StepUntil(id);
-    HttpScriptFlag = false;
-    EXPECT_EQ(results[id].status, -1);
-    EXPECT_EQ(results[id].httpStatus, 200);
-    EXPECT_EQ(console.text.rfind("HttpError:InternetConnect: ", 0), 0u) << console.text;
+    const struct {
+        std::string url;
+        const char* console;
+    } rows[] = {
+        {RefusedUrl(), "HttpError:InternetConnect: "},
+        {"not a url", "InternetCanonicalizeUrl: "},
+    };
+    for (const auto& row : rows) {
+        ConsoleCapture console;
+        HttpScriptFlag = true;
+        const int32_t id = Http_Get(row.url.c_str(), BuildResult, nullptr, nullptr)->id;
+        StepUntil(id);
+        HttpScriptFlag = false;
+        EXPECT_EQ(results[id].status, -1) << row.url;
+        EXPECT_EQ(results[id].httpStatus, 200) << row.url;
+        EXPECT_EQ(console.text.rfind(row.console, 0), 0u) << console.text;
+        const size_t stored = console.text.find("HttpError:InternetConnect: ");
+        EXPECT_NE(stored, std::string::npos) << console.text;
+        EXPECT_EQ(console.text.find("InternetCanonicalizeUrl"), row.url == "not a url" ? 0 : std::string::npos)
+            << console.text;
+    }
 }
 
 TEST_F(HttpTest, AnEndedWorkerMovedIntoAFreedSlotIsPolledInTheNextStep)

@@ -76,7 +76,7 @@ public:
             sprite->SetMasks(1, &data);
             sprite->precise = 1;
         }
-        return Sprite_Add(sprite);
+        return Sprite_Append(sprite);
     }
 
     CInstance* Create(int32_t object, float x = 0, float y = 0) { return RoomInstances_Create(room, x, y, object); }

@@ -163,7 +163,7 @@ public:
         sprite->bboxRight = width - 1;
         sprite->bboxBottom = height - 1;
         sprite->frameCount = frames;
-        return Sprite_Add(sprite);
+        return Sprite_Append(sprite);
     }
 
     static ObjectDescription Object(const std::string& name, std::vector<EventDescription> events,

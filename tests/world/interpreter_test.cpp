@@ -28,6 +28,7 @@
 #include "engine/world/builtin_variables.h"
 #include "engine/world/code.h"
 #include "engine/world/run_services.h"
+#include "engine/world/run_state.h"
 #include "engine/world/variable_names.h"
 #include "tests/support/address_space.h"
 #include "tests/support/error_capture.h"
@@ -607,32 +608,42 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
     const std::string builtinRange =
         "DoPushBuiltin :: variable index is out of range 9999 max is " + std::to_string(BuiltinVariableTable.count);
     const std::string selfGet = "Push :: Execution Error - Variable Get " + std::to_string(self->id) + ".";
+    // What the erring instruction leaves on top when the run goes on (a
+    // chained game): its result as a 0 of its type, or an empty string.
+    enum Leaves { UNCHECKED, REAL_ZERO, EMPTY_TEXT };
     struct Case {
         const char* name;
         std::vector<uint32_t> words;
         const char* message;
+        // The stack's misuse (or code that misuses it after the error): the
+        // run stops even in a chained game.
+        bool misuse = false;
+        Leaves leaves = UNCHECKED;
     };
     const Case cases[] = {
         {"integer divide by zero",
          {Assembler::Word(VM_OP_PUSHI, 2, 0, 1), Assembler::Word(VM_OP_PUSHI, 2, 0, 0), Assembler::Word(VM_OP_DIV, 2, 2, 0)},
-         "DoDiv :: Divide by zero"},
+         "DoDiv :: Divide by zero", false, REAL_ZERO},
         {"mod by zero",
          {Assembler::Word(VM_OP_PUSHI, 2, 0, 7), Assembler::Word(VM_OP_PUSHI, 2, 0, 0), Assembler::Word(VM_OP_MOD, 2, 2, 0)},
-         "DoMod :: Divide by zero"},
-        {"add on an empty stack", {Assembler::Word(VM_OP_ADD, 2, 2, 0)}, "Stack underflow in bad at offset 0x00000000"},
-        {"popz on an empty stack", {Assembler::Word(VM_OP_POPZ, 5, 0, 0)}, "Stack underflow in bad at offset 0x00000000"},
+         "DoMod :: Divide by zero", false, REAL_ZERO},
+        {"add on an empty stack", {Assembler::Word(VM_OP_ADD, 2, 2, 0)}, "Stack underflow in bad at offset 0x00000000",
+         true},
+        {"popz on an empty stack", {Assembler::Word(VM_OP_POPZ, 5, 0, 0)}, "Stack underflow in bad at offset 0x00000000",
+         true},
         {"array index too large", {Assembler::Word(VM_OP_PUSHI, 2, 0, 32000), 0xFFFFFFFFu}, "Array index must be < 32000"},
         {"popenv without with", {Assembler::Word(VM_OP_POPENV, 0, 0, 0)},
-         "DoPopEnv :: popenv without a with statement at offset 0x00000000"},
+         "DoPopEnv :: popenv without a with statement at offset 0x00000000", true},
         // push.v names a local as any variable; push.l has its own text.
         {"unset local", {Assembler::Word(VM_OP_PUSH, 5, 0, -7), Assembler::Ref(LOCAL_SUM)},
-         "Variable <unknown_object>."},
+         "Variable <unknown_object>.", false, REAL_ZERO},
         {"push.l of an unset local", {Assembler::Word(VM_OP_PUSHL, 5, 0, -7), Assembler::Ref(LOCAL_SUM)},
-         "local variable "},
+         "local variable ", false, REAL_ZERO},
         // A failed read of self names the instance by its id.
-        {"self read that fails", {Assembler::Word(VM_OP_PUSH, 5, 0, -1), Assembler::Ref(9999)}, selfGet.c_str()},
+        {"self read that fails", {Assembler::Word(VM_OP_PUSH, 5, 0, -1), Assembler::Ref(9999)}, selfGet.c_str(), false,
+         REAL_ZERO},
         {"built-in variable out of range", {Assembler::Word(VM_OP_PUSHB, 5, 0, 0), 9999u},
-         builtinRange.c_str()},
+         builtinRange.c_str(), false, REAL_ZERO},
     };
     // Programs over a value that a built-in answers (unset or undefined):
     // `call` pushes it, then the words follow.
@@ -647,11 +658,12 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
     const Case texts[] = {
         // The typed family names the operand (:1: right, :2: left); multiply has no prefix.
         {"add .v.i of undefined", over(undefined, {pushOne, Assembler::Word(VM_OP_ADD, 2, 5, 0)}), "DoAdd :2: undefined value"},
-        {"sub .i.v of undefined", over(undefined, {Assembler::Word(VM_OP_SUB, 5, 2, 0)}), "DoSub :1: undefined value"},
-        {"mul .i.v of undefined", over(undefined, {Assembler::Word(VM_OP_MUL, 5, 2, 0)}), "undefined value"},
+        // (no left operand beneath: the run that would go on stops there)
+        {"sub .i.v of undefined", over(undefined, {Assembler::Word(VM_OP_SUB, 5, 2, 0)}), "DoSub :1: undefined value", true},
+        {"mul .i.v of undefined", over(undefined, {Assembler::Word(VM_OP_MUL, 5, 2, 0)}), "undefined value", true},
         {"add of a string and a number",
          {pushOne, pushOne, toText, Assembler::Word(VM_OP_ADD, 6, 2, 0)},
-         "DoAdd :: Execution Error"},
+         "DoAdd :: Execution Error", false, REAL_ZERO},
         // A string repeats a double or int32 count; an int64 one is no count.
         {"mul of a string above an int64",
          {Assembler::Word(VM_OP_PUSH, VM_TYPE_LONG, 0, 0), 3u, 0u, pushOne, toText, Assembler::Word(VM_OP_MUL, 6, 3, 0)},
@@ -661,16 +673,17 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
          "DoSub :: Execution Engine - Cannot operate on string type"},
         {"not of a string", {pushOne, toText, Assembler::Word(VM_OP_NOT, 6, 0, 0)},
          "DoNot :: Execution Engine - Cannot operate on string type"},
-        {"conv .v.d of unset", over(unset, {Assembler::Word(VM_OP_CONV, 5, 0, 0)}), "DoConv :1: Could not find variable"},
+        {"conv .v.d of unset", over(unset, {Assembler::Word(VM_OP_CONV, 5, 0, 0)}), "DoConv :1: Could not find variable",
+         false, REAL_ZERO},
         {"popz of unset", over(unset, {Assembler::Word(VM_OP_POPZ, 5, 0, 0)}), "DoPopNull : Could not find variable"},
         {"pop.v of a delete request", {Assembler::Word(VM_OP_POP, 5, 8, -1), Assembler::Ref(X)},
          "Cannot find variable to delete"},
         {"pop.v.f", {pushOne, Assembler::Word(VM_OP_POP, 5, 1, -1), Assembler::Ref(X)}, "Pop :: Execution Engine"},
         // A swap pop whose high byte would move the top up, over bytes nothing pushed.
         {"pop.e.i extra 0xFF01", {pushOne, pushOne, Assembler::Word(VM_OP_POP, VM_TYPE_SHORT, 2, 0xFF01)},
-         "Pop :: Execution Error - Instruction malformed"},
+         "Pop :: Execution Error - Instruction malformed", true},
         {"push.ds without a table", {Assembler::Word(VM_OP_PUSH, VM_TYPE_DEBUG_STRING, 0, 0), 1u},
-         "Push :: Execution Error - string 1 does not exist"},
+         "Push :: Execution Error - string 1 does not exist", false, EMPTY_TEXT},
         {"with over global", {Assembler::Word(VM_OP_PUSHI, 2, 0, -5), Assembler::Word(VM_OP_PUSHENV, 0, 0, 0)},
          "Cannot use global in with statement"},
         {"with over local", {Assembler::Word(VM_OP_PUSHI, 2, 0, -7), Assembler::Word(VM_OP_PUSHENV, 0, 0, 0)},
@@ -704,32 +717,54 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
          "could not find variable before '==='"},
         {"set !==, left unset", over(unset, {pushOne, Assembler::Word(VM_OP_SET, 2, 5, 15 << 8)}),
          "could not find variable before '!=='"},
-        {"conv variant 2", over(unset, {Assembler::Word(VM_OP_CONV, 5, 0, v2)}), "could not find lhs variable on conv"},
+        {"conv variant 2", over(unset, {Assembler::Word(VM_OP_CONV, 5, 0, v2)}), "could not find lhs variable on conv",
+         false, REAL_ZERO},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
     const size_t firstExact = all.size();  // the texts table reads exactly
     all.insert(all.end(), std::begin(texts), std::end(texts));
-    for (size_t k = 0; k < all.size(); ++k) {
-        const Case& c = all[k];
-        Assembler a;
-        a.words = c.words;
-        a.PushInt(99);  // never reached: the error stops the run
-        a.PopVar(-1, X, VM_TYPE_INT);
-        BufferHolder code(a.Build(1));
-        ASSERT_NE(code.b, nullptr) << c.name;
-        ErrorCapture errors;
-        RValue result = Value_Undefined();
-        VM_ExecuteCode(code.b, "bad", self, self, &result, 0, nullptr);
-        ASSERT_EQ(errors.Count(), 1u) << c.name;
-        if (k >= firstExact) EXPECT_EQ(errors.Last(), c.message) << c.name;
-        else EXPECT_NE(errors.Last().find(c.message), std::string::npos) << c.name << ": " << errors.Last();
-        // The result is whatever the error left on top (the run ended there).
-        Value_Clear(&result);
-        RValue x = Value_Undefined();
-        Variable_GetById(self, X, ARRAY_INDEX_NONE, &x);
-        EXPECT_NE(x.real, 99.0) << c.name;
-        Value_Clear(&x);
-    }
+    // The error ends the process (here the report returns and the run
+    // stops as the process would); in a game another game started it ends
+    // the game, and the run goes on past the instruction, which leaves what
+    // its success would have.
+    const int32_t savedPending = PendingRoomCode;
+    for (const bool chained : {false, true})
+        for (size_t k = 0; k < all.size(); ++k) {
+            const Case& c = all[k];
+            const std::string name = std::string(c.name) + (chained ? " (chained)" : "");
+            Assembler a;
+            a.words = c.words;
+            a.PushInt(99);  // reached only where the run goes on
+            a.PopVar(-1, X, VM_TYPE_INT);
+            BufferHolder code(a.Build(1));
+            ASSERT_NE(code.b, nullptr) << name;
+            SetReal({self}, X, 0);
+            ErrorCapture errors;
+            ChainedGame = chained;
+            RValue result = Value_Undefined();
+            VM_ExecuteCode(code.b, "bad", self, self, &result, 0, nullptr);
+            ChainedGame = false;
+            // A run that would go on past code that then misuses the stack
+            // reports that too.
+            if (chained && c.misuse) {
+                ASSERT_GE(errors.Count(), 1u) << name;
+            } else {
+                ASSERT_EQ(errors.Count(), 1u) << name;
+            }
+            const std::string first = errors.All()[0].message;
+            if (k >= firstExact) EXPECT_EQ(first, c.message) << name;
+            else EXPECT_NE(first.find(c.message), std::string::npos) << name << ": " << first;
+            EXPECT_EQ(Real(self, X) == 99.0, chained && !c.misuse) << name;
+            if (chained && c.leaves == REAL_ZERO) {
+                EXPECT_EQ(Value_Kind(&result), uint32_t(VALUE_REAL)) << name;
+                EXPECT_EQ(result.real, 0.0) << name;
+            } else if (chained && c.leaves == EMPTY_TEXT) {
+                ASSERT_EQ(Value_Kind(&result), uint32_t(VALUE_STRING)) << name;
+                EXPECT_STREQ(Value_StringText(&result), "") << name;
+            }
+            Value_Clear(&result);
+        }
+    PendingRoomCode = savedPending;
 }
 
 TEST(InterpreterLoad, BadInstructionsAndJumpsAreRefused)
@@ -1555,6 +1590,37 @@ TEST_F(InterpreterTest, ACodeObjectsBytecodeRunsInsideAProfilerSectionOfItsIndex
     ASSERT_EQ(profiledSections.size(), 1u);
     EXPECT_EQ(profiledSections[0], std::make_pair(1, 7));
     EXPECT_EQ(profiledEnds, 1);
+    Value_Clear(&result);
+}
+
+// In script-object mode local slot 0 starts unset as every local does, not
+// as an object value of the this value a code object's run hands over (the
+// flag 1, which as an object would point at address 1): reading it reports
+// the unset local, and nothing object-like reaches the store.
+TEST_F(InterpreterTest, ACodeObjectsRunInScriptObjectModeLeavesLocalZeroUnset)
+{
+    Assembler a;
+    a.PushVar(-7, LOCAL_SUM);  // local slot 0
+    a.PopVar(-1, X, VM_TYPE_VARIABLE);
+    BufferHolder bytecode(a.Build(2));
+    ASSERT_NE(bytecode.b, nullptr);
+    CCode code(7, 0);
+    code.bytecode = bytecode.b;
+    const bool savedMode = ScriptObjectMode;
+    ScriptObjectMode = true;
+    SetReal({self}, X, 5);
+    ErrorCapture errors;
+    RValue result = Value_Undefined();
+    EXPECT_TRUE(CodeObject_RunReportingError(self, self, &code, &result, 1));
+    ScriptObjectMode = savedMode;
+    code.bytecode = nullptr;
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_NE(errors.Last().find("not set before reading it."), std::string::npos) << errors.Last();
+    RValue x = Value_Undefined();
+    Variable_GetById(self, X, ARRAY_INDEX_NONE, &x);
+    EXPECT_EQ(Value_Kind(&x), uint32_t(VALUE_REAL));
+    EXPECT_EQ(x.real, 5.0);
+    Value_Clear(&x);
     Value_Clear(&result);
 }
 

@@ -159,6 +159,12 @@ extern VMHooks VM_Hooks;
 // the stack at the end (or real 0 when the stack is empty) goes to result.
 // Calls of scripts with bytecode run in the same run, on one stack that
 // grows as they nest; ret at the run's own level leaves its value on top.
+// A run takes no locals object and no this value: every caller runs code
+// without a scope, and the this value a code object's run would hand over
+// is its argument, the flag 1 or a truth value, never an object. Stored in
+// local slot 0 as an object value (script-object mode), as a pointer to
+// address 1, the first use of that local would follow it; the slot starts
+// unset like every other local instead.
 void VM_ExecuteCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstance* other, RValue* result,
                     int32_t argumentCount, const RValue* arguments);
 

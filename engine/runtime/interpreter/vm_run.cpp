@@ -347,6 +347,7 @@ struct VMState {
     RunStack<WithRecord, 10> withs;
     size_t withFloor;  // the running function's first with statement
     bool stopped;      // an error ended the run
+    bool settle;       // the instruction running reported an error (Fail): see Settle
     bool overflowed;   // the stack-overflow guard ended the run
     VMState* older;    // the run that was newest when this one started
     VMState* newer;
@@ -356,16 +357,44 @@ namespace {
 
 void Stop(VMState* s) { s->stopped = true; }
 
+void Report(VMState* s, const char* format, va_list args)
+{
+    char message[1024];
+    std::vsnprintf(message, sizeof message, format, args);
+    VM_RuntimeError(s, "%s", message);
+}
+
+// An error of an instruction. The report ends the process, except in a
+// chained game, where it ends the game and the run goes on, and while the
+// debugger evaluates (errors suppressed), where the run stops after this
+// instruction. Either way the instruction still leaves what it would have
+// left (Settle): the value of the run or of what follows is read from it.
+// Where a test's report hook returns instead of ending the process, the run
+// stops as the process would have.
 bool Fail(VMState* s, const char* format, ...) __attribute__((format(printf, 2, 3)));
 bool Fail(VMState* s, const char* format, ...)
 {
-    char message[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    Report(s, format, args);
     va_end(args);
-    VM_RuntimeError(s, "%s", message);
-    // Whether or not the report returned, this run cannot go on sensibly.
+    s->settle = true;
+    if (!ChainedGame || ErrorsSuppressed) s->stopped = true;
+    return false;
+}
+
+// A misuse no instruction defines: a pop below the running call's values or
+// of a slot another type pushed, an unknown instruction, a popenv without
+// its with statement, a push without its operand. Reported as an error, and
+// the run stops in every case, chained games included: going on would take
+// values nothing pushed for what the code reads next, or run past the code.
+bool Halt(VMState* s, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool Halt(VMState* s, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Report(s, format, args);
+    va_end(args);
     s->stopped = true;
     return false;
 }
@@ -517,7 +546,7 @@ bool PushBytes(VMState* s, const void* p, size_t n, bool isString = false)
     return true;
 }
 
-bool Underflow(VMState* s) { return Fail(s, "Stack underflow in %s at offset 0x%08x", s->name, uint32_t(s->current)); }
+bool Underflow(VMState* s) { return Halt(s, "Stack underflow in %s at offset 0x%08x", s->name, uint32_t(s->current)); }
 
 // True when the top `count` slots all carry the tag.
 bool TopSlotsAre(VMState* s, size_t count, SlotTag tag)
@@ -533,7 +562,7 @@ bool PopBytes(VMState* s, void* p, size_t n, bool isString = false)
     if (n == 0) return true;
     if (s->tags.size() <= s->floorSlots || n > s->top - s->floorTop) return Underflow(s);
     if (s->tags.back() != TagFor(n, isString))
-        return Fail(s, "Stack type mismatch in %s at offset 0x%08x", s->name, uint32_t(s->current));
+        return Halt(s, "Stack type mismatch in %s at offset 0x%08x", s->name, uint32_t(s->current));
     s->tags.pop_back();
     s->top -= n;
     if (p) std::memcpy(p, s->stack + s->top, n);
@@ -594,7 +623,7 @@ bool PopAsValue(VMState* s, int32_t type, RValue* v)
         v->kind = VALUE_STRING;
         return true;
     }
-    default: return Fail(s, "%s :: Execution Engine - bad operand type %d", s->name, type);
+    default: return Halt(s, "%s :: Execution Engine - bad operand type %d", s->name, type);
     }
 }
 
@@ -676,7 +705,7 @@ bool PopOperand(VMState* s, int32_t type, Operand* o, const char* prefix, const 
         o->cls = CLASS_STRING;
         return PopBytes(s, &o->str, 8, true);
     case VM_TYPE_VARIABLE: break;
-    default: return Fail(s, "%s :: Execution Engine - bad operand type %d", prefix, type);
+    default: return Halt(s, "%s :: Execution Engine - bad operand type %d", prefix, type);
     }
     RValue v;
     if (!PopValue(s, &v)) return false;
@@ -1490,7 +1519,7 @@ bool DoPush(VMState* s, uint32_t w, const uint8_t* operand)
     case VM_TYPE_LONG:
         // Without the operand flag no operand word follows: reading one would
         // run past the code.
-        if (!(w & VM_OPERAND_FOLLOWS)) return Fail(s, "DoPush :: Malformed push without its operand");
+        if (!(w & VM_OPERAND_FOLLOWS)) return Halt(s, "DoPush :: Malformed push without its operand");
         return PushBytes(s, operand, 8);
     case VM_TYPE_INT:
     case VM_TYPE_BOOL: return PushInt(s, i32);
@@ -1523,14 +1552,14 @@ bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
         const size_t k = size_t(SlotSize(t2));
         const int32_t e = 4 * int8_t(w & 0xFF);
         if (k == 0 || e < 0 || !TopSlotsAre(s, 1, TagFor(k, t2 == VM_TYPE_STRING)) || size_t(e) + k > s->top - s->floorTop)
-            return Fail(s, "Pop :: Execution Error - Instruction malformed");
+            return Halt(s, "Pop :: Execution Error - Instruction malformed");
         size_t bytes = 0, slots = 0;
         while (bytes < size_t(e) && slots + 1 < s->tags.size() - s->floorSlots) {
             uint8_t tag = s->tags[s->tags.size() - 2 - slots];
             bytes += TagBytes(tag);
             ++slots;
         }
-        if (bytes != size_t(e)) return Fail(s, "Pop :: Execution Error - Instruction malformed");
+        if (bytes != size_t(e)) return Halt(s, "Pop :: Execution Error - Instruction malformed");
         alignas(RValue) uint8_t saved[16];
         uint8_t* t = s->stack + s->top - k;
         std::memcpy(saved, t, k);
@@ -1560,7 +1589,7 @@ bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
             const uint8_t tag = s->tags[--keep];
             dropped += TagBytes(tag);
         }
-        if (h < 0 || dropped != size_t(h)) return Fail(s, "Pop :: Execution Error - Instruction malformed");
+        if (h < 0 || dropped != size_t(h)) return Halt(s, "Pop :: Execution Error - Instruction malformed");
         DropSlotsAbove(s, keep);
         return true;
     }
@@ -1703,9 +1732,14 @@ bool DoPushEnv(VMState* s, uint32_t w)
 {
     int32_t target = 0;
     if (!PopBytes(s, &target, 4)) return false;
-    if (target == -5) return Fail(s, "Cannot use global in with statement");
-    if (target == -7) return Fail(s, "Cannot use local in with statement");
     VMState::WithRecord record{nullptr, s->self, s->other, nullptr};
+    if (target == -5 || target == -7) {
+        Fail(s, target == -5 ? "Cannot use global in with statement" : "Cannot use local in with statement");
+        // Where the run goes on, the statement goes on over the instances it
+        // runs in: its body runs once and its popenv ends it.
+        s->withs.push_back(record);
+        return false;
+    }
     int32_t count = 0;
     if (VM_Hooks.withBegin) record.walk = VM_Hooks.withBegin(&s->self, &s->other, target, &count);
     if (count <= 0) {
@@ -1728,7 +1762,7 @@ bool DoPushEnv(VMState* s, uint32_t w)
 
 bool DoPopEnv(VMState* s, uint32_t w)
 {
-    if (s->withs.size() <= s->withFloor) return Fail(s, "DoPopEnv :: popenv without a with statement at offset 0x%08x", uint32_t(s->current));
+    if (s->withs.size() <= s->withFloor) return Halt(s, "DoPopEnv :: popenv without a with statement at offset 0x%08x", uint32_t(s->current));
     VMState::WithRecord& record = s->withs.back();
     const bool breakOut = ((w >> 16) & 0xFF) == 0xF0;
     if (!breakOut && record.second) {
@@ -1849,6 +1883,9 @@ bool PopArguments(VMState* s, int32_t count, std::vector<RValue>& args)
 }
 
 // The running function's locals and arguments, made for a new function.
+// Every local starts unset, slot 0 also in script-object mode: the this
+// value a run or a call of a script would store there is no object (see
+// VM_ExecuteCode).
 void MakeLocalsAndArguments(VMState* s, int32_t localCount, int32_t argumentCount, RValue* arguments)
 {
     s->localCount = localCount;
@@ -2014,19 +2051,19 @@ bool DoCall(VMState* s, uint32_t w, const uint8_t* operand)
     int32_t function;
     std::memcpy(&function, operand, 4);
     int32_t count = VM_Extra(w);
-    if (count < 0) return Fail(s, "DoCall :: Execution Engine - argument count %d", count);
+    if (count < 0) return Halt(s, "DoCall :: Execution Engine - argument count %d", count);
     if (function == 499999) {
         RValue index;
         if (!PopValue(s, &index)) return false;
         function = 100000 + VTGI32(&index, 0);
         Value_Clear(&index);
         count -= 1;
-        if (count < 0) return Fail(s, "DoCall :: Execution Engine - argument count %d", count);
+        if (count < 0) return Halt(s, "DoCall :: Execution Engine - argument count %d", count);
     }
     if (function >= 0 && function < 100000) return CallNative(s, function, count);
     if (function >= 100000 && function <= 500000) return CallScriptIndex(s, function, count);
     if (function > 500000) return CallNative(s, function, count);
-    return Fail(s, "DoCall :: Execution Engine - function %d", function);
+    return Halt(s, "DoCall :: Execution Engine - function %d", function);
 }
 
 // The prepared forms of the two common calls (their function is fixed in the
@@ -2038,7 +2075,7 @@ bool DoPreparedCall(VMState* s, uint32_t w, const uint8_t* operand)
     int32_t function;
     std::memcpy(&function, operand, 4);
     const int32_t count = VM_Extra(w);
-    if (count < 0) return Fail(s, "DoCall :: Execution Engine - argument count %d", count);
+    if (count < 0) return Halt(s, "DoCall :: Execution Engine - argument count %d", count);
     return Call(s, function, count);
 }
 constexpr auto DoCallBuiltin = DoPreparedCall<CallNative>;
@@ -2109,26 +2146,196 @@ bool DoBreak(VMState* s, uint32_t w)
     return true;
 }
 
+// ---- What an instruction leaves after its error ------------------------------------
+
+// The slots an instruction takes and the type of the one it leaves (none: -1),
+// as its success would.
+struct Effect {
+    size_t pops;
+    int32_t result;
+};
+constexpr int32_t NO_RESULT = -1;
+
+// Pushes the 0 of a type: a real, float, integer or 64-bit 0, a real 0 value,
+// an empty string.
+bool PushZero(VMState* s, int32_t type)
+{
+    switch (type) {
+    case VM_TYPE_DOUBLE: return PushReal(s, 0.0);
+    case VM_TYPE_FLOAT: {
+        const float f = 0.0f;
+        return PushBytes(s, &f, 4);
+    }
+    case VM_TYPE_INT:
+    case VM_TYPE_BOOL:
+    case VM_TYPE_SHORT: return PushInt(s, 0);
+    case VM_TYPE_LONG: return PushLong(s, 0);
+    case VM_TYPE_VARIABLE: return PushValue(s, Value_Real(0.0));
+    case VM_TYPE_STRING:
+    case VM_TYPE_DEBUG_STRING: return PushNewString(s, "");
+    default: return true;
+    }
+}
+
+// After a handler that reported an error (Fail): the instruction still takes
+// its operands, the slots from its first one up, and leaves its result as a
+// 0 of the result's type (an empty string for a string). A variable push
+// leaves the zeroed value the read would have filled (a real 0), a store
+// stores nothing, a call answers a real 0 as a script without bytecode does.
+// So the code after it finds the stack as it was compiled to find it.
+// Operands missing beneath it are the stack's misuse, which stops a run that
+// would go on.
+bool Settle(VMState* s, size_t before, Effect e)
+{
+    if (!s->settle) return false;
+    s->settle = false;
+    if (before < s->floorSlots + e.pops) return s->stopped ? false : Underflow(s);
+    const size_t floor = before - e.pops;
+    if (s->tags.size() > floor) DropSlotsAbove(s, floor);
+    PushZero(s, e.result);
+    return false;
+}
+
+// The instance and array index a variable reference takes from the stack.
+size_t ReferenceSlots(uint32_t ref)
+{
+    return ((ref & VM_REF_NO_INDEX) ? 0 : 1) + ((ref & VM_REF_INSTANCE_IN_EXTRA) ? 0 : 1);
+}
+
+uint32_t OperandWord(const uint8_t* operand)
+{
+    uint32_t word;
+    std::memcpy(&word, operand, 4);
+    return word;
+}
+
+bool IsReal(int32_t type) { return type == VM_TYPE_DOUBLE || type == VM_TYPE_FLOAT; }
+bool IsText(int32_t type) { return type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING; }
+
+Effect PushEffect(uint32_t w, const uint8_t* operand)
+{
+    const uint32_t opcode = VM_Opcode(w);
+    const uint32_t ref = (w & VM_OPERAND_FOLLOWS) ? OperandWord(operand) : 0;
+    if (opcode == VM_OP_PUSHI) return {0, VM_TYPE_INT};
+    if (opcode == VM_OP_PUSHB) return {0, VM_TYPE_VARIABLE};
+    if (opcode == VM_OP_PUSHL || opcode == VM_OP_PUSHG) return {(ref & VM_REF_NO_INDEX) ? 0u : 1u, VM_TYPE_VARIABLE};
+    const int32_t type = VM_Type1(w);
+    if (type == VM_TYPE_VARIABLE) return {ReferenceSlots(ref), VM_TYPE_VARIABLE};
+    if (IsText(type)) return {0, VM_TYPE_STRING};
+    return {0, NO_RESULT};
+}
+
+// A store takes the reference's slots and the value (when its type has one).
+Effect PopEffect(uint32_t w, const uint8_t* operand)
+{
+    const int32_t t1 = VM_Type1(w), t2 = VM_Type2(w);
+    if (t1 != VM_TYPE_VARIABLE && t1 != VM_TYPE_INT) return {0, NO_RESULT};
+    return {ReferenceSlots(OperandWord(operand)) + (SlotSize(t2) > 0 ? 1 : 0), NO_RESULT};
+}
+
+// The typed family gives a value when a variable is involved, else a real
+// when a real is, a real 0 for the string pairs it does not know, a 64-bit
+// integer when one is involved, else an integer; the script-object forms a value.
+Effect BinaryEffect(uint32_t w)
+{
+    const int32_t t1 = VM_Type1(w), t2 = VM_Type2(w);
+    int32_t result = VM_TYPE_INT;
+    if (VM_Variant(w) != 0 || t1 == VM_TYPE_VARIABLE || t2 == VM_TYPE_VARIABLE) result = VM_TYPE_VARIABLE;
+    else if (IsReal(t1) || IsReal(t2) || IsText(t1) || IsText(t2)) result = VM_TYPE_DOUBLE;
+    else if (t1 == VM_TYPE_LONG || t2 == VM_TYPE_LONG) result = VM_TYPE_LONG;
+    return {2, result};
+}
+
+// neg and not keep their operand's type (a real for a string); the
+// script-object forms give a value, logical not an integer.
+Effect UnaryEffect(uint32_t w, bool negate)
+{
+    const int32_t type = VM_Type1(w), variant = VM_Variant(w);
+    if (variant != 0) return {1, !negate && variant == 1 ? VM_TYPE_INT : VM_TYPE_VARIABLE};
+    if (type == VM_TYPE_BOOL) return {1, VM_TYPE_INT};
+    if (IsText(type)) return {1, VM_TYPE_DOUBLE};
+    return {1, type};
+}
+
+Effect ConvEffect(uint32_t w)
+{
+    if (VM_Variant(w) == 1) return {1, VM_TYPE_INT};
+    if (VM_Variant(w) == 2) return {1, VM_TYPE_VARIABLE};
+    const int32_t to = VM_Type2(w);
+    if (to == VM_TYPE_BOOL) return {1, VM_TYPE_INT};
+    return {1, to <= VM_TYPE_STRING ? to : NO_RESULT};
+}
+
+// A call takes its arguments (a callable value also itself and the this
+// value beneath it) and answers a value.
+Effect CallEffect(uint32_t w)
+{
+    const size_t count = size_t(std::max(0, int32_t(VM_Extra(w))));
+    return {count + (VM_Type1(w) == VM_TYPE_VARIABLE ? 2 : 0), VM_TYPE_VARIABLE};
+}
+
+template <bool (*Do)(VMState*, uint32_t, const uint8_t*), Effect (*EffectOf)(uint32_t, const uint8_t*)>
+bool Settled(VMState* s, uint32_t w, const uint8_t* o)
+{
+    const size_t before = s->tags.size();
+    return Do(s, w, o) || Settle(s, before, EffectOf(w, o));
+}
+
+Effect NoEffect(uint32_t, const uint8_t*) { return {0, NO_RESULT}; }
+Effect TargetEffect(uint32_t, const uint8_t*) { return {1, NO_RESULT}; }
+Effect SetEffect(uint32_t, const uint8_t*) { return {2, VM_TYPE_INT}; }
+Effect PopNullEffect(uint32_t w, const uint8_t*)
+{
+    const int32_t type = VM_Type1(w);
+    return {type <= VM_TYPE_STRING && SlotSize(type) > 0 ? 1u : 0u, NO_RESULT};
+}
+
+bool DoPushOperand(VMState* s, uint32_t w, const uint8_t* o) { return DoPush(s, w, o); }
+bool DoPopOperand(VMState* s, uint32_t w, const uint8_t* o) { return DoPop(s, w, o); }
+bool DoDupWord(VMState* s, uint32_t w, const uint8_t*) { return DoDup(s, w); }
+bool DoConvWord(VMState* s, uint32_t w, const uint8_t*) { return DoConv(s, w); }
+bool BinaryWord(VMState* s, uint32_t w, const uint8_t*) { return Binary(s, w); }
+bool NegWord(VMState* s, uint32_t w, const uint8_t*) { return Unary(s, w, true); }
+bool NotWord(VMState* s, uint32_t w, const uint8_t*) { return Unary(s, w, false); }
+bool DoSetWord(VMState* s, uint32_t w, const uint8_t*) { return DoSet(s, w); }
+bool DoBranchWord(VMState* s, uint32_t w, const uint8_t*) { return DoBranch(s, w); }
+bool DoPushEnvWord(VMState* s, uint32_t w, const uint8_t*) { return DoPushEnv(s, w); }
+bool DoPopEnvWord(VMState* s, uint32_t w, const uint8_t*) { return DoPopEnv(s, w); }
+bool DoReturnWord(VMState* s, uint32_t w, const uint8_t*) { return DoReturn(s, w); }
+bool DoExitWord(VMState* s, uint32_t w, const uint8_t*) { return DoExit(s, w); }
+bool DoPopNullWord(VMState* s, uint32_t w, const uint8_t*) { return DoPopNull(s, w); }
+bool DoBreakWord(VMState* s, uint32_t w, const uint8_t*) { return DoBreak(s, w); }
+Effect NegEffect(uint32_t w, const uint8_t*) { return UnaryEffect(w, true); }
+Effect NotEffect(uint32_t w, const uint8_t*) { return UnaryEffect(w, false); }
+Effect BinaryEffectOf(uint32_t w, const uint8_t*) { return BinaryEffect(w); }
+Effect ConvEffectOf(uint32_t w, const uint8_t*) { return ConvEffect(w); }
+Effect CallEffectOf(uint32_t w, const uint8_t*) { return CallEffect(w); }
+
 // ---- Handlers -------------------------------------------------------------------------
 
 using Handler = bool (*)(VMState* s, uint32_t w, const uint8_t* operand);
 
-bool HPush(VMState* s, uint32_t w, const uint8_t* o) { return DoPush(s, w, o); }
-bool HPop(VMState* s, uint32_t w, const uint8_t* o) { return DoPop(s, w, o); }
-bool HDup(VMState* s, uint32_t w, const uint8_t*) { return DoDup(s, w); }
-bool HConv(VMState* s, uint32_t w, const uint8_t*) { return DoConv(s, w); }
-bool HBinary(VMState* s, uint32_t w, const uint8_t*) { return Binary(s, w); }
-bool HNeg(VMState* s, uint32_t w, const uint8_t*) { return Unary(s, w, true); }
-bool HNot(VMState* s, uint32_t w, const uint8_t*) { return Unary(s, w, false); }
-bool HSet(VMState* s, uint32_t w, const uint8_t*) { return DoSet(s, w); }
-bool HBranch(VMState* s, uint32_t w, const uint8_t*) { return DoBranch(s, w); }
-bool HPushEnv(VMState* s, uint32_t w, const uint8_t*) { return DoPushEnv(s, w); }
-bool HPopEnv(VMState* s, uint32_t w, const uint8_t*) { return DoPopEnv(s, w); }
-bool HReturn(VMState* s, uint32_t w, const uint8_t*) { return DoReturn(s, w); }
-bool HExit(VMState* s, uint32_t w, const uint8_t*) { return DoExit(s, w); }
-bool HPopNull(VMState* s, uint32_t w, const uint8_t*) { return DoPopNull(s, w); }
-bool HBreak(VMState* s, uint32_t w, const uint8_t*) { return DoBreak(s, w); }
-bool HUnknown(VMState* s, uint32_t w, const uint8_t*) { return Fail(s, "%s :: unknown instruction 0x%08x", s->name, w); }
+constexpr Handler HPush = Settled<DoPushOperand, PushEffect>;
+constexpr Handler HPop = Settled<DoPopOperand, PopEffect>;
+constexpr Handler HDup = Settled<DoDupWord, NoEffect>;
+constexpr Handler HConv = Settled<DoConvWord, ConvEffectOf>;
+constexpr Handler HBinary = Settled<BinaryWord, BinaryEffectOf>;
+constexpr Handler HNeg = Settled<NegWord, NegEffect>;
+constexpr Handler HNot = Settled<NotWord, NotEffect>;
+constexpr Handler HSet = Settled<DoSetWord, SetEffect>;
+constexpr Handler HBranch = Settled<DoBranchWord, NoEffect>;
+// A with over global or local goes on over the instances it runs in (see DoPushEnv).
+constexpr Handler HPushEnv = Settled<DoPushEnvWord, TargetEffect>;
+constexpr Handler HPopEnv = Settled<DoPopEnvWord, NoEffect>;
+constexpr Handler HReturn = Settled<DoReturnWord, NoEffect>;
+constexpr Handler HExit = Settled<DoExitWord, NoEffect>;
+constexpr Handler HPopNull = Settled<DoPopNullWord, PopNullEffect>;
+constexpr Handler HCall = Settled<DoCall, CallEffectOf>;
+constexpr Handler HCallBuiltin = Settled<DoCallBuiltin, CallEffectOf>;
+constexpr Handler HCallScript = Settled<DoCallScript, CallEffectOf>;
+// The array-index check leaves the index where it is.
+constexpr Handler HBreak = Settled<DoBreakWord, NoEffect>;
+bool HUnknown(VMState* s, uint32_t w, const uint8_t*) { return Halt(s, "%s :: unknown instruction 0x%08x", s->name, w); }
 
 // pop.v.v into a local named in the extra: the reference and the value go
 // straight to the local slot.
@@ -2150,6 +2357,9 @@ bool DoConvIntToVar(VMState* s, uint32_t, const uint8_t*)
     int32_t i = 0;
     return PopBytes(s, &i, 4) && PushValue(s, Value_Real(double(i)));
 }
+
+constexpr Handler HPopLocal = Settled<DoPopLocal, PopEffect>;
+constexpr Handler HConvIntToVar = Settled<DoConvIntToVar, ConvEffectOf>;
 
 // The handler of the 32-entry table for an instruction word.
 Handler TableHandler(uint32_t w)
@@ -2181,7 +2391,7 @@ Handler TableHandler(uint32_t w)
     case 22:
     case 23:
     case 24: return HBranch;
-    case 25: return DoCall;
+    case 25: return HCall;
     case 26: return HPushEnv;
     case 27: return HPopEnv;
     case 28: return HReturn;
@@ -2335,11 +2545,11 @@ void VM_PrepareHandlers(VMBuffer* buffer)
         Handler h = TableHandler(w);
         if (h == HPop && VM_Type1(w) == VM_TYPE_VARIABLE && VM_Type2(w) == VM_TYPE_VARIABLE && VM_Extra(w) == -7 &&
             hasOperand && (uint32_t(operand) & VM_REF_INSTANCE_IN_EXTRA))
-            h = DoPopLocal;
+            h = HPopLocal;
         else if (h == HConv && VM_Variant(w) == 0 && ((w >> 16) & 0xFF) == 0x52)
-            h = DoConvIntToVar;
-        else if (h == DoCall && VM_Type1(w) == VM_TYPE_INT && hasOperand)
-            h = operand < 0 ? DoCall : operand < 100000 ? DoCallBuiltin : (operand > 500000 || operand == 499999) ? DoCall : DoCallScript;
+            h = HConvIntToVar;
+        else if (h == HCall && VM_Type1(w) == VM_TYPE_INT && hasOperand)
+            h = operand < 0 ? HCall : operand < 100000 ? HCallBuiltin : (operand > 500000 || operand == 499999) ? HCall : HCallScript;
         buffer->handlers[number] = reinterpret_cast<void*>(h);
         at += 4 + (hasOperand ? VM_OperandSize(VM_Type1(w)) : 0);
     }
@@ -2385,7 +2595,7 @@ void RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstanc
         // No run below catches it: the exception ends the run as an error.
         std::string text = Object_Hooks.pendingExceptionText();
         if (Object_Hooks.clearPendingException) Object_Hooks.clearPendingException();
-        Fail(&s, "Unhandled exception %s", text.c_str());
+        Halt(&s, "Unhandled exception %s", text.c_str());
     }
 
     // The value on top of the whole stack is the run's result, also where an
