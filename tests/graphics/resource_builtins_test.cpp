@@ -1443,6 +1443,20 @@ TEST_F(ResourceBuiltins, AClearedFontHasItsDefaults)
     ASSERT_GE(errors.Count(), 2u);
     EXPECT_EQ(errors.All()[errors.Count() - 2].message, "Trying to replace non-existing font.");
     Real("font_delete", {R(font)});
+
+    // A file name that is a string without text names no file: the font is
+    // added as for a file that is not there, and the result is its index.
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    RValue noText = Value_Undefined();
+    noText.kind = VALUE_STRING;
+    const double added = Real("font_add", {noText, R(10), R(0), R(0), R(32), R(127)});
+    RunnerConsole = saved;
+    ASSERT_GE(added, 0.0);
+    EXPECT_EQ(Real("font_exists", {R(added)}), 1.0);
+    EXPECT_NE(console.text.find("FreeType :: unable to find font file"), std::string::npos) << console.text;
+    Real("font_delete", {R(added)});
 }
 
 // The walk compares each parent index with the ancestor before it asks for
