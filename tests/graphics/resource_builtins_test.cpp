@@ -1050,6 +1050,19 @@ TEST_F(ResourceBuiltins, MoreFramesThanColumnsMakeFramesNoneWide)
     Real("sprite_save", {R(wide), R(2), S("stretched.png")});
     std::ifstream stretched(dir + "/save/stretched.png", std::ios::binary);
     EXPECT_TRUE(stretched.good());
+
+    // A file name that is a string without text names no file; the frames
+    // are still looked for, and a missing one is said as for any name.
+    RValue noText = Value_Undefined();
+    noText.kind = VALUE_STRING;
+    RunnerConsole = &console;
+    console.text.clear();
+    Real("sprite_save", {R(copy), R(99), noText});
+    EXPECT_EQ(console.text, "sprite_save() failed - no bitmap data available\n");
+    console.text.clear();
+    Real("sprite_save_strip", {R(0), noText});
+    EXPECT_EQ(console.text, "sprite_save_strip() failed - Missing bitmap data\n");
+    RunnerConsole = saved;
 }
 
 // The first row of an array result as reals; empty when there is none.
