@@ -274,6 +274,19 @@ TEST(GraphicBuiltins, TextureValuesAndUvs)
     EXPECT_EQ(errors.Last(), "trying to get texture from non-existing font");
     G("draw_sprite_ext", {9999, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1});
     EXPECT_EQ(errors.Last(), "Trying to draw non-existing sprite.");
+    // With no caller a negative sub-image has no image_index to come from:
+    // it is frame 0, and the sprite is checked as ever. draw_self draws nothing.
+    for (const char* row : {"draw_sprite", "sprite_get_texture", "sprite_get_uvs"}) {
+        const size_t count = errors.Count();
+        if (std::string(row) == "draw_sprite") G(row, {9999, -1, 0, 0});
+        else G(row, {9999, -1});
+        EXPECT_EQ(errors.Count(), count + 1) << row;
+    }
+    {
+        const size_t count = errors.Count();
+        G("draw_self");
+        EXPECT_EQ(errors.Count(), count);
+    }
     // draw_sprite_pos checks its sprite only for its kind: a missing one is
     // reported as by the other rows rather than used.
     const size_t before = errors.Count();
