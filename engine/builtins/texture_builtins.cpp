@@ -159,6 +159,9 @@ void InterpolationExt(RValue&, CInstance*, CInstance*, int, RValue* a) { TexFilt
 void Blending(RValue&, CInstance*, CInstance*, int, RValue* a) { TexBlend_SetStage0(VTGB(a, 0)); }
 void Repeat(RValue&, CInstance*, CInstance*, int, RValue* a) { TexRepeat_SetAll(VTGB(a, 0)); }
 void RepeatExt(RValue&, CInstance*, CInstance*, int, RValue* a) { TexRepeat_SetStage(VTGI32(a, 0), VTGB(a, 1)); }
+// Mend: the value is a texture id only when it is one. A page entry's 64-bit
+// reference, or a number past 32 bits, cut down to 32 bits could name an
+// unrelated texture; as no id it answers 1.0, as any id not in use does.
 void GetWidth(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
     intptr_t value = Arg_GetPointer(a, 0);
