@@ -46,7 +46,9 @@ void TextBuilder_AppendFormat(TextBuilder* builder, const char* format, va_list 
         const int written = std::vsnprintf(builder->buffer + builder->used, size_t(room), format, attempt);
         va_end(attempt);
         if (written < 0) {
-            // Nothing sensible can be added for a format the C library rejects.
+            // Mend: a format the C library refuses (a wide text it cannot
+            // convert) fails however much room it gets, and the growth would
+            // go on until memory ran out. Nothing is added for it.
             builder->buffer[builder->used] = 0;
             return;
         }

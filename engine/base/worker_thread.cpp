@@ -26,7 +26,10 @@ WorkerThread::~WorkerThread()
 
 bool WorkerThread::Start(Callback newCallback, void* newData)
 {
-    Join();  // a record runs one thread at a time
+    // Mend: a record holds one thread. Started again while its thread runs,
+    // the running one would be left without its handle (never waited for,
+    // and still using the record after the record is gone): it is waited for.
+    Join();
     data = newData;
     callback = newCallback;
     running = true;

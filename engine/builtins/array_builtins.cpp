@@ -121,6 +121,8 @@ enum class SetForm { Plain, Pre, Post };
 void ArraySetAt(RValue& result, int argc, RValue* args, bool twoD, SetForm form)
 {
     int expected = twoD ? 4 : 3;
+    // Mend: called with no argument there is no argument 0 to test (the list
+    // is empty, and reading it would go past it): that is the wrong count.
     if (argc < 1 || !HasPayload(&args[0])) {
         if (argc >= 1)
             Error_ReportRuntime(twoD ? "array_set_2d :: argument 0 is not an array" : "array_set :: argument 0 is not an array",

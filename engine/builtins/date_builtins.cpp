@@ -6,6 +6,7 @@
 
 #include "engine/runtime/argument.h"
 #include "engine/runtime/error_report.h"
+#include "engine/runtime/value_convert.h"
 
 namespace {
 
@@ -120,12 +121,6 @@ double Increment(double value, int32_t n, DateField field)
         seconds = Date_Build(&t, true);
     }
     return Date_FromSeconds(seconds);
-}
-
-int32_t TruncToInt32(double d)
-{
-    if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
-    return static_cast<int32_t>(d);
 }
 
 double FractionOf(double d)
@@ -262,7 +257,7 @@ void CompareTime(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void DateOf(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetReal(result, TruncToInt32(VTGR(args, 0)));
+    SetReal(result, Real_TruncateToInt32(VTGR(args, 0)));
 }
 
 void TimeOf(RValue& result, CInstance*, CInstance*, int, RValue* args)

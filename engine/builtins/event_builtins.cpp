@@ -75,6 +75,8 @@ void ShowDebugOverlay(RValue&, CInstance*, CInstance*, int, RValue* args)
 void DebugEvent(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
     const char* text = VTGS(args, 0);
+    // Mend: a string without text (a valid empty string) and an object give
+    // no text; compared with "DumpMemory" it would be read through null.
     if (!text) text = "";
     MemLog_Event("%s", text);
     if (std::strncmp(text, "DumpMemory", 6) == 0) MemoryManager_PrintTotal();

@@ -38,6 +38,10 @@ void Graphic_DrawSpriteExt(CInstance* self, int32_t sprite, int32_t subimg, floa
 extern bool VectorSpriteAntialias;   // draw_enable_swf_aa
 extern float VectorSpriteAALevel;    // draw_set_swf_aa_level, 0..1
 
+// The sub-image argument (argument 1) of the sprite rows: a negative one is
+// the caller's image_index rounded down.
+int32_t Graphic_SubImage(CInstance* self, RValue* args);
+
 // A new one-row array of reals as the result.
 void Graphic_ResultRealArray(RValue& result, const double* values, int32_t count);
 

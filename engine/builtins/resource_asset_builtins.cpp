@@ -125,11 +125,12 @@ void F_FontGetLast(RValue& r, CInstance*, CInstance*, int, RValue* a)
     FontQuery(r, a, -1, [](const CFontKW& f) { return f.last; });
 }
 
+// A file argument without text names no file: the font is made as for any
+// file that is not found (the slot added, the name empty).
 void F_FontAdd(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
     const char* file = VTGS(a, 0);
-    SetReal(r, file ? Font_CreateFromFile(file, VTGI32(a, 1), VTGB(a, 2), VTGB(a, 3), VTGI32(a, 4), VTGI32(a, 5))
-                    : -1.0);
+    SetReal(r, Font_CreateFromFile(file, VTGI32(a, 1), VTGB(a, 2), VTGB(a, 3), VTGI32(a, 4), VTGI32(a, 5)));
 }
 
 // Fonts made from sprites: the _ext forms take their characters as text.

@@ -424,8 +424,9 @@ void F_SpriteSave(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     CSprite* s = Sprite_FromIndex(VTGI32(a, 0));
     const int32_t frame = VTGI32(a, 1);
+    // A file argument without text names no file the writer can open.
     const char* file = VTGS(a, 2);
-    if (!s || !file) return;
+    if (!s) return;
     if (s->kind == SPRITE_VECTOR) {
         Error_ReportRuntime("sprite_save: not supported for vector sprites", false);
         return;
@@ -445,7 +446,7 @@ void F_SpriteSaveStrip(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     CSprite* s = Sprite_FromIndex(VTGI32(a, 0));
     const char* file = VTGS(a, 1);
-    if (!s || !file) return;
+    if (!s) return;
     if (s->kind == SPRITE_VECTOR) {
         Error_ReportRuntime("sprite_save_strip: not supported for vector sprites", false);
         return;

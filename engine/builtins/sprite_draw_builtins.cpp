@@ -25,18 +25,10 @@ uint32_t C(RValue* args, int i) { return uint32_t(VTGI32(args, i)); }
 float RoomWidth() { return ActiveRoom ? float(ActiveRoom->width) : 0.0f; }
 float RoomHeight() { return ActiveRoom ? float(ActiveRoom->height) : 0.0f; }
 
-// The sub-image argument; a negative one is the instance's image_index rounded down.
-int32_t SubImage(CInstance* self, RValue* args)
-{
-    int32_t frame = VTGI32(args, 1);
-    if (frame < 0) frame = self ? self->ImageFrame() : 0;
-    return frame;
-}
-
 // Sub-image first, then the sprite, as the rows read them; null (reported) when missing.
 CSprite* CheckedSprite(CInstance* self, RValue* args, int32_t* frame)
 {
-    *frame = SubImage(self, args);
+    *frame = Graphic_SubImage(self, args);
     int32_t index = VTGI32(args, 0);
     if (!Sprite_IsValid(index)) {
         Error_ReportRuntime("Trying to draw non-existing sprite.", false);
@@ -61,6 +53,8 @@ bool KindSupported(const CSprite* sprite, const char* vectorMessage, const char*
 
 void DrawSelf(RValue&, CInstance* self, CInstance*, int, RValue*)
 {
+    // Mend: called with no instance there is no sprite, place or frame of
+    // its own to read (they would be read through null): nothing is drawn.
     if (!self) return;
     CSprite* sprite = Sprite_IsValid(self->sprite_index) ? Sprite_FromIndex(self->sprite_index) : nullptr;
     if (!sprite) {
@@ -279,13 +273,23 @@ const BuiltinRow kRows[] = {
 
 }  // namespace
 
+int32_t Graphic_SubImage(CInstance* self, RValue* args)
+{
+    int32_t frame = VTGI32(args, 1);
+    // Mend: with no caller there is no image_index to read (it would be read
+    // through null): a negative sub-image is frame 0 then.
+    if (frame < 0) frame = self ? self->ImageFrame() : 0;
+    return frame;
+}
+
 BuiltinRowSet SpriteDrawBuiltins_Rows() { return BuiltinRows_Of(kRows); }
 
 void Graphic_DrawSpriteExt(CInstance* self, int32_t sprite, int32_t subimg, float x, float y, float xscale,
                            float yscale, float angle, int32_t colour, float alpha)
 {
     // The direct entry truncates image_index toward zero; compiled scripts pass
-    // sprite constants, and an index without a sprite draws nothing.
+    // sprite constants, and an index without a sprite draws nothing. With no
+    // caller a negative sub-image is frame 0, as in the rows.
     if (subimg < 0) subimg = self ? Real_TruncateToInt32(double(self->image_index)) : 0;
     if (CSprite* s = Sprite_FromIndex(sprite)) s->DrawTransformed(subimg, x, y, xscale, yscale, angle, uint32_t(colour), alpha);
 }

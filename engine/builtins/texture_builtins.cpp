@@ -67,13 +67,6 @@ void ResultUvs(RValue& result, intptr_t value, int32_t count)
     Graphic_ResultRealArray(result, uv, count);
 }
 
-int32_t SubImage(CInstance* self, RValue* args)
-{
-    int32_t frame = VTGI32(args, 1);
-    if (frame < 0) frame = self ? self->ImageFrame() : 0;
-    return frame;
-}
-
 // The asset the first argument names, or null with the error reported.
 template <typename T, bool (*Valid)(int32_t), T* (*From)(int32_t)>
 T* AssetArg(RValue* a, const char* missing)
@@ -102,7 +95,7 @@ CFontKW* FontArg(RValue* a)
 
 void SpriteUvs(RValue& result, CInstance* self, CInstance*, int, RValue* a)
 {
-    int32_t frame = SubImage(self, a);
+    int32_t frame = Graphic_SubImage(self, a);
     CSprite* s = SpriteArg(a);
     if (!s) return;
     if (s->kind == kVectorSprite || s->kind == kSkeletonSprite) {
@@ -128,7 +121,7 @@ void FontUvs(RValue& result, CInstance*, CInstance*, int, RValue* a)
 
 void SpriteTexture(RValue& result, CInstance* self, CInstance*, int, RValue* a)
 {
-    int32_t frame = SubImage(self, a);
+    int32_t frame = Graphic_SubImage(self, a);
     CSprite* s = SpriteArg(a);
     if (!s) return;
     if (s->kind == kVectorSprite || s->kind == kSkeletonSprite) {
@@ -166,6 +159,9 @@ void InterpolationExt(RValue&, CInstance*, CInstance*, int, RValue* a) { TexFilt
 void Blending(RValue&, CInstance*, CInstance*, int, RValue* a) { TexBlend_SetStage0(VTGB(a, 0)); }
 void Repeat(RValue&, CInstance*, CInstance*, int, RValue* a) { TexRepeat_SetAll(VTGB(a, 0)); }
 void RepeatExt(RValue&, CInstance*, CInstance*, int, RValue* a) { TexRepeat_SetStage(VTGI32(a, 0), VTGB(a, 1)); }
+// Mend: the value is a texture id only when it is one. A page entry's 64-bit
+// reference, or a number past 32 bits, cut down to 32 bits could name an
+// unrelated texture; as no id it answers 1.0, as any id not in use does.
 void GetWidth(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
     intptr_t value = Arg_GetPointer(a, 0);

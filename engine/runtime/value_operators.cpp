@@ -26,6 +26,11 @@ const char* OperatorText(ArithOp op)
 
 constexpr const char* DIVIDE_BY_ZERO = "DoDiv :: Divide by zero";
 
+// Mend: an integer division by 0, and the most negative integer divided by
+// -1, end the program with the processor's division fault. A zero divisor is
+// reported as the interpreter's division reports it and the left is kept; the
+// quotient by -1 wraps round as the other integer operations do.
+//
 // result := left (op) right for the subtraction, multiplication and division
 // of a value on the left; the left's kind decides and is kept. Any other kind
 // is reported and gives a copy of the left.
@@ -48,7 +53,7 @@ RValue* Arithmetic(RValue* result, const RValue* left, RValue* right, ArithOp op
         if (op == ArithOp::Sub) copy.v32 = Wrap32(l - static_cast<uint32_t>(r));
         else if (op == ArithOp::Mul) copy.v32 = Wrap32(l * static_cast<uint32_t>(r));
         else if (r == 0) Error_Runtime("%s", DIVIDE_BY_ZERO);
-        else if (r == -1) copy.v32 = Wrap32(0u - l);  // INT32_MIN / -1 wraps
+        else if (r == -1) copy.v32 = Wrap32(0u - l);
         else copy.v32 = left->v32 / r;
         break;
     }

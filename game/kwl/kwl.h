@@ -135,7 +135,8 @@ inline Val operator/(const Val& a, const Val& b)
 
 // ---- Comparisons with the runtime's tolerance -------------------------------------------
 
-inline constexpr double Tolerance = 1e-10;
+// The one tolerance of the runtime (1e-10 at start), which math_set_epsilon changes.
+inline const double& Tolerance = MathEpsilon;
 // Equality holds only between numbers within the tolerance (and equal texts).
 inline bool Eq(double a, double b) { return std::fabs(a - b) <= Tolerance; }
 inline bool Eq(const Val& a, const Val& b) { return Value_Compare(a.raw(), b.raw(), Tolerance) == 0; }

@@ -122,6 +122,8 @@ TEST(TextBuilder, FormattedAppendsRetryUntilTheWholeTextFits)
     expected += "%d stays";
     TextBuilder_Printf(&builder, "%05.1f", 2.25);
     expected += "002.2";
+    // A text the C library cannot convert fails at any size: nothing is added.
+    TextBuilder_Printf(&builder, "%ls", L"\u00e9");
     EXPECT_EQ(std::string(builder.buffer), expected);
     EXPECT_EQ(builder.used, int(expected.size()));
     EXPECT_LT(builder.used, builder.capacity);

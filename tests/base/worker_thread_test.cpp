@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "engine/base/main_thread.h"
 #include "engine/base/named_mutex.h"
 #include "engine/base/worker_thread.h"
@@ -56,6 +60,25 @@ TEST(WorkerThread, RunsTheCallbackOffTheMainThread)
     // A record runs again once its thread has ended; its destructor waits.
     shared.value = 0;
     ASSERT_TRUE(record.Start(Work, &shared));
+}
+
+TEST(WorkerThread, StartedAgainItWaitsForTheThreadItRuns)
+{
+    struct Slow {
+        std::atomic<int> finished{0};
+    } slow;
+    const auto work = [](WorkerThread* record) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        static_cast<Slow*>(record->data)->finished.fetch_add(1);
+        return 0;
+    };
+    WorkerThread record;
+    ASSERT_TRUE(record.Start(work, &slow));
+    ASSERT_TRUE(record.Start(work, &slow));
+    // The first thread has ended before the second began.
+    EXPECT_EQ(slow.finished.load(), 1);
+    record.Join();
+    EXPECT_EQ(slow.finished.load(), 2);
 }
 
 }  // namespace

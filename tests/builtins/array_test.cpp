@@ -283,6 +283,9 @@ TEST(ArrayBuiltins, MisuseReportsAndChangesNothing)
         {"array_set_pre", {a, 0, 1, 2}, "array_set :: takes 3 arguments"},
         {"array_set_2D", {Val(), 0, 0, 1}, "array_set_2d :: argument 0 is not an array"},
         {"array_set_2D_post", {a, 0, 0}, "array_set_2d :: takes 4 arguments"},
+        // No argument at all: the wrong count (there is no argument 0 to test).
+        {"array_set", {}, "array_set :: takes 3 arguments"},
+        {"array_set_2D_pre", {}, "array_set_2d :: takes 4 arguments"},
         {"array_equals", {a}, "array_equals :: takes 2 arguments"},
         {"array_equals", {1.0, a}, "array_equals :: argument 0 is not an array"},
         {"array_equals", {a, 1.0}, "array_equals :: argument 1 is not an array"},
@@ -308,6 +311,7 @@ TEST(ArrayBuiltins, MisuseReportsAndChangesNothing)
         ErrorCapture errors;
         Val r;
         switch (c.args.size()) {
+        case 0: r = Call(c.name, std::vector<Val>{}); break;
         case 1: r = Call(c.name, {c.args[0]}); break;
         case 2: r = Call(c.name, {c.args[0], c.args[1]}); break;
         case 3: r = Call(c.name, {c.args[0], c.args[1], c.args[2]}); break;

@@ -118,6 +118,8 @@ TEST_F(DateBuiltins, ValidityComparisonsAndSpans)
         {"date_compare_datetime", {1, 2}, -1}, {"date_compare_datetime", {2, 2}, 0},
         {"date_compare_date", {43001.1, 43000.9}, 1},
         {"date_date_of", {43000.9}, 43000}, {"date_time_of", {43000.25}, 0.25},
+        // Past an int32 the truncation gives the most negative int, as the processor's.
+        {"date_date_of", {3e9}, -2147483648.0}, {"date_date_of", {-43000.9}, -43000},
         {"date_day_span", {10, 12.5}, 2.5}, {"date_hour_span", {1, 1.5}, 12}, {"date_week_span", {0, 14}, 2},
         {"date_minute_span", {2, 1}, 1440}, {"date_second_span", {0, 1}, 86400},
     };

@@ -203,6 +203,12 @@ TEST_F(EventBuiltinsTest, DebugSwitches)
     EXPECT_EQ(console.Runner().find("Total memory used"), std::string::npos);
     CallOn(nullptr, "debug_event", {"DumpMem"});
     EXPECT_NE(console.Runner().find("Total memory used = "), std::string::npos);
+    // A string without text is the empty text: no event, and nothing printed.
+    ConsoleCapture quiet;
+    RValue noText = Value_Undefined();
+    noText.kind = VALUE_STRING;
+    CallOn(nullptr, "debug_event", {Val::Raw(noText)});
+    EXPECT_EQ(quiet.Runner().find("Total memory used"), std::string::npos);
 }
 
 // The archive loads handlers of any subtype, a collision with an object index

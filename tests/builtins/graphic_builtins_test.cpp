@@ -247,6 +247,11 @@ TEST(GraphicBuiltins, TextureValuesAndUvs)
     // An entry on a page of no width or height: its rectangle is measured
     // by 1 / 0 as on any page (infinite, and 0 times that not a number).
     const int32_t flat = Texture_WrapHandle(BackendTexture_Construct(0, 0, 1), 0, 0);
+    // texture_get_width and _height take a value for an id only when it is
+    // one: a number past 32 bits names no texture (cut down, it would name this one).
+    EXPECT_EQ(G("texture_get_width", {flat}).Real(), 0.0);
+    EXPECT_EQ(G("texture_get_width", {double(flat) + 4294967296.0}).Real(), 1.0);
+    EXPECT_EQ(G("texture_get_height", {double(flat) + 4294967296.0}).Real(), 1.0);
     *entry = TPageEntry{2, 0, 4, 4, 1, 1, 4, 4, 8, 8, int16_t(flat)};
     uvs = G("texture_get_uvs", {Val::Raw(Value_Pointer(entry))});
     const double unmeasured[8] = {INFINITY, NAN, INFINITY, INFINITY, 1, 1, 0.5, 0.5};
@@ -274,6 +279,19 @@ TEST(GraphicBuiltins, TextureValuesAndUvs)
     EXPECT_EQ(errors.Last(), "trying to get texture from non-existing font");
     G("draw_sprite_ext", {9999, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1});
     EXPECT_EQ(errors.Last(), "Trying to draw non-existing sprite.");
+    // With no caller a negative sub-image has no image_index to come from:
+    // it is frame 0, and the sprite is checked as ever. draw_self draws nothing.
+    for (const char* row : {"draw_sprite", "sprite_get_texture", "sprite_get_uvs"}) {
+        const size_t count = errors.Count();
+        if (std::string(row) == "draw_sprite") G(row, {9999, -1, 0, 0});
+        else G(row, {9999, -1});
+        EXPECT_EQ(errors.Count(), count + 1) << row;
+    }
+    {
+        const size_t count = errors.Count();
+        G("draw_self");
+        EXPECT_EQ(errors.Count(), count);
+    }
     // draw_sprite_pos checks its sprite only for its kind: a missing one is
     // reported as by the other rows rather than used.
     const size_t before = errors.Count();

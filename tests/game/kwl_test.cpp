@@ -276,6 +276,25 @@ TEST(KwlComparisons, FollowTheRuntimeTolerance)
     }
 }
 
+// The game's comparisons take the runtime's tolerance as math_set_epsilon
+// sets it, not a copy of its first value.
+TEST_F(KwlTest, ComparisonsTakeTheToleranceMathSetEpsilonSets)
+{
+    Ctx c(nullptr, nullptr, "test");
+    struct Restore {
+        ~Restore() { MathEpsilon = 1e-10; }
+    } restore;
+    CallBuiltin(c, KWL_BUILTIN("math_set_epsilon"), {0.5});
+    EXPECT_TRUE(Eq(1.0, 1.3));
+    EXPECT_TRUE(Eq(Val(1.0), Val(1.3)));
+    EXPECT_TRUE(Is(Val(1.3), 1.0));
+    EXPECT_FALSE(Gt(1.3, 1.0));
+    EXPECT_FALSE(Lt(1.0, 1.3));
+    CallBuiltin(c, KWL_BUILTIN("math_set_epsilon"), {1e-10});
+    EXPECT_FALSE(Eq(1.0, 1.3));
+    EXPECT_TRUE(Gt(1.3, 1.0));
+}
+
 TEST(KwlMath, FmodBy2GivesTheLibrarysRemainderSignOfZeroIncluded)
 {
     const double values[] = {0.0, -0.0, 1, 2, 3, -3, -4, 1e-11, 2 + 1e-11, -2 - 1e-11, 2.5, -2.5, 123456.75,

@@ -1050,6 +1050,19 @@ TEST_F(ResourceBuiltins, MoreFramesThanColumnsMakeFramesNoneWide)
     Real("sprite_save", {R(wide), R(2), S("stretched.png")});
     std::ifstream stretched(dir + "/save/stretched.png", std::ios::binary);
     EXPECT_TRUE(stretched.good());
+
+    // A file name that is a string without text names no file; the frames
+    // are still looked for, and a missing one is said as for any name.
+    RValue noText = Value_Undefined();
+    noText.kind = VALUE_STRING;
+    RunnerConsole = &console;
+    console.text.clear();
+    Real("sprite_save", {R(copy), R(99), noText});
+    EXPECT_EQ(console.text, "sprite_save() failed - no bitmap data available\n");
+    console.text.clear();
+    Real("sprite_save_strip", {R(0), noText});
+    EXPECT_EQ(console.text, "sprite_save_strip() failed - Missing bitmap data\n");
+    RunnerConsole = saved;
 }
 
 // The first row of an array result as reals; empty when there is none.
@@ -1443,6 +1456,20 @@ TEST_F(ResourceBuiltins, AClearedFontHasItsDefaults)
     ASSERT_GE(errors.Count(), 2u);
     EXPECT_EQ(errors.All()[errors.Count() - 2].message, "Trying to replace non-existing font.");
     Real("font_delete", {R(font)});
+
+    // A file name that is a string without text names no file: the font is
+    // added as for a file that is not there, and the result is its index.
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    RValue noText = Value_Undefined();
+    noText.kind = VALUE_STRING;
+    const double added = Real("font_add", {noText, R(10), R(0), R(0), R(32), R(127)});
+    RunnerConsole = saved;
+    ASSERT_GE(added, 0.0);
+    EXPECT_EQ(Real("font_exists", {R(added)}), 1.0);
+    EXPECT_NE(console.text.find("FreeType :: unable to find font file"), std::string::npos) << console.text;
+    Real("font_delete", {R(added)});
 }
 
 // The walk compares each parent index with the ancestor before it asks for

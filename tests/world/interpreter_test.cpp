@@ -775,7 +775,9 @@ TEST(InterpreterLoad, BadInstructionsAndJumpsAreRefused)
         const char* message;
     };
     const Case cases[] = {
-        {"unknown opcode", {0x16000000u}, "unknown instruction 0x16000000 at offset 0x00000000"},
+        // A byte outside the named ones runs as the instruction of its low
+        // five bits: 0x16 is a jump, and checked as one.
+        {"unnamed opcode", {0x16000002u}, "branch at offset 0x00000000 jumps outside the code (to 8)"},
         {"jump past the end", {0xB6000002u}, "branch at offset 0x00000000 jumps outside the code (to 8)"},
         {"jump before the start", {0xB6000000u | (uint32_t(-1) & 0x7FFFFF)}, "jumps outside the code (to -4)"},
         {"jump into an operand", {Assembler::Word(VM_OP_PUSH, 0, 0, 0), 0, 0, 0xB6000000u | (uint32_t(-2) & 0x7FFFFF)},
@@ -792,10 +794,12 @@ TEST(InterpreterLoad, BadInstructionsAndJumpsAreRefused)
         VMBuffer_Free(b);
         EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
     }
-    // A branch to the end, and one to itself, are fine.
+    // A branch to the end, and one to itself, are fine; so is a byte outside
+    // the named ones (0x16 is the jump of its low five bits).
     Assembler ok;
     ok.Emit(0xB6000001u);
     ok.Emit(0xB6000000u);
+    ok.Emit(0x16000000u);
     BufferHolder code(ok.Build(0));
     EXPECT_NE(code.b, nullptr);
 }

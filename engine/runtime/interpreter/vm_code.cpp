@@ -16,10 +16,16 @@ uint32_t WordAt(const uint8_t* code, int32_t offset)
     return w;
 }
 
-bool IsBranch(uint32_t opcode)
+// An instruction runs as the handler of its opcode's low five bits, whatever
+// the other bits: these are the ones that jump.
+uint32_t HandlerIndex(uint32_t w) { return VM_Opcode(w) & 0x1F; }
+
+bool IsBranch(uint32_t w)
 {
-    return opcode == VM_OP_B || opcode == VM_OP_BT || opcode == VM_OP_BF || opcode == VM_OP_PUSHENV ||
-           opcode == VM_OP_POPENV;
+    if (w >= 0xFF000000u) return false;  // a break word
+    const uint32_t index = HandlerIndex(w);
+    return index == (VM_OP_B & 0x1F) || index == (VM_OP_BT & 0x1F) || index == (VM_OP_BF & 0x1F) ||
+           index == (VM_OP_PUSHENV & 0x1F) || index == (VM_OP_POPENV & 0x1F);
 }
 
 // Bytes of the instruction at offset (word plus operand), or 0 when its
@@ -118,15 +124,12 @@ bool VM_CheckCode(const uint8_t* code, int32_t length, char* message, size_t cap
         return false;
     }
     // Instruction starts first, so that branches can be checked against them.
+    // Mend: an operand past the end, and a jump outside the code or into an
+    // operand, would read and run bytes that are not the code's.
     std::string starts(size_t(length / 4) + 1, '\0');
     for (int32_t at = 0; at < length;) {
         uint32_t w = WordAt(code, at);
-        uint32_t opcode = VM_Opcode(w);
-        if (std::strcmp(VM_OpcodeName(opcode), "unknown") == 0) {
-            std::snprintf(message, capacity, "unknown instruction 0x%08x at offset 0x%08x", w, at);
-            return false;
-        }
-        if ((w & VM_OPERAND_FOLLOWS) && VM_Type1(w) == VM_TYPE_FLOAT && opcode != VM_OP_CALL) {
+        if ((w & VM_OPERAND_FOLLOWS) && VM_Type1(w) == VM_TYPE_FLOAT && HandlerIndex(w) != (VM_OP_CALL & 0x1F)) {
             // The single-precision operand's size is not settled (4 or 8 bytes):
             // refused rather than guessed.
             std::snprintf(message, capacity, "single-precision operand at offset 0x%08x", at);
@@ -143,10 +146,10 @@ bool VM_CheckCode(const uint8_t* code, int32_t length, char* message, size_t cap
     starts[size_t(length / 4)] = 1;
     for (int32_t at = 0; at < length; at += InstructionSize(code, length, at)) {
         uint32_t w = WordAt(code, at);
-        if (!IsBranch(VM_Opcode(w))) continue;
+        if (!IsBranch(w)) continue;
         // A break out of a with body goes on after the statement: its type
         // byte (0xF0) lies over the offset's high bits, which name no target.
-        if (VM_Opcode(w) == VM_OP_POPENV && ((w >> 16) & 0xFF) == 0xF0) continue;
+        if (HandlerIndex(w) == (VM_OP_POPENV & 0x1F) && ((w >> 16) & 0xFF) == 0xF0) continue;
         int64_t target = int64_t(at) + 4 * int64_t(VM_BranchOffset(w));
         if (target < 0 || target > length || !starts[size_t(target / 4)]) {
             std::snprintf(message, capacity, "branch at offset 0x%08x jumps outside the code (to %lld)", at,
