@@ -243,7 +243,6 @@ bool SaveGame_ToFile(const char* file)
     if (!buffer) return false;
     SaveGame_WriteAll(buffer);
     const bool written = File_WriteWhole(file, buffer->data, uint32_t(buffer->position));
-    if (!written) RunnerConsole->Print("WARNING: Game save failed, %s could not be written\n", file);
     Buffer_Free(index);
     return written;
 }

@@ -201,6 +201,13 @@ TEST_F(GameSaveTest, AFileSavedIsLoadedOnTheNextStep)
     EXPECT_FALSE(GameLoad_FromFile(nullptr));
     EXPECT_EQ(console.text, "WARNING: Game load failed, missing.sav not found\n"
                             "WARNING: Game load failed, null filename passed\n");
+
+    // A save that cannot be written (its folder is a file) says nothing: the
+    // game is not told either way.
+    console.text.clear();
+    Call("game_save", {"slot1.sav/inner.sav"});
+    EXPECT_FALSE(std::filesystem::exists(area + "slot1.sav/inner.sav"));
+    EXPECT_EQ(console.text, "");
     std::filesystem::remove_all(area);
 }
 
