@@ -289,6 +289,9 @@ bool GameLoad_FromFile(const char* file)
     if (buffer) std::memcpy(buffer->data, bytes, size);
     KW_FREE(bytes);
     if (!buffer) return false;
+    // A load already queued keeps its place: kept as the temporary buffer,
+    // this refused file's buffer would take the queued load's, which would
+    // then never be freed (a buffer of the game's table nobody made).
     if (!GameLoad_QueueBuffer(index)) {
         Buffer_Free(index);
         return false;

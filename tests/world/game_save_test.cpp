@@ -197,6 +197,20 @@ TEST_F(GameSaveTest, AFileSavedIsLoadedOnTheNextStep)
     EXPECT_EQ(Score, 9);
     EXPECT_NE(Find(100001), nullptr);
 
+    // Two loads in one step: the second is refused and its file's buffer
+    // goes at once (a mend: the load would keep it as the temporary buffer
+    // in place of the first one's); the first one's goes after its load.
+    // No buffer is left behind.
+    console.text.clear();
+    Score = 1;
+    Call("game_load", {"slot1.sav"});
+    Call("game_load", {"slot1.sav"});
+    EXPECT_EQ(console.text, "WARNING: Load game being ignored due to load game already queued\n");
+    Run_FrameTick();
+    EXPECT_EQ(Score, 9);
+    for (int32_t i = 0; i < Buffer_Table.count; ++i) EXPECT_EQ(Buffer_Get(i), nullptr) << i;
+    console.text.clear();
+
     EXPECT_FALSE(GameLoad_FromFile("missing.sav"));
     EXPECT_FALSE(GameLoad_FromFile(nullptr));
     EXPECT_EQ(console.text, "WARNING: Game load failed, missing.sav not found\n"
