@@ -313,6 +313,9 @@ void GameLoad_ProcessQueued()
         } else if (why == SAVE_STATE_OTHER_VERSION) {
             ReadS32(buffer);  // the version read; another format's state is left alone, silently
         } else if (why == SAVE_STATE_GLOBALS_DIFFER) {
+            // Read on with the game's own count, as the globals' reader does
+            // after this error, every later value of the state would be read
+            // out of step and applied over the game: only the error is given.
             Error_Runtime("Save game format has changed");
         } else {
             // A state of this format that is cut short or damaged would be

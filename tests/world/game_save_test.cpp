@@ -32,6 +32,7 @@
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/runtime/value_helpers.h"
 #include "tests/support/builtin_table_kept.h"
+#include "tests/support/error_capture.h"
 #include "tests/support/memory_buffer.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
@@ -273,6 +274,8 @@ TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
         int32_t kind;
         std::string message;
         int32_t position;  // after the load
+        bool fewerGlobals = false;  // loaded by a game with one global less
+        const char* error = "";     // the runtime error reported
     };
     const Case cases[] = {
         {"version 850", foreign, BUFFER_FIXED, "", 4},
@@ -280,14 +283,22 @@ TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
         {"in a fast buffer", bytes, BUFFER_FAST, "", 0},
         {"cut", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(bytes.size() / 2)), BUFFER_FIXED,
          "WARNING: Game load failed, the saved state is truncated or damaged\n", 0},
+        // The error is reported and nothing is read on (a mend: the load reads
+        // on with the game's own count, every later value out of step).
+        {"another game's globals", bytes, BUFFER_FIXED, "", 0, true, "Save game format has changed"},
     };
+    ASSERT_GT(GlobalObject->slotCount, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         console.text.clear();
         const Val index = Call("buffer_create", {int32_t(c.data.size()), c.kind, 1});
         std::copy(c.data.begin(), c.data.end(), Buffer_Get(int32_t(index.Real()))->data);
         Call("game_load_buffer", {index});
+        ErrorCapture errors;
+        if (c.fewerGlobals) --GlobalObject->slotCount;
         Run_FrameTick();
+        if (c.fewerGlobals) ++GlobalObject->slotCount;
+        EXPECT_EQ(errors.Last(), c.error);
         EXPECT_EQ(console.text, c.message);
         EXPECT_EQ(Score, 3);
         EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{100001, 100002, 100003}));
