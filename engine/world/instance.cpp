@@ -152,7 +152,9 @@ void CInstance::SetDirection(float d)
         while (v < 0.0) v += 360.0;
         while (v > 360.0) v -= 360.0;
     } else {
-        // Far outside one turn: the same result without thousands of steps.
+        // Far outside one turn: the same result without thousands of steps,
+        // and a result at all from 2^62 on, where taking 360 off no longer
+        // changes the value and the steps would never end.
         v = std::fmod(v, 360.0);
         if (v < 0.0) v += 360.0;
     }
