@@ -231,7 +231,8 @@ WalkChunk ChunkAt(uint8_t* archive, uint32_t length, uint64_t at)
     return chunk;
 }
 
-// A {count, offsets} list at the start of a chunk, checked to fit the chunk.
+// A {count, offsets} list at the start of a chunk, checked to fit the chunk:
+// a count past it would read offsets beyond the chunk (see Archive_Fault).
 bool ReadChunkList(const uint8_t* chunk, uint32_t size, const char* what, ArchiveList* out)
 {
     if (size < 4) return Archive_Fault("%s chunk is too short for its count", what);

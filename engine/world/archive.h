@@ -131,6 +131,12 @@ void Archive_SetPageTextureCreator(ArchivePageTextureCreator creator);
 
 // ---- Checked access for loaders -------------------------------------------
 
+// Every offset, count, size and string a loader takes from the archive goes
+// through these checks. Read unchecked, a damaged or foreign file would make
+// the loaders read (and, where they patch records in place, write) memory
+// outside the archive, or size tables past what its bytes hold: the load
+// stops at the first such fault instead, names it, and the start-up fails.
+
 // Records the first fault of the current load ("<file>: <text>") and prints it
 // on the runner console. Always returns false so loaders can return it.
 bool Archive_Fault(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -60,6 +60,8 @@ int CodeTable_Add(int codeIndex, int flag)
     if (codeTableCount + 1 > codeTableCapacity) {
         int32_t capacity = (codeTableCapacity * 3 + 1) / 2;
         if (capacity == 0) capacity = GameDescriptor && GameDescriptor->scriptCount > 0 ? GameDescriptor->scriptCount : 0;
+        // Without compiled functions (no descriptor, or one of none) the
+        // first size would be 0 and the entry written past a table of none.
         if (capacity < codeTableCount + 1) capacity = codeTableCount + 1;
         auto* grown = static_cast<CCode**>(KW_ALLOC(sizeof(CCode*) * size_t(capacity)));
         if (!grown) return 0;

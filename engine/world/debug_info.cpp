@@ -23,6 +23,8 @@ struct DebugInfoFile {
 
 DebugInfoFile Info;
 
+// Every read of the file goes through here or TextAt: a damaged file is read
+// as far as it holds, never past its end.
 bool ReadWord(const std::vector<uint8_t>& bytes, uint64_t at, uint32_t* out)
 {
     if (at + 4 > bytes.size()) return false;

@@ -243,7 +243,6 @@ bool SaveGame_ToFile(const char* file)
     if (!buffer) return false;
     SaveGame_WriteAll(buffer);
     const bool written = File_WriteWhole(file, buffer->data, uint32_t(buffer->position));
-    if (!written) RunnerConsole->Print("WARNING: Game save failed, %s could not be written\n", file);
     Buffer_Free(index);
     return written;
 }
@@ -290,6 +289,9 @@ bool GameLoad_FromFile(const char* file)
     if (buffer) std::memcpy(buffer->data, bytes, size);
     KW_FREE(bytes);
     if (!buffer) return false;
+    // A load already queued keeps its place: kept as the temporary buffer,
+    // this refused file's buffer would take the queued load's, which would
+    // then never be freed (a buffer of the game's table nobody made).
     if (!GameLoad_QueueBuffer(index)) {
         Buffer_Free(index);
         return false;
@@ -311,6 +313,9 @@ void GameLoad_ProcessQueued()
         } else if (why == SAVE_STATE_OTHER_VERSION) {
             ReadS32(buffer);  // the version read; another format's state is left alone, silently
         } else if (why == SAVE_STATE_GLOBALS_DIFFER) {
+            // Read on with the game's own count, as the globals' reader does
+            // after this error, every later value of the state would be read
+            // out of step and applied over the game: only the error is given.
             Error_Runtime("Save game format has changed");
         } else {
             // A state of this format that is cut short or damaged would be

@@ -119,14 +119,18 @@ void Room_ApplyObjectChanges()
 void Room_ApplyDepthChanges()
 {
     // All unlinks before all inserts, so several changes in one stage sort right.
+    // Only what the room's list held goes back into it: a placeholder instance
+    // of the layer or camera scripts whose depth a script wrote is no room
+    // instance, and put in the list it would be walked with the room's
+    // instances and deleted with the room while its owner still holds it.
     if (ActiveRoom) {
         for (int32_t k = 0; k < DeferredDepthList.count; ++k) {
-            CInstance* instance = DeferredDepthList.items[k];
-            if (!instance->deactivated) RoomInstances_Unlink(ActiveRoom, instance);
+            CInstance*& instance = DeferredDepthList.items[k];
+            if (!instance->deactivated && !RoomInstances_Unlink(ActiveRoom, instance)) instance = nullptr;
         }
         for (int32_t k = 0; k < DeferredDepthList.count; ++k) {
             CInstance* instance = DeferredDepthList.items[k];
-            if (!instance->deactivated) RoomInstances_InsertByDepth(ActiveRoom, instance);
+            if (instance && !instance->deactivated) RoomInstances_InsertByDepth(ActiveRoom, instance);
         }
     }
     DeferredDepthList.Clear();

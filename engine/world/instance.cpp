@@ -152,7 +152,9 @@ void CInstance::SetDirection(float d)
         while (v < 0.0) v += 360.0;
         while (v > 360.0) v -= 360.0;
     } else {
-        // Far outside one turn: the same result without thousands of steps.
+        // Far outside one turn: the same result without thousands of steps,
+        // and a result at all from 2^62 on, where taking 360 off no longer
+        // changes the value and the steps would never end.
         v = std::fmod(v, 360.0);
         if (v < 0.0) v += 360.0;
     }
@@ -441,10 +443,11 @@ void CInstance::ApplyObjectChange()
     previousObject = nullptr;
     // A deactivated instance belongs to no object list until it is activated.
     if (object && !deactivated) Object_AddInstance(object, this);
-    if (!deactivated && ActiveRoom) {
-        RoomInstances_Unlink(ActiveRoom, this);
+    // Re-sorted only when the room's list holds it: put in, a placeholder
+    // instance would be walked with the room's instances and deleted with
+    // the room while the layer or camera code that made it still holds it.
+    if (!deactivated && ActiveRoom && RoomInstances_Unlink(ActiveRoom, this))
         RoomInstances_InsertByDepth(ActiveRoom, this);
-    }
 }
 
 void CInstance::CreatePhysicsBody(CRoomData* room)
@@ -750,12 +753,12 @@ void UnlinkFrom(CInstance*& head, CInstance*& tail, int32_t& count, CInstance* i
 
 }  // namespace
 
-void RoomInstances_Unlink(CRoomData* room, CInstance* instance)
+bool RoomInstances_Unlink(CRoomData* room, CInstance* instance)
 {
-    if (!room) return;
+    if (!room) return false;
     const bool linked = instance->roomPrevious ? instance->roomPrevious->roomNext == instance
                                                : room->activeHead == instance;
-    if (!linked) return;
+    if (!linked) return false;
     // Keep the runs whole: a neighbour takes over an end the instance held,
     // and the runs on either side join when they become neighbours with
     // equal sortDepths (which only a list out of order can give).
@@ -774,6 +777,7 @@ void RoomInstances_Unlink(CRoomData* room, CInstance* instance)
         next->depthRunLast->depthRunFirst = before->depthRunFirst;
     }
     UnlinkFrom(room->activeHead, room->activeTail, room->activeCount, instance);
+    return true;
 }
 
 void RoomInstances_Remove(CRoomData* room, CInstance* instance, int disposeMode)

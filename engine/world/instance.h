@@ -240,7 +240,10 @@ extern InstancePointerList DeferredDepthList;
 
 // Ordered by ascending sort depth; equal depths keep their insertion order.
 void RoomInstances_InsertByDepth(CRoomData* room, CInstance* instance);
-void RoomInstances_Unlink(CRoomData* room, CInstance* instance);
+// True when the instance was on the room's active list and has left it. One
+// the list does not hold (the placeholder instances layer and camera scripts
+// run on) is left alone: unlinked by its empty links it would cut the list.
+bool RoomInstances_Unlink(CRoomData* room, CInstance* instance);
 // Unlinks, then deletes (mode 1) or frees (mode 2) the instance.
 void RoomInstances_Remove(CRoomData* room, CInstance* instance, int disposeMode);
 // The deactivated list keeps its order: append at the tail.

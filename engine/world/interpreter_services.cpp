@@ -171,6 +171,15 @@ bool PatchChain(const char* name, uint32_t first, uint32_t count, int32_t id, in
     return true;
 }
 
+// The references of a name, patched only when the archive holds bytecode:
+// without a CODE chunk no reference can lie in code, and a chain followed
+// anyway would write the id over whatever archive records its offsets name.
+// The names themselves are defined, resolved and looked up all the same.
+bool PatchReferences(const char* name, uint32_t first, uint32_t count, int32_t id, int bits, bool keepTop)
+{
+    return !CodeChunkPresent || PatchChain(name, first, count, id, bits, keepTop);
+}
+
 // A name the bytecode uses that nothing defines: the game cannot run. The
 // report is fatal and the process ends with code 1; a chained game ends the
 // game instead and the load goes on (the reference gets the negative id).
@@ -201,7 +210,6 @@ bool LoadVariables(const uint8_t* chunk, uint32_t size, uint8_t* archive)
         TraceConsole->Print("got %d global variables\n", globals);
         TraceConsole->Print("got %d instance variables\n", instances);
         TraceConsole->Print("got %d local variables\n", locals);
-        if (!CodeChunkPresent) return true;  // no bytecode to patch
         for (uint32_t at = 12; at + 20 <= size; at += 20) {
             bool ok = true;
             const char* name = Archive_String(Archive_U32(chunk + at), &ok);
@@ -209,18 +217,19 @@ bool LoadVariables(const uint8_t* chunk, uint32_t size, uint8_t* archive)
             if (!ok || !name) return Archive_Fault("VARI entry at %u has no name", base + at);
             int32_t id = Code_Variable_Define(name, slot == -6 ? -6 : scope, slot);
             if (id < 0) FailName("variable", name);
-            if (!PatchChain(name, Archive_U32(chunk + at + 16), Archive_U32(chunk + at + 12), id, 28, true)) return false;
+            if (!PatchReferences(name, Archive_U32(chunk + at + 16), Archive_U32(chunk + at + 12), id, 28, true))
+                return false;
         }
         return true;
     }
-    if (!CodeChunkPresent) return true;  // a compiled game: no bytecode to patch
     for (uint32_t at = 0; at + 12 <= size; at += 12) {
         bool ok = true;
         const char* name = Archive_String(Archive_U32(chunk + at), &ok);
         if (!ok || !name) return Archive_Fault("VARI entry at %u has no name", base + at);
         int32_t id = Code_Variable_Resolve(name);
         if (id < 0) FailName("variable", name);
-        if (!PatchChain(name, Archive_U32(chunk + at + 8), Archive_U32(chunk + at + 4), id, 29, true)) return false;
+        if (!PatchReferences(name, Archive_U32(chunk + at + 8), Archive_U32(chunk + at + 4), id, 29, true))
+            return false;
     }
     return true;
 }
@@ -228,7 +237,6 @@ bool LoadVariables(const uint8_t* chunk, uint32_t size, uint8_t* archive)
 // FUNC: where each function is called, then (newer layout) the local names.
 bool LoadFunctions(const uint8_t* chunk, uint32_t size, uint8_t*)
 {
-    if (!CodeChunkPresent) return true;
     uint32_t at = 0, end = size;
     if (NewBytecodeLayout) {
         if (size < 4) return Archive_Fault("FUNC chunk too short");
@@ -246,7 +254,8 @@ bool LoadFunctions(const uint8_t* chunk, uint32_t size, uint8_t*)
             id = -1;
             FailName("function", name);
         }
-        if (!PatchChain(name, Archive_U32(chunk + at + 8), Archive_U32(chunk + at + 4), id, 32, false)) return false;
+        if (!PatchReferences(name, Archive_U32(chunk + at + 8), Archive_U32(chunk + at + 4), id, 32, false))
+            return false;
     }
     if (NewBytecodeLayout && end < size) return Code_Variable_LoadLocals(chunk + end, size - end);
     return true;

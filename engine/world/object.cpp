@@ -226,6 +226,8 @@ bool CObjectDef::LoadFromChunk(uint32_t entry, const uint8_t* archive)
 
     uint32_t typeCount = c.Word();
     if (!c.ok) return false;
+    // The object holds 14 event rows: a list past them would be loaded into
+    // memory after the table.
     if (typeCount > uint32_t(EVENT_TYPE_COUNT))
         return Archive_Fault("object %s has %u event-type lists (at most %d)", name ? name : "?", typeCount,
                              EVENT_TYPE_COUNT);
@@ -355,6 +357,9 @@ bool Object_Load(const uint8_t* chunk, uint32_t size, const uint8_t* archive)
         if (!object->LoadFromChunk(entry, archive)) return false;
     }
     Object_ResolveParents();
+    // A parent chain that loops would keep every walk up the chain (instance
+    // lists, event lookups, descendant tests) going for ever: such an archive
+    // is refused.
     ObjectTableIterator it;
     for (CObjectDef* object = Object_TableFirst(&it); object; object = Object_TableNext(&it)) {
         CObjectDef* p = object->parent;

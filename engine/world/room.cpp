@@ -386,6 +386,8 @@ bool CRoomData::LoadFromChunk(uint32_t entryOffset, const uint8_t* archive)
 
     ArchiveList list{0, nullptr};
     if (entry->backgrounds && !Archive_ReadList(entry->backgrounds, &list)) return false;
+    // The room has eight background and eight view slots: entries past them
+    // would be written beyond the slots.
     if (list.count > uint32_t(ROOM_BACKGROUND_COUNT))
         return Archive_Fault("room %s has %u backgrounds (at most %d)", name ? name : "?", list.count,
                              ROOM_BACKGROUND_COUNT);

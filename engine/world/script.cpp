@@ -51,6 +51,8 @@ bool CScript::LoadFromChunk(uint32_t record, const uint8_t*)
     code = nullptr;
     // This build runs compiled code: the second word is always a code index.
     codeIndex = int32_t(word1);
+    // Binding would read the compiled table's entry at this index: one
+    // outside the table is a fault of the archive.
     if (GameDescriptor && (codeIndex < 0 || codeIndex >= GameDescriptor->scriptCount))
         return Archive_Fault("script %s names code %d, but the compiled game has %d functions", name ? name : "?",
                              codeIndex, GameDescriptor->scriptCount);

@@ -239,6 +239,8 @@ bool Variable_GetById(VTObjectBase* instance, VariableId id, ArrayIndex index, R
 {
     if (!instance) return false;
     if (id < VARIABLE_ID_BUILTIN_LIMIT) {
+        // An id the table does not hold (a name that failed to bind, which a
+        // chained game goes on with as -1) has no getter to call.
         if (id < 0 || id >= BuiltinVariableTable.count) return false;
         // Per-instance built-ins need an instance, not the global object.
         if (id < BuiltinVariable_FirstGlobal && instance->objectClass != VT_OBJECT_INSTANCE) return false;

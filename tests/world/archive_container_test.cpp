@@ -110,9 +110,13 @@ TEST_F(ArchiveContainerTest, FaultsInsideChunksFailTheWalk)
 {
     ArchiveDescription d = TestArchive_Basic();
     d.extraChunks.push_back({"DAFL", {'a', 'b', 'c', 'd'}});  // a file that ends in text
+    d.texturePages = {{0, 0, {'P', 'N', 'G', '1'}}};
+    d.texturePageEntries = {TexturePageEntryDescription{}};
     std::vector<uint8_t> base = ArchiveWriter_Build(d);
     uint32_t objt = ChunkData(base, "OBJT");
     uint32_t room = ChunkData(base, "ROOM");
+    uint32_t txtr = ChunkData(base, "TXTR");
+    uint32_t tpag = ChunkData(base, "TPAG");
     uint32_t objectEntry = Get32(base, objt + 4);
     uint32_t roomEntry = Get32(base, room + 4);
     uint32_t outside = uint32_t(base.size()) + 100;
@@ -137,6 +141,12 @@ TEST_F(ArchiveContainerTest, FaultsInsideChunksFailTheWalk)
          "9 backgrounds"},
         {"view list count beyond the archive", [&](auto& b) { Put32(b, Get32(b, roomEntry + 44), 0x40000000); },
          "more than the archive holds"},
+        {"nine views", [&](auto& b) { Put32(b, Get32(b, roomEntry + 44), 9); }, "9 views"},
+        {"texture list too short for its count", [&](auto& b) { Put32(b, txtr - 4, 2); },
+         "TXTR chunk is too short for its count"},
+        {"texture count beyond the chunk", [&](auto& b) { Put32(b, txtr, 0x1000); }, "TXTR chunk lists 4096 entries"},
+        {"texture page record outside", [&](auto& b) { Put32(b, txtr + 4, outside); }, "texture page 0: record"},
+        {"texture page entry outside", [&](auto& b) { Put32(b, tpag + 4, outside); }, "texture page entry 0"},
         {"room creation code outside the compiled table", [&](auto& b) { Put32(b, roomEntry + 32, 99); },
          "names code 99"},
         {"event code outside the compiled table",
@@ -187,9 +197,34 @@ TEST_F(ArchiveContainerTest, ShortHeaderAndRoomOrderAreFaults)
         b.Zeros(126);
         b.U32(1000);  // room order count with nothing behind it
     };
+    // Format 15 reads words up to offset 128.
+    ArchiveDescription shortForFormat = TestArchive_Basic();
+    shortForFormat.chunkWriters["GEN8"] = [](ArchiveBuilder& b) {
+        b.U8(0);
+        b.U8(15);
+        b.Zeros(98);
+    };
+    // With layers the game speed follows the room order and 40 more bytes.
+    ArchiveDescription noSpeed = TestArchive_Basic();
+    noSpeed.chunkWriters["GEN8"] = [](ArchiveBuilder& b) {
+        b.U8(0);
+        b.U8(15);
+        b.Zeros(42);
+        b.U32(2);  // major version 2: layers
+        b.Zeros(80);
+        b.U32(0);  // an empty room order, and nothing after it
+    };
     ConsoleCapture console;
     EXPECT_FALSE(TestArchive_Load(shortHeader).header);
     EXPECT_NE(std::string(Archive_LastFault()).find("GEN8 chunk is too short"), std::string::npos);
+    EXPECT_FALSE(TestArchive_Load(shortForFormat).header);
+    EXPECT_NE(std::string(Archive_LastFault()).find("GEN8 chunk is too short for format 15"), std::string::npos)
+        << Archive_LastFault();
+    const TestArchiveResult speed = TestArchive_Load(noSpeed);
+    EXPECT_TRUE(speed.header);
+    EXPECT_FALSE(speed.walk);
+    EXPECT_NE(std::string(Archive_LastFault()).find("ends before the game speed"), std::string::npos)
+        << Archive_LastFault();
     TestArchiveResult r = TestArchive_Load(longOrder);
     EXPECT_TRUE(r.header);
     EXPECT_FALSE(r.walk);

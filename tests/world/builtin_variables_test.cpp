@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/input/io_state.h"
 #include "engine/world/neighbour_services.h"
 #include "engine/world/script.h"
+#include "engine/world/game_step.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/run_game_fixture.h"
@@ -227,6 +229,35 @@ TEST_F(BuiltinVariablesTest, UnchangedCoupledValuesLeaveTheBoxClean)
     EXPECT_EQ(Get("bbox_left"), 11);
     Set("depth", -5);
     EXPECT_TRUE(DeferredDepthList.Contains(self));
+}
+
+// Layer and camera scripts run on a placeholder instance that no room list
+// holds. A depth it is given, or an object change, re-sorts room instances
+// only: the placeholder stays out of the room (a mend: the re-sort would put
+// it in, to be walked with the room and deleted with it, and an unlink of an
+// instance the list does not hold would cut the list at its head).
+TEST_F(BuiltinVariablesTest, APlaceholderInstanceStaysOutOfTheRoomList)
+{
+    CInstance* other = world.Create(world.AddObject(), 0, 0);
+    const int32_t target = world.AddObject();
+    const std::pair<const char*, std::function<void(CInstance*)>> writes[] = {
+        {"depth", [&](CInstance* p) {
+             RValue v = Value_Real(7);
+             EXPECT_TRUE(Variable_SetById(p, Id("depth"), ARRAY_INDEX_NONE, &v));
+         }},
+        {"object change", [&](CInstance* p) { p->ChangeObject(target); }},
+    };
+    for (const auto& [what, write] : writes) {
+        SCOPED_TRACE(what);
+        auto* placeholder = new CInstance(0, 0, 0, -1, false);
+        write(placeholder);
+        UpdateActiveLists();
+        std::vector<CInstance*> held;
+        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext) held.push_back(i);
+        EXPECT_EQ(held, (std::vector<CInstance*>{self, other}));
+        EXPECT_EQ(ActiveRoom->activeCount, 2);
+        delete placeholder;
+    }
 }
 
 TEST_F(BuiltinVariablesTest, IndexedAndImageVariables)

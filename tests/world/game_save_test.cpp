@@ -32,6 +32,7 @@
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/runtime/value_helpers.h"
 #include "tests/support/builtin_table_kept.h"
+#include "tests/support/error_capture.h"
 #include "tests/support/memory_buffer.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
@@ -197,10 +198,31 @@ TEST_F(GameSaveTest, AFileSavedIsLoadedOnTheNextStep)
     EXPECT_EQ(Score, 9);
     EXPECT_NE(Find(100001), nullptr);
 
+    // Two loads in one step: the second is refused and its file's buffer
+    // goes at once (a mend: the load would keep it as the temporary buffer
+    // in place of the first one's); the first one's goes after its load.
+    // No buffer is left behind.
+    console.text.clear();
+    Score = 1;
+    Call("game_load", {"slot1.sav"});
+    Call("game_load", {"slot1.sav"});
+    EXPECT_EQ(console.text, "WARNING: Load game being ignored due to load game already queued\n");
+    Run_FrameTick();
+    EXPECT_EQ(Score, 9);
+    for (int32_t i = 0; i < Buffer_Table.count; ++i) EXPECT_EQ(Buffer_Get(i), nullptr) << i;
+    console.text.clear();
+
     EXPECT_FALSE(GameLoad_FromFile("missing.sav"));
     EXPECT_FALSE(GameLoad_FromFile(nullptr));
     EXPECT_EQ(console.text, "WARNING: Game load failed, missing.sav not found\n"
                             "WARNING: Game load failed, null filename passed\n");
+
+    // A save that cannot be written (its folder is a file) says nothing: the
+    // game is not told either way.
+    console.text.clear();
+    Call("game_save", {"slot1.sav/inner.sav"});
+    EXPECT_FALSE(std::filesystem::exists(area + "slot1.sav/inner.sav"));
+    EXPECT_EQ(console.text, "");
     std::filesystem::remove_all(area);
 }
 
@@ -252,6 +274,8 @@ TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
         int32_t kind;
         std::string message;
         int32_t position;  // after the load
+        bool fewerGlobals = false;  // loaded by a game with one global less
+        const char* error = "";     // the runtime error reported
     };
     const Case cases[] = {
         {"version 850", foreign, BUFFER_FIXED, "", 4},
@@ -259,14 +283,22 @@ TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
         {"in a fast buffer", bytes, BUFFER_FAST, "", 0},
         {"cut", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(bytes.size() / 2)), BUFFER_FIXED,
          "WARNING: Game load failed, the saved state is truncated or damaged\n", 0},
+        // The error is reported and nothing is read on (a mend: the load reads
+        // on with the game's own count, every later value out of step).
+        {"another game's globals", bytes, BUFFER_FIXED, "", 0, true, "Save game format has changed"},
     };
+    ASSERT_GT(GlobalObject->slotCount, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         console.text.clear();
         const Val index = Call("buffer_create", {int32_t(c.data.size()), c.kind, 1});
         std::copy(c.data.begin(), c.data.end(), Buffer_Get(int32_t(index.Real()))->data);
         Call("game_load_buffer", {index});
+        ErrorCapture errors;
+        if (c.fewerGlobals) --GlobalObject->slotCount;
         Run_FrameTick();
+        if (c.fewerGlobals) ++GlobalObject->slotCount;
+        EXPECT_EQ(errors.Last(), c.error);
         EXPECT_EQ(console.text, c.message);
         EXPECT_EQ(Score, 3);
         EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{100001, 100002, 100003}));

@@ -207,6 +207,22 @@ TEST_F(InterpreterArchiveTest, AnUnknownNameIsAFatalErrorThatEndsTheProcess)
     const Case cases[] = {
         {"function", [&at] { return BytecodeArchive(&at, true); }, "Unable to find function twise"},
         {"variable", [] { return NewLayoutArchive(4, "no_such_builtin"); }, "Unable to find variable no_such_builtin"},
+        // Without a CODE chunk the names are defined and looked up all the
+        // same; only the references go unpatched.
+        {"variable without a code chunk", [] { return NewLayoutArchive(4, "no_such_builtin", false); },
+         "Unable to find variable no_such_builtin"},
+        {"function without a code chunk",
+         [] {
+             ArchiveDescription d = NewLayoutArchive(4, nullptr, false);
+             d.chunkWriters["FUNC"] = [](ArchiveBuilder& b) {
+                 b.U32(1);
+                 b.StringRef("no_such_function");
+                 b.U32(0);  // no references
+                 b.U32(0);
+             };
+             return d;
+         },
+         "Unable to find function no_such_function"},
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(
