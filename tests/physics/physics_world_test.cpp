@@ -1318,7 +1318,8 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     turnsNot(stripped, 1, "removal");
     CInstance* freed = Body(GHOST, 300, 600, Fixture("box", 5, 1));
     const int32_t fixedRotation = BuiltinVariable_Find("phy_fixed_rotation");
-    RValue on = Value_Real(1), off = Value_Real(0), read;
+    // The getter frees what its result held first: the result starts as a value, not as stack bytes.
+    RValue on = Value_Real(1), off = Value_Real(0), read = Value_Real(-1);
     Variable_SetById(freed, fixedRotation, ARRAY_INDEX_NONE, &on);
     const size_t whileFixed = errors.Count();
     CallOn(freed, "physics_fixture_bind", {farSquare(), -1});
