@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/assets/path.h"
+#include "engine/base/memory_manager.h"
 #include "engine/physics/physics_builtins.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/physics/physics_debug_draw.h"
@@ -890,6 +891,32 @@ TEST_F(PhysicsTest, TheThirtyThirdCategoryIsRefused)
     EXPECT_EQ(last->physicsObject->category, 31);
     const CollisionCategory& hubs = World()->categories[hub->physicsObject->category];
     EXPECT_EQ(hubs.maskBits, 0xFFFFFFFEu);   // every spoke's bit, its own excepted
+
+    // A child that only inherits its parent's collision events takes the
+    // parent's category however long the line of parents: here the first
+    // spoke's, 10001 parents up, with every category already taken. The
+    // pairs that inheriting the spoke's event with the hub gives are entered
+    // here (building them for so many objects would take long).
+    const int32_t generations = 10001;
+    int32_t deepest = 1;
+    for (int32_t k = 0; k < generations; ++k) {
+        const int32_t child = Object_Add();
+        Object_Get(child)->parentIndex = deepest;
+        deepest = child;
+    }
+    const int32_t listed = CollisionPairList.count;
+    auto* pairs = static_cast<CollisionPair*>(MemoryManager_AllocBlock(
+        sizeof(CollisionPair) * size_t(listed + generations), __FILE__, __LINE__, false));
+    std::copy(CollisionPairList.items, CollisionPairList.items + listed, pairs);
+    for (int32_t k = 0; k < generations; ++k)
+        pairs[listed + k] = {deepest - k, 0, Object_Get(deepest - k), Object_Get(0), 1};
+    MemoryManager_FreeBlock(CollisionPairList.items);
+    CollisionPairList = {pairs, listed + generations, listed + generations};
+    const size_t before = errors.Count();
+    CInstance* descendant = Body(deepest, 600, 0, circle);
+    EXPECT_EQ(errors.Count(), before);
+    ASSERT_GE(descendant->physicsObject->category, 0);
+    EXPECT_EQ(World()->categories[descendant->physicsObject->category].key, 1);
 }
 
 // Paths move the bodies that are not dynamic, keeping their angle; a dynamic
