@@ -153,6 +153,10 @@ bool Physics_GetInstanceVariable(CInstance* instance, int32_t variable, int32_t 
     if (!object || !object->body) return false;
     const b2Body* body = object->body;
     const double s = world ? world->pixelToMetre : 1.0;
+    // Speeds per step: with no whole step a second (a layer game's clock
+    // below one frame) the world does not step, and a body moves nothing per
+    // step, where its velocity over 0 would read as infinite (not a number
+    // at rest).
     const double n = Physics_FrameRate(ActiveRoom);
     switch (variable) {
     case PHY_ROTATION: *out = body->GetAngle() * 180.0 / kPiSingle; return true;

@@ -202,7 +202,8 @@ TEST_F(PhysicsTest, ARoomCopyTakesTheWorldsSettingsAndNothingItHolds)
 // In layer mode a room's world steps at the game clock's rate, as the world
 // step is given: the archive's game speed, or the rate a script set since.
 // A rate that is no whole number of steps in range (1.4e10) makes a world
-// that does not step rather than an undefined one.
+// that does not step rather than an undefined one, and a body in it no speed
+// per step.
 TEST_F(PhysicsTest, ALayerRoomsWorldTakesTheGameClocksRate)
 {
     LoadWorld();
@@ -223,6 +224,15 @@ TEST_F(PhysicsTest, ALayerRoomsWorldTakesTheGameClocksRate)
         Physics_RoomWorldCreate(ActiveRoom);
         EXPECT_EQ(World()->updateSpeed, c.updateSpeed);
         EXPECT_EQ(Physics_FrameRate(ActiveRoom), c.updateSpeed);
+        // The speeds per step of a body moving (30, 40) pixels a second:
+        // none where the world does not step.
+        CInstance* ball = Body(GHOST, 0, 0, Fixture("circle", 5, 1));
+        B(ball)->SetLinearVelocity(b2Vec2(3, 4));
+        for (const auto& [name, perSecond] : {std::pair{"phy_speed_x", 30.0f}, {"phy_speed_y", 40.0f}, {"phy_speed", 50.0f}}) {
+            RValue speed = Value_Real(-1);
+            ASSERT_TRUE(Variable_GetById(ball, BuiltinVariable_Find(name), ARRAY_INDEX_NONE, &speed)) << name;
+            EXPECT_FLOAT_EQ(float(speed.real), c.updateSpeed ? perSecond / float(c.updateSpeed) : 0.0f) << name;
+        }
     }
     MainGameClock.SetFPS(fps);
     LayersMode = layers;
