@@ -107,6 +107,9 @@ bool OpenAll(OggSyncThread* group)
         SOggChannel* channel = &group->channels[k];
         if (!channel->sound) continue;
         channel->lastGain = channel->sound->gain;
+        // A part still open from the last start (a stop or a pause leaves it
+        // open) is closed first: opened over, its decoder's memory and its
+        // file would be lost, one more at every start.
         if (channel->state != OGG_IDLE) ov_clear(&channel->decoder);
         // Every start opens each part anew, so a part that a stop or its own end
         // took out of use is back in use.
@@ -247,10 +250,9 @@ PassEnd Pass(OggSyncThread* group)
         alGetSourcei(group->source, AL_SOURCE_STATE, &state);
     }
     if (stopPlayback) {
+        // No parts until the next start, which opens each anew.
         alSourceStop(group->source);
         UnqueueAll(group->source);
-        for (int32_t k = 0; k < group->parts; ++k)
-            if (group->channels[k].state != OGG_IDLE) ClosePart(group, &group->channels[k]);
         group->parts = 0;
     } else if (group->parts > 0 && state == AL_STOPPED) {
         Refill(group);

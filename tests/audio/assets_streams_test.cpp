@@ -2,6 +2,7 @@
 // groups with their event 72, and the CD answers without a drive.
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "engine/audio/audio_builtins.h"
@@ -703,4 +704,32 @@ TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
     for (size_t i = 0; i < again.size(); ++i)
         EXPECT_NEAR(double(again[i]) / double(one.back()), 2.0, 0.1) << "pass " << i;
     Audio_DestroySyncGroup(group);
+
+    // A part played from its file holds the file while its group plays and
+    // while the group is stopped; the next start opens it anew, letting go of
+    // the one it had (not keeping both), and the group's end closes it.
+    WriteFile("layer.ogg", ogg);
+    const int32_t stream = Audio_CreateStream("layer.ogg");
+    const auto filesOpen = [] {
+        int32_t n = 0;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            if (std::filesystem::read_symlink(fd.path(), error).filename() == "layer.ogg" && !error) ++n;
+        }
+        return n;
+    };
+    const int32_t filed = Audio_CreateSyncGroup(true);
+    ASSERT_EQ(Audio_PlayInSyncGroup(filed, stream), 0);
+    EXPECT_EQ(filesOpen(), 0);   // adding opens nothing
+    for (int round = 0; round < 2; ++round) {
+        Audio_StartSyncGroup(filed);
+        driven.Pass();
+        EXPECT_EQ(filesOpen(), 1) << "playing, round " << round;
+        Audio_StopSyncGroup(filed);
+        driven.Pass();
+        EXPECT_EQ(filesOpen(), 1) << "stopped, round " << round;
+    }
+    Audio_DestroySyncGroup(filed);
+    EXPECT_EQ(filesOpen(), 0);
+    EXPECT_EQ(Audio_DestroyStream(stream), 1);
 }
