@@ -635,9 +635,12 @@ TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
 {
     const std::vector<uint8_t> ogg = ArchiveAudio_EncodeOgg(ArchiveAudio_Tone(441.0, 1.0, kRate, 2, 0.25), kRate, 2);
     if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
+    const std::vector<uint8_t> none = ArchiveAudio_EncodeOgg({}, kRate, 2);   // no samples
+    ASSERT_FALSE(none.empty());
     AudioDescription audio;
-    audio.entries = {ogg, ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1)};
-    audio.sounds = {Sound("snd_part_a", 102, 0), Sound("snd_part_b", 102, 0), Sound("snd_plain", 101, 1)};
+    audio.entries = {ogg, ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1), none};
+    audio.sounds = {Sound("snd_part_a", 102, 0), Sound("snd_part_b", 102, 0), Sound("snd_plain", 101, 1),
+                    Sound("snd_part_none", 102, 2)};
     LoadSounds(audio);
     DrivenSyncGroups driven;
     ConsoleCapture console;
@@ -732,4 +735,32 @@ TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
     Audio_DestroySyncGroup(filed);
     EXPECT_EQ(filesOpen(), 0);
     EXPECT_EQ(Audio_DestroyStream(stream), 1);
+
+    // A part of no samples: silent at the start and then raised, it is mixed
+    // from the group's position modulo its length, which it takes as endless
+    // (not 0), and gives nothing; first and audible, it gives the group its
+    // format while it is open, and is closed at once, as it has nothing to
+    // mix. Either way the other part plays as alone.
+    const struct {
+        float startGain;
+        bool noneFirst;
+    } parts[] = {{0.0f, false}, {1.0f, true}};
+    for (const auto& row : parts) {
+        SCOPED_TRACE(row.noneFirst ? "first" : "raised");
+        Audio_SetGain(3, row.startGain, 0);
+        driven.Play(1);   // the last group's sound fades out
+        const int32_t odd = Audio_CreateSyncGroup(true);
+        ASSERT_EQ(Audio_PlayInSyncGroup(odd, row.noneFirst ? 3 : 0), 0);
+        ASSERT_EQ(Audio_PlayInSyncGroup(odd, row.noneFirst ? 0 : 3), 1);
+        Audio_StartSyncGroup(odd);
+        driven.Pass();
+        std::vector<int32_t> alone = driven.Play(5);
+        Audio_SetGain(3, 1.0f, 0);
+        const std::vector<int32_t> later = driven.Play(10);
+        alone.insert(alone.end(), later.begin(), later.end());
+        for (size_t i = 0; i < alone.size(); ++i)
+            EXPECT_NEAR(double(alone[i]) / double(one.back()), 1.0, 0.05) << "pass " << i;
+        EXPECT_NEAR(Audio_SyncGroupGetTrackPos(odd), 15.0 * driven.kPassFrames / kRate, 1e-9);
+        Audio_DestroySyncGroup(odd);
+    }
 }
