@@ -112,6 +112,10 @@ void Physics_DestroyInstanceBody(CInstance* instance)
     CPhysicsObject* object = instance ? instance->physicsObject : nullptr;
     if (!object) return;
     if (object->body) {
+        // Through the world that holds the body: at the end of a kept room or
+        // of the game that is not always the active room's, and a body
+        // destroyed through another world would be unlinked from a list it is
+        // not in.
         if (CPhysicsWorld* world = PhysicsWorld_Owning(object->body->GetWorld())) {
             // An object change and a rebuild of the body come here too, and
             // take the body's joints out of the id map as the instance's end
