@@ -611,8 +611,7 @@ void COggAudio::Tick(std::vector<CAudioVoice*>& voices)
             if (!thread.running) continue;
             thread.mutex.Lock();
             for (int32_t k = 0; k < thread.capacity && !playing; ++k)
-                playing = thread.channels[k].inUse &&
-                          (thread.channels[k].sound == stream || thread.channels[k].requestedSound == stream);
+                playing = thread.channels[k].inUse && thread.channels[k].sound == stream;
             thread.mutex.Unlock();
         }
         if (playing) continue;

@@ -459,7 +459,7 @@ TEST_F(AudioTest, AStreamStoppedBeforeItsPlayStartedFreesItsVoice)
     const struct {
         const char* stop;
         bool byStream;   // the stop names the stream, not the playing sound
-    } rows[] = {{"audio_stop_sound", false}, {"audio_stop_all", false}, {"audio_destroy_stream", true}};
+    } rows[] = {{"audio_destroy_stream", true}, {"audio_stop_sound", false}, {"audio_stop_all", false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.stop);
         RValue name = Text("voice.ogg");
@@ -479,6 +479,9 @@ TEST_F(AudioTest, AStreamStoppedBeforeItsPlayStartedFreesItsVoice)
         else if (std::strcmp(row.stop, "audio_stop_all") == 0) call(row.stop, {});
         else call(row.stop, {Value_Real(id)});
         for (int k = 0; k < 3; ++k) Audio_Tick();   // a stop that waits reaches the channel here
+        // A destroyed stream goes in the tick, the channel asked to play it
+        // not having taken it as its sound (its stop is all it will take).
+        EXPECT_EQ(AudioStreams[0] == nullptr, row.byStream);
         for (OggStreamThread* thread : held) thread->mutex.Unlock();
         EXPECT_TRUE(RenderUntil([&] { return !voice->active; }));
         const int32_t tone = int32_t(call("audio_play_sound", {Value_Real(0), Value_Real(1), Value_Real(0)}).real);
