@@ -614,6 +614,11 @@ void COggAudio::Tick(std::vector<CAudioVoice*>& voices)
                 playing = thread.channels[k].inUse && thread.channels[k].sound == stream;
             thread.mutex.Unlock();
         }
+        // A sync group's part keeps its record for every later start of the
+        // group: freed now, the record would be read at that start. It goes
+        // with the group.
+        for (size_t g = 0; g < syncGroups.size() && !playing; ++g)
+            playing = syncGroups[g] && OggSync_HasSound(syncGroups[g], stream);
         if (playing) continue;
         stream->Release();
         delete stream;

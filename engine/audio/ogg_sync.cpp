@@ -372,6 +372,15 @@ int32_t OggSync_AddSound(OggSyncThread* group, CAudioSound* sound)
     return index;
 }
 
+bool OggSync_HasSound(OggSyncThread* group, const CAudioSound* sound)
+{
+    group->mutex.Lock();
+    bool found = false;
+    for (int32_t k = 0; k < group->added && !found; ++k) found = group->channels[k].requestedSound == sound;
+    group->mutex.Unlock();
+    return found;
+}
+
 bool OggSync_FlushAndCheckFailed(OggSyncThread* group)
 {
     group->mutex.Lock();

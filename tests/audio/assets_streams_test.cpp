@@ -713,9 +713,12 @@ TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
 
     // A part played from its file holds the file while its group plays and
     // while the group is stopped; the next start opens it anew, letting go of
-    // the one it had (not keeping both), and the group's end closes it.
+    // the one it had (not keeping both), and the group's end closes it. The
+    // part's stream, destroyed once it was added, stays for the group's
+    // starts and goes with the group.
     WriteFile("layer.ogg", ogg);
     const int32_t stream = Audio_CreateStream("layer.ogg");
+    const size_t streamSlot = size_t(stream - 300000);
     const auto filesOpen = [] {
         int32_t n = 0;
         for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -727,17 +730,22 @@ TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
     const int32_t filed = Audio_CreateSyncGroup(true);
     ASSERT_EQ(Audio_PlayInSyncGroup(filed, stream), 0);
     EXPECT_EQ(filesOpen(), 0);   // adding opens nothing
+    EXPECT_EQ(Audio_DestroyStream(stream), 1);
+    driven.Pass();
     for (int round = 0; round < 2; ++round) {
         Audio_StartSyncGroup(filed);
         driven.Pass();
         EXPECT_EQ(filesOpen(), 1) << "playing, round " << round;
+        EXPECT_GT(driven.Play(3).back(), 3000) << "round " << round;
         Audio_StopSyncGroup(filed);
         driven.Pass();
         EXPECT_EQ(filesOpen(), 1) << "stopped, round " << round;
+        ASSERT_NE(AudioStreams[streamSlot], nullptr) << "round " << round;
     }
     Audio_DestroySyncGroup(filed);
     EXPECT_EQ(filesOpen(), 0);
-    EXPECT_EQ(Audio_DestroyStream(stream), 1);
+    driven.Pass();
+    EXPECT_EQ(AudioStreams[streamSlot], nullptr);
 
     // A part of no samples: silent at the start and then raised, it is mixed
     // from the group's position modulo its length, which it takes as endless
