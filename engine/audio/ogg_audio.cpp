@@ -611,10 +611,14 @@ void COggAudio::Tick(std::vector<CAudioVoice*>& voices)
             if (!thread.running) continue;
             thread.mutex.Lock();
             for (int32_t k = 0; k < thread.capacity && !playing; ++k)
-                playing = thread.channels[k].inUse &&
-                          (thread.channels[k].sound == stream || thread.channels[k].requestedSound == stream);
+                playing = thread.channels[k].inUse && thread.channels[k].sound == stream;
             thread.mutex.Unlock();
         }
+        // A sync group's part keeps its record for every later start of the
+        // group: freed now, the record would be read at that start. It goes
+        // with the group.
+        for (size_t g = 0; g < syncGroups.size() && !playing; ++g)
+            playing = syncGroups[g] && OggSync_HasSound(syncGroups[g], stream);
         if (playing) continue;
         stream->Release();
         delete stream;

@@ -59,3 +59,5 @@ struct OggSyncThread;
 int32_t OggSync_AddSound(OggSyncThread* group, CAudioSound* sound);
 // Prints the group's messages; true when its start failed.
 bool OggSync_FlushAndCheckFailed(OggSyncThread* group);
+// True when one of the group's parts plays the record.
+bool OggSync_HasSound(OggSyncThread* group, const CAudioSound* sound);

@@ -107,6 +107,9 @@ bool OpenAll(OggSyncThread* group)
         SOggChannel* channel = &group->channels[k];
         if (!channel->sound) continue;
         channel->lastGain = channel->sound->gain;
+        // A part still open from the last start (a stop or a pause leaves it
+        // open) is closed first: opened over, its decoder's memory and its
+        // file would be lost, one more at every start.
         if (channel->state != OGG_IDLE) ov_clear(&channel->decoder);
         // Every start opens each part anew, so a part that a stop or its own end
         // took out of use is back in use.
@@ -120,7 +123,19 @@ bool OpenAll(OggSyncThread* group)
         }
         channel->state = OGG_LOOPING;
         channel->info = ov_info(&channel->decoder, -1);
+        // The group plays in its first part's format, read while that part is
+        // open: a first part that gives nothing is closed below, its info
+        // freed with its decoder.
+        if (k == 0 && channel->info) {
+            const bool mono = channel->info->channels == 1;
+            group->format = mono ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+            group->frameChannels = mono ? 1 : 2;
+            group->rate = static_cast<int32_t>(channel->info->rate);
+        }
         channel->totalSamples = ov_pcm_total(&channel->decoder, -1);
+        // A part of no samples (or one whose length the decoder cannot tell)
+        // would have every mix take the group's position modulo 0: it counts
+        // as endless, and gives nothing when it is mixed.
         if (channel->totalSamples <= 0) channel->totalSamples = INT64_MAX;
         if (channel->sound->gain >= 0.01f && MixBuffer(group, channel, group->looping) == 0) ClosePart(group, channel);
     }
@@ -178,17 +193,15 @@ void Begin(OggSyncThread* group)
     for (int32_t k = 0; k < group->capacity; ++k)
         if (group->channels[k].sound) group->parts = k + 1;
     group->current = 0;
+    group->format = AL_FORMAT_STEREO16;
+    group->frameChannels = 2;
+    group->rate = 44100;
     if (!OpenAll(group)) {
         group->mutex.Lock();
         group->failed = true;
         group->mutex.Unlock();
         return;
     }
-    const SOggChannel& first = group->channels[0];
-    const bool mono = first.info && first.info->channels == 1;
-    group->format = mono ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-    group->frameChannels = mono ? 1 : 2;
-    group->rate = first.info ? static_cast<int32_t>(first.info->rate) : 44100;
     alBufferData(group->buffers[0], group->format, group->mix[0], OGG_PCM_HALF, group->rate);
     group->mixPosition += FramesPerBuffer(group);
     group->current = 1;
@@ -247,10 +260,9 @@ PassEnd Pass(OggSyncThread* group)
         alGetSourcei(group->source, AL_SOURCE_STATE, &state);
     }
     if (stopPlayback) {
+        // No parts until the next start, which opens each anew.
         alSourceStop(group->source);
         UnqueueAll(group->source);
-        for (int32_t k = 0; k < group->parts; ++k)
-            if (group->channels[k].state != OGG_IDLE) ClosePart(group, &group->channels[k]);
         group->parts = 0;
     } else if (group->parts > 0 && state == AL_STOPPED) {
         Refill(group);
@@ -358,6 +370,15 @@ int32_t OggSync_AddSound(OggSyncThread* group, CAudioSound* sound)
     channel.buffersPlayed = 0;
     group->mutex.Unlock();
     return index;
+}
+
+bool OggSync_HasSound(OggSyncThread* group, const CAudioSound* sound)
+{
+    group->mutex.Lock();
+    bool found = false;
+    for (int32_t k = 0; k < group->added && !found; ++k) found = group->channels[k].requestedSound == sound;
+    group->mutex.Unlock();
+    return found;
 }
 
 bool OggSync_FlushAndCheckFailed(OggSyncThread* group)

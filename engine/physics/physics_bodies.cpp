@@ -112,6 +112,10 @@ void Physics_DestroyInstanceBody(CInstance* instance)
     CPhysicsObject* object = instance ? instance->physicsObject : nullptr;
     if (!object) return;
     if (object->body) {
+        // Through the world that holds the body: at the end of a kept room or
+        // of the game that is not always the active room's, and a body
+        // destroyed through another world would be unlinked from a list it is
+        // not in.
         if (CPhysicsWorld* world = PhysicsWorld_Owning(object->body->GetWorld())) {
             // An object change and a rebuild of the body come here too, and
             // take the body's joints out of the id map as the instance's end
@@ -153,6 +157,10 @@ bool Physics_GetInstanceVariable(CInstance* instance, int32_t variable, int32_t 
     if (!object || !object->body) return false;
     const b2Body* body = object->body;
     const double s = world ? world->pixelToMetre : 1.0;
+    // Speeds per step: with no whole step a second (a layer game's clock
+    // below one frame) the world does not step, and a body moves nothing per
+    // step, where its velocity over 0 would read as infinite (not a number
+    // at rest).
     const double n = Physics_FrameRate(ActiveRoom);
     switch (variable) {
     case PHY_ROTATION: *out = body->GetAngle() * 180.0 / kPiSingle; return true;

@@ -467,8 +467,10 @@ int32_t PartnersOf(int32_t objectIndex, std::vector<int32_t>* partners)
 
 int32_t CPhysicsWorld::CategoryKeyFor(int32_t objectIndex, int32_t partnerCount)
 {
+    // Parents never loop (the archive loader and object_set_parent refuse a
+    // cycle), so the walk ends at the first object of the line.
     int32_t current = objectIndex;
-    for (int32_t guard = 0; guard < 10000; ++guard) {
+    for (;;) {
         CObjectDef* object = Object_Get(current);
         CObjectDef* parent = object ? Object_Get(object->parentIndex) : nullptr;
         if (!parent || PartnersOf(parent->index, nullptr) != partnerCount) break;

@@ -2,6 +2,7 @@
 // groups with their event 72, and the CD answers without a drive.
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "engine/audio/audio_builtins.h"
@@ -458,7 +459,7 @@ TEST_F(AudioTest, AStreamStoppedBeforeItsPlayStartedFreesItsVoice)
     const struct {
         const char* stop;
         bool byStream;   // the stop names the stream, not the playing sound
-    } rows[] = {{"audio_stop_sound", false}, {"audio_stop_all", false}, {"audio_destroy_stream", true}};
+    } rows[] = {{"audio_destroy_stream", true}, {"audio_stop_sound", false}, {"audio_stop_all", false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.stop);
         RValue name = Text("voice.ogg");
@@ -478,6 +479,9 @@ TEST_F(AudioTest, AStreamStoppedBeforeItsPlayStartedFreesItsVoice)
         else if (std::strcmp(row.stop, "audio_stop_all") == 0) call(row.stop, {});
         else call(row.stop, {Value_Real(id)});
         for (int k = 0; k < 3; ++k) Audio_Tick();   // a stop that waits reaches the channel here
+        // A destroyed stream goes in the tick, the channel asked to play it
+        // not having taken it as its sound (its stop is all it will take).
+        EXPECT_EQ(AudioStreams[0] == nullptr, row.byStream);
         for (OggStreamThread* thread : held) thread->mutex.Unlock();
         EXPECT_TRUE(RenderUntil([&] { return !voice->active; }));
         const int32_t tone = int32_t(call("audio_play_sound", {Value_Real(0), Value_Real(1), Value_Real(0)}).real);
@@ -634,9 +638,12 @@ TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
 {
     const std::vector<uint8_t> ogg = ArchiveAudio_EncodeOgg(ArchiveAudio_Tone(441.0, 1.0, kRate, 2, 0.25), kRate, 2);
     if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
+    const std::vector<uint8_t> none = ArchiveAudio_EncodeOgg({}, kRate, 2);   // no samples
+    ASSERT_FALSE(none.empty());
     AudioDescription audio;
-    audio.entries = {ogg, ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1)};
-    audio.sounds = {Sound("snd_part_a", 102, 0), Sound("snd_part_b", 102, 0), Sound("snd_plain", 101, 1)};
+    audio.entries = {ogg, ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1), none};
+    audio.sounds = {Sound("snd_part_a", 102, 0), Sound("snd_part_b", 102, 0), Sound("snd_plain", 101, 1),
+                    Sound("snd_part_none", 102, 2)};
     LoadSounds(audio);
     DrivenSyncGroups driven;
     ConsoleCapture console;
@@ -703,4 +710,68 @@ TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
     for (size_t i = 0; i < again.size(); ++i)
         EXPECT_NEAR(double(again[i]) / double(one.back()), 2.0, 0.1) << "pass " << i;
     Audio_DestroySyncGroup(group);
+
+    // A part played from its file holds the file while its group plays and
+    // while the group is stopped; the next start opens it anew, letting go of
+    // the one it had (not keeping both), and the group's end closes it. The
+    // part's stream, destroyed once it was added, stays for the group's
+    // starts and goes with the group.
+    WriteFile("layer.ogg", ogg);
+    const int32_t stream = Audio_CreateStream("layer.ogg");
+    const size_t streamSlot = size_t(stream - 300000);
+    const auto filesOpen = [] {
+        int32_t n = 0;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            if (std::filesystem::read_symlink(fd.path(), error).filename() == "layer.ogg" && !error) ++n;
+        }
+        return n;
+    };
+    const int32_t filed = Audio_CreateSyncGroup(true);
+    ASSERT_EQ(Audio_PlayInSyncGroup(filed, stream), 0);
+    EXPECT_EQ(filesOpen(), 0);   // adding opens nothing
+    EXPECT_EQ(Audio_DestroyStream(stream), 1);
+    driven.Pass();
+    for (int round = 0; round < 2; ++round) {
+        Audio_StartSyncGroup(filed);
+        driven.Pass();
+        EXPECT_EQ(filesOpen(), 1) << "playing, round " << round;
+        EXPECT_GT(driven.Play(3).back(), 3000) << "round " << round;
+        Audio_StopSyncGroup(filed);
+        driven.Pass();
+        EXPECT_EQ(filesOpen(), 1) << "stopped, round " << round;
+        ASSERT_NE(AudioStreams[streamSlot], nullptr) << "round " << round;
+    }
+    Audio_DestroySyncGroup(filed);
+    EXPECT_EQ(filesOpen(), 0);
+    driven.Pass();
+    EXPECT_EQ(AudioStreams[streamSlot], nullptr);
+
+    // A part of no samples: silent at the start and then raised, it is mixed
+    // from the group's position modulo its length, which it takes as endless
+    // (not 0), and gives nothing; first and audible, it gives the group its
+    // format while it is open, and is closed at once, as it has nothing to
+    // mix. Either way the other part plays as alone.
+    const struct {
+        float startGain;
+        bool noneFirst;
+    } parts[] = {{0.0f, false}, {1.0f, true}};
+    for (const auto& row : parts) {
+        SCOPED_TRACE(row.noneFirst ? "first" : "raised");
+        Audio_SetGain(3, row.startGain, 0);
+        driven.Play(1);   // the last group's sound fades out
+        const int32_t odd = Audio_CreateSyncGroup(true);
+        ASSERT_EQ(Audio_PlayInSyncGroup(odd, row.noneFirst ? 3 : 0), 0);
+        ASSERT_EQ(Audio_PlayInSyncGroup(odd, row.noneFirst ? 0 : 3), 1);
+        Audio_StartSyncGroup(odd);
+        driven.Pass();
+        std::vector<int32_t> alone = driven.Play(5);
+        Audio_SetGain(3, 1.0f, 0);
+        const std::vector<int32_t> later = driven.Play(10);
+        alone.insert(alone.end(), later.begin(), later.end());
+        for (size_t i = 0; i < alone.size(); ++i)
+            EXPECT_NEAR(double(alone[i]) / double(one.back()), 1.0, 0.05) << "pass " << i;
+        EXPECT_NEAR(Audio_SyncGroupGetTrackPos(odd), 15.0 * driven.kPassFrames / kRate, 1e-9);
+        Audio_DestroySyncGroup(odd);
+    }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/assets/path.h"
+#include "engine/base/memory_manager.h"
 #include "engine/physics/physics_builtins.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/physics/physics_debug_draw.h"
@@ -201,7 +202,8 @@ TEST_F(PhysicsTest, ARoomCopyTakesTheWorldsSettingsAndNothingItHolds)
 // In layer mode a room's world steps at the game clock's rate, as the world
 // step is given: the archive's game speed, or the rate a script set since.
 // A rate that is no whole number of steps in range (1.4e10) makes a world
-// that does not step rather than an undefined one.
+// that does not step rather than an undefined one, and a body in it no speed
+// per step.
 TEST_F(PhysicsTest, ALayerRoomsWorldTakesTheGameClocksRate)
 {
     LoadWorld();
@@ -222,6 +224,15 @@ TEST_F(PhysicsTest, ALayerRoomsWorldTakesTheGameClocksRate)
         Physics_RoomWorldCreate(ActiveRoom);
         EXPECT_EQ(World()->updateSpeed, c.updateSpeed);
         EXPECT_EQ(Physics_FrameRate(ActiveRoom), c.updateSpeed);
+        // The speeds per step of a body moving (30, 40) pixels a second:
+        // none where the world does not step.
+        CInstance* ball = Body(GHOST, 0, 0, Fixture("circle", 5, 1));
+        B(ball)->SetLinearVelocity(b2Vec2(3, 4));
+        for (const auto& [name, perSecond] : {std::pair{"phy_speed_x", 30.0f}, {"phy_speed_y", 40.0f}, {"phy_speed", 50.0f}}) {
+            RValue speed = Value_Real(-1);
+            ASSERT_TRUE(Variable_GetById(ball, BuiltinVariable_Find(name), ARRAY_INDEX_NONE, &speed)) << name;
+            EXPECT_FLOAT_EQ(float(speed.real), c.updateSpeed ? perSecond / float(c.updateSpeed) : 0.0f) << name;
+        }
     }
     MainGameClock.SetFPS(fps);
     LayersMode = layers;
@@ -890,6 +901,32 @@ TEST_F(PhysicsTest, TheThirtyThirdCategoryIsRefused)
     EXPECT_EQ(last->physicsObject->category, 31);
     const CollisionCategory& hubs = World()->categories[hub->physicsObject->category];
     EXPECT_EQ(hubs.maskBits, 0xFFFFFFFEu);   // every spoke's bit, its own excepted
+
+    // A child that only inherits its parent's collision events takes the
+    // parent's category however long the line of parents: here the first
+    // spoke's, 10001 parents up, with every category already taken. The
+    // pairs that inheriting the spoke's event with the hub gives are entered
+    // here (building them for so many objects would take long).
+    const int32_t generations = 10001;
+    int32_t deepest = 1;
+    for (int32_t k = 0; k < generations; ++k) {
+        const int32_t child = Object_Add();
+        Object_Get(child)->parentIndex = deepest;
+        deepest = child;
+    }
+    const int32_t listed = CollisionPairList.count;
+    auto* pairs = static_cast<CollisionPair*>(MemoryManager_AllocBlock(
+        sizeof(CollisionPair) * size_t(listed + generations), __FILE__, __LINE__, false));
+    std::copy(CollisionPairList.items, CollisionPairList.items + listed, pairs);
+    for (int32_t k = 0; k < generations; ++k)
+        pairs[listed + k] = {deepest - k, 0, Object_Get(deepest - k), Object_Get(0), 1};
+    MemoryManager_FreeBlock(CollisionPairList.items);
+    CollisionPairList = {pairs, listed + generations, listed + generations};
+    const size_t before = errors.Count();
+    CInstance* descendant = Body(deepest, 600, 0, circle);
+    EXPECT_EQ(errors.Count(), before);
+    ASSERT_GE(descendant->physicsObject->category, 0);
+    EXPECT_EQ(World()->categories[descendant->physicsObject->category].key, 1);
 }
 
 // Paths move the bodies that are not dynamic, keeping their angle; a dynamic
@@ -1318,7 +1355,8 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     turnsNot(stripped, 1, "removal");
     CInstance* freed = Body(GHOST, 300, 600, Fixture("box", 5, 1));
     const int32_t fixedRotation = BuiltinVariable_Find("phy_fixed_rotation");
-    RValue on = Value_Real(1), off = Value_Real(0), read;
+    // The getter frees what its result held first: the result starts as a value, not as stack bytes.
+    RValue on = Value_Real(1), off = Value_Real(0), read = Value_Real(-1);
     Variable_SetById(freed, fixedRotation, ARRAY_INDEX_NONE, &on);
     const size_t whileFixed = errors.Count();
     CallOn(freed, "physics_fixture_bind", {farSquare(), -1});
