@@ -1114,6 +1114,129 @@ TEST_F(GameDataTest, PicturesTheGameDrawsShowWhatTheyAre)
     }
 }
 
+// Each enemy introduction card shows its enemy in the colours a match draws
+// it in. The enemies are drawn unlit, so a model's part shows its colour (in
+// the model's form, model_parts.tsv) times the texture its enemy's Draw gives
+// the model. Of the figure (the card's opaque pixels below its text; the
+// card's ground lets a little through), each listed part covers at least its
+// share, and what lies off every listed part is no more than the smoothed
+// edges between parts, the card's own white eyes and pupils, the moonlit rim
+// round a figure in black and the dragon's flames. The worm was pink where
+// the match draws it green, the wizard boss purple where it is red, the
+// lunch lady white where she is pink.
+TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
+{
+    struct Part {
+        const char* texture;  // as the enemy's Draw gives it to the model
+        uint32_t colour;      // the part's colour in the model's form
+        double least;         // of the figure's pixels
+    };
+    struct Card {
+        int32_t frame;
+        const char* enemy;
+        std::vector<Part> parts;
+    };
+    const std::vector<Part> wizardBoss = {{"bg_wizard_red_tex", 0xFFFFFF, 0.3}, {"bg_wizard_red_tex", 0xF8D0B0, 0.08},
+                                          {"bg_wizard_red_tex", 0xFFE040, 0}, {"bg_wizard_red_tex", 0xF0F0F0, 0}};
+    // The worm's head and segments take the dragon's texture; its tail end
+    // blinks between it and the hurt texture (bg_red2 only until its first blink).
+    const std::vector<Part> worm = {{"bg_dragon_tex", 0xFFFFFF, 0.28}, {"bg_dragon_tex", 0xD0D0D0, 0.1},
+                                    {"bg_dragon_tex", 0xFFF0B0, 0}, {"bg_dragon_tex", 0xC03030, 0},
+                                    {"bg_dragon_hurt_tex", 0xFFFFFF, 0.07}, {"bg_dragon_hurt_tex", 0xFFFFE0, 0}};
+    const std::vector<Part> alien = {{"bg_alien_tex", 0xFFFFFF, 0.35}, {"bg_alien_tex", 0xFF40FF, 0.03},
+                                     {"bg_alien_tex", 0xC0C0D0, 0}};
+    std::vector<Part> all = wizardBoss;
+    all.insert(all.end(), worm.begin(), worm.end());
+    all.insert(all.end(), alien.begin(), alien.end());
+    for (Part& p : all) p.least /= 4;
+    const Card cards[] = {
+        {0, "robots",
+         {{"bg_robo_tex", 0xFFFFFF, 0.15}, {"bg_robo_tex", 0xE0E0E0, 0.1}, {"bg_robo_tex", 0xC0C0C0, 0},
+          {"bg_robo_tex", 0x707070, 0}, {"bg_robo_tex", 0xA0A0A0, 0}, {"bg_robo_tex", 0x404048, 0},
+          {"bg_robo_tex", 0xFF2020, 0.015}, {"bg_robo_tex", 0x808080, 0}, {"bg_robo_tex", 0xFF3030, 0}}},
+        {1, "dodgeball", {{"bg_dodgeball2", 0xFFFFFF, 0.8}}},
+        {2, "ghost", {{"bg_ghosty", 0xFFFFFF, 0.8}}},
+        {3, "lunch lady",
+         {{"bg_lunchlady_tex", 0xFFFFFF, 0.15}, {"bg_lunchlady_tex", 0xF8D0B0, 0.08}, {"bg_lunchlady_tex", 0xF8F8F8, 0},
+          {"bg_lunchlady_tex", 0xE0E0F0, 0}, {"bg_lunchlady_tex", 0xC02030, 0}, {"bg_lunchlady_tex", 0xC0C0C8, 0},
+          {"bg_lunchlady_tex", 0xD0D0D8, 0}}},
+        {4, "dragon",
+         {{"bg_dragon_tex", 0xFFFFFF, 0.35}, {"bg_dragon_tex", 0xE0FFE0, 0.07}, {"bg_dragon_tex", 0xFFF0B0, 0.02},
+          {"bg_dragon_tex", 0xE0E0E0, 0}}},
+        {5, "wizard",
+         {{"bg_wizard_tex", 0xFFFFFF, 0.3}, {"bg_wizard_tex", 0xF8D0B0, 0.08}, {"bg_wizard_tex", 0xFFE040, 0},
+          {"bg_wizard_tex", 0xF0F0F0, 0}}},
+        {6, "abe",
+         {{"bg_abehead_tex", 0x303038, 0.17}, {"bg_abehead_tex", 0xFFFFFF, 0.04}, {"bg_abehead_tex", 0xF0F0F0, 0.01},
+          {"bg_abehead_tex", 0x202020, 0}, {"bg_abehead_tex", 0x604030, 0}, {"bg_abehead_tex", 0x302018, 0},
+          {"bg_abehead_tex", 0x905A30, 0}, {"bg_abehead_tex", 0xC8C8D0, 0}}},
+        {7, "snowman",
+         {{"bg_snowman_tex", 0xFFFFFF, 0.35}, {"bg_snowman_tex", 0x202020, 0.06}, {"bg_snowman_tex", 0xD03030, 0.015},
+          {"bg_snowman_tex", 0x704020, 0}, {"bg_snowman_tex", 0xFF7A10, 0}, {"bg_snowman_tex", 0xC02020, 0}}},
+        {8, "ninja", {{"bg_ninja_tex", 0xFFFFFF, 0.35}, {"bg_ninja_tex", 0xFF2020, 0}}},
+        {9, "foot", {{"bg_foot_tex", 0xFFFFFF, 0.45}, {"bg_foot_tex", 0xFFB0A0, 0.04}}},
+        {10, "the wizard boss", wizardBoss},
+        {11, "the worm", worm},
+        {12, "the alien", alien},
+        {13, "the final fight", all},
+    };
+    // The card's own marks: the eyes' white and pupil, the moonlit rim.
+    const uint32_t own[] = {0xF8F8F8, 0x101010, 0x8C94B0};
+    // A texture's own colour: its lightest texel (the weave shades every
+    // other square of texels a little).
+    std::map<std::string, uint32_t> known;
+    auto colourOf = [&known](const char* name) {
+        if (known.count(name)) return known[name];
+        const int32_t index = Background_IndexOfName(name);
+        EXPECT_GE(index, 0) << name;
+        uint32_t lightest = 0;
+        for (int32_t y = 0; index >= 0 && y < Background_GetHeight(index); ++y)
+            for (int32_t x = 0; x < Background_GetWidth(index); ++x) {
+                const std::array<int, 4> p = PagePixel(Background_FromIndex(index)->entry, x, y);
+                const int most = int((lightest >> 16) + (lightest >> 8 & 0xFF) + (lightest & 0xFF));
+                if (p[0] + p[1] + p[2] > most) lightest = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
+            }
+        return known[name] = lightest;
+    };
+    auto times = [](uint32_t texture, uint32_t part) {
+        uint32_t product = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            product |= (((texture >> shift & 0xFF) * (part >> shift & 0xFF) + 127) / 255) << shift;
+        return product;
+    };
+    auto near = [](const std::array<int, 4>& p, uint32_t rgb) {
+        return std::abs(p[0] - int(rgb >> 16 & 0xFF)) + std::abs(p[1] - int(rgb >> 8 & 0xFF)) +
+                   std::abs(p[2] - int(rgb & 0xFF)) <= 6;
+    };
+    const CSprite* sprite = Sprite_FromIndex(Sprite_IndexOfName("spr_enemintro"));
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_EQ(sprite->frameCount, 14);
+    for (const Card& card : cards) {
+        SCOPED_TRACE(card.enemy);
+        std::vector<uint32_t> colours;
+        for (const Part& p : card.parts) colours.push_back(times(colourOf(p.texture), p.colour));
+        std::vector<int> on(colours.size());
+        int figure = 0, off = 0;
+        // Every other pixel each way: the shares are the figure's all the same.
+        for (int32_t y = 400; y < sprite->height; y += 2)
+            for (int32_t x = 0; x < sprite->width; x += 2) {
+                const std::array<int, 4> p = PagePixel(sprite->entries[card.frame], x, y);
+                if (p[3] < 255) continue;
+                ++figure;
+                bool listed = false;
+                for (size_t k = 0; k < colours.size(); ++k)
+                    if (near(p, colours[k])) ++on[k], listed = true;
+                for (uint32_t mark : own) listed = listed || near(p, mark);
+                off += !listed;
+            }
+        ASSERT_GT(figure, 5000);
+        for (size_t k = 0; k < colours.size(); ++k)
+            EXPECT_GE(double(on[k]) / figure, card.parts[k].least)
+                << card.parts[k].texture << " times " << std::hex << card.parts[k].colour;
+        EXPECT_LE(double(off) / figure, 0.03) << "of the figure off its enemy's colours";
+    }
+}
+
 // The match's grounds are drawn with the alpha test on over what the world
 // drawing lays beneath them: the suburb's water sheet (90 below, from the
 // room's middle row to half a room past its south edge, sliding up to 8 west

@@ -181,18 +181,40 @@ void Create(int32_t object)
     CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, object});
 }
 
-// The enemy introduction cards by frame, and the figures each shows.
+// The enemy introduction cards by frame, the figures each shows and the
+// colour most of its figure shows: its enemy's body as the match draws it
+// (its texture's colour, or abe's suit, the texture times its part's colour).
 struct IntroductionCard {
     int32_t frame;
     const char* name;
     int figures;
+    uint32_t body;
 };
 constexpr IntroductionCard IntroductionCards[] = {
-    {0, "robots", 1},       {1, "dodgeball", 1},    {2, "ghost", 1},        {3, "lunchlady", 1},
-    {4, "dragon", 1},       {5, "wizard", 1},       {6, "abe", 1},          {7, "snowman", 1},
-    {8, "ninja", 1},        {9, "foot", 1},         {10, "wizard_boss", 1}, {11, "worm_boss", 1},
-    {12, "alien_boss", 1},  {13, "final_fight", 3},
+    {0, "robots", 1, 0x9AA4B0},       {1, "dodgeball", 1, 0xD0402E},   {2, "ghost", 1, 0xEEF2FF},
+    {3, "lunchlady", 1, 0xF08CB4},    {4, "dragon", 1, 0x3FA83F},      {5, "wizard", 1, 0x5A3CC8},
+    {6, "abe", 1, 0x1A1109},          {7, "snowman", 1, 0xFAFAFA},     {8, "ninja", 1, 0x24242C},
+    {9, "foot", 1, 0xE8B48C},         {10, "wizard_boss", 1, 0xC0302C}, {11, "worm_boss", 1, 0x3FA83F},
+    {12, "alien_boss", 1, 0x8CE43C},  {13, "final_fight", 3, 0xC0302C},
 };
+
+// The share of the figure's pixels (those off the card's colour in its
+// figure's rows) in the given colour, as the HUD draws the card.
+double FigureShare(const CardOnScreen& card, uint32_t rgb)
+{
+    const SavedPicture& p = card.shot;
+    const uint8_t* ground = card.Card();
+    const double want[3] = {double(rgb >> 16 & 0xFF), double(rgb >> 8 & 0xFF), double(rgb & 0xFF)};
+    int figure = 0, in = 0;
+    for (uint32_t y = card.Y(400); y < card.Y(1000); ++y)
+        for (uint32_t x = card.X(30); x < card.X(770); ++x) {
+            const uint8_t* c = p.At(x, y);
+            if (Distance(c, ground) <= 12) continue;
+            ++figure;
+            in += Distance(c, want) <= 4;
+        }
+    return figure ? double(in) / figure : 0;
+}
 
 TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
 {
@@ -316,8 +338,8 @@ TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
                 ASSERT_EQ(shot.width, uint32_t(window.width));
                 ASSERT_EQ(MatchRunner::Read(ctrl, V::introduction_which).real(), card.frame);
                 // The figure reads against the card all round its outline,
-                // keeps out of the card's text and, where there are more,
-                // stands apart from the others.
+                // keeps out of the card's text, where there are more stands
+                // apart from the others, and shows its enemy's body colour.
                 const CardOnScreen on{shot};
                 const std::vector<double> outline = OutlineContrasts(on);
                 ASSERT_GT(outline.size(), 300u);
@@ -325,6 +347,7 @@ TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
                 EXPECT_LE(double(faint) / double(outline.size()), 0.05) << faint << " of " << outline.size();
                 EXPECT_EQ(FigureInTextRows(on), 0);
                 EXPECT_EQ(FiguresApart(on), card.figures);
+                EXPECT_GE(FigureShare(on, card.body), 0.2) << "of the figure in its enemy's body colour";
             }
 
             // Paused there (as the match controller pauses): the TV frame

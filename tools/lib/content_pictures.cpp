@@ -300,14 +300,43 @@ double EnemyFigureUnits(int32_t frame)
     switch (frame) {
     case 5: return 12.5;   // the wizard's hat
     case 6: return 12;     // abe's top hat
+    case 7: return 12;     // the snowman's top hat
     case 10: return 14;    // the wizard boss's taller hat
+    case 12: return 10.8;  // the alien's antennae
     case 13: return 18;    // the three bosses side by side, 23 units wide: within the card
     default: return 10;
     }
 }
 
+// The colour a model's part shows unlit: its colour times its texture's (the
+// enemies are drawn unlit, and the textures' cells take these products). The
+// enemies' textures by their backgrounds' colours.
+constexpr uint32_t Tinted(uint32_t texture, uint32_t part)
+{
+    uint32_t product = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        product |= (((texture >> shift & 0xFF) * (part >> shift & 0xFF) + 127) / 255) << shift;
+    return product;
+}
+constexpr uint32_t RoboTex = 0x9AA4B0;       // bg_robo_tex
+constexpr uint32_t DodgeballTex = 0xD0402E;  // bg_dodgeball2
+constexpr uint32_t GhostTex = 0xEEF2FF;      // bg_ghosty
+constexpr uint32_t LunchladyTex = 0xF08CB4;  // bg_lunchlady_tex
+constexpr uint32_t DragonTex = 0x3FA83F;     // bg_dragon_tex: the dragon and the worm
+constexpr uint32_t DragonHurtTex = 0xFF6040; // bg_dragon_hurt_tex: the worm's tail end, blinking
+constexpr uint32_t WizardTex = 0x5A3CC8;     // bg_wizard_tex
+constexpr uint32_t WizardBossTex = 0xC0302C; // bg_wizard_red_tex
+constexpr uint32_t AbeTex = 0x8B5A2B;        // bg_abehead_tex
+constexpr uint32_t SnowmanTex = 0xFAFAFA;    // bg_snowman_tex
+constexpr uint32_t NinjaTex = 0x24242C;      // bg_ninja_tex
+constexpr uint32_t FootTex = 0xE8B48C;       // bg_foot_tex, bg_foot_tex2 and bg_foot_tex3 alike
+constexpr uint32_t AlienTex = 0x8CE43C;      // bg_alien_tex
+
 // The enemy an introduction card shows (frame n: IntroductionNames[n]), feet
 // on (cx, base), h tall at the most, so a hat stays below the card's text.
+// Each is painted in the colours its models show in a match (Tinted, the
+// parts' colours from their forms in model_parts.tsv); only the eyes keep
+// the card's own white and pupil, a face at a glance.
 void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double h)
 {
     const double u = h / EnemyFigureUnits(frame);
@@ -336,62 +365,89 @@ void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double
         c.Rect(cx + 0.5 * u - r, base - 2.2 * u, cx + 1.9 * u + r, base + r, rim);
         c.Ellipse(cx, base - 8 * u, 1.9 * u + r, 1.9 * u + r, rim);
     };
+    // A top hat over a head whose top is at `top`, with its band; its rim
+    // first, the hat being black.
+    auto topHat = [&](double top, double crown, double brim, uint32_t black, uint32_t band) {
+        const double r = rimWidth;
+        c.Rect(cx - crown - r, top - 2.6 * u - r, cx + crown + r, top - 0.1 * u, rim);
+        c.Rect(cx - brim - r, top - 0.4 * u - r, cx + brim + r, top + r, rim);
+        c.Rect(cx - crown, top - 2.6 * u, cx + crown, top - 0.1 * u, black);
+        c.Rect(cx - brim, top - 0.4 * u, cx + brim, top, black);
+        c.Rect(cx - crown, top - 0.9 * u, cx + crown, top - 0.4 * u, band);
+    };
     switch (frame) {
-    case 0:  // robots
-        // Bare steel, light against the card, the eyes lit in a dark visor.
-        c.Rect(cx - 2.5 * u, base - 6 * u, cx + 2.5 * u, base - 2 * u, 0x96A0B4);
-        c.Rect(cx - 2 * u, base - 2 * u, cx - 0.8 * u, base, 0x727C90);
-        c.Rect(cx + 0.8 * u, base - 2 * u, cx + 2 * u, base, 0x727C90);
-        c.Rect(cx - 2.2 * u, base - 9.3 * u, cx + 2.2 * u, base - 6.2 * u, 0x96A0B4);
-        c.Rect(cx - 1.8 * u, base - 8.7 * u, cx + 1.8 * u, base - 7.3 * u, 0x2B2F38);
-        c.Rect(cx - 1.5 * u, base - 8.4 * u, cx - 0.4 * u, base - 7.6 * u, 0x4AE05A);
-        c.Rect(cx + 0.4 * u, base - 8.4 * u, cx + 1.5 * u, base - 7.6 * u, 0x4AE05A);
-        c.Rect(cx - 1.2 * u, base - 5.2 * u, cx + 1.2 * u, base - 3.4 * u, 0x727C90);
-        c.Line(cx - u, base - 9.3 * u, cx - 1.3 * u, base - 10 * u, 0.2 * u, 0xC8D0DC);
-        c.Line(cx + u, base - 9.3 * u, cx + 1.3 * u, base - 10 * u, 0.2 * u, 0xC8D0DC);
+    case 0: {  // robots
+        // Bare steel (robot_top and robot_legs): legs on dark feet, the arms
+        // at the sides, a dark plate on the chest, red eyes in the head and a
+        // red-tipped antenna.
+        const uint32_t steel = Tinted(RoboTex, 0xFFFFFF), head = Tinted(RoboTex, 0xE0E0E0),
+                       legs = Tinted(RoboTex, 0xC0C0C0), feet = Tinted(RoboTex, 0x707070),
+                       arms = Tinted(RoboTex, 0xA0A0A0), red = Tinted(RoboTex, 0xFF2020);
+        c.Rect(cx - 2 * u, base - 2.4 * u, cx - 0.6 * u, base - 0.4 * u, legs);
+        c.Rect(cx + 0.6 * u, base - 2.4 * u, cx + 2 * u, base - 0.4 * u, legs);
+        c.Rect(cx - 2.3 * u, base - 0.5 * u, cx - 0.4 * u, base, feet);
+        c.Rect(cx + 0.4 * u, base - 0.5 * u, cx + 2.3 * u, base, feet);
+        c.Rect(cx - 3.3 * u, base - 5.8 * u, cx - 2.4 * u, base - 3 * u, arms);
+        c.Rect(cx + 2.4 * u, base - 5.8 * u, cx + 3.3 * u, base - 3 * u, arms);
+        c.Rect(cx - 2.5 * u, base - 6.3 * u, cx + 2.5 * u, base - 2.2 * u, steel);
+        c.Rect(cx - 1.4 * u, base - 5.4 * u, cx + 1.4 * u, base - 3.4 * u, Tinted(RoboTex, 0x404048));
+        c.Rect(cx - 1.9 * u, base - 9 * u, cx + 1.9 * u, base - 6.2 * u, head);
+        c.Rect(cx - 1.5 * u, base - 8.1 * u, cx - 0.4 * u, base - 7.4 * u, red);
+        c.Rect(cx + 0.4 * u, base - 8.1 * u, cx + 1.5 * u, base - 7.4 * u, red);
+        c.Rect(cx - 0.15 * u, base - 9.6 * u, cx + 0.15 * u, base - 9 * u, Tinted(RoboTex, 0x808080));
+        c.Ellipse(cx, base - 9.7 * u, 0.35 * u, 0.3 * u, Tinted(RoboTex, 0xFF3030));
         break;
-    case 1:  // dodgeball
-        c.Ellipse(cx, base - 4 * u, 4 * u, 4 * u, 0xD8402E);
-        c.Line(cx - 4 * u, base - 4 * u, cx + 4 * u, base - 4 * u, 0.25 * u, 0x8A2318);
+    }
+    case 1:  // dodgeball: one ball of red rubber (the ball the loader makes, bg_dodgeball2)
+        c.Ellipse(cx, base - 4 * u, 4 * u, 4 * u, Tinted(DodgeballTex, 0xFFFFFF));
         eyes(base - 5 * u, 1.4 * u, 0.7 * u, eye);
         break;
-    case 2:  // ghost
-        c.Ellipse(cx, base - 6 * u, 3.5 * u, 3.5 * u, 0xE8ECF4);
-        c.Rect(cx - 3.5 * u, base - 6 * u, cx + 3.5 * u, base - 0.8 * u, 0xE8ECF4);
-        for (int k = 0; k < 4; ++k)
-            c.Ellipse(cx - 2.6 * u + k * 1.75 * u, base - 0.8 * u, 0.9 * u, 0.8 * u, 0xE8ECF4);
+    case 2: {  // ghost
+        const uint32_t glow = Tinted(GhostTex, 0xFFFFFF);
+        c.Ellipse(cx, base - 6 * u, 3.5 * u, 3.5 * u, glow);
+        c.Rect(cx - 3.5 * u, base - 6 * u, cx + 3.5 * u, base - 0.8 * u, glow);
+        for (int k = 0; k < 4; ++k) c.Ellipse(cx - 2.6 * u + k * 1.75 * u, base - 0.8 * u, 0.9 * u, 0.8 * u, glow);
         c.Ellipse(cx - 1.2 * u, base - 6.5 * u, 0.5 * u, 0.7 * u, pupil);
         c.Ellipse(cx + 1.2 * u, base - 6.5 * u, 0.5 * u, 0.7 * u, pupil);
         break;
-    case 3:  // lunch lady
-        person(0xF0F0F0, 0xE0B090);
-        c.Ellipse(cx, base - 9.4 * u, 2 * u, 0.9 * u, 0xC8C8D8);
-        c.Line(cx + 2.4 * u, base - 5.5 * u, cx + 4 * u, base - 7.5 * u, 0.3 * u, 0x8A8A8A);
-        c.Ellipse(cx + 4.2 * u, base - 7.8 * u, 0.7 * u, 0.5 * u, 0x8A8A8A);
+    }
+    case 3: {  // lunch lady: all in her pink (lunchlady, ladle), the apron a shade paler
+        person(Tinted(LunchladyTex, 0xFFFFFF), Tinted(LunchladyTex, 0xF8D0B0));
+        c.RoundRect(cx - 1.6 * u, base - 5.9 * u, cx + 1.6 * u, base - 2.4 * u, 0.4 * u,
+                    Tinted(LunchladyTex, 0xF8F8F8));
+        c.Ellipse(cx, base - 9.4 * u, 2 * u, 0.9 * u, Tinted(LunchladyTex, 0xE0E0F0));
+        c.Rect(cx - 0.5 * u, base - 7.05 * u, cx + 0.5 * u, base - 6.8 * u, Tinted(LunchladyTex, 0xC02030));
+        c.Line(cx + 2.4 * u, base - 5.5 * u, cx + 4 * u, base - 7.5 * u, 0.3 * u, Tinted(LunchladyTex, 0xC0C0C8));
+        c.Ellipse(cx + 4.2 * u, base - 7.8 * u, 0.7 * u, 0.5 * u, Tinted(LunchladyTex, 0xD0D0D8));
         break;
+    }
     case 4: {  // dragon
         // Horns, a row of spikes, a bat's wing and fire from the mouth: a
-        // dragon at a glance, not a bird.
-        const uint32_t scales = 0x3C9A4A, dark = 0x2C7A3A;
+        // dragon at a glance, not a bird. All of it green (dragon_body,
+        // dragon_head, dragon_jaw, dragon_feet), the wing, spikes, horns and
+        // legs in the shades of its parts; the fire is its flames'.
+        const uint32_t scales = Tinted(DragonTex, 0xFFFFFF), wing = Tinted(DragonTex, 0xE0FFE0),
+                       horn = Tinted(DragonTex, 0xFFF0B0), jaw = Tinted(DragonTex, 0xE0E0E0);
         c.Polygon({{cx - 0.5 * u, base - 5.3 * u}, {cx - 2 * u, base - 9.4 * u}, {cx - 2.7 * u, base - 7.6 * u},
                    {cx - 3.8 * u, base - 8.6 * u}, {cx - 4.1 * u, base - 6.6 * u}, {cx - 5.4 * u, base - 7 * u},
                    {cx - 2.6 * u, base - 5 * u}},
-                  dark);
+                  wing);
         for (int k = 0; k < 4; ++k) {
             const double x = cx - 2.4 * u + k * 1.3 * u;
             const double t = (x - cx) / (3.8 * u);
             const double top = base - 3.5 * u - 2.4 * u * std::sqrt(1 - t * t);
-            c.Polygon({{x - 0.5 * u, top + 0.4 * u}, {x, top - 0.9 * u}, {x + 0.5 * u, top + 0.4 * u}}, dark);
+            c.Polygon({{x - 0.5 * u, top + 0.4 * u}, {x, top - 0.9 * u}, {x + 0.5 * u, top + 0.4 * u}}, horn);
         }
-        c.Rect(cx - 2.2 * u, base - 2 * u, cx - 1.1 * u, base, dark);
-        c.Rect(cx + 1.1 * u, base - 2 * u, cx + 2.2 * u, base, dark);
+        c.Rect(cx - 2.2 * u, base - 2 * u, cx - 1.1 * u, base, jaw);
+        c.Rect(cx + 1.1 * u, base - 2 * u, cx + 2.2 * u, base, jaw);
         c.Ellipse(cx, base - 3.5 * u, 3.8 * u, 2.4 * u, scales);
         c.Polygon({{cx - 3.5 * u, base - 3 * u}, {cx - 6.5 * u, base - 1 * u}, {cx - 3 * u, base - 2 * u}}, scales);
         c.Polygon({{cx + 1.8 * u, base - 5.2 * u}, {cx + 3 * u, base - 6.6 * u}, {cx + 4 * u, base - 5.6 * u},
                    {cx + 3.3 * u, base - 3.6 * u}},
                   scales);
-        c.Polygon({{cx + 2.9 * u, base - 6.6 * u}, {cx + 2.2 * u, base - 8.4 * u}, {cx + 3.7 * u, base - 7 * u}}, 0xE8E0C0);
-        c.Polygon({{cx + 3.7 * u, base - 6.9 * u}, {cx + 3.4 * u, base - 8.6 * u}, {cx + 4.4 * u, base - 6.9 * u}}, 0xE8E0C0);
+        c.Polygon({{cx + 2.9 * u, base - 6.6 * u}, {cx + 2.2 * u, base - 8.4 * u}, {cx + 3.7 * u, base - 7 * u}}, horn);
+        c.Polygon({{cx + 3.7 * u, base - 6.9 * u}, {cx + 3.4 * u, base - 8.6 * u}, {cx + 4.4 * u, base - 6.9 * u}},
+                  horn);
         c.Ellipse(cx + 3.8 * u, base - 6 * u, 1.5 * u, 1.1 * u, scales);
         c.Ellipse(cx + 4.9 * u, base - 5.8 * u, 0.9 * u, 0.6 * u, scales);
         c.Polygon({{cx + 5.6 * u, base - 6.1 * u}, {cx + 6.5 * u, base - 6.7 * u}, {cx + 6.2 * u, base - 5.95 * u},
@@ -403,62 +459,126 @@ void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double
         c.Ellipse(cx + 3.9 * u, base - 6.3 * u, 0.35 * u, 0.35 * u, pupil);
         break;
     }
-    case 5:   // wizard
-    case 10:  // the wizard boss
-        person(frame == 10 ? 0x5A2E9A : 0x3A4AB8, 0xE0B090);
-        c.Polygon({{cx - 2.4 * u, base - 9.3 * u}, {cx + 2.4 * u, base - 9.3 * u}, {cx, base - (frame == 10 ? 14 : 12.5) * u}},
-                  frame == 10 ? 0x5A2E9A : 0x3A4AB8);
-        c.Polygon({{cx - 1.2 * u, base - 7 * u}, {cx + 1.2 * u, base - 7 * u}, {cx, base - 4.5 * u}}, 0xE8E8E8);
-        break;
-    case 6: {  // abe
-        // The black suit and top hat in the ninja's moonlit rim; a white
-        // shirt front under the beard says suit.
-        const double r = rimWidth;
-        personRim();
-        c.Rect(cx - 1.5 * u - r, base - 12 * u - r, cx + 1.5 * u + r, base - 9.4 * u, rim);
-        c.Rect(cx - 2.4 * u - r, base - 9.7 * u - r, cx + 2.4 * u + r, base - 9.3 * u + r, rim);
-        person(0x22242A, 0xE0B090);
-        c.Polygon({{cx - 1.1 * u, base - 6.5 * u}, {cx + 1.1 * u, base - 6.5 * u}, {cx, base - 4.3 * u}}, 0xF0F0F0);
-        c.Rect(cx - 1.5 * u, base - 12 * u, cx + 1.5 * u, base - 9.4 * u, 0x1A1A1A);
-        c.Rect(cx - 2.4 * u, base - 9.7 * u, cx + 2.4 * u, base - 9.3 * u, 0x1A1A1A);
-        c.Ellipse(cx, base - 6.8 * u, 1.6 * u, 0.9 * u, 0x3A2A1A);
+    case 5:     // wizard
+    case 10: {  // the wizard boss
+        // Robe, face, beard and hat all in the one colour the texture gives
+        // them (wizard_body and wizard_headbook, wizard_boss), the belt and
+        // the hat's bobble darker.
+        const uint32_t tex = frame == 10 ? WizardBossTex : WizardTex;
+        const uint32_t robe = Tinted(tex, 0xFFFFFF), bobble = Tinted(tex, 0xFFE040);
+        person(robe, Tinted(tex, 0xF8D0B0));
+        c.Rect(cx - 2.4 * u, base - 4.6 * u, cx + 2.4 * u, base - 4.1 * u, bobble);
+        const double tip = base - (frame == 10 ? 14 : 12.5) * u;
+        c.Polygon({{cx - 2.4 * u, base - 9.3 * u}, {cx + 2.4 * u, base - 9.3 * u}, {cx, tip + 0.5 * u}}, robe);
+        c.Ellipse(cx, tip + 0.5 * u, 0.5 * u, 0.5 * u, bobble);
+        c.Polygon({{cx - 1.2 * u, base - 7 * u}, {cx + 1.2 * u, base - 7 * u}, {cx, base - 4.5 * u}},
+                  Tinted(tex, 0xF0F0F0));
         break;
     }
-    case 7:  // snowman
-        c.Ellipse(cx, base - 2 * u, 2.6 * u, 2.2 * u, White);
-        c.Ellipse(cx, base - 5.3 * u, 2 * u, 1.7 * u, White);
-        c.Ellipse(cx, base - 8 * u, 1.5 * u, 1.4 * u, White);
-        eyes(base - 8.3 * u, 0.6 * u, 0.25 * u, pupil);
-        c.Polygon({{cx, base - 7.9 * u}, {cx + 1.8 * u, base - 7.6 * u}, {cx, base - 7.5 * u}}, 0xF08A20);
-        break;
-    case 8:  // ninja: black in the moonlit rim, the headband above the eyes
+    case 6: {  // abe
+        // The black suit and top hat in the ninja's moonlit rim; the texture
+        // browns the rest (abe_head, boot, axe): his face, the shirt front
+        // under the beard, and the axe at his side.
+        const double r = rimWidth;
+        const double axe = cx + 3.2 * u;
+        c.Line(axe, base - 1 * u, axe, base - 7.6 * u, 0.5 * u + 2 * r, rim);
+        c.Polygon({{axe - r, base - 8.4 * u - r}, {axe + 2 * u + r, base - 8.9 * u - r},
+                   {axe + 2 * u + r, base - 5.9 * u + r}, {axe - r, base - 6.4 * u + r}},
+                  rim);
+        c.Line(axe, base - 1 * u, axe, base - 7.6 * u, 0.5 * u, Tinted(AbeTex, 0x905A30));
+        c.Polygon({{axe, base - 8.4 * u}, {axe + 2 * u, base - 8.9 * u}, {axe + 2 * u, base - 5.9 * u},
+                   {axe, base - 6.4 * u}},
+                  Tinted(AbeTex, 0xC8C8D0));
         personRim();
-        person(0x1C1C24, 0x1C1C24);
-        c.Rect(cx - 1.75 * u, base - 9.2 * u, cx + 1.75 * u, base - 8.65 * u, 0xC8302A);
-        c.Line(cx + 1.7 * u, base - 8.9 * u, cx + 3.4 * u, base - 8.1 * u, 0.3 * u, 0xC8302A);
+        person(Tinted(AbeTex, 0x303038), Tinted(AbeTex, 0xFFFFFF));
+        c.Polygon({{cx - 1.1 * u, base - 6.5 * u}, {cx + 1.1 * u, base - 6.5 * u}, {cx, base - 4.3 * u}},
+                  Tinted(AbeTex, 0xF0F0F0));
+        topHat(base - 9.4 * u, 1.5 * u, 2.4 * u, Tinted(AbeTex, 0x202020), Tinted(AbeTex, 0x604030));
+        c.Ellipse(cx, base - 6.8 * u, 1.6 * u, 0.9 * u, Tinted(AbeTex, 0x302018));
         break;
-    case 9:  // foot
-        c.RoundRect(cx - 1.5 * u, base - 7 * u, cx + 1.5 * u, base - 1.5 * u, u, 0xE0B090);
-        c.RoundRect(cx - 1.5 * u, base - 2.5 * u, cx + 4 * u, base, 1.2 * u, 0xE0B090);
-        for (int k = 0; k < 5; ++k) c.Ellipse(cx + 4 * u - k * 0.7 * u, base - 2.4 * u, 0.4 * u, 0.4 * u, 0xD09880);
+    }
+    case 7: {  // snowman: snow, stick arms, a red scarf, coal buttons and a top hat
+        // (snow_base, snow_chest, snow_head, tophat)
+        const uint32_t snow = Tinted(SnowmanTex, 0xFFFFFF), coal = Tinted(SnowmanTex, 0x202020);
+        c.Line(cx - 1.5 * u, base - 5.4 * u, cx - 4.2 * u, base - 6.6 * u, 0.3 * u, Tinted(SnowmanTex, 0x704020));
+        c.Line(cx + 1.5 * u, base - 5.4 * u, cx + 4.2 * u, base - 6.6 * u, 0.3 * u, Tinted(SnowmanTex, 0x704020));
+        c.Ellipse(cx, base - 2 * u, 2.6 * u, 2.2 * u, snow);
+        c.Ellipse(cx, base - 5.3 * u, 2 * u, 1.7 * u, snow);
+        c.Ellipse(cx, base - 5.6 * u, 0.2 * u, 0.2 * u, coal);
+        c.Ellipse(cx, base - 4.7 * u, 0.2 * u, 0.2 * u, coal);
+        c.Ellipse(cx, base - 8 * u, 1.5 * u, 1.4 * u, snow);
+        c.RoundRect(cx - 1.5 * u, base - 7 * u, cx + 1.5 * u, base - 6.5 * u, 0.2 * u, Tinted(SnowmanTex, 0xD03030));
+        eyes(base - 8.3 * u, 0.6 * u, 0.25 * u, pupil);
+        c.Polygon({{cx, base - 7.9 * u}, {cx + 1.8 * u, base - 7.6 * u}, {cx, base - 7.5 * u}},
+                  Tinted(SnowmanTex, 0xFF7A10));
+        topHat(base - 9.2 * u, 1.1 * u, 1.7 * u, coal, Tinted(SnowmanTex, 0xC02020));
         break;
+    }
+    case 8: {  // ninja: black in the moonlit rim (ninja_top, ninja_feet), the headband as dark as the rest
+        const uint32_t band = Tinted(NinjaTex, 0xFF2020);
+        personRim();
+        c.Line(cx + 1.7 * u, base - 8.9 * u, cx + 3.4 * u, base - 8.1 * u, 0.3 * u + 2 * rimWidth, rim);
+        person(Tinted(NinjaTex, 0xFFFFFF), Tinted(NinjaTex, 0xFFFFFF));
+        c.Rect(cx - 1.75 * u, base - 9.2 * u, cx + 1.75 * u, base - 8.65 * u, band);
+        c.Line(cx + 1.7 * u, base - 8.9 * u, cx + 3.4 * u, base - 8.1 * u, 0.3 * u, band);
+        break;
+    }
+    case 9: {  // foot
+        const uint32_t skin = Tinted(FootTex, 0xFFFFFF);
+        c.RoundRect(cx - 1.5 * u, base - 7 * u, cx + 1.5 * u, base - 1.5 * u, u, skin);
+        c.RoundRect(cx - 1.5 * u, base - 2.5 * u, cx + 4 * u, base, 1.2 * u, skin);
+        for (int k = 0; k < 5; ++k)
+            c.Ellipse(cx + 4 * u - k * 0.7 * u, base - 2.4 * u, 0.4 * u, 0.4 * u, Tinted(FootTex, 0xFFB0A0));
+        break;
+    }
     case 11: {  // the worm, its eyes on its head (the last segment)
-        for (int k = 0; k < 6; ++k)
-            c.Ellipse(cx - 3.5 * u + k * 1.4 * u, base - 1.5 * u - k * 1.2 * u, 1.6 * u, 1.6 * u,
-                      k % 2 ? 0xD87A8A : 0xC86878);
+        // Green like its head and segments (worm_head, worm_segment): a
+        // darker band on each segment and a spike on its back; its tail end
+        // (worm_tail) in the blink of its hurt texture.
+        const uint32_t scales = Tinted(DragonTex, 0xFFFFFF), band = Tinted(DragonTex, 0xD0D0D0),
+                       spike = Tinted(DragonTex, 0xFFF0B0);
+        auto at = [&](int k) { return std::pair{cx - 3.5 * u + k * 1.4 * u, base - 1.5 * u - k * 1.2 * u}; };
+        // Two horns on the head and a spike on each segment's back, across
+        // the worm's line (so the next segment leaves it in view), behind them all.
+        for (const double dx : {-0.7 * u, 0.7 * u}) {
+            const auto [x, y] = at(5);
+            c.Polygon({{x + dx - 0.4 * u, y - 1.3 * u}, {x + dx, y - 2.3 * u}, {x + dx + 0.4 * u, y - 1.3 * u}}, spike);
+        }
+        const double nx = -1.2 / std::hypot(1.2, 1.4), ny = -1.4 / std::hypot(1.2, 1.4);
+        for (int k = 0; k < 5; ++k) {
+            const auto [x, y] = at(k);
+            c.Polygon({{x + 1.2 * u * nx - 0.4 * u * ny, y + 1.2 * u * ny + 0.4 * u * nx},
+                       {x + 2.3 * u * nx, y + 2.3 * u * ny},
+                       {x + 1.2 * u * nx + 0.4 * u * ny, y + 1.2 * u * ny - 0.4 * u * nx}},
+                      k == 0 ? Tinted(DragonHurtTex, 0xFFFFE0) : spike);
+        }
+        for (int k = 0; k < 6; ++k) {
+            const auto [x, y] = at(k);
+            c.Ellipse(x, y, 1.6 * u, 1.6 * u, k == 0 ? Tinted(DragonHurtTex, 0xFFFFFF) : scales);
+            if (k > 0 && k < 5) c.Ellipse(x, y, 0.9 * u, 0.9 * u, band);
+        }
         const double headX = cx + 3.5 * u, eyeY = base - 7.9 * u;
         for (double side : {-1.0, 1.0}) {
             c.Ellipse(headX + side * 0.6 * u, eyeY, 0.45 * u, 0.45 * u, eye);
             c.Ellipse(headX + side * 0.6 * u, eyeY, 0.2 * u, 0.2 * u, pupil);
         }
+        c.Rect(headX - 0.6 * u, base - 7.1 * u, headX + 0.6 * u, base - 6.9 * u, Tinted(DragonTex, 0xC03030));
         break;
     }
-    case 12:  // the alien
-        c.Ellipse(cx, base - 7 * u, 3 * u, 2.6 * u, 0x7AD05A);
-        c.RoundRect(cx - 1.2 * u, base - 4.6 * u, cx + 1.2 * u, base, 0.6 * u, 0x7AD05A);
+    case 12: {  // the alien: green (alien_head, alien_torso, alien_full), its belt, belly spot and antennae's tips
+        const uint32_t skin = Tinted(AlienTex, 0xFFFFFF), spot = Tinted(AlienTex, 0xFF40FF);
+        for (const double side : {-1.0, 1.0}) {
+            c.Line(cx + side * 0.9 * u, base - 9.2 * u, cx + side * 1.4 * u, base - 10.2 * u, 0.2 * u, skin);
+            c.Ellipse(cx + side * 1.4 * u, base - 10.3 * u, 0.45 * u, 0.45 * u, spot);
+        }
+        c.Ellipse(cx, base - 7 * u, 3 * u, 2.6 * u, skin);
+        c.RoundRect(cx - 1.2 * u, base - 4.6 * u, cx + 1.2 * u, base, 0.6 * u, skin);
+        c.Rect(cx - 1.2 * u, base - 1.8 * u, cx + 1.2 * u, base - 1.4 * u, Tinted(AlienTex, 0xC0C0D0));
+        c.Ellipse(cx, base - 3 * u, 0.6 * u, 0.5 * u, spot);
         c.Ellipse(cx - 1.3 * u, base - 7 * u, 0.9 * u, 1.3 * u, pupil);
         c.Ellipse(cx + 1.3 * u, base - 7 * u, 0.9 * u, 1.3 * u, pupil);
         break;
+    }
     default:  // the final fight: the three bosses side by side, a unit apart, none hiding another
         EnemyFigure(c, 10, cx - 9.1 * u, base, EnemyFigureUnits(10) * u);
         EnemyFigure(c, 11, cx - 0.6 * u, base, EnemyFigureUnits(11) * u);
@@ -2046,9 +2166,7 @@ ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t
     // part's colour times the texture's.
     const int32_t rows = int32_t(std::ceil(ModelCellBand * float(canvas.Height())));
     for (size_t k = 0; k < cells.size() && k < size_t(ModelCellCount); ++k) {
-        uint32_t product = 0xFF000000u;
-        for (int shift = 0; shift < 24; shift += 8)
-            product |= (((colour >> shift & 0xFF) * (cells[k] >> shift & 0xFF) + 127) / 255) << shift;
+        const uint32_t product = 0xFF000000u | Tinted(colour, cells[k]);
         const int32_t x0 = int32_t(k) * canvas.Width() / ModelCellCount;
         const int32_t x1 = (int32_t(k) + 1) * canvas.Width() / ModelCellCount;
         for (int32_t y = 0; y < rows; ++y)
