@@ -620,10 +620,22 @@ TEST_F(PauseMenuTest, OpensPausedUnderStaticAndIgnoresInputForTenSteps)
 TEST_F(PauseMenuTest, ResumeKeepsThePauseWhileAChoiceScreenHoldsIt)
 {
     PastTheLock();
-    harness->Create(Obj::obj_upgrade_screen);
+    CInstance* choice = harness->Create(Obj::obj_upgrade_screen);
     Step({13});  // choose "resume"
     EXPECT_FALSE(menu->Usable());
     EXPECT_EQ(GetGlobal(V::game_pause).real(), 1);
+    RoomInstances_Delete(ActiveRoom, choice);
+    // So does the end screen (built under the menu when its key downs the
+    // last players), and the superpower choice: Escape closes the menu only.
+    for (int32_t screen : {Obj::obj_endgamemenu, Obj::obj_dream_screen}) {
+        CInstance* under = harness->Create(screen);
+        menu = Spawn(Obj::obj_ingamemenu);
+        PastTheLock();
+        Step({27});
+        EXPECT_FALSE(menu->Usable()) << screen;
+        EXPECT_EQ(GetGlobal(V::game_pause).real(), 1) << screen;
+        RoomInstances_Delete(ActiveRoom, under);
+    }
 }
 
 TEST_F(PauseMenuTest, RestartAsksThenConfirmsAndAMoveCancels)
@@ -716,6 +728,28 @@ TEST_F(PauseMenuTest, MainPageDrawsRowsConfirmationAndBrackets)
     EXPECT_NEAR(TextCall("options")->args[1], 1080 * 0.37 + 210, 1e-9);
     EXPECT_EQ(SpritesOf(Spr::spr_tvoverlay).at(0).args[4], 4);
     EXPECT_EQ(Num(menu, "i"), 22);
+
+    // The veil over the match (the HUD's captions and cards drawn beneath
+    // show through it): 0.8 of fd_1, and 0.92 while the end screen or a
+    // choice screen lies under the menu too.
+    auto veilAlpha = [] {
+        double alpha = std::nan("");
+        for (const Call& c : Calls()) {
+            if (c.name == "draw_set_alpha") alpha = c.args.at(0);
+            if (c.name == "draw_rectangle") return alpha;
+        }
+        return std::nan("");
+    };
+    Put(menu, "fd_1", 0.5);
+    Draw(kwl_Object_obj_ingamemenu_Draw_64, menu);
+    EXPECT_DOUBLE_EQ(veilAlpha(), 0.4);
+    for (int32_t screen : {Obj::obj_endgamemenu, Obj::obj_upgrade_screen, Obj::obj_dream_screen}) {
+        CInstance* under = harness->Create(screen);
+        Draw(kwl_Object_obj_ingamemenu_Draw_64, menu);
+        EXPECT_DOUBLE_EQ(veilAlpha(), 0.46) << screen;
+        RoomInstances_Delete(ActiveRoom, under);
+    }
+    Put(menu, "fd_1", 1);
 
     Put(menu, "go_in", 3);
     SetGlobal(V::option_mastervolume, 0.1 + 0.1 + 0.1);

@@ -30,6 +30,7 @@
 #include "tests/support/menu_pads.h"
 #include "tests/support/null_device_game.h"
 #include "tests/support/page_pixels.h"
+#include "tests/support/pinned_random.h"
 #include "tests/support/world_reset.h"
 #include "tests/support/replaced_builtin.h"
 
@@ -815,11 +816,36 @@ TEST_F(MatchTest, AlarmsDropCratesAfterTheTutorialAndStompOnlyWithAFootMinion)
     kwl_Object_obj_ctrl_Alarm_3(ctrl, ctrl);
     EXPECT_EQ(Count(Obj::obj_crate), crates + 1);
     EXPECT_EQ(BuiltinVar(ctrl, "alarm", 3), 70 + std::floor((crates + 1) * 1.4));
+    // With B-DAY they fall within 320 of the living players' centre, x drawn
+    // first: crate_x = xaliveAVG - 320 + random(640), crate_y alike. The
+    // centre is set for each pair of draws so that the crate lands at the
+    // middle of the suburb's east portal zone, clear of walls.
+    {
+        Ctx c(ctrl, ctrl, "test");
+        Set(c, V::dream_pool, 37, 2, Val(1));
+    }
+    const double landX = 1980, landY = 1480;
+    for (const auto& [fx, fy] : {std::pair{0.0, 1.0}, std::pair{1.0, 0.0}, std::pair{0.5, 0.5}, std::pair{0.25, 0.75}}) {
+        SCOPED_TRACE(std::to_string(fx) + " " + std::to_string(fy));
+        W(ctrl, V::xaliveAVG, landX + 320 - 640 * fx);
+        W(ctrl, V::yaliveAVG, landY + 320 - 640 * fy);
+        const int32_t before = Count(Obj::obj_crate);
+        {
+            PinnedRandom draws({fx, fy});
+            kwl_Object_obj_ctrl_Alarm_3(ctrl, ctrl);
+        }
+        ASSERT_EQ(Count(Obj::obj_crate), before + 1);
+        EXPECT_NEAR(R(ctrl, "crate_x"), landX, 1e-9);
+        EXPECT_NEAR(R(ctrl, "crate_y"), landY, 1e-9);
+        CInstance* dropped = First(Obj::obj_crate, before);
+        EXPECT_NEAR(BuiltinVar(dropped, "x"), landX, 1e-3);
+        EXPECT_NEAR(BuiltinVar(dropped, "y"), landY, 1e-3);
+        EXPECT_EQ(BuiltinVar(ctrl, "alarm", 3), 60 + std::floor((before + 1) * 0.5));
+    }
     // With B-DAY the crates come more often, up to 40: at 40 none drops and
     // the next try is 60 + floor(40 x 0.5) steps away.
     {
         Ctx c(ctrl, ctrl, "test");
-        Set(c, V::dream_pool, 37, 2, Val(1));
         while (Count(Obj::obj_crate) < 40)
             CallBuiltin(c, KWL_BUILTIN("instance_create"), {Val(1200), Val(1200), Val(Obj::obj_crate)});
     }

@@ -664,50 +664,101 @@ TEST_F(PickupsTest, PropsFadeToTheirFloorAndBackAndOnlyTheLogCabinSmokes)
 TEST_F(PickupsTest, PresentHitsBreakItAfterTheirRunsAndChargeMeleeWearOnce)
 {
     SetOn(ctrl->id, V::first_wep_chosen, 0);
+    // Every toucher with an event of its own, the children that run their
+    // parent's, and touchers that have none (they run the inherited empty
+    // event or nothing): the engine picks the event by the toucher's object,
+    // as a contact does.
     const struct {
         int32_t object;    // the touching object
-        int32_t event;     // the present's event that runs for it
         const char* gate;  // its gate variable, or nullptr
         double gateValue;
-        double dmgAmt;     // a bullet's damage
-        int runs;          // runs that break a fresh present
+        double amount;     // taken from hp by one run; a bullet's is its dmg_amt
+        const char* wear;  // the owner's ammunition worn 0.05 by the breaking run, or nullptr
+        int runs;          // runs that break a fresh present; 0 never
     } cases[] = {
-        {Obj::obj_player, Obj::obj_player, "dead", 0, 0, 1},
-        {Obj::obj_sword, Obj::obj_sword, "hurtstuff", 1, 0, 2},
-        {Obj::obj_bat, Obj::obj_bat, "hurtstuff", 1, 0, 2},
-        {Obj::obj_pillow, Obj::obj_pillow, "hurtstuff", 1, 0, 1},
-        {Obj::obj_fist_l, Obj::obj_fist, nullptr, 0, 0, 1},
-        {Obj::obj_boxingglove_r, Obj::obj_boxingglove_r, "fast", 1, 0, 1},
-        {Obj::obj_enemy_tank, Obj::obj_enemy_tank, nullptr, 0, 0, 2},
-        {Obj::obj_chopperbullet, Obj::obj_bulletparent, nullptr, 0, 2.5, 2},
-        {Obj::obj_freeze_bullet, Obj::obj_freeze_bullet, nullptr, 0, 0, 4},
-        {Obj::obj_arrow, Obj::obj_arrow, nullptr, 0, 0, 1},
-        {Obj::obj_lightning, Obj::obj_lightning, nullptr, 0, 0, 4},
+        {Obj::obj_player, "dead", 0, 4, nullptr, 1},
+        {Obj::obj_sword, "hurtstuff", 1, 2, "ammo_3", 2},
+        {Obj::obj_bat, "hurtstuff", 1, 3, "ammo_22", 2},
+        {Obj::obj_pillow, "hurtstuff", 1, 4, "ammo_26", 1},
+        {Obj::obj_fist, nullptr, 0, 5, nullptr, 1},
+        {Obj::obj_fist_l, nullptr, 0, 5, nullptr, 1},
+        {Obj::obj_fist_r, nullptr, 0, 5, nullptr, 1},
+        {Obj::obj_boxingglove_r, "fast", 1, 5, nullptr, 1},
+        {Obj::obj_boxingglove_l, "fast", 1, 5, nullptr, 1},
+        {Obj::obj_enemy_tank, nullptr, 0, 3, nullptr, 2},
+        {Obj::obj_bulletparent, nullptr, 0, 4, nullptr, 1},
+        {Obj::obj_bullet, nullptr, 0, 1.5, nullptr, 3},
+        {Obj::obj_gumball, nullptr, 0, 0.5, nullptr, 8},
+        {Obj::obj_chopperbullet, nullptr, 0, 2.5, nullptr, 2},
+        {Obj::obj_confetti, nullptr, 0, 3.25, nullptr, 2},
+        {Obj::obj_paperairplane, nullptr, 0, 6, nullptr, 1},
+        {Obj::obj_freeze_bullet, nullptr, 0, 1, nullptr, 4},
+        {Obj::obj_bulletlaser, nullptr, 0, 10, nullptr, 1},
+        {Obj::obj_slingrock, nullptr, 0, 3, nullptr, 2},
+        {Obj::obj_water_bullet, nullptr, 0, 1, nullptr, 4},
+        {Obj::obj_bullet_wiz, nullptr, 0, 2, nullptr, 2},
+        {Obj::obj_bullet_wiz_big, nullptr, 0, 5, nullptr, 1},
+        {Obj::obj_boomerang, nullptr, 0, 10, nullptr, 1},
+        {Obj::obj_waterballoon, nullptr, 0, 5, nullptr, 1},
+        {Obj::obj_arrow, nullptr, 0, 10, nullptr, 1},
+        {Obj::obj_pie, nullptr, 0, 5, nullptr, 1},
+        {Obj::obj_snowball, nullptr, 0, 5, nullptr, 1},
+        {Obj::obj_fastball, nullptr, 0, 5, nullptr, 1},
+        {Obj::obj_frisbee, nullptr, 0, 5, nullptr, 1},
+        {Obj::obj_toast, nullptr, 0, 5, nullptr, 1},
+        {Obj::obj_lightning, nullptr, 0, 1, nullptr, 4},
+        {Obj::obj_bowlingball, nullptr, 0, 5, nullptr, 1},
+        {Obj::obj_crate, nullptr, 0, 0, nullptr, 0},
+        {Obj::obj_hammer, nullptr, 0, 0, nullptr, 0},
+        {Obj::obj_chopper, nullptr, 0, 0, nullptr, 0},
+        {Obj::obj_kite, nullptr, 0, 0, nullptr, 0},
+        {Obj::obj_bullet_alien, nullptr, 0, 0, nullptr, 0},
+        {Obj::obj_superarrow, nullptr, 0, 0, nullptr, 0},
+        {Obj::obj_rocket, nullptr, 0, 0, nullptr, 0},
+        {Obj::obj_potato, nullptr, 0, 0, nullptr, 0},
+        {Obj::obj_boombox, nullptr, 0, 0, nullptr, 0},
+        {Obj::obj_enemy_robo, nullptr, 0, 0, nullptr, 0},
     };
+    const char* const ammo[] = {"ammo_3", "ammo_22", "ammo_26"};
     for (const auto& t : cases) {
-        CInstance* crate = harness->Create(Obj::obj_crate, 300, 300);
-        Put(crate, "hp", 4);
+        SCOPED_TRACE(t.object);
         CInstance* toucher = harness->Create(t.object, 320, 300);
         if (t.gate) Put(toucher, t.gate, t.gateValue);
-        if (t.dmgAmt > 0) Put(toucher, "dmg_amt", t.dmgAmt);
+        CObjectDef* def = Object_Get(t.object);
+        const bool isBullet = t.object == Obj::obj_bulletparent || def->IsDescendantOf(Obj::obj_bulletparent);
+        if (isBullet) Put(toucher, "dmg_amt", t.amount);
         Put(toucher, "player_id", player->id);
-        for (const char* ammo : {"ammo_3", "ammo_22", "ammo_26"}) Put(player, ammo, 1);
+        auto touch = [&](CInstance* crate) { Instance_PerformEvent(crate, toucher, EVENT_COLLISION, t.object); };
+        for (const char* a : ammo) Put(player, a, 1);
+        // One run takes the amount, exactly; nothing is worn before the present breaks.
+        CInstance* strong = harness->Create(Obj::obj_crate, 300, 300);
+        Put(strong, "hp", 100);
+        touch(strong);
+        EXPECT_EQ(Num(strong, "hp"), 100 - t.amount);
+        EXPECT_FALSE(strong->destroyed);
+        // A fresh present breaks after its runs, and only the breaking run
+        // wears the owner's weapon.
+        CInstance* crate = harness->Create(Obj::obj_crate, 300, 300);
+        Put(crate, "hp", 4);
         int runs = 0;
         while (!crate->destroyed && runs < 10) {
-            Instance_PerformEvent(crate, toucher, EVENT_COLLISION, t.event);
+            for (const char* a : ammo) EXPECT_EQ(Num(player, a), 1) << "before run " << runs + 1 << ": " << a;
+            touch(crate);
             ++runs;
         }
-        EXPECT_EQ(runs, t.runs) << t.object;
-        const double worn = Num(player, "ammo_3") + Num(player, "ammo_22") + Num(player, "ammo_26");
-        const bool melee = t.object == Obj::obj_sword || t.object == Obj::obj_bat || t.object == Obj::obj_pillow;
-        EXPECT_NEAR(worn, melee ? 2.95 : 3, 1e-9) << t.object;
-        // Off the gate the touch costs nothing.
+        EXPECT_EQ(crate->destroyed ? runs : 0, t.runs);
+        for (const char* a : ammo)
+            EXPECT_EQ(Num(player, a), t.wear && std::string(t.wear) == a ? 1 - 0.05 : 1) << a;
+        EXPECT_FALSE(toucher->destroyed) << "the toucher is left as it was";
+        // Off the gate, or with a gate that holds no number, the touch costs nothing.
         if (t.gate) {
-            CInstance* another = harness->Create(Obj::obj_crate, 300, 300);
-            Put(another, "hp", 4);
-            Put(toucher, t.gate, 1 - t.gateValue);
-            Instance_PerformEvent(another, toucher, EVENT_COLLISION, t.event);
-            EXPECT_DOUBLE_EQ(Num(another, "hp"), 4) << t.object;
+            for (const Val& off : {Val(1 - t.gateValue), Val()}) {
+                CInstance* another = harness->Create(Obj::obj_crate, 300, 300);
+                Put(another, "hp", 4);
+                SetOn(toucher->id, GameHarness::VariableIdOf(t.gate), off);
+                touch(another);
+                EXPECT_EQ(Num(another, "hp"), 4) << t.gate;
+            }
         }
     }
 }
