@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -209,11 +210,14 @@ struct Triangle3 {
 std::vector<Triangle3>* Drawn = nullptr;
 int DrawCall = 0;
 
-// Where each model was drawn, by its draw call.
+// Where each model was drawn, by its draw call: the point it was drawn at,
+// the world transform it was drawn through and its own triangles.
 struct ModelDraw {
     int call;
     int32_t model;
     double x, y, z;
+    Matrix44 world;
+    const RecordedList* triangles;
 };
 std::vector<ModelDraw> ModelDraws;
 
@@ -222,7 +226,9 @@ std::vector<ModelDraw> ModelDraws;
 void TakeTriangles(const SolidDraw& d)
 {
     ++DrawCall;
-    if (d.model >= 0 && d.triangles) ModelDraws.push_back({DrawCall, d.model, d.at[0], d.at[1], d.at[2]});
+    if (d.model >= 0 && d.triangles)
+        ModelDraws.push_back(
+            {DrawCall, d.model, d.at[0], d.at[1], d.at[2], DeviceMatrices[MATRIX_WORLD], d.triangles});
     if (!d.triangles) return;
     TestedFloor tested;
     if (d.solid == SOLID_FLOOR && GpuState_GetRender(RS_ALPHATESTENABLE) && Value_Kind(&d.args[6]) == VALUE_PTR) {
@@ -816,7 +822,135 @@ struct Drawing {
             }
         return true;
     }
+    // Whether the drawing stands between `from` and `to`: a triangle crosses
+    // the line between them short of `to`.
+    bool Blocks(const Corner3d& from, const Corner3d& to) const
+    {
+        const Corner3d d = to - from;
+        std::array<double, 6> span{};
+        for (int j = 0; j < 3; ++j)
+            span[j] = std::min(from.v[j], to.v[j]), span[j + 3] = std::max(from.v[j], to.v[j]);
+        const auto apart = [](const std::array<double, 6>& a, const std::array<double, 6>& b) {
+            for (int j = 0; j < 3; ++j)
+                if (a[j] > b[j + 3] || b[j] > a[j + 3]) return true;
+            return false;
+        };
+        if (apart(span, box)) return false;
+        for (size_t n = 0; n < triangles.size(); ++n) {
+            if (apart(span, boxes[n])) continue;
+            const Triangle3d& t = triangles[n];
+            const Corner3d e1 = t[1] - t[0], e2 = t[2] - t[0], q = Cross3(d, e2);
+            const double det = Dot3(e1, q);
+            if (std::fabs(det) < 1e-12) continue;
+            const Corner3d o = from - t[0];
+            const double u = Dot3(o, q) / det;
+            if (u < 0 || u > 1) continue;
+            const Corner3d r = Cross3(o, e1);
+            const double v = Dot3(d, r) / det, along = Dot3(e2, r) / det;
+            if (v >= 0 && u + v <= 1 && along > 0 && along < 1 - 1e-6) return true;
+        }
+        return false;
+    }
 };
+
+// The openings of a model as it is made (upright, z up): the places of its
+// level sections that lie outside it but that the section's outline closes
+// round, and that are open to the outside above or below (the hole down a
+// ring, the inside of a cup). A line of sight that reaches one passes into
+// the model: its inner faces, and what stands within it, show through.
+// Found on voxels a half unit across: those its faces pass through are its
+// surface; of the others, those that free voxels lead to from the border of
+// its box are outside it (the rest lie within it), and of those, the ones
+// that the free voxels of their own level lead nowhere out of the box are
+// its openings. A notch or a gap open to the side (between the legs) is the
+// section's outside.
+std::vector<Corner3d> OpeningsOf(const RecordedList& list)
+{
+    constexpr double Cell = 0.5;
+    double low[3] = {1e30, 1e30, 1e30}, high[3] = {-1e30, -1e30, -1e30};
+    for (int32_t i = 0; i < list.count; ++i) {
+        const double p[3] = {list.vertices[i].x, list.vertices[i].y, list.vertices[i].z};
+        for (int j = 0; j < 3; ++j) low[j] = std::min(low[j], p[j]), high[j] = std::max(high[j], p[j]);
+    }
+    int n[3];
+    for (int j = 0; j < 3; ++j) {
+        low[j] -= 2 * Cell;
+        n[j] = int(std::ceil((high[j] + 2 * Cell - low[j]) / Cell));
+    }
+    const auto index = [&](int x, int y, int z) {
+        return (size_t(z) * size_t(n[1]) + size_t(y)) * size_t(n[0]) + size_t(x);
+    };
+    std::vector<uint8_t> wall(size_t(n[0]) * size_t(n[1]) * size_t(n[2]), 0);
+    // Each triangle's points a third of a voxel apart mark the voxels it
+    // passes through: neighbours by an edge or a corner, which no path
+    // from face to face of voxels crosses.
+    for (int32_t i = 0; i + 3 <= list.count; i += 3) {
+        const VertexPNCT* k = &list.vertices[i];
+        double longest = 0;
+        for (int a = 0; a < 3; ++a) {
+            const VertexPNCT &p = k[a], &q = k[(a + 1) % 3];
+            longest = std::max(longest, std::sqrt(double(p.x - q.x) * (p.x - q.x) + double(p.y - q.y) * (p.y - q.y) +
+                                                  double(p.z - q.z) * (p.z - q.z)));
+        }
+        const int steps = std::max(1, int(std::ceil(longest / (Cell / 3))));
+        for (int a = 0; a <= steps; ++a)
+            for (int b = 0; a + b <= steps; ++b) {
+                const double u = double(a) / steps, v = double(b) / steps, w = 1 - u - v;
+                const double p[3] = {u * k[0].x + v * k[1].x + w * k[2].x, u * k[0].y + v * k[1].y + w * k[2].y,
+                                     u * k[0].z + v * k[1].z + w * k[2].z};
+                int c[3];
+                for (int j = 0; j < 3; ++j) c[j] = std::clamp(int(std::floor((p[j] - low[j]) / Cell)), 0, n[j] - 1);
+                wall[index(c[0], c[1], c[2])] = 1;
+            }
+    }
+    // Free voxels reached from the box's border through neighbours by a
+    // face, in space (marked 1) and then within each level (2): those
+    // reached in space alone are the openings.
+    std::vector<uint8_t> reached(wall.size(), 0);
+    const auto flood = [&](uint8_t mark, int z0, int z1) {
+        const bool level = mark == 2;
+        std::vector<std::array<int, 3>> todo;
+        const auto take = [&](int x, int y, int z) {
+            const size_t at = index(x, y, z);
+            if (wall[at] || reached[at] != mark - 1) return;
+            reached[at] = mark;
+            todo.push_back({x, y, z});
+        };
+        for (int z = z0; z < z1; ++z)
+            for (int y = 0; y < n[1]; ++y)
+                for (int x = 0; x < n[0]; ++x)
+                    if (x == 0 || y == 0 || x == n[0] - 1 || y == n[1] - 1 || (!level && (z == 0 || z == n[2] - 1)))
+                        take(x, y, z);
+        while (!todo.empty()) {
+            const auto [x, y, z] = todo.back();
+            todo.pop_back();
+            if (x > 0) take(x - 1, y, z);
+            if (y > 0) take(x, y - 1, z);
+            if (x + 1 < n[0]) take(x + 1, y, z);
+            if (y + 1 < n[1]) take(x, y + 1, z);
+            if (!level && z > 0) take(x, y, z - 1);
+            if (!level && z + 1 < n[2]) take(x, y, z + 1);
+        }
+    };
+    flood(1, 0, n[2]);
+    for (int z = 0; z < n[2]; ++z) flood(2, z, z + 1);
+    std::vector<Corner3d> openings;
+    for (int z = n[2] - 1; z >= 0; --z)
+        for (int y = 0; y < n[1]; ++y)
+            for (int x = 0; x < n[0]; ++x)
+                if (reached[index(x, y, z)] == 1)
+                    openings.push_back(
+                        {{low[0] + (x + 0.5) * Cell, low[1] + (y + 0.5) * Cell, low[2] + (z + 0.5) * Cell}});
+    return openings;
+}
+
+// A model's openings, found once.
+const std::vector<Corner3d>& OpeningsOfModel(const RecordedList* list)
+{
+    static std::map<const RecordedList*, std::vector<Corner3d>> found;
+    const auto it = found.find(list);
+    return it != found.end() ? it->second : found.emplace(list, OpeningsOf(*list)).first->second;
+}
 
 // Where a player of radius r stands pressed against the body: the points r
 // from it, twice Spacing apart along its sides and every 7.5 degrees round
@@ -1030,6 +1164,27 @@ std::vector<EyeRun> EyeRunsOf(MatchRunner& runner, bool boards)
     return runs;
 }
 
+// The first-person eye over the player's own position in a pose, before
+// its walk's bob.
+double EyeOf(const EyePose& at) { return EyeHeight - EyeDown * at.deadFd + at.z; }
+
+// The heights the eye takes with the figure of a run's `k`th pose: from its
+// own eye halfway to those of the poses before and after it, which the run
+// passes on its way (the figure moves with the eye, so a pose is not met
+// by the eyes of the run's other poses: a standing figure by the downed
+// eye 25 up, or a hop's top by the eye at its start).
+std::pair<double, double> EyeSpanOf(const EyeRun& run, size_t k)
+{
+    const double eye = EyeOf(run.poses[k]);
+    double low = eye, high = eye;
+    for (const size_t next : {k, k + 2}) {
+        if (next == 0 || next > run.poses.size()) continue;
+        const double half = (eye + EyeOf(run.poses[next - 1])) / 2;
+        low = std::min(low, half), high = std::max(high, half);
+    }
+    return {low, high};
+}
+
 // Where a stated fact puts a drawing in an eye's way: the swing frame's top
 // bar, from which the swing's ropes hang at 125 between its posts, over a
 // player pressed against a post, whose eye going down's toss takes past it.
@@ -1167,14 +1322,24 @@ void ExpectEyesClearOfTheFigures(MatchRunner& runner)
 
 // Player 1's own figure in the first-person camera, which stands on its
 // eyes: the head is left out, the torso, feet, board and what it holds are
-// drawn. At every height each eye run passes through over the player's own
-// position, in every pose the run takes the player through (as the step
+// drawn. In every pose each eye run takes the player through (as the step
 // stages take it, its walk, dash, revival and bounce at either end, the
 // glow after a heal or a revival at both sizes, the recoil of what it holds
-// at either end), the eye lies outside every model of its own drawing and
-// farther from it than the near plane reaches, for every character and
-// every weapon it can hold. Down, the eye sank to 25 within the torso's neck
-// and the frame was the torso. Left out, each where a stated fact puts it:
+// at either end), at the heights its eye takes there over the player's own
+// position, the eye lies outside every model of its own drawing and
+// farther from it than the near plane reaches, and looking level or down
+// as far as the pitch goes it sees none of them from within, for every
+// character and every weapon it can hold. Down, the eye sank to 25 within
+// the torso's neck and the frame was the torso; the torso made a ring round
+// the eye's line then, and looking down a player saw into its own chest
+// (from a pitch of -3 standing, its legs and shoes through it), and a
+// revival, which lifts the downed figure 20 round an eye that stays, filled
+// the frame with the ring's inside. Each model is a union of closed solids
+// (its parts, less the faces within other parts), so from an eye outside
+// them the first face every line of sight meets is an outer one: what shows
+// a model from within is an opening of it, which the check looks for (a
+// face turned away from the eye would show only through one, or to an eye
+// within). Left out, each where a stated fact puts it:
 // the shapes that are no models (the shadow, the rings, the downed beams,
 // the flashes, beams and aim lines), the head's glow after a heal or a
 // revival, which is drawn in every view about the eye itself, and the hurt
@@ -1185,6 +1350,58 @@ void ExpectEyesClearOfTheFigures(MatchRunner& runner)
 // (the firecrackers' square 28 across comes within 2.0 of the line, the
 // bowling ball's circle of radius 18 within 0.87).
 const int32_t RecoilOverTheEyes[] = {21, 23};
+
+// The first-person camera looks from its eye at a point 10 ahead that lies
+// `cam_fps_pitch` higher, 7 higher per unit of the downed look (it sinks 28
+// where the eye sinks 35) and a fortieth lower per unit of the walk (0.1
+// where the eye 0.125): a pitch p turns the middle of the view to
+// atan((p + 7 dead_fd - 0.025 footmove) / 10) over the level, and the frame
+// reaches half its field of view (85) above and below that.
+constexpr double LookAhead = 10, LookRise = 7, LookBob = 0.025;
+
+// Where the model drawn by `m` puts a point of its own.
+Corner3d Placed(const ModelDraw& m, const Corner3d& v)
+{
+    const double p[3] = {v.v[0] + m.x, v.v[1] + m.y, v.v[2] + m.z};
+    Corner3d out{};
+    for (int j = 0; j < 3; ++j)
+        out.v[j] = p[0] * m.world.m[0][j] + p[1] * m.world.m[1][j] + p[2] * m.world.m[2][j] + m.world.m[3][j];
+    return out;
+}
+
+// Whether from `eye` some frame of the first-person camera looking level or
+// down sees into the drawing `d`, which the models `draws` drew (the model
+// `leftOut` left out): a line of sight reaches an opening of one of them
+// with nothing of the drawing before it. The pitch goes down from level
+// only while it is above -300, so its lowest lies a step under -300, 88
+// degrees down, where the frame reaches past straight down; the aim turns
+// the view all round the figure. The lines of sight of all those frames are
+// every way from straight down up to the level frame's top edge. Returns the
+// highest pitch that sees into it (NaN: none does).
+double PitchSeeingInto(const Drawing& d, const std::vector<ModelDraw>& draws, int32_t leftOut, const Corner3d& eye,
+                       double deadFd, double footmove, double halfView)
+{
+    constexpr double Degree = 3.14159265358979 / 180;
+    const double level = std::atan2(LookRise * deadFd - LookBob * footmove, LookAhead) / Degree;
+    double highest = std::numeric_limits<double>::quiet_NaN();
+    for (const ModelDraw& m : draws) {
+        if (m.model == leftOut) continue;
+        const std::vector<Corner3d>& openings = OpeningsOfModel(m.triangles);
+        // Once one is seen a hundred more, spread over the rest, are looked
+        // at for the highest pitch.
+        size_t step = 1;
+        for (size_t k = 0; k < openings.size(); k += step) {
+            const Corner3d q = Placed(m, openings[k]), to = q - eye;
+            const double up = std::atan2(to.v[2], std::hypot(to.v[0], to.v[1])) / Degree;
+            if (up > level + halfView || d.Blocks(eye, q)) continue;
+            const double middle = std::min(level, up + halfView);
+            const double pitch = LookAhead * std::tan(middle * Degree) - LookRise * deadFd + LookBob * footmove;
+            if (!(pitch <= highest)) highest = pitch;
+            step = std::max(step, (openings.size() - k) / 100 + 1);
+        }
+    }
+    return highest;
+}
 
 void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
 {
@@ -1215,13 +1432,29 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
         std::string worst;
     };
     std::map<std::string, Miss> misses;
+    struct Into {
+        int poses = 0;
+        double pitch = -1e30;  // the highest that sees into the figure
+        std::string worst;
+    };
+    std::map<std::string, Into> intos;
     int checked = 0;
+    const double halfView = (MatchRunner::Read(ctrl, V::fishy).real() + 85) / 2;
+    const auto posed = [](const EyePose& at, double walk, double dash, double revive, int glow, double recoil) {
+        std::ostringstream pose;
+        pose << "z " << at.z << ", dead_fd " << at.deadFd << ", sk8ing " << at.sk8ing << ", flip "
+             << at.flipping * at.flip << ", footmove " << walk << ", sprint_timer " << dash << ", revive " << revive
+             << ", glow " << glow << ", kickback " << recoil;
+        return pose.str();
+    };
     // The bounce pulse at its top, where the figure and the pads ride highest.
     constexpr double Beat = 1;
     const auto check = [&](const std::string& outfit, bool holding, bool recoils) {
         const int32_t head = GetReal(c, V::head_mdl) >= 0 ? Get(c, V::head_mdl).i32() : -1;
         for (const EyeRun& run : runs) {
-            for (const EyePose& at : run.poses) {
+            for (size_t k = 0; k < run.poses.size(); ++k) {
+                const EyePose& at = run.poses[k];
+                const auto [low, high] = EyeSpanOf(run, k);
                 // A player going down or down holds nothing (it drops what it
                 // held), and only a downed one is revived; what it holds is
                 // drawn about its upright line, without the glow's swell.
@@ -1256,17 +1489,23 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
                                                 drawn.end());
                                     const Drawing d(outfit, drawn);
                                     ++checked;
-                                    const double nearest = d.Nearest(p->x, p->y, run.low, run.high, reach);
-                                    if (nearest >= reach && !d.Within({{p->x, p->y, run.low}})) continue;
+                                    const Corner3d eye{{p->x, p->y, EyeOf(at) + EyeBob * walk}};
+                                    const double into =
+                                        PitchSeeingInto(d, ModelDraws, head, eye, at.deadFd, walk, halfView);
+                                    if (!std::isnan(into)) {
+                                        Into& seen = intos[outfit + ": " + run.what];
+                                        ++seen.poses;
+                                        if (into > seen.pitch)
+                                            seen.pitch = into, seen.worst = posed(at, walk, dash, revive, glow, recoil);
+                                    }
+                                    const double bob = EyeBob * walk;
+                                    const double nearest = d.Nearest(p->x, p->y, low + bob, high + bob, reach);
+                                    if (nearest >= reach && !d.Within({{p->x, p->y, low + bob}})) continue;
                                     Miss& miss = misses[outfit + ": " + run.what];
                                     ++miss.poses;
                                     if (nearest < miss.nearest) {
-                                        std::ostringstream pose;
-                                        pose << "z " << at.z << ", dead_fd " << at.deadFd << ", sk8ing "
-                                             << at.sk8ing << ", flip " << at.flipping * at.flip << ", footmove "
-                                             << walk << ", sprint_timer " << dash << ", revive " << revive
-                                             << ", glow " << glow << ", kickback " << recoil;
-                                        miss.nearest = nearest, miss.worst = pose.str();
+                                        miss.nearest = nearest;
+                                        miss.worst = posed(at, walk, dash, revive, glow, recoil);
                                     }
                                 }
             }
@@ -1315,6 +1554,9 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
               std::count(std::begin(RecoilOverTheEyes), std::end(RecoilOverTheEyes), weapon) == 0);
     }
     EXPECT_GT(checked, 0);
+    for (const auto& [what, seen] : intos)
+        ADD_FAILURE() << what << ": the eye sees into its own figure in " << seen.poses << " poses, from a pitch of "
+                      << seen.pitch << " down, at " << seen.worst;
     for (const auto& [what, miss] : misses)
         ADD_FAILURE() << what << ": the eye within or near its own figure in " << miss.poses
                       << " poses, the nearest " << miss.nearest << " (the near plane reaches " << reach << ") at "
