@@ -202,6 +202,14 @@ TEST_F(GameSaveTest, AFileSavedIsLoadedOnTheNextStep)
     // goes at once (a mend: the load would keep it as the temporary buffer
     // in place of the first one's); the first one's goes after its load.
     // No buffer is left behind.
+    // (Buffers an earlier test left in the table are not these loads'.)
+    const auto heldBuffers = [] {
+        std::vector<int32_t> held;
+        for (int32_t i = 0; i < Buffer_Table.count; ++i)
+            if (Buffer_Get(i)) held.push_back(i);
+        return held;
+    };
+    const std::vector<int32_t> heldBefore = heldBuffers();
     console.text.clear();
     Score = 1;
     Call("game_load", {"slot1.sav"});
@@ -209,7 +217,7 @@ TEST_F(GameSaveTest, AFileSavedIsLoadedOnTheNextStep)
     EXPECT_EQ(console.text, "WARNING: Load game being ignored due to load game already queued\n");
     Run_FrameTick();
     EXPECT_EQ(Score, 9);
-    for (int32_t i = 0; i < Buffer_Table.count; ++i) EXPECT_EQ(Buffer_Get(i), nullptr) << i;
+    EXPECT_EQ(heldBuffers(), heldBefore);
     console.text.clear();
 
     EXPECT_FALSE(GameLoad_FromFile("missing.sav"));
