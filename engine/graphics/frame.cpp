@@ -300,10 +300,17 @@ void Render_DrawFrame()
 
     // 1. The application surface.
     if (AppSurfaceEnabled) {
-        if (!AppSurfaceInUse && AppSurfaceBaseWidth > 0) {
+        if (!AppSurfaceInUse) {
             AppSurfaceWidth = AppSurfaceBaseWidth;
             AppSurfaceHeight = AppSurfaceBaseHeight;
         }
+        // Mend: a size never set (a game header without a window size) or a
+        // base size never recorded (the surface was off from the run's start,
+        // as an earlier run of the restart loop leaves it) would make a
+        // surface without a texture, which cannot become the target: the
+        // frame's own reset would then take off a target the game set, and
+        // views scaled to that size would draw nothing. Such a surface takes
+        // the back buffer's size, the size a disabled one has.
         if (AppSurfaceWidth <= 0 || AppSurfaceHeight <= 0) {
             AppSurfaceWidth = bbw;
             AppSurfaceHeight = bbh;
