@@ -236,6 +236,8 @@ void Render_DrawRoom(const CullRectangle& cull)
     ProfileSection section(PROFILE_DRAW_THE_ROOM);
     CullRect = cull;
     Cull_Invalidate();
+    // Without a room (a frame before any has started) there is no room colour
+    // and no legacy content to read.
     CRoomData* room = ActiveRoom;
     uint32_t flags = 0, colour = 0;
     if (Mode3D || LayersMode) flags |= 2;
@@ -296,6 +298,9 @@ void Render_DrawFrame()
 {
     ProfileSection section(PROFILE_DRAW_ROOM);
     int32_t bbw = BackBufferWidth, bbh = BackBufferHeight;
+    // A frame drawn before any room has started reads nothing of a room (it
+    // would read through null): no display clear, no views, and the back
+    // buffer's size stands for the room's.
     CRoomData* room = ActiveRoom;
 
     // 1. The application surface.

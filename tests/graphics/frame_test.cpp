@@ -110,6 +110,16 @@ TEST_F(Frame, DrawEventsComeInTheirOrder)
     const std::vector<std::string> expected = {"a:76", "a:72", "b:72", "a:0",  "b:sprite", "a:73",
                                                "a:77", "a:74", "a:64", "b:64", "a:75"};
     EXPECT_EQ(world.log, expected);
+
+    // Mend: a frame before any room has started reads nothing of a room
+    // (through null it crashed): the events run, the room's own order has
+    // nothing to draw.
+    ActiveRoom = nullptr;
+    world.log.clear();
+    Render_DrawFrame();
+    const std::vector<std::string> withoutRoom = {"a:76", "a:72", "b:72", "a:73", "a:77",
+                                                  "a:74", "a:64", "b:64", "a:75"};
+    EXPECT_EQ(world.log, withoutRoom);
 }
 
 TEST_F(Frame, EqualDepthsDrawInstanceThenParticlesThenTile)
