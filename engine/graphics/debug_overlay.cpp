@@ -180,6 +180,8 @@ void HandleInput()
     const int32_t x = LiveMouseX, y = LiveMouseY;
     int32_t gw = 0, gh = 0;
     GameArea(&gw, &gh);
+    // Mend: a back buffer of no size (a game header without a window size)
+    // leaves the position as it is; the scaling divided by it.
     const int32_t mx = BackBufferWidth > 0 ? int32_t(int64_t(gw) * x / BackBufferWidth) : x;
     const int32_t my = BackBufferHeight > 0 ? int32_t(int64_t(gh) * y / BackBufferHeight) : y;
     DebugOverlay_HandleRelease(mx, my);

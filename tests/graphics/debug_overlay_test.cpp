@@ -341,6 +341,18 @@ TEST_F(DebugOverlayTest, PanelCloseAndMenuSwitches)
     LiveMouseX = 600, LiveMouseY = 88;
     DebugOverlay_Draw();
     EXPECT_EQ(DebugOverlayFlags, OVERLAY_BAR);
+
+    // Mend: with a back buffer of no size the release is taken where it is
+    // (the scaling divided by that size).
+    const int32_t savedW = BackBufferWidth, savedH = BackBufferHeight;
+    BackBufferWidth = BackBufferHeight = 0;
+    DebugOverlayFlags = OVERLAY_PANEL;
+    IO_OnMouseDown(1, 600, 88);
+    IO_OnMouseUp(1, 600, 88);
+    IO_Update();
+    DebugOverlay_Draw();
+    EXPECT_EQ(DebugOverlayFlags, 0u);
+    BackBufferWidth = savedW, BackBufferHeight = savedH;
     StepInput = savedStep, LiveInput = savedLive;
     LiveMouseX = savedX, LiveMouseY = savedY;
 }
