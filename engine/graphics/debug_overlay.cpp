@@ -421,6 +421,10 @@ bool DebugOverlay_MatchTapSequence(int32_t sequence, int32_t mx, int32_t my)
     if (sw <= 0 || sh <= 0) return false;
     const int32_t column = int32_t(float(mx) / sw * 10.0f), row = int32_t(float(my) / sh * 10.0f);
     if (column < 0 || column > 9 || row < 0 || row > 9) return false;
+    // Mend: the count is shared by both sequences. One the menu's longer
+    // sequence carried past the panel's end (its last tap can be the release
+    // that closes the panel) starts the sequence again; the next expected tap
+    // was read past the sequence, and the panel could not be opened.
     if (tapsMatched >= length) tapsMatched = 0;
     const Tap& next = taps[tapsMatched];
     if (std::abs(column - next.column) <= next.tolerance && std::abs(row - next.row) <= next.tolerance) {
