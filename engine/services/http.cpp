@@ -342,11 +342,14 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
     else if (std::strcmp(full->method, "POST") == 0) c->state = ASYNC_STATE_OPENED_POST;
     else if (std::strcmp(full->method, "GET") == 0) c->state = ASYNC_STATE_OPENED;
     const CURLcode code = curl_easy_perform(t.curl);
-    // A response whose body could not be read whole (even none of it) had
-    // its status and headers in before the reading began.
-    const bool readError = code != CURLE_OK && std::strcmp(CallOf(code), "InternetReadFile") == 0;
-    if (code == CURLE_OK || (readError && !t.headerText.empty())) StoreHeaders(&t);
-    if (code != CURLE_OK) StoreError(c, CallOf(code), curl_easy_strerror(code));
+    // A response whose body could not be read whole (even none of it) had its
+    // status and headers in as their block ended (OnHeader), before the
+    // reading began. A connection lost before that block ended fails the
+    // sending, whose answer they are: no status or header of it is kept.
+    const char* call = CallOf(code);
+    if (!t.headersStored && std::strcmp(call, "InternetReadFile") == 0) call = "HttpSendRequest";
+    if (code == CURLE_OK) StoreHeaders(&t);
+    else StoreError(c, call, curl_easy_strerror(code));
     curl_slist_free_all(headers);
     curl_easy_cleanup(t.curl);
     c->threadDone = true;

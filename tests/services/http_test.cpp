@@ -67,6 +67,11 @@ private:
         } else if (path == "/cut") {
             // Ten bytes announced, none sent.
             Send(client, "HTTP/1.1 404 Not Found\r\nContent-Length: 10\r\nX-Dup: cut\r\nConnection: close\r\n\r\n");
+        } else if (path == "/reset") {
+            // Half the headers, then the connection reset.
+            Send(client, "HTTP/1.1 404 Not Found\r\nX-Dup: reset\r\n");
+            const linger reset{1, 0};
+            setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         } else if (path == "/held") {
             // The headers, then the body only once the game has seen a
             // progress event (bounded, in case of a fault).
@@ -189,6 +194,19 @@ TEST_F(HttpTest, GetPostAndOwnMethodRequests)
     EXPECT_EQ(results[cutId].httpStatus, 404);
     EXPECT_EQ(results[cutId].dup, "cut");
     EXPECT_EQ(results[cutId].status, -1);
+    // A connection reset before the headers end fails the sending: nothing of
+    // that answer is kept, and the error names the sending.
+    {
+        ConsoleCapture console;
+        HttpScriptFlag = true;
+        const int32_t resetId = Http_Get(server.Url("/reset").c_str(), BuildResult, nullptr, nullptr)->id;
+        StepUntil(resetId);
+        HttpScriptFlag = false;
+        EXPECT_EQ(results[resetId].httpStatus, 200);
+        EXPECT_EQ(results[resetId].dup, "");
+        EXPECT_EQ(results[resetId].status, -1);
+        EXPECT_EQ(console.text.rfind("HttpError:HttpSendRequest: ", 0), 0u) << console.text;
+    }
 
     // A GET names no accepted types (its own header may); the others accept
     // "*/*". No request carries a header about caching: the library keeps no
