@@ -1741,7 +1741,9 @@ bool DoPushEnv(VMState* s, uint32_t w)
     if (target == -5 || target == -7) {
         Fail(s, target == -5 ? "Cannot use global in with statement" : "Cannot use local in with statement");
         // Where the run goes on, the statement goes on over the instances it
-        // runs in: its body runs once and its popenv ends it.
+        // runs in: its body runs once and its popenv ends it. Mend: with only
+        // the target taken, as the error leaves it, the popenv would end a
+        // with record that was never begun (the stack's misuse).
         s->withs.push_back(record);
         return false;
     }
