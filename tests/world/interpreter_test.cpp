@@ -700,6 +700,11 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
          "Cannot use global in with statement"},
         {"with over local", {Assembler::Word(VM_OP_PUSHI, 2, 0, -7), Assembler::Word(VM_OP_PUSHENV, 0, 0, 0)},
          "Cannot use local in with statement"},
+        // Where the run goes on, the statement's popenv ends it (the with
+        // goes on over the instance it runs in), no misuse of the stack.
+        {"with over global and its popenv",
+         {Assembler::Word(VM_OP_PUSHI, 2, 0, -5), VM_OP_PUSHENV << 24 | 1u, VM_OP_POPENV << 24},
+         "Cannot use global in with statement"},
         // Script-object forms: each member its own unset-operand text.
         {"add variant 1, left unset", over(unset, {pushOne, Assembler::Word(VM_OP_ADD, 2, 5, v1)}),
          "could not find variable before '+' operator"},
