@@ -693,9 +693,17 @@ TEST_F(LayerBuiltins, TilemapFramesAdvanceEachStepByTheirTileSetsTiming)
     int32_t layer = int32_t(Call("layer_create", {0}).Real());
     int32_t map = int32_t(Call("layer_tilemap_create", {layer, 0, 0, set, 2, 2}).Real());
     int32_t still = int32_t(Call("layer_tilemap_create", {layer, 0, 0, TileSet(16, 4), 2, 2}).Real());
+    // A negative frame time runs the frames backwards, wrapped by the remainder's sign.
+    int32_t backSet = TileSet(16, 4);
+    BackgroundTileSet& back = Background_FromIndex(backSet)->tiles;
+    back.framesPerTile = 3;
+    back.extra1 = -100000;
+    back.extra2 = -1;
+    int32_t backwards = int32_t(Call("layer_tilemap_create", {layer, 0, 0, backSet, 2, 2}).Real());
     for (int step = 0; step < 5; ++step) Layer_AnimateRoom(world.room, 2.0);   // 5 frames per step
     EXPECT_FLOAT_EQ(float(Call("tilemap_get_frame", {map}).Real()), 1.0f);      // 25 mod 3
     EXPECT_EQ(Call("tilemap_get_frame", {still}).Real(), 0);                    // no timing
+    EXPECT_FLOAT_EQ(float(Call("tilemap_get_frame", {backwards}).Real()), -1.0f);   // -2, -1, -0, -2, -1
     Layer_AnimateRoom(world.room, 0.0);                                          // no clock: nothing
     EXPECT_FLOAT_EQ(float(Call("tilemap_get_frame", {map}).Real()), 1.0f);
 }
