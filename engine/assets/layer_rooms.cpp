@@ -142,7 +142,7 @@ bool ReadTilemap(CRoomData* room, CRoomLayer* layer, ArchiveCursor& c)
     map->tileSet = tileSet;
     map->width = width;
     map->height = height;
-    map->cells = width * height > 0 ? reinterpret_cast<TileWord*>(ArchiveBase + cellsAt) : nullptr;
+    map->cells = reinterpret_cast<TileWord*>(ArchiveBase + cellsAt);
     map->name = layer->name;
     Layer_InsertElement(room, layer, map, false);
     return true;

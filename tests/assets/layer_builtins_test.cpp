@@ -31,6 +31,8 @@ namespace {
 int RegisteredAt()
 {
     static int first = [] {
+        // Another test of this program may have registered them first.
+        if (Code_Function_Find("layer_get_id") >= 0) return Code_Function_Find("layer_get_id");
         int before = Code_Function_Count();
         Layers_RegisterBuiltins();
         return before;
