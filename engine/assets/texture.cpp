@@ -68,8 +68,10 @@ int32_t Texture_WrapHandle(BackendTexture* texture, int32_t width, int32_t heigh
 {
     int32_t id = Texture_AllocSlot();
     Fill(id, texture, width, height, width, height);
-    table[id]->texelWidth = width > 0 ? 1.0f / float(width) : 1.0f;
-    table[id]->texelHeight = height > 0 ? 1.0f / float(height) : 1.0f;
+    // One over the given size as it is: a size of 0 is measured by 1 / 0, as
+    // the back-end texture's own size is.
+    table[id]->texelWidth = 1.0f / float(width);
+    table[id]->texelHeight = 1.0f / float(height);
     return id;
 }
 
