@@ -257,6 +257,8 @@ void Texture_ReleaseAll()
 
 int Texture_CreatePageForArchive(const uint8_t* data, uint32_t maxLength, bool flag, int mipLevels)
 {
+    // The bound is the archive's bytes from the page on: past 31 bits (an
+    // archive of more than 2 GiB) it would turn negative and refuse the page.
     const int32_t id = Texture_CreateFromPage(data, maxLength > 0x7FFFFFFFu ? 0x7FFFFFFF : int32_t(maxLength), flag);
     // A page that names its mipmap levels (layers mode) keeps the count on its
     // device texture, marked as given by the page.
