@@ -105,6 +105,17 @@ TEST(Bitmaps, DamagedOrForeignStreamsLoadNothing)
     ok.LoadFromStream(good.data(), good.size());
     EXPECT_NE(ok.GetBlock(), nullptr);
     EXPECT_EQ(ok.GetWidth(), 4);
+
+    // An attached block whose header claims rows it does not hold is an empty image.
+    auto* block = static_cast<uint8_t*>(MemoryManager_AllocBlock(BITMAP_BLOCK_HEADER, __FILE__, __LINE__, true));
+    const int32_t at = BITMAP_BLOCK_HEADER, four = 4;
+    std::memcpy(block + 8, &at, 4);
+    std::memcpy(block + 16, &four, 4);
+    std::memcpy(block + 20, &four, 4);
+    TBitmap attached;
+    attached.AttachBlock(block, BITMAP_BLOCK_HEADER);
+    EXPECT_EQ(attached.GetBlock(), nullptr);
+    EXPECT_EQ(attached.GetWidth(), 0);
 }
 
 #ifndef KW_TEST_UNDER_ASAN
