@@ -280,7 +280,7 @@ BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int32_t width, int32_t
 
 TBitmap* BitmapLoader::CreateBitmap(int32_t index) const
 {
-    if (index < 0 || index >= count) return nullptr;
+    if (index >= count) return nullptr;
     uint8_t* copy = AllocBlock(size_t(blockSize), false);
     std::memcpy(copy, block, size_t(blockSize));
     auto* bitmap = TBitmap_Create();

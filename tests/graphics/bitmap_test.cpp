@@ -155,6 +155,8 @@ TEST(Bitmaps, LoaderHandsOutOneImageWithItsAlpha)
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(loader->GetCount(), 1);
     EXPECT_EQ(loader->CreateBitmap(1), nullptr);
+    // Only an index at or past the count gives none: below it is the one image.
+    EXPECT_NE(std::unique_ptr<TBitmap>(loader->CreateBitmap(-1)), nullptr);
     std::unique_ptr<TBitmap> image(loader->CreateBitmap(0));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetWidth(), 3);
