@@ -193,6 +193,20 @@ TEST_F(Layers, ElementIdsTheCacheAndRemoval)
     int32_t holderId = holder->id;
     Layer_DetachElementById(room, particle, true, false);
     EXPECT_EQ(Layer_FindById(room, holderId), nullptr);
+
+    // Two instance elements of one instance id (a room listing an instance on
+    // two layers): removing the one the map does not name keeps the other found.
+    auto unbound = [&](CRoomLayer* on) {
+        auto* e = static_cast<CInstanceElement*>(Layer_TakeElement(LAYER_ELEMENT_INSTANCE));
+        e->instanceId = 100777;
+        e->id = NextLayerElementId++;
+        Layer_LinkElement(room, on, e, false);
+        return e;
+    };
+    CInstanceElement* earlier = unbound(layer);
+    unbound(other);
+    Layer_RemoveElement(room, layer, earlier, false);
+    EXPECT_EQ(Layer_GetInstanceLayerId(room, 100777), other->id);
 }
 
 TEST_F(Layers, InstancesGoOnDynamicLayersOfTheirTruncatedDepth)
