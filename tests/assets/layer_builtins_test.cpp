@@ -3,6 +3,7 @@
 // unknown layers and elements, and the values they answer and set.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -673,6 +674,13 @@ TEST_F(LayerBuiltins, SingleTiles)
     EXPECT_EQ(Call("layer_tile_get_blend", {tile}).Real(), 0x123);
     Call("layer_tile_blend", {tile, -1});   // the low 32 bits, read back unsigned
     EXPECT_EQ(Call("layer_tile_get_blend", {tile}).Real(), 4294967295.0);
+    // No integer holds these: 0, as the processor converts them (the sanitizer
+    // build stops at the conversion itself).
+    for (double none : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        Call("layer_tile_blend", {tile, 0x123});
+        Call("layer_tile_blend", {tile, none});
+        EXPECT_EQ(Call("layer_tile_get_blend", {tile}).Real(), 0) << none;
+    }
     Call("layer_tile_region", {tile, 8, 9, 10, 11});
     Call("layer_tile_xscale", {tile, 2});
     Call("layer_tile_alpha", {tile, 0.5});
