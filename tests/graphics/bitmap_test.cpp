@@ -116,6 +116,15 @@ TEST(Bitmaps, DamagedOrForeignStreamsLoadNothing)
     attached.AttachBlock(block, BITMAP_BLOCK_HEADER);
     EXPECT_EQ(attached.GetBlock(), nullptr);
     EXPECT_EQ(attached.GetWidth(), 0);
+    // Negative sides give no rows (they would lie before the block).
+    TBitmap negative;
+    negative.SetWidth(-4);
+    negative.SetHeight(-5);
+    uint8_t* row = nullptr;
+    int32_t stride = 1;
+    EXPECT_EQ(negative.GetScanLine(0, &row, &stride), nullptr);
+    EXPECT_EQ(row, nullptr);
+    EXPECT_EQ(negative.GetBlock(), nullptr);
 }
 
 #ifndef KW_TEST_UNDER_ASAN
