@@ -666,15 +666,10 @@ protected:
 TEST_F(ArchiveLayers, RoomLayersLoadSortedWithTheirElements)
 {
     ArchiveDescription d = WithLayers();
-    RoomLayerDescription flat;   // a tilemap of no cells
-    flat.name = "Flat";
-    flat.id = 30;
-    flat.type = 4;
-    flat.depth = 2000;
-    flat.tileSet = 0;
-    flat.mapWidth = 0;
-    flat.mapHeight = 3;
-    d.rooms[0]->layers.push_back(flat);
+    // A tilemap of 0 x 3 cells.
+    d.rooms[0]->layers.push_back(RoomLayerDescription{.name = "Flat", .id = 30, .type = 4, .depth = 2000,
+                                                      .instanceIds = {}, .tiles = {}, .sprites = {},
+                                                      .tileSet = 0, .mapWidth = 0, .mapHeight = 3, .cells = {}});
     ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
     ASSERT_TRUE(LayersMode);
     CRoomData* room = Room_Get(0);
