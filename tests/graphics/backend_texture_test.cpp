@@ -225,6 +225,11 @@ TEST_F(BackendTextures, ArchivePagesKeepTheirFlagBitAndInLayersModeTheirMipmapCo
         Texture_Free(id);
         TestArchive_Unload();
     }
+    // The bound an archive of more than 2 GiB gives a page past 31 bits still
+    // lets the page be read.
+    const int32_t far = Texture_CreatePageForArchive(page.data(), 0x80000000u, false, 0);
+    EXPECT_NE(Texture_GetHandle(far), nullptr);
+    Texture_Free(far);
 }
 
 TEST_F(BackendTextures, TheRenderTargetStackHoldsEightLevels)
