@@ -774,9 +774,10 @@ TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
         Audio_SetGain(row.none, 1.0f, 0);
         const std::vector<int32_t> later = driven.Play(10);
         alone.insert(alone.end(), later.begin(), later.end());
-        if (row.none == 3)
+        if (row.none == 3) {
             for (size_t i = 0; i < alone.size(); ++i)
                 EXPECT_NEAR(double(alone[i]) / double(one.back()), 1.0, 0.05) << "pass " << i;
+        }
         // Whole frames at the group's rate: at half the rate, within one.
         EXPECT_NEAR(Audio_SyncGroupGetTrackPos(odd), 15.0 * driven.kPassFrames / kRate,
                     row.none == 4 ? 2.0 / kRate : 1e-9);
