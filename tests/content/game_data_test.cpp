@@ -1130,21 +1130,29 @@ TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
         const char* texture;  // as the enemy's Draw gives it to the model
         uint32_t colour;      // the part's colour in the model's form
         double least;         // of the figure's pixels
+        // Drawn additively (the ghost) at its brightest: the part on the near
+        // side of the head over its far side, added to the card (0: the far
+        // side alone, round the head's outline).
+        bool glow = false;
     };
     struct Card {
         int32_t frame;
         const char* enemy;
         std::vector<Part> parts;
     };
+    // The eyes are their models' own, in their colours.
     const std::vector<Part> wizardBoss = {{"bg_wizard_red_tex", 0xFFFFFF, 0.3}, {"bg_wizard_red_tex", 0xF8D0B0, 0.08},
-                                          {"bg_wizard_red_tex", 0xFFE040, 0}, {"bg_wizard_red_tex", 0xF0F0F0, 0}};
+                                          {"bg_wizard_red_tex", 0xFFE040, 0},   {"bg_wizard_red_tex", 0xF0F0F0, 0},
+                                          {"bg_wizard_red_tex", 0x181818, 0.002}, {"bg_wizard_red_tex", 0x401010, 0.001},
+                                          {"bg_wizard_red_tex", 0x906030, 0.005}, {"bg_wizard_red_tex", 0x60E0FF, 0.002}};
     // The worm's head and segments take the dragon's texture; its tail end
     // blinks between it and the hurt texture (bg_red2 only until its first blink).
-    const std::vector<Part> worm = {{"bg_dragon_tex", 0xFFFFFF, 0.28}, {"bg_dragon_tex", 0xD0D0D0, 0.1},
-                                    {"bg_dragon_tex", 0xFFF0B0, 0}, {"bg_dragon_tex", 0xC03030, 0},
+    const std::vector<Part> worm = {{"bg_dragon_tex", 0xFFFFFF, 0.28},     {"bg_dragon_tex", 0xD0D0D0, 0.1},
+                                    {"bg_dragon_tex", 0xFFF0B0, 0},        {"bg_dragon_tex", 0xC03030, 0},
+                                    {"bg_dragon_tex", 0xFFE020, 0.003},    {"bg_dragon_tex", 0xFFFFF0, 0},
                                     {"bg_dragon_hurt_tex", 0xFFFFFF, 0.07}, {"bg_dragon_hurt_tex", 0xFFFFE0, 0}};
     const std::vector<Part> alien = {{"bg_alien_tex", 0xFFFFFF, 0.35}, {"bg_alien_tex", 0xFF40FF, 0.03},
-                                     {"bg_alien_tex", 0xC0C0D0, 0}};
+                                     {"bg_alien_tex", 0xC0C0D0, 0.002}, {"bg_alien_tex", 0x101010, 0.05}};
     std::vector<Part> all = wizardBoss;
     all.insert(all.end(), worm.begin(), worm.end());
     all.insert(all.end(), alien.begin(), alien.end());
@@ -1154,34 +1162,42 @@ TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
          {{"bg_robo_tex", 0xFFFFFF, 0.15}, {"bg_robo_tex", 0xE0E0E0, 0.1}, {"bg_robo_tex", 0xC0C0C0, 0},
           {"bg_robo_tex", 0x707070, 0}, {"bg_robo_tex", 0xA0A0A0, 0}, {"bg_robo_tex", 0x404048, 0},
           {"bg_robo_tex", 0xFF2020, 0.015}, {"bg_robo_tex", 0x808080, 0}, {"bg_robo_tex", 0xFF3030, 0}}},
-        {1, "dodgeball", {{"bg_dodgeball2", 0xFFFFFF, 0.8}}},
-        {2, "ghost", {{"bg_ghosty", 0xFFFFFF, 0.8}}},
+        // The ball bare, as the loader makes it.
+        {1, "dodgeball", {{"bg_dodgeball2", 0xFFFFFF, 0.97}}},
+        // A head glowing white where both its sides add up, its dark eyes and
+        // nose over the far side, the far side alone round its outline.
+        {2, "ghost",
+         {{"bg_ghosty", 0xFFFFFF, 0.6, true}, {"bg_ghosty", 0x181818, 0.01, true}, {"bg_ghosty", 0, 0.03, true}}},
         {3, "lunch lady",
          {{"bg_lunchlady_tex", 0xFFFFFF, 0.15}, {"bg_lunchlady_tex", 0xF8D0B0, 0.08}, {"bg_lunchlady_tex", 0xF8F8F8, 0},
           {"bg_lunchlady_tex", 0xE0E0F0, 0}, {"bg_lunchlady_tex", 0xC02030, 0}, {"bg_lunchlady_tex", 0xC0C0C8, 0},
-          {"bg_lunchlady_tex", 0xD0D0D8, 0}}},
+          {"bg_lunchlady_tex", 0xD0D0D8, 0}, {"bg_lunchlady_tex", 0x181818, 0.003}}},
         {4, "dragon",
          {{"bg_dragon_tex", 0xFFFFFF, 0.35}, {"bg_dragon_tex", 0xE0FFE0, 0.07}, {"bg_dragon_tex", 0xFFF0B0, 0.02},
-          {"bg_dragon_tex", 0xE0E0E0, 0}}},
+          {"bg_dragon_tex", 0xE0E0E0, 0}, {"bg_dragon_tex", 0xF0E020, 0.002}, {"bg_dragon_tex", 0x181818, 0}}},
         {5, "wizard",
          {{"bg_wizard_tex", 0xFFFFFF, 0.3}, {"bg_wizard_tex", 0xF8D0B0, 0.08}, {"bg_wizard_tex", 0xFFE040, 0},
-          {"bg_wizard_tex", 0xF0F0F0, 0}}},
+          {"bg_wizard_tex", 0xF0F0F0, 0}, {"bg_wizard_tex", 0x181818, 0.002}, {"bg_wizard_tex", 0xA04020, 0.01},
+          {"bg_wizard_tex", 0xF8F0D8, 0}}},
         {6, "abe",
          {{"bg_abehead_tex", 0x303038, 0.17}, {"bg_abehead_tex", 0xFFFFFF, 0.04}, {"bg_abehead_tex", 0xF0F0F0, 0.01},
           {"bg_abehead_tex", 0x202020, 0}, {"bg_abehead_tex", 0x604030, 0}, {"bg_abehead_tex", 0x302018, 0},
-          {"bg_abehead_tex", 0x905A30, 0}, {"bg_abehead_tex", 0xC8C8D0, 0}}},
+          {"bg_abehead_tex", 0x905A30, 0}, {"bg_abehead_tex", 0xC8C8D0, 0}, {"bg_abehead_tex", 0x181818, 0.002}}},
         {7, "snowman",
          {{"bg_snowman_tex", 0xFFFFFF, 0.35}, {"bg_snowman_tex", 0x202020, 0.06}, {"bg_snowman_tex", 0xD03030, 0.015},
-          {"bg_snowman_tex", 0x704020, 0}, {"bg_snowman_tex", 0xFF7A10, 0}, {"bg_snowman_tex", 0xC02020, 0}}},
-        {8, "ninja", {{"bg_ninja_tex", 0xFFFFFF, 0.35}, {"bg_ninja_tex", 0xFF2020, 0}}},
-        {9, "foot", {{"bg_foot_tex", 0xFFFFFF, 0.45}, {"bg_foot_tex", 0xFFB0A0, 0.04}}},
+          {"bg_snowman_tex", 0x704020, 0}, {"bg_snowman_tex", 0xFF7A10, 0}, {"bg_snowman_tex", 0xC02020, 0},
+          {"bg_snowman_tex", 0x181818, 0.002}}},
+        {8, "ninja",
+         {{"bg_ninja_tex", 0xFFFFFF, 0.35}, {"bg_ninja_tex", 0xFF2020, 0}, {"bg_ninja_tex", 0xF0D0B0, 0.005},
+          {"bg_ninja_tex", 0x181818, 0.001}}},
+        {9, "foot", {{"bg_foot_tex", 0xFFFFFF, 0.45}, {"bg_foot_tex", 0xFFB0A0, 0.04}, {"bg_foot_tex", 0x181818, 0.002}}},
         {10, "the wizard boss", wizardBoss},
         {11, "the worm", worm},
         {12, "the alien", alien},
         {13, "the final fight", all},
     };
-    // The card's own marks: the eyes' white and pupil, the moonlit rim.
-    const uint32_t own[] = {0xF8F8F8, 0x101010, 0x8C94B0};
+    // The card's own mark: the moonlit rim round figures dressed in black.
+    const uint32_t own[] = {0x8C94B0};
     // A texture's own colour: its lightest texel (the weave shades every
     // other square of texels a little).
     std::map<std::string, uint32_t> known;
@@ -1213,8 +1229,23 @@ TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
     ASSERT_EQ(sprite->frameCount, 14);
     for (const Card& card : cards) {
         SCOPED_TRACE(card.enemy);
+        // The card's own colour, beside its figure.
+        const std::array<int, 4> ground = PagePixel(sprite->entries[card.frame], 40, 420);
         std::vector<uint32_t> colours;
-        for (const Part& p : card.parts) colours.push_back(times(colourOf(p.texture), p.colour));
+        for (const Part& p : card.parts) {
+            if (!p.glow) {
+                colours.push_back(times(colourOf(p.texture), p.colour));
+                continue;
+            }
+            const uint32_t tex = colourOf(p.texture), near = times(tex, p.colour);
+            uint32_t sum = 0;
+            for (int k = 0; k < 3; ++k) {
+                const int shift = 16 - 8 * k;
+                const double added = ground[k] + 0.6 * (near >> shift & 0xFF) + 0.6 * (tex >> shift & 0xFF);
+                sum |= uint32_t(std::min(255.0, std::round(added))) << shift;
+            }
+            colours.push_back(sum);
+        }
         std::vector<int> on(colours.size());
         int figure = 0, off = 0;
         // Every other pixel each way: the shares are the figure's all the same.
