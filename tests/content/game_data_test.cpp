@@ -1134,6 +1134,9 @@ TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
         // side of the head over its far side, added to the card (0: the far
         // side alone, round the head's outline).
         bool glow = false;
+        // The figure's eyes: each lies on the figure, ringed by it, never by
+        // the see-through card.
+        bool eyes = false;
     };
     struct Card {
         int32_t frame;
@@ -1143,16 +1146,16 @@ TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
     // The eyes are their models' own, in their colours.
     const std::vector<Part> wizardBoss = {{"bg_wizard_red_tex", 0xFFFFFF, 0.3}, {"bg_wizard_red_tex", 0xF8D0B0, 0.08},
                                           {"bg_wizard_red_tex", 0xFFE040, 0},   {"bg_wizard_red_tex", 0xF0F0F0, 0},
-                                          {"bg_wizard_red_tex", 0x181818, 0.002}, {"bg_wizard_red_tex", 0x401010, 0.001},
+                                          {"bg_wizard_red_tex", 0x181818, 0.002, false, true}, {"bg_wizard_red_tex", 0x401010, 0.001},
                                           {"bg_wizard_red_tex", 0x906030, 0.005}, {"bg_wizard_red_tex", 0x60E0FF, 0.002}};
     // The worm's head and segments take the dragon's texture; its tail end
     // blinks between it and the hurt texture (bg_red2 only until its first blink).
     const std::vector<Part> worm = {{"bg_dragon_tex", 0xFFFFFF, 0.28},     {"bg_dragon_tex", 0xD0D0D0, 0.1},
                                     {"bg_dragon_tex", 0xFFF0B0, 0},        {"bg_dragon_tex", 0xC03030, 0},
-                                    {"bg_dragon_tex", 0xFFE020, 0.003},    {"bg_dragon_tex", 0xFFFFF0, 0},
+                                    {"bg_dragon_tex", 0xFFE020, 0.003, false, true},    {"bg_dragon_tex", 0xFFFFF0, 0},
                                     {"bg_dragon_hurt_tex", 0xFFFFFF, 0.07}, {"bg_dragon_hurt_tex", 0xFFFFE0, 0}};
     const std::vector<Part> alien = {{"bg_alien_tex", 0xFFFFFF, 0.35}, {"bg_alien_tex", 0xFF40FF, 0.03},
-                                     {"bg_alien_tex", 0xC0C0D0, 0.002}, {"bg_alien_tex", 0x101010, 0.05}};
+                                     {"bg_alien_tex", 0xC0C0D0, 0.002}, {"bg_alien_tex", 0x101010, 0.05, false, true}};
     std::vector<Part> all = wizardBoss;
     all.insert(all.end(), worm.begin(), worm.end());
     all.insert(all.end(), alien.begin(), alien.end());
@@ -1161,36 +1164,36 @@ TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
         {0, "robots",
          {{"bg_robo_tex", 0xFFFFFF, 0.15}, {"bg_robo_tex", 0xE0E0E0, 0.1}, {"bg_robo_tex", 0xC0C0C0, 0},
           {"bg_robo_tex", 0x707070, 0}, {"bg_robo_tex", 0xA0A0A0, 0}, {"bg_robo_tex", 0x404048, 0},
-          {"bg_robo_tex", 0xFF2020, 0.015}, {"bg_robo_tex", 0x808080, 0}, {"bg_robo_tex", 0xFF3030, 0}}},
+          {"bg_robo_tex", 0xFF2020, 0.015, false, true}, {"bg_robo_tex", 0x808080, 0}, {"bg_robo_tex", 0xFF3030, 0}}},
         // The ball bare, as the loader makes it.
         {1, "dodgeball", {{"bg_dodgeball2", 0xFFFFFF, 0.97}}},
         // A head glowing white where both its sides add up, its dark eyes and
         // nose over the far side, the far side alone round its outline.
         {2, "ghost",
-         {{"bg_ghosty", 0xFFFFFF, 0.6, true}, {"bg_ghosty", 0x181818, 0.01, true}, {"bg_ghosty", 0, 0.03, true}}},
+         {{"bg_ghosty", 0xFFFFFF, 0.6, true}, {"bg_ghosty", 0x181818, 0.01, true, true}, {"bg_ghosty", 0, 0.03, true}}},
         {3, "lunch lady",
          {{"bg_lunchlady_tex", 0xFFFFFF, 0.15}, {"bg_lunchlady_tex", 0xF8D0B0, 0.08}, {"bg_lunchlady_tex", 0xF8F8F8, 0},
           {"bg_lunchlady_tex", 0xE0E0F0, 0}, {"bg_lunchlady_tex", 0xC02030, 0}, {"bg_lunchlady_tex", 0xC0C0C8, 0},
-          {"bg_lunchlady_tex", 0xD0D0D8, 0}, {"bg_lunchlady_tex", 0x181818, 0.003}}},
+          {"bg_lunchlady_tex", 0xD0D0D8, 0}, {"bg_lunchlady_tex", 0x181818, 0.003, false, true}}},
         {4, "dragon",
          {{"bg_dragon_tex", 0xFFFFFF, 0.35}, {"bg_dragon_tex", 0xE0FFE0, 0.07}, {"bg_dragon_tex", 0xFFF0B0, 0.02},
-          {"bg_dragon_tex", 0xE0E0E0, 0}, {"bg_dragon_tex", 0xF0E020, 0.002}, {"bg_dragon_tex", 0x181818, 0}}},
+          {"bg_dragon_tex", 0xE0E0E0, 0}, {"bg_dragon_tex", 0xF0E020, 0.002, false, true}, {"bg_dragon_tex", 0x181818, 0}}},
         {5, "wizard",
          {{"bg_wizard_tex", 0xFFFFFF, 0.3}, {"bg_wizard_tex", 0xF8D0B0, 0.08}, {"bg_wizard_tex", 0xFFE040, 0},
-          {"bg_wizard_tex", 0xF0F0F0, 0}, {"bg_wizard_tex", 0x181818, 0.002}, {"bg_wizard_tex", 0xA04020, 0.01},
+          {"bg_wizard_tex", 0xF0F0F0, 0}, {"bg_wizard_tex", 0x181818, 0.002, false, true}, {"bg_wizard_tex", 0xA04020, 0.01},
           {"bg_wizard_tex", 0xF8F0D8, 0}}},
         {6, "abe",
          {{"bg_abehead_tex", 0x303038, 0.17}, {"bg_abehead_tex", 0xFFFFFF, 0.04}, {"bg_abehead_tex", 0xF0F0F0, 0.01},
           {"bg_abehead_tex", 0x202020, 0}, {"bg_abehead_tex", 0x604030, 0}, {"bg_abehead_tex", 0x302018, 0},
-          {"bg_abehead_tex", 0x905A30, 0}, {"bg_abehead_tex", 0xC8C8D0, 0}, {"bg_abehead_tex", 0x181818, 0.002}}},
+          {"bg_abehead_tex", 0x905A30, 0}, {"bg_abehead_tex", 0xC8C8D0, 0}, {"bg_abehead_tex", 0x181818, 0.002, false, true}}},
         {7, "snowman",
          {{"bg_snowman_tex", 0xFFFFFF, 0.35}, {"bg_snowman_tex", 0x202020, 0.06}, {"bg_snowman_tex", 0xD03030, 0.015},
           {"bg_snowman_tex", 0x704020, 0}, {"bg_snowman_tex", 0xFF7A10, 0}, {"bg_snowman_tex", 0xC02020, 0},
-          {"bg_snowman_tex", 0x181818, 0.002}}},
+          {"bg_snowman_tex", 0x181818, 0.002, false, true}}},
         {8, "ninja",
          {{"bg_ninja_tex", 0xFFFFFF, 0.35}, {"bg_ninja_tex", 0xFF2020, 0}, {"bg_ninja_tex", 0xF0D0B0, 0.005},
-          {"bg_ninja_tex", 0x181818, 0.001}}},
-        {9, "foot", {{"bg_foot_tex", 0xFFFFFF, 0.45}, {"bg_foot_tex", 0xFFB0A0, 0.04}, {"bg_foot_tex", 0x181818, 0.002}}},
+          {"bg_ninja_tex", 0x181818, 0.001, false, true}}},
+        {9, "foot", {{"bg_foot_tex", 0xFFFFFF, 0.45}, {"bg_foot_tex", 0xFFB0A0, 0.04}, {"bg_foot_tex", 0x181818, 0.002, false, true}}},
         {10, "the wizard boss", wizardBoss},
         {11, "the worm", worm},
         {12, "the alien", alien},
@@ -1248,6 +1251,7 @@ TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
         }
         std::vector<int> on(colours.size());
         int figure = 0, off = 0;
+        std::vector<std::array<int32_t, 3>> eyes;  // a pixel of each eye part's colour met: x, y, part
         // Every other pixel each way: the shares are the figure's all the same.
         for (int32_t y = 400; y < sprite->height; y += 2)
             for (int32_t x = 0; x < sprite->width; x += 2) {
@@ -1256,7 +1260,10 @@ TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
                 ++figure;
                 bool listed = false;
                 for (size_t k = 0; k < colours.size(); ++k)
-                    if (near(p, colours[k])) ++on[k], listed = true;
+                    if (near(p, colours[k])) {
+                        ++on[k], listed = true;
+                        if (card.parts[k].eyes) eyes.push_back({x, y, int32_t(k)});
+                    }
                 for (uint32_t mark : own) listed = listed || near(p, mark);
                 off += !listed;
             }
@@ -1265,6 +1272,31 @@ TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
             EXPECT_GE(double(on[k]) / figure, card.parts[k].least)
                 << card.parts[k].texture << " times " << std::hex << card.parts[k].colour;
         EXPECT_LE(double(off) / figure, 0.03) << "of the figure off its enemy's colours";
+        // Each eye met, the run of its colour's pixels, and what rings it.
+        const int32_t w = sprite->width;
+        std::vector<std::vector<bool>> seen(colours.size());
+        for (const auto& [x, y, k] : eyes) {
+            std::vector<bool>& in = seen[size_t(k)];
+            in.resize(size_t(w) * size_t(sprite->height));
+            if (in[size_t(y) * size_t(w) + size_t(x)]) continue;
+            std::vector<std::pair<int32_t, int32_t>> todo{{x, y}};
+            in[size_t(y) * size_t(w) + size_t(x)] = true;
+            while (!todo.empty()) {
+                const auto [ex, ey] = todo.back();
+                todo.pop_back();
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                    const int32_t nx = ex + dx, ny = ey + dy;
+                    if (in[size_t(ny) * size_t(w) + size_t(nx)]) continue;
+                    const std::array<int, 4> p = PagePixel(sprite->entries[card.frame], nx, ny);
+                    if (!near(p, colours[size_t(k)])) {
+                        ASSERT_EQ(p[3], 255) << "an eye off its figure at " << nx << "," << ny;
+                        continue;
+                    }
+                    in[size_t(ny) * size_t(w) + size_t(nx)] = true;
+                    todo.push_back({nx, ny});
+                }
+            }
+        }
     }
 }
 

@@ -498,7 +498,8 @@ void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double
         // (wizard_mouth).
         const uint32_t tex = frame == 10 ? WizardBossTex : WizardTex;
         const uint32_t robe = Tinted(tex, 0xFFFFFF), bobble = Tinted(tex, 0xFFE040);
-        if (frame == 10) {  // the orb, as dark as the robe's red makes it, in the moonlit rim
+        if (frame == 10) {  // the staff and its orb, as dark as the robe's red makes them, in the moonlit rim
+            c.Line(cx + 3 * u, base + rimWidth, cx + 3 * u, base - 10.6 * u, 0.3 * u + 2 * rimWidth, rim);
             c.Line(cx + 3 * u, base, cx + 3 * u, base - 10.6 * u, 0.3 * u, Tinted(tex, 0x906030));
             c.Ellipse(cx + 3 * u, base - 10.9 * u, 0.6 * u + rimWidth, 0.6 * u + rimWidth, rim);
             c.Ellipse(cx + 3 * u, base - 10.9 * u, 0.6 * u, 0.6 * u, Tinted(tex, 0x60E0FF));
