@@ -2346,10 +2346,18 @@ bool InsideAny(const PlacedBoxes& boxes, double x, double y)
     return std::any_of(boxes.begin(), boxes.end(), [&](const auto& box) { return DistanceToBox(x, y, box) == 0; });
 }
 
-// The first crates land only on a point of a portal zone more than 600 from
-// the players and 100 clear of every wall: without one the match set-up
-// would draw points for ever. Each zone must be mostly such points.
-TEST_F(GameDataTest, PortalZonesLieFarFromTheSpawnCentreAndClearOfWalls)
+// Crates land only inside a portal zone and clear of walls: the set-up's
+// first fifteen 100 clear of every wall and farther than 600 from the
+// players' start, those Alarm 3 drops later 90 clear, with B-DAY within 320
+// on each axis of the living players' centre. Each draws again until a
+// point passes, and a room without one ends the game. So the zones lie
+// within the crates' range (100 to the room's size less 100), a good share
+// of the set-up's draws passes, and wherever the players' centre is in the
+// room its B-DAY square holds a point of a zone 90 clear of every wall: the
+// suburb's and the camp's zones left half their fields without one, the
+// school's its lower third with the players' start, and a match of bots in
+// the suburb drew for a crate there without end.
+TEST_F(GameDataTest, PortalZonesHoldEveryCrateTheMatchDrops)
 {
     struct Case {
         const char* room;
@@ -2358,33 +2366,62 @@ TEST_F(GameDataTest, PortalZonesLieFarFromTheSpawnCentreAndClearOfWalls)
                  {"rm_void", 1280, 1280}};
     const int wall = ObjectIndex("obj_wall"), zone = ObjectIndex("obj_portalzone");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
         CRoomData* room = Room_Get(Room_FindByName(c.room));
-        const PlacedBoxes walls = BoxesOf(room, wall, true);
+        const PlacedBoxes walls = BoxesOf(room, wall, true), zones = BoxesOf(room, zone, false);
         for (int i = 0; i < room->placedInstances->count; ++i) {
             const PlacedInstanceRecord* z = PlacedIn(room, i);
             if (z->objectIndex != zone) continue;
-            SCOPED_TRACE(std::string(c.room) + " zone " + std::to_string(z->id));
+            SCOPED_TRACE("zone " + std::to_string(z->id));
             ASSERT_EQ(z->rotation, 0.0f);
-            const CSprite* s = Sprite_FromIndex(Object_Get(zone)->sprite);
-            ASSERT_NE(s, nullptr);
-            const double left = z->x - s->xorigin * z->xScale, top = z->y - s->yorigin * z->yScale;
-            const double right = left + s->width * z->xScale, bottom = top + s->height * z->yScale;
-            // Portals go at 300 to room size - 300, crates at 100 to room size - 100.
-            EXPECT_GE(left, 300);
-            EXPECT_GE(top, 300);
-            EXPECT_LE(right, room->width - 300);
-            EXPECT_LE(bottom, room->height - 300);
-            int good = 0, all = 0;
-            for (double x = left + 10; x < right; x += 40)
-                for (double y = top + 10; y < bottom; y += 40) {
-                    ++all;
-                    if (std::hypot(x - c.spawnX, y - c.spawnY) <= 600) continue;
-                    bool clear = true;
-                    for (const auto& box : walls) clear = clear && DistanceToBox(x, y, box) > 100;
-                    good += clear;
-                }
-            EXPECT_GE(good * 2, all) << good << " of " << all << " points";
+            const auto box = PlacedBox(z);
+            EXPECT_GE(std::min(box[0].first, box[2].first), 100);
+            EXPECT_GE(std::min(box[0].second, box[2].second), 100);
+            EXPECT_LE(std::max(box[0].first, box[2].first), room->width - 100);
+            EXPECT_LE(std::max(box[0].second, box[2].second), room->height - 100);
         }
+        // How far a point lies from the nearest wall, up to `most`.
+        std::vector<std::array<double, 4>> bounds;  // each wall's extent: x0, y0, x1, y1
+        for (const auto& box : walls) {
+            std::array<double, 4> b = {1e30, 1e30, -1e30, -1e30};
+            for (const auto& [bx, by] : box) b = {std::min(b[0], bx), std::min(b[1], by), std::max(b[2], bx), std::max(b[3], by)};
+            bounds.push_back(b);
+        }
+        auto clearance = [&](double x, double y, double most) {
+            double nearest = most;
+            for (size_t k = 0; k < walls.size(); ++k) {
+                const std::array<double, 4>& b = bounds[k];
+                if (x < b[0] - nearest || x > b[2] + nearest || y < b[1] - nearest || y > b[3] + nearest) continue;
+                nearest = std::min(nearest, DistanceToBox(x, y, walls[k]));
+            }
+            return nearest;
+        };
+        // The set-up's draws, over the crates' range.
+        int setUp = 0, draws = 0;
+        for (double x = 120; x < room->width - 100; x += 40)
+            for (double y = 120; y < room->height - 100; y += 40) {
+                ++draws;
+                setUp += InsideAny(zones, x, y) && std::hypot(x - c.spawnX, y - c.spawnY) > 600 && clearance(x, y, 101) > 100;
+            }
+        EXPECT_GE(setUp * 20, draws) << setUp << " of " << draws << " of the set-up's draws pass";
+        // The points a B-DAY crate may land on, every 20 units, counted
+        // over the rows and columns up to each.
+        const int32_t step = 20, nx = room->width / step, ny = room->height / step;
+        std::vector<int> sum(size_t(nx + 1) * size_t(ny + 1));
+        auto at = [&](int32_t i, int32_t j) -> int& { return sum[size_t(j) * size_t(nx + 1) + size_t(i)]; };
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i) {
+                const double x = (i + 0.5) * step, y = (j + 0.5) * step;
+                at(i + 1, j + 1) = int(InsideAny(zones, x, y) && clearance(x, y, 91) > 90) + at(i, j + 1) + at(i + 1, j) - at(i, j);
+            }
+        int without = 0;
+        for (int32_t j = 0; j < ny; j += 2)
+            for (int32_t i = 0; i < nx; i += 2) {
+                const int32_t r = 320 / step, i0 = std::max(0, i - r), j0 = std::max(0, j - r);
+                const int32_t i1 = std::min(nx, i + r + 1), j1 = std::min(ny, j + r + 1);
+                without += at(i1, j1) - at(i0, j1) - at(i1, j0) + at(i0, j0) == 0;
+            }
+        EXPECT_EQ(without, 0) << "players' centres whose B-DAY square holds no point for a crate";
     }
 }
 
