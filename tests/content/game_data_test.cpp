@@ -1114,16 +1114,17 @@ TEST_F(GameDataTest, PicturesTheGameDrawsShowWhatTheyAre)
     }
 }
 
-// Each enemy introduction card shows its enemy in the colours a match draws
-// it in. The enemies are drawn unlit, so a model's part shows its colour (in
-// the model's form, model_parts.tsv) times the texture its enemy's Draw gives
-// the model. Of the figure (the card's opaque pixels below its text; the
-// card's ground lets a little through), each listed part covers at least its
-// share, and what lies off every listed part is no more than the smoothed
-// edges between parts, the card's own white eyes and pupils, the moonlit rim
-// round a figure in black and the dragon's flames. The worm was pink where
-// the match draws it green, the wizard boss purple where it is red, the
-// lunch lady white where she is pink.
+// Each enemy introduction card shows its enemy as a match draws it. The
+// enemies are drawn unlit, so a model's part shows its colour (in the
+// model's form, model_parts.tsv) times the texture its enemy's Draw gives
+// the model; the ghost is drawn additively. Of the figure (the card's opaque
+// pixels below its text; the card's ground lets a little through), each
+// listed part covers at least its share, and what lies off every listed part
+// is no more than the smoothed edges between parts, the moonlit rim round a
+// figure in black and the dragon's flames. The worm was pink where the match
+// draws it green, the wizard boss purple where it is red, the lunch lady
+// white where she is pink; every face had the card's own white eyes with
+// pupils, the dodgeball eyes the match's ball lacks, the ghost was a sheet.
 TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
 {
     struct Part {
