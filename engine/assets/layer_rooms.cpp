@@ -142,7 +142,7 @@ bool ReadTilemap(CRoomData* room, CRoomLayer* layer, ArchiveCursor& c)
     map->tileSet = tileSet;
     map->width = width;
     map->height = height;
-    map->cells = width * height > 0 ? reinterpret_cast<TileWord*>(ArchiveBase + cellsAt) : nullptr;
+    map->cells = reinterpret_cast<TileWord*>(ArchiveBase + cellsAt);
     map->name = layer->name;
     Layer_InsertElement(room, layer, map, false);
     return true;
@@ -422,14 +422,16 @@ void Layer_CopyRoomLayers(CRoomData* target, CRoomData* source)
 namespace {
 
 // The frame advances by the tile set's frames per second over the game's,
-// wrapped by its frame count. A set without timing or frames stays put.
+// wrapped by its frame count. A set without timing or frames, or a clock
+// without a rate, leaves it: the quotient or the remainder would make the
+// frame not a number from then on.
 void AdvanceTilemapFrame(CTilemapElement* map, double fps)
 {
     CBackgroundImage* set = Background_FromIndex(map->tileSet);
     if (!set || fps == 0) return;
     const int64_t frameTime = set->tiles.FrameTime();
     const int32_t frames = set->tiles.framesPerTile;
-    if (frameTime <= 0 || frames <= 0) return;
+    if (frameTime == 0 || frames == 0) return;
     double frame = double(map->animationFrame) + (1000000.0 / double(frameTime)) / fps;
     map->animationFrame = float(std::fmod(frame, double(frames)));
 }

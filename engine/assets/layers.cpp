@@ -736,6 +736,9 @@ void Layer_RemoveElement(CRoomData* room, CRoomLayer* layer, CLayerElement* elem
     element->built = false;
     if (element->kind == LAYER_ELEMENT_INSTANCE) {
         auto* ie = static_cast<CInstanceElement*>(element);
+        // The map may name another element of this instance id (a room that
+        // lists the instance on two layers): removed, that one would be lost
+        // to every look-up by instance.
         if (list && list->instanceElementMap.Get(ie->instanceId) == element)
             list->instanceElementMap.Remove(ie->instanceId);
         if (held) {

@@ -68,8 +68,10 @@ int32_t Texture_WrapHandle(BackendTexture* texture, int32_t width, int32_t heigh
 {
     int32_t id = Texture_AllocSlot();
     Fill(id, texture, width, height, width, height);
-    table[id]->texelWidth = width > 0 ? 1.0f / float(width) : 1.0f;
-    table[id]->texelHeight = height > 0 ? 1.0f / float(height) : 1.0f;
+    // One over the given size as it is: a size of 0 is measured by 1 / 0, as
+    // the back-end texture's own size is.
+    table[id]->texelWidth = 1.0f / float(width);
+    table[id]->texelHeight = 1.0f / float(height);
     return id;
 }
 
@@ -255,6 +257,8 @@ void Texture_ReleaseAll()
 
 int Texture_CreatePageForArchive(const uint8_t* data, uint32_t maxLength, bool flag, int mipLevels)
 {
+    // The bound is the archive's bytes from the page on: past 31 bits (an
+    // archive of more than 2 GiB) it would turn negative and refuse the page.
     const int32_t id = Texture_CreateFromPage(data, maxLength > 0x7FFFFFFFu ? 0x7FFFFFFF : int32_t(maxLength), flag);
     // A page that names its mipmap levels (layers mode) keeps the count on its
     // device texture, marked as given by the page.

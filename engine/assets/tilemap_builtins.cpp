@@ -437,7 +437,9 @@ bool QuotedCount(int argc, int want, const char* name)
     return false;
 }
 
-// A real truncated towards zero, its low 32 bits.
+// A real truncated towards zero, its low 32 bits. Not a number and the
+// infinities, which no integer holds (converting them is undefined), give 0
+// as the processor's conversion does.
 uint32_t LowWord(double d)
 {
     if (!std::isfinite(d)) return 0;

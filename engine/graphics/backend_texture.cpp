@@ -279,9 +279,14 @@ void SetupD3DTexture(BackendTexture* texture)
     }
     const bool raw = texture->sourceData && IsRaw(texture->sourceData, texture->sourceSize);
     // A PNG made on demand is decoded at its recorded size divided by the
-    // texture scale (at 1, its own size); its record keeps the recorded size,
-    // so that it decodes the same again after a flush.
-    const bool reduced = TexturesOnDemand && TextureScale > 1 && texture->sourceData && !raw && texture->sourceWidth > 0;
+    // texture scale; its record keeps the recorded size, so that it decodes
+    // the same again after a flush. Only a size below the header's own needs
+    // the reduction: one recorded at a larger scale is reduced at scale 1 too.
+    const int32_t targetWidth = texture->sourceWidth / TextureScale, targetHeight = texture->sourceHeight / TextureScale;
+    const bool reduced = TexturesOnDemand && texture->sourceData && !raw && texture->sourceWidth > 0 &&
+                         IsPng(texture->sourceData, texture->sourceSize) &&
+                         (uint32_t(targetWidth) != ReadBE32(texture->sourceData + 16) ||
+                          uint32_t(targetHeight) != ReadBE32(texture->sourceData + 20));
     if (texture->sourceData && !raw && !reduced && BytesPerPixel(texture->formatKind) == 4) {
         // A plain page goes to the device band by band as it is decoded.
         PageUpload upload(texture);
@@ -316,7 +321,7 @@ void SetupD3DTexture(BackendTexture* texture)
             if (!texture->ownsSource) texture->sourceData = nullptr;
             return;
         }
-        if (reduced) Image_HalveTo(decoded, &w, &h, texture->sourceWidth / TextureScale, texture->sourceHeight / TextureScale);
+        if (reduced) Image_HalveTo(decoded, &w, &h, targetWidth, targetHeight);
         texture->width = w;
         texture->height = h;
         pixels = reinterpret_cast<const uint8_t*>(decoded);

@@ -260,6 +260,8 @@ BUILTIN(F_ModelLoad)
     (void)argc;
     const int32_t id = Id(args);
     const char* name = VTGS(args, 1);
+    // Mend: a name without text (an object) is looked up as the empty name;
+    // its null text reached the console line's format, where it is undefined.
     if (!name) name = "";
     // The path has 1024 bytes where the existence tests take 2048: a file
     // found at a longer path is found all the same (result 1), and its

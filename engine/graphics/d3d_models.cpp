@@ -34,7 +34,10 @@ void FreeRecordings(Model3D* model)
 
 int32_t RoundKind(float f)
 {
-    if (!(f > -1e6f && f < 1e6f)) return 0;  // NaN and absurd kinds draw nothing
+    // Mend: NaN and kinds beyond the integers have no integer to round to
+    // (the conversion is undefined); they draw nothing, as every kind outside
+    // 1..6 does.
+    if (!(f > -1e6f && f < 1e6f)) return 0;
     return static_cast<int32_t>(std::nearbyint(f));
 }
 

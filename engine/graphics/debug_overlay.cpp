@@ -180,6 +180,8 @@ void HandleInput()
     const int32_t x = LiveMouseX, y = LiveMouseY;
     int32_t gw = 0, gh = 0;
     GameArea(&gw, &gh);
+    // Mend: a back buffer of no size (a game header without a window size)
+    // leaves the position as it is; the scaling divided by it.
     const int32_t mx = BackBufferWidth > 0 ? int32_t(int64_t(gw) * x / BackBufferWidth) : x;
     const int32_t my = BackBufferHeight > 0 ? int32_t(int64_t(gh) * y / BackBufferHeight) : y;
     DebugOverlay_HandleRelease(mx, my);
@@ -419,6 +421,10 @@ bool DebugOverlay_MatchTapSequence(int32_t sequence, int32_t mx, int32_t my)
     if (sw <= 0 || sh <= 0) return false;
     const int32_t column = int32_t(float(mx) / sw * 10.0f), row = int32_t(float(my) / sh * 10.0f);
     if (column < 0 || column > 9 || row < 0 || row > 9) return false;
+    // Mend: the count is shared by both sequences. One the menu's longer
+    // sequence carried past the panel's end (its last tap can be the release
+    // that closes the panel) starts the sequence again; the next expected tap
+    // was read past the sequence, and the panel could not be opened.
     if (tapsMatched >= length) tapsMatched = 0;
     const Tap& next = taps[tapsMatched];
     if (std::abs(column - next.column) <= next.tolerance && std::abs(row - next.row) <= next.tolerance) {

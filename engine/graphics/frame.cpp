@@ -236,6 +236,8 @@ void Render_DrawRoom(const CullRectangle& cull)
     ProfileSection section(PROFILE_DRAW_THE_ROOM);
     CullRect = cull;
     Cull_Invalidate();
+    // Without a room (a frame before any has started) there is no room colour
+    // and no legacy content to read.
     CRoomData* room = ActiveRoom;
     uint32_t flags = 0, colour = 0;
     if (Mode3D || LayersMode) flags |= 2;
@@ -296,14 +298,24 @@ void Render_DrawFrame()
 {
     ProfileSection section(PROFILE_DRAW_ROOM);
     int32_t bbw = BackBufferWidth, bbh = BackBufferHeight;
+    // A frame drawn before any room has started reads nothing of a room (it
+    // would read through null): no display clear, no views, and the back
+    // buffer's size stands for the room's.
     CRoomData* room = ActiveRoom;
 
     // 1. The application surface.
     if (AppSurfaceEnabled) {
-        if (!AppSurfaceInUse && AppSurfaceBaseWidth > 0) {
+        if (!AppSurfaceInUse) {
             AppSurfaceWidth = AppSurfaceBaseWidth;
             AppSurfaceHeight = AppSurfaceBaseHeight;
         }
+        // Mend: a size never set (a game header without a window size) or a
+        // base size never recorded (the surface was off from the run's start,
+        // as an earlier run of the restart loop leaves it) would make a
+        // surface without a texture, which cannot become the target: the
+        // frame's own reset would then take off a target the game set, and
+        // views scaled to that size would draw nothing. Such a surface takes
+        // the back buffer's size, the size a disabled one has.
         if (AppSurfaceWidth <= 0 || AppSurfaceHeight <= 0) {
             AppSurfaceWidth = bbw;
             AppSurfaceHeight = bbh;

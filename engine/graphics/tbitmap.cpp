@@ -107,6 +107,7 @@ void TBitmap::SetPixelFormat(int32_t value)
 uint8_t* TBitmap::GetScanLine(int32_t row, uint8_t** rowPointer, int32_t* strideOut)
 {
     if (!block) {
+        // A negative side would put the rows before the block.
         int64_t bytes = int64_t(stride) * int64_t(height);
         if (stride < 0 || height < 0 || bytes > MAX_PIXEL_BYTES) {
             if (rowPointer) *rowPointer = nullptr;
@@ -154,6 +155,9 @@ void TBitmap::Assign(const IBitmap* otherBase)
 void TBitmap::AttachBlock(uint8_t* newBlock, int32_t size)
 {
     FreePixels();
+    // A block too short for its header, or whose header puts its pixels
+    // outside it, would have its rows read past its end: it is taken as an
+    // empty image.
     if (!newBlock || size < BITMAP_BLOCK_HEADER) {
         MemoryManager_FreeBlock(newBlock);
         return;
@@ -276,7 +280,7 @@ BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int32_t width, int32_t
 
 TBitmap* BitmapLoader::CreateBitmap(int32_t index) const
 {
-    if (index < 0 || index >= count) return nullptr;
+    if (index >= count) return nullptr;
     uint8_t* copy = AllocBlock(size_t(blockSize), false);
     std::memcpy(copy, block, size_t(blockSize));
     auto* bitmap = TBitmap_Create();

@@ -209,6 +209,9 @@ void VertexLayout_ReleaseDecl(VertexLayout* layout)
 void VertexLayout_SwapEndian(VertexLayout* layout, uint8_t* data, int32_t count, int32_t offset, int32_t size,
                              bool wrap)
 {
+    // Mend beside the null data: no layout, or one without elements (vertex
+    // size 0), has nothing to reverse; the counts below would read through
+    // null or divide by that size.
     if (!data || !layout || layout->vertexSize <= 0 || (size < 0 && wrap)) return;
     int32_t stride = layout->vertexSize;
     bool wrapping = false;

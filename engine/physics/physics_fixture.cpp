@@ -92,12 +92,17 @@ PolygonHull PolygonHullOf(const b2Vec2* points, int32 count)
     return area > b2_epsilon ? PolygonHull::POLYGON : PolygonHull::NONE;
 }
 
-// Box2D as built here ends the program when a chain's points fail its check
-// (each farther than b2_linearSlop from the one before), where it would
-// report the check and go on with the points as given: an edge between points
-// that close is no worse than a point. Each such check is reported through
-// the physics assertion hook as Box2D reports it, and the chain keeps the
-// points as Box2D keeps them.
+// Box2D as built here ends the program when a chain fails one of its checks
+// (two points at least, three for a loop; each point farther than
+// b2_linearSlop from the one before), and leaves a loop of fewer than three
+// points empty, where it would report the check and go on with the points as
+// given: a chain of one point has no edge and collides with nothing, a loop
+// of one or two points closes back onto its start, an edge between points
+// that close is no worse than a point. Each check is reported through the
+// physics assertion hook as Box2D reports it, and the chain keeps the points
+// as Box2D keeps them.
+const wchar_t* const ChainCountCheck = L"count >= 2";
+const wchar_t* const LoopCountCheck = L"count >= 3";
 const wchar_t* const ChainPointsCheck =
     L"b2DistanceSquared(vertices[i-1], vertices[i]) > b2_linearSlop * b2_linearSlop";
 const wchar_t* const LoopPointsCheck = L"b2DistanceSquared(v1, v2) > b2_linearSlop * b2_linearSlop";
@@ -134,6 +139,7 @@ public:
     b2Shape* Clone(b2BlockAllocator* allocator) const override
     {
         auto* clone = new (allocator->Allocate(sizeof(b2ChainShape))) b2ChainShape();
+        PhysicsAssertHook(m_count >= 2, ChainCountCheck);
         PointsApart(m_vertices, m_count, ChainPointsCheck);
         KeepChain(clone, m_vertices, m_count, m_prevVertex, m_nextVertex);
         return clone;
@@ -271,13 +277,11 @@ bool PhysicsFixture_PrepareShape(CPhysicsFixture* f, CInstance* instance)
     } else if (f->kind == FixtureShape::CHAIN) {
         const std::vector<b2Vec2>& p = f->points;
         const int32 n = int32(p.size());
-        // Too few points to build from, refused as a polygon of too few
-        // points is: the open chain's end ghosts carry on past its last two
-        // points, so with fewer than two they would be read from before the
-        // point list; a loop of fewer than three, which Box2D leaves empty,
-        // has -1 edges, and a fixture made of it asks Box2D's allocator for
-        // a negative size.
-        if (n < (f->chainLoop ? 3 : 2)) {
+        // No point to build from, refused as a polygon of too few points is:
+        // an open chain of none has -1 edges, and a fixture made of it asks
+        // the allocator for a negative size; a loop of none would close onto
+        // a start it does not have, read from past its point list.
+        if (n < 1) {
             char text[512];
             std::snprintf(text, sizeof text, "Too few vertices in chain shape fixture for %s", ObjectName(instance));
             Error_ReportRuntime(text, true);
@@ -287,7 +291,8 @@ bool PhysicsFixture_PrepareShape(CPhysicsFixture* f, CInstance* instance)
         auto* chain = static_cast<b2ChainShape*>(f->shape.get());
         chain->Clear();
         if (f->chainLoop) {
-            if (PointsApart(p.data(), n, LoopPointsCheck)) {
+            PhysicsAssertHook(n >= 3, LoopCountCheck);
+            if (PointsApart(p.data(), n, LoopPointsCheck) && n >= 3) {
                 chain->CreateLoop(p.data(), n);
             } else {
                 std::vector<b2Vec2> closed(p);
@@ -295,10 +300,12 @@ bool PhysicsFixture_PrepareShape(CPhysicsFixture* f, CInstance* instance)
                 KeepChain(chain, closed.data(), n + 1, closed[size_t(n) - 1], closed[1]);
             }
         } else {
-            // The ends carry on straight past the first and the last point.
-            const b2Vec2 prev = 2.0f * p[0] - p[1];
-            const b2Vec2 next = 2.0f * p[size_t(n) - 1] - p[size_t(n) - 2];
-            if (PointsApart(p.data(), n, ChainPointsCheck)) chain->CreateChain(p.data(), n, prev, next);
+            // The ends carry on straight past the first and the last point
+            // (a chain of one point has no edge for them to carry on).
+            const b2Vec2 prev = n >= 2 ? 2.0f * p[0] - p[1] : p[0];
+            const b2Vec2 next = n >= 2 ? 2.0f * p[size_t(n) - 1] - p[size_t(n) - 2] : p[0];
+            PhysicsAssertHook(n >= 2, ChainCountCheck);
+            if (PointsApart(p.data(), n, ChainPointsCheck) && n >= 2) chain->CreateChain(p.data(), n, prev, next);
             else KeepChain(chain, p.data(), n, prev, next);
         }
     }

@@ -52,11 +52,24 @@ int PutBytes(T v, uint8_t out[8])
     return int(sizeof v);
 }
 
+// A u32 that a poke or a fill stores: the value as a 32-bit integer, except
+// a value from 2^31 to 2^32 - 1, which a u32 holds but that conversion cannot
+// (it would be stored as 2^31): such a value is taken whole, as a write takes
+// it. Every other value is stored as the conversion gives it.
+uint32_t PokedU32(RValue* v)
+{
+    const int32_t narrow = Value_ToInt32(v);
+    if (narrow == INT32_MIN || narrow == INT32_MAX) {
+        const int64_t whole = Value_ToInt64(v);
+        if (whole >= 2147483648LL && whole <= 4294967295LL) return uint32_t(whole);
+    }
+    return uint32_t(narrow);
+}
+
 // The bytes of a number type into out (little-endian); its length, or -1 for
-// types that are not numbers (and f16). A u32 is the value as a 64-bit
-// integer for pokes and fills as for writes: taken as a 32-bit integer there,
-// every value from 2^31 to 2^32 - 1 would be stored as 2^31.
-int EncodeNumber(int32_t type, const RValue* value, uint8_t out[8])
+// types that are not numbers (and f16). A write takes a u32 as an unsigned
+// 32-bit integer, a poke or a fill as PokedU32 does.
+int EncodeNumber(int32_t type, const RValue* value, uint8_t out[8], bool poked)
 {
     RValue* v = Mutable(value);
     switch (type) {
@@ -64,7 +77,7 @@ int EncodeNumber(int32_t type, const RValue* value, uint8_t out[8])
     case BUFFER_S8: return PutBytes(uint8_t(Value_ToInt32(v)), out);
     case BUFFER_U16:
     case BUFFER_S16: return PutBytes(uint16_t(Value_ToInt32(v)), out);
-    case BUFFER_U32: return PutBytes(uint32_t(Value_ToInt64(v)), out);
+    case BUFFER_U32: return PutBytes(poked ? PokedU32(v) : uint32_t(Value_ToInt64(v)), out);
     case BUFFER_S32: return PutBytes(Value_ToInt32(v), out);
     case BUFFER_F32: return PutBytes(float(Value_ToReal(v)), out);
     case BUFFER_F64: return PutBytes(Value_ToReal(v), out);
@@ -100,7 +113,7 @@ struct Encoded {
     int32_t length = 0;
 };
 
-bool Encode(int32_t type, const RValue* value, Encoded* e)
+bool Encode(int32_t type, const RValue* value, Encoded* e, bool poked = false)
 {
     if (type == BUFFER_STRING || type == BUFFER_TEXT) {
         const char* text = Value_StringText(value);
@@ -111,7 +124,7 @@ bool Encode(int32_t type, const RValue* value, Encoded* e)
         e->length = int32_t(n);
         return true;
     }
-    const int n = EncodeNumber(type, value, e->number);
+    const int n = EncodeNumber(type, value, e->number, poked);
     if (n < 0) return false;
     e->bytes = e->number;
     e->length = n;
@@ -473,7 +486,7 @@ void Buffer::Poke(int32_t offset, int32_t type, const RValue* value)
     // No bytes: nothing fits, and a wrap buffer's offset modulo 0 would divide by zero.
     if (offset < 0 || size <= 0 || type == BUFFER_U64 || type == BUFFER_F16) return;
     Encoded e;
-    if (!Encode(type, value, &e)) return;
+    if (!Encode(type, value, &e, true)) return;
     if (kind == BUFFER_WRAP) {
         int32_t at = Mod(offset, size);
         for (int32_t i = 0; i < e.length; ++i) {
@@ -723,7 +736,7 @@ void Buffer::Fill(int32_t offset, int32_t count, int32_t type, const RValue* val
     Encoded e;
     // An empty text is a value of no bytes: filling with it would write it
     // again and again at the same place and never end. It fills nothing.
-    if (!Encode(type, value, &e) || e.length == 0) return;
+    if (!Encode(type, value, &e, true) || e.length == 0) return;
     if (count < 0) count = size;
     const bool wraps = kind == BUFFER_WRAP;
     if (wraps) {

@@ -184,6 +184,21 @@ const char* CallOf(CURLcode code)
     }
 }
 
+// Whether one of the caller's header lines (CR or LF ends each) begins with
+// the name and its colon, in any case: a name met inside another header's
+// name or value does not count.
+bool NamesHeader(const std::string& lines, const char* nameAndColon)
+{
+    const size_t n = std::strlen(nameAndColon);
+    for (size_t start = 0; start < lines.size();) {
+        size_t end = lines.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = lines.size();
+        if (end - start >= n && strncasecmp(lines.c_str() + start, nameAndColon, n) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 bool IsHexDigit(char ch)
 {
     return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
@@ -280,12 +295,13 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
     // The library keeps no cache: every request is answered by the server and
     // nothing is kept, with no header of its own about caching.
     auto* full = kind == Kind::Request ? static_cast<HTTP_REQ_CONTEXT_FULL*>(c) : nullptr;
+    const std::string lines = full && full->headers ? full->headers : "";
     bool sendsBody = kind == Kind::Post;
     // A GET, also one with its own method, names no accepted types: no Accept
     // header unless the caller's lines have one. Every other request accepts
     // "*/*", the library's own.
     const bool acceptsNothing = kind == Kind::Get || (full && full->method && std::strcmp(full->method, "GET") == 0 &&
-                                                      !(full->headers && strcasestr(full->headers, "accept:")));
+                                                      !NamesHeader(lines, "accept:"));
     if (acceptsNothing) headers = curl_slist_append(headers, "Accept:");
     if (kind == Kind::Post) {
         headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
@@ -299,9 +315,8 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
         sendsBody = std::strcmp(method, "POST") == 0 || c->bodyLength > 0;
         if (sendsBody) curl_easy_setopt(t.curl, CURLOPT_POST, 1L);
         if (std::strcmp(method, "HEAD") == 0) curl_easy_setopt(t.curl, CURLOPT_NOBODY, 1L);
-        const std::string lines = full->headers ? full->headers : "";
         // Only the caller's headers: no content type of the library's own.
-        if (!strcasestr(lines.c_str(), "content-type:")) headers = curl_slist_append(headers, "Content-Type:");
+        if (!NamesHeader(lines, "content-type:")) headers = curl_slist_append(headers, "Content-Type:");
         size_t start = 0;
         while (start < lines.size()) {
             size_t end = lines.find_first_of("\r\n", start);
@@ -327,11 +342,14 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
     else if (std::strcmp(full->method, "POST") == 0) c->state = ASYNC_STATE_OPENED_POST;
     else if (std::strcmp(full->method, "GET") == 0) c->state = ASYNC_STATE_OPENED;
     const CURLcode code = curl_easy_perform(t.curl);
-    // A response whose body could not be read whole (even none of it) had
-    // its status and headers in before the reading began.
-    const bool readError = code != CURLE_OK && std::strcmp(CallOf(code), "InternetReadFile") == 0;
-    if (code == CURLE_OK || (readError && !t.headerText.empty())) StoreHeaders(&t);
-    if (code != CURLE_OK) StoreError(c, CallOf(code), curl_easy_strerror(code));
+    // A response whose body could not be read whole (even none of it) had its
+    // status and headers in as their block ended (OnHeader), before the
+    // reading began. A connection lost before that block ended fails the
+    // sending, whose answer they are: no status or header of it is kept.
+    const char* call = CallOf(code);
+    if (!t.headersStored && std::strcmp(call, "InternetReadFile") == 0) call = "HttpSendRequest";
+    if (code == CURLE_OK) StoreHeaders(&t);
+    else StoreError(c, call, curl_easy_strerror(code));
     curl_slist_free_all(headers);
     curl_easy_cleanup(t.curl);
     c->threadDone = true;

@@ -36,11 +36,12 @@ int32_t String_RewriteHashToNewline(char* text)
         lastWritten = write;
         if (c == '#') {
             *write++ = '\r';
-        } else if (Utf8_CharSize(c) <= read - start) {
+        } else if (Utf8_CharSize(c) <= read - write) {
             Utf8_WriteChar(&write, c);
         } else {
             // A sequence cut short by the text's end decodes to a character
-            // that takes more bytes than it had: written, it would run past
+            // that takes more bytes than it had: where the "\#" rewrites
+            // before it have not left it the room, written it would run past
             // the text, so its own bytes stay.
             while (start < read) *write++ = *start++;
         }

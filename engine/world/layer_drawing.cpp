@@ -173,16 +173,17 @@ bool Tile_GetUVs(const CBackgroundImage* set, TileUVs* out)
 }
 
 // The page tile a word shows at an animation frame; 0 draws nothing. An index
-// past the set's table shows nothing rather than reading beyond it.
+// past the set's table shows nothing rather than reading beyond it, and a set
+// without a table (none of its own, or no entries) has every index past it.
 uint32_t ShownTile(const BackgroundTileSet& t, TileWord word, int32_t frame)
 {
     uint32_t index = word & TILE_INDEX_MASK;
     if (index == 0) return 0;
-    if (!t.frames) return index;
-    if (index >= uint32_t(t.tileCount)) return 0;
+    if (!t.frames || index >= uint32_t(t.tileCount)) return 0;
     return t.frames[size_t(index) * size_t(t.framesPerTile) + size_t(frame)];
 }
 
+// A set of no frames per tile would divide by zero here: its frame is 0.
 int32_t WrapFrame(const BackgroundTileSet& t, int32_t frame)
 {
     int32_t frames = t.framesPerTile > 0 ? t.framesPerTile : 1;

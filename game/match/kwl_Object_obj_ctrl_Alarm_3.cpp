@@ -19,7 +19,8 @@ void kwl_Object_obj_ctrl_Alarm_3(CInstance* self, CInstance* other)
         if (LeN(crates, bday ? 39 : 27)) {
             const double w = BGet(c, VarRoomWidth()).real();
             const double h = BGet(c, VarRoomHeight()).real();
-            for (int32_t draw = 0; draw < MatchUnstated::PlacementDrawLimit; ++draw) {
+            for (int32_t draw = 0;; ++draw) {
+                if (draw == MatchUnstated::PlacementDrawLimit) return NoPlaceFound("obj_crate");
                 if (bday) {
                     const double cx = (GetReal(c, V::xaliveAVG) - 320) + Random(c, 640);
                     Set(c, V::crate_x, cx);

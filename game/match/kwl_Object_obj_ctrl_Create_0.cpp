@@ -78,7 +78,7 @@ void SetUpPlayer(Ctx& c, int32_t n)
 
 // A point for a crate: inside the room's playing area, clear of walls by
 // 100, farther than 600 from the living players' centre, inside a portal
-// zone. False when the draw limit ran out.
+// zone. False when the draw limit ran out (the game has then ended).
 bool PlaceFirstCrate(Ctx& c)
 {
     const double w = BGet(c, VarRoomWidth()).real();
@@ -99,6 +99,7 @@ bool PlaceFirstCrate(Ctx& c)
         if (EqN(zone, -4)) continue;
         return true;
     }
+    NoPlaceFound("obj_crate");
     return false;
 }
 
@@ -349,10 +350,7 @@ void RunSetUp(Ctx& c)
     SetAlarm(c, 3, 200);
     Set(c, V::first_wep_chosen, 0);
     for (int32_t k = 0; k < 15; ++k) {
-        if (!PlaceFirstCrate(c)) {
-            DebugMessage(c, "no place found for a crate");
-            continue;
-        }
+        if (!PlaceFirstCrate(c)) return;
         InstanceCreate(c, GetReal(c, V::crate_x), GetReal(c, V::crate_y), Obj::obj_crate);
     }
 

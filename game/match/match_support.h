@@ -5,6 +5,7 @@
 
 #include "engine/world/instance.h"
 #include "game/kwl/kwl.h"
+#include "game/match/unstated_values.h"
 
 // A built-in variable's id, found in the engine's table on first use.
 #define MATCH_BUILTIN_VAR(name) (KWL_BVAR(name).Id())
@@ -63,5 +64,16 @@ inline Val InstanceCreate(Ctx& c, double x, double y, int32_t object)
     return CallBuiltin(c, KWL_BUILTIN("instance_create"), {Val(x), Val(y), Val(object)});
 }
 inline double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+
+// Mend: a crate or portal placement draws again until a point passes, so a
+// room without a free place for it would hang the game forever. After
+// PlacementDrawLimit draws the game ends as on a script fault, with a fatal
+// error naming the object left without a place, instead of going on without
+// it; the caller returns at once (the report comes back only to a chained
+// game, which ends after the frame, or to a test).
+inline void NoPlaceFound(const char* object)
+{
+    Error_Runtime("%s found no free place in %d draws", object, int(MatchUnstated::PlacementDrawLimit));
+}
 
 }  // namespace match

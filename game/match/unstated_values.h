@@ -6,9 +6,10 @@
 
 namespace MatchUnstated {
 
-// Draws a crate or portal placement may make before it gives up on that one
-// object: the game's rooms pass within a few dozen draws, so the bound only
-// stops a room without a free portal zone from hanging the game.
+// Draws a crate or portal placement makes before it ends the game (see
+// match::NoPlaceFound): the game's rooms pass within a few dozen draws, so
+// the bound is reached only in a room without a free place, which drawing
+// again without end would hang.
 inline constexpr int32_t PlacementDrawLimit = 100000;
 
 }  // namespace MatchUnstated

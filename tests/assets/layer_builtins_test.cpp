@@ -3,6 +3,7 @@
 // unknown layers and elements, and the values they answer and set.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -31,6 +32,8 @@ namespace {
 int RegisteredAt()
 {
     static int first = [] {
+        // Another test of this program may have registered them first.
+        if (Code_Function_Find("layer_get_id") >= 0) return Code_Function_Find("layer_get_id");
         int before = Code_Function_Count();
         Layers_RegisterBuiltins();
         return before;
@@ -671,6 +674,13 @@ TEST_F(LayerBuiltins, SingleTiles)
     EXPECT_EQ(Call("layer_tile_get_blend", {tile}).Real(), 0x123);
     Call("layer_tile_blend", {tile, -1});   // the low 32 bits, read back unsigned
     EXPECT_EQ(Call("layer_tile_get_blend", {tile}).Real(), 4294967295.0);
+    // No integer holds these: 0, as the processor converts them (the sanitizer
+    // build stops at the conversion itself).
+    for (double none : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        Call("layer_tile_blend", {tile, 0x123});
+        Call("layer_tile_blend", {tile, none});
+        EXPECT_EQ(Call("layer_tile_get_blend", {tile}).Real(), 0) << none;
+    }
     Call("layer_tile_region", {tile, 8, 9, 10, 11});
     Call("layer_tile_xscale", {tile, 2});
     Call("layer_tile_alpha", {tile, 0.5});
@@ -693,9 +703,17 @@ TEST_F(LayerBuiltins, TilemapFramesAdvanceEachStepByTheirTileSetsTiming)
     int32_t layer = int32_t(Call("layer_create", {0}).Real());
     int32_t map = int32_t(Call("layer_tilemap_create", {layer, 0, 0, set, 2, 2}).Real());
     int32_t still = int32_t(Call("layer_tilemap_create", {layer, 0, 0, TileSet(16, 4), 2, 2}).Real());
+    // A negative frame time runs the frames backwards, wrapped by the remainder's sign.
+    int32_t backSet = TileSet(16, 4);
+    BackgroundTileSet& back = Background_FromIndex(backSet)->tiles;
+    back.framesPerTile = 3;
+    back.extra1 = -100000;
+    back.extra2 = -1;
+    int32_t backwards = int32_t(Call("layer_tilemap_create", {layer, 0, 0, backSet, 2, 2}).Real());
     for (int step = 0; step < 5; ++step) Layer_AnimateRoom(world.room, 2.0);   // 5 frames per step
     EXPECT_FLOAT_EQ(float(Call("tilemap_get_frame", {map}).Real()), 1.0f);      // 25 mod 3
     EXPECT_EQ(Call("tilemap_get_frame", {still}).Real(), 0);                    // no timing
+    EXPECT_FLOAT_EQ(float(Call("tilemap_get_frame", {backwards}).Real()), -1.0f);   // -2, -1, -0, -2, -1
     Layer_AnimateRoom(world.room, 0.0);                                          // no clock: nothing
     EXPECT_FLOAT_EQ(float(Call("tilemap_get_frame", {map}).Real()), 1.0f);
 }

@@ -16,6 +16,7 @@
 #include "engine/world/instance.h"
 #include "engine/world/room.h"
 #include "engine/world/save_io.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/memory_buffer.h"
 #include "tests/support/test_game.h"
@@ -192,6 +193,20 @@ TEST_F(Layers, ElementIdsTheCacheAndRemoval)
     int32_t holderId = holder->id;
     Layer_DetachElementById(room, particle, true, false);
     EXPECT_EQ(Layer_FindById(room, holderId), nullptr);
+
+    // Two instance elements of one instance id (a room listing an instance on
+    // two layers): removing the one the map does not name keeps the other found.
+    auto unbound = [&](CRoomLayer* on) {
+        auto* e = static_cast<CInstanceElement*>(Layer_TakeElement(LAYER_ELEMENT_INSTANCE));
+        e->instanceId = 100777;
+        e->id = NextLayerElementId++;
+        Layer_LinkElement(room, on, e, false);
+        return e;
+    };
+    CInstanceElement* earlier = unbound(layer);
+    unbound(other);
+    Layer_RemoveElement(room, layer, earlier, false);
+    EXPECT_EQ(Layer_GetInstanceLayerId(room, 100777), other->id);
 }
 
 TEST_F(Layers, InstancesGoOnDynamicLayersOfTheirTruncatedDepth)
@@ -650,12 +665,41 @@ protected:
 
 TEST_F(ArchiveLayers, RoomLayersLoadSortedWithTheirElements)
 {
-    ASSERT_TRUE(TestArchive_Load(WithLayers()).walk) << Archive_LastFault();
+    ArchiveDescription d = WithLayers();
+    // A tilemap of 0 x 3 cells.
+    d.rooms[0]->layers.push_back(RoomLayerDescription{.name = "Flat", .id = 30, .type = 4, .depth = 2000,
+                                                      .instanceIds = {}, .tiles = {}, .sprites = {},
+                                                      .tileSet = 0, .mapWidth = 0, .mapHeight = 3, .cells = {}});
+    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
     ASSERT_TRUE(LayersMode);
     CRoomData* room = Room_Get(0);
     ASSERT_NE(room->layers, nullptr);
-    EXPECT_EQ(LayerIds(room), (std::vector<int32_t>{20, 12, 3, 7}));
-    EXPECT_GE(MaxArchiveLayerId, 20);
+    EXPECT_EQ(LayerIds(room), (std::vector<int32_t>{20, 12, 3, 7, 30}));
+    EXPECT_GE(MaxArchiveLayerId, 30);
+
+    // A tilemap of no cells still has its cells, none of them, in the
+    // archive: the built-ins find nothing outside its grid and report nothing
+    // (it is no "0 by 0" map without cells).
+    {
+        if (Code_Function_Find("tilemap_get") < 0) Layers_RegisterBuiltins();
+        const bool savedHeadless = HeadlessMode;
+        HeadlessMode = true;
+        ConsoleCapture console;
+        auto call = [](const char* name, std::initializer_list<Val> args) {
+            return Builtins_CallNamed(nullptr, nullptr, name, args);
+        };
+        call("layer_set_target_room", {0});
+        const Val flatMap = call("layer_tilemap_get_id", {"Flat"});
+        EXPECT_GE(flatMap.Real(), 0);
+        EXPECT_EQ(call("tilemap_get", {flatMap, 0, 0}).Real(), -1);
+        EXPECT_EQ(call("tilemap_set", {flatMap, 1, 0, 0}).Real(), 0);   // false
+        call("tilemap_clear", {flatMap, 5});
+        call("draw_tilemap", {flatMap, 0, 0});
+        call("layer_reset_target_room", {});
+        EXPECT_EQ(console.Runner(), "");
+        EXPECT_EQ(console.Game(), "");
+        HeadlessMode = savedHeadless;
+    }
 
     CRoomLayer* sky = Layer_FindByName(room, "background");
     ASSERT_NE(sky, nullptr);

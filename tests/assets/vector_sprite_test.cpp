@@ -15,6 +15,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/assets/vector_sprite.h"
 #include "engine/world/archive.h"
+#include "tests/support/image_files.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
 #include "tests/support/vector_square.h"
@@ -104,32 +105,43 @@ TEST(VectorSpriteData, VersionsReadTheirSubshapeCounts)
     }
 }
 
-// Every PNG bitmap decodes its own data: a 2 x 1 one and a 3 x 4 one after
-// it keep their own sizes (a decoder that kept the first image cached would
-// answer the second with it).
-TEST(VectorSpriteData, EveryPngBitmapDecodesItsOwnData)
+// Every decoded bitmap keeps its own data and size: a 2 x 1 PNG and a 3 x 4
+// one after it (a decoder that kept the first image cached would answer the
+// second with it), and a complete JPEG and a GIF, whose sizes the decoders
+// write as they return (read before, they were 0 and the pixels lost).
+TEST(VectorSpriteData, EveryDecodedBitmapKeepsItsOwnData)
 {
     VectorDataDescription d = Square(6, 0xFFFF0000u);
-    for (const auto& size : {std::pair<int32_t, int32_t>{2, 1}, {3, 4}}) {
+    struct Bitmap {
+        int32_t kind, width, height;
+        std::vector<uint8_t> file;
+    };
+    const Bitmap bitmaps[] = {
+        {3, 2, 1, ArchiveAssets_EncodePng(ImageDescription{2, 1, std::vector<uint32_t>(2, 0xFF00FF00u)})},
+        {3, 3, 4, ArchiveAssets_EncodePng(ImageDescription{3, 4, std::vector<uint32_t>(12, 0xFF0000FFu)})},
+        {1, 8, 8, GreyJpeg(8, 8, 0x80)},
+        {4, 2, 1, TwoPixelGif()},
+    };
+    for (const Bitmap& b : bitmaps) {
         VectorObjectDescription bitmap;
         bitmap.type = 2;
         bitmap.id = int32_t(d.objects.size());
-        bitmap.bitmapKind = 3;
-        bitmap.width = size.first;
-        bitmap.height = size.second;
-        bitmap.data = ArchiveAssets_EncodePng(ImageDescription{
-            size.first, size.second, std::vector<uint32_t>(size_t(size.first * size.second), 0xFF00FF00u)});
+        bitmap.bitmapKind = b.kind;
+        bitmap.width = b.width;
+        bitmap.height = b.height;
+        bitmap.data = b.file;
         d.objects.push_back(bitmap);
     }
     std::vector<uint8_t> bytes = ArchiveVector_Encode(d);
     const char* error = nullptr;
     VectorSpriteData* v = VectorData_Parse(bytes.data(), uint32_t(bytes.size()), &error);
     ASSERT_NE(v, nullptr) << error;
-    ASSERT_EQ(v->objects.size(), 3u);
-    EXPECT_EQ(v->objects[1].width, 2);
-    EXPECT_EQ(v->objects[1].height, 1);
-    EXPECT_EQ(v->objects[2].width, 3);
-    EXPECT_EQ(v->objects[2].height, 4);
+    ASSERT_EQ(v->objects.size(), 1u + std::size(bitmaps));
+    for (size_t i = 0; i < std::size(bitmaps); ++i) {
+        const VectorObject& o = v->objects[i + 1];
+        EXPECT_EQ(o.width, bitmaps[i].width) << "bitmap kind " << bitmaps[i].kind << ", object " << i + 1;
+        EXPECT_EQ(o.height, bitmaps[i].height) << "bitmap kind " << bitmaps[i].kind << ", object " << i + 1;
+    }
     VectorData_Free(v);
 }
 

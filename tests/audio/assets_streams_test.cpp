@@ -639,11 +639,13 @@ TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
     const std::vector<uint8_t> ogg = ArchiveAudio_EncodeOgg(ArchiveAudio_Tone(441.0, 1.0, kRate, 2, 0.25), kRate, 2);
     if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
     const std::vector<uint8_t> none = ArchiveAudio_EncodeOgg({}, kRate, 2);   // no samples
+    const std::vector<uint8_t> noneMono = ArchiveAudio_EncodeOgg({}, kRate / 2, 1);
     ASSERT_FALSE(none.empty());
+    ASSERT_FALSE(noneMono.empty());
     AudioDescription audio;
-    audio.entries = {ogg, ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1), none};
+    audio.entries = {ogg, ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1), none, noneMono};
     audio.sounds = {Sound("snd_part_a", 102, 0), Sound("snd_part_b", 102, 0), Sound("snd_plain", 101, 1),
-                    Sound("snd_part_none", 102, 2)};
+                    Sound("snd_part_none", 102, 2), Sound("snd_part_none_mono", 102, 3)};
     LoadSounds(audio);
     DrivenSyncGroups driven;
     ConsoleCapture console;
@@ -751,27 +753,34 @@ TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
     // from the group's position modulo its length, which it takes as endless
     // (not 0), and gives nothing; first and audible, it gives the group its
     // format while it is open, and is closed at once, as it has nothing to
-    // mix. Either way the other part plays as alone.
+    // mix. Either way the other part plays as alone. A mono first part at
+    // half the rate gives the group its format and rate all the same: the
+    // group's position counts its frames at that rate.
     const struct {
+        int32_t none;
         float startGain;
         bool noneFirst;
-    } parts[] = {{0.0f, false}, {1.0f, true}};
+    } parts[] = {{3, 0.0f, false}, {3, 1.0f, true}, {4, 1.0f, true}};
     for (const auto& row : parts) {
-        SCOPED_TRACE(row.noneFirst ? "first" : "raised");
-        Audio_SetGain(3, row.startGain, 0);
+        SCOPED_TRACE(row.noneFirst ? (row.none == 4 ? "first, mono" : "first") : "raised");
+        Audio_SetGain(row.none, row.startGain, 0);
         driven.Play(1);   // the last group's sound fades out
         const int32_t odd = Audio_CreateSyncGroup(true);
-        ASSERT_EQ(Audio_PlayInSyncGroup(odd, row.noneFirst ? 3 : 0), 0);
-        ASSERT_EQ(Audio_PlayInSyncGroup(odd, row.noneFirst ? 0 : 3), 1);
+        ASSERT_EQ(Audio_PlayInSyncGroup(odd, row.noneFirst ? row.none : 0), 0);
+        ASSERT_EQ(Audio_PlayInSyncGroup(odd, row.noneFirst ? 0 : row.none), 1);
         Audio_StartSyncGroup(odd);
         driven.Pass();
         std::vector<int32_t> alone = driven.Play(5);
-        Audio_SetGain(3, 1.0f, 0);
+        Audio_SetGain(row.none, 1.0f, 0);
         const std::vector<int32_t> later = driven.Play(10);
         alone.insert(alone.end(), later.begin(), later.end());
-        for (size_t i = 0; i < alone.size(); ++i)
-            EXPECT_NEAR(double(alone[i]) / double(one.back()), 1.0, 0.05) << "pass " << i;
-        EXPECT_NEAR(Audio_SyncGroupGetTrackPos(odd), 15.0 * driven.kPassFrames / kRate, 1e-9);
+        if (row.none == 3) {
+            for (size_t i = 0; i < alone.size(); ++i)
+                EXPECT_NEAR(double(alone[i]) / double(one.back()), 1.0, 0.05) << "pass " << i;
+        }
+        // Whole frames at the group's rate: at half the rate, within one.
+        EXPECT_NEAR(Audio_SyncGroupGetTrackPos(odd), 15.0 * driven.kPassFrames / kRate,
+                    row.none == 4 ? 2.0 / kRate : 1e-9);
         Audio_DestroySyncGroup(odd);
     }
 }

@@ -64,21 +64,29 @@ TEST(WorkerThread, RunsTheCallbackOffTheMainThread)
 
 TEST(WorkerThread, StartedAgainItWaitsForTheThreadItRuns)
 {
-    struct Slow {
-        std::atomic<int> finished{0};
-    } slow;
+    // Each run notes how many runs had ended when it began: that holds
+    // whatever the machine's load, where a count read after the second start
+    // would race the second run's own end.
+    struct Runs {
+        std::atomic<int> began{0}, ended{0};
+        int endedAtBegin[2] = {-1, -1};
+    } runs;
     const auto work = [](WorkerThread* record) {
+        auto* r = static_cast<Runs*>(record->data);
+        const int n = r->began.fetch_add(1);
+        if (n < 2) r->endedAtBegin[n] = r->ended.load();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        static_cast<Slow*>(record->data)->finished.fetch_add(1);
+        r->ended.fetch_add(1);
         return 0;
     };
     WorkerThread record;
-    ASSERT_TRUE(record.Start(work, &slow));
-    ASSERT_TRUE(record.Start(work, &slow));
-    // The first thread has ended before the second began.
-    EXPECT_EQ(slow.finished.load(), 1);
+    ASSERT_TRUE(record.Start(work, &runs));
+    ASSERT_TRUE(record.Start(work, &runs));
     record.Join();
-    EXPECT_EQ(slow.finished.load(), 2);
+    // The first thread had ended before the second began.
+    EXPECT_EQ(runs.endedAtBegin[0], 0);
+    EXPECT_EQ(runs.endedAtBegin[1], 1);
+    EXPECT_EQ(runs.ended.load(), 2);
 }
 
 }  // namespace

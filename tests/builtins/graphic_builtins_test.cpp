@@ -247,9 +247,11 @@ TEST(GraphicBuiltins, TextureValuesAndUvs)
     // An entry on a page of no width or height: its rectangle is measured
     // by 1 / 0 as on any page (infinite, and 0 times that not a number).
     const int32_t flat = Texture_WrapHandle(BackendTexture_Construct(0, 0, 1), 0, 0);
+    // Its own share is its used width 0 times the texel width 1 / 0: not a number.
+    EXPECT_TRUE(std::isnan(G("texture_get_width", {flat}).Real()));
+    EXPECT_TRUE(std::isnan(G("texture_get_height", {flat}).Real()));
     // texture_get_width and _height take a value for an id only when it is
     // one: a number past 32 bits names no texture (cut down, it would name this one).
-    EXPECT_EQ(G("texture_get_width", {flat}).Real(), 0.0);
     EXPECT_EQ(G("texture_get_width", {double(flat) + 4294967296.0}).Real(), 1.0);
     EXPECT_EQ(G("texture_get_height", {double(flat) + 4294967296.0}).Real(), 1.0);
     *entry = TPageEntry{2, 0, 4, 4, 1, 1, 4, 4, 8, 8, int16_t(flat)};

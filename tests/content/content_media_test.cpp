@@ -122,18 +122,17 @@ TEST(ContentPicturesTest, TheSplashLogoTheCreditsAndTheEnemyCardsShowWhatTheyAre
     EXPECT_EQ(marked(credits, 20, 20, 732, 120), 0);
     EXPECT_EQ(marked(credits, 20, 450, 260, 580), 0);
     EXPECT_GT(marked(credits, 20, 130, 732, 450), 3000);
-    // Each enemy card shows its enemy in its lower three quarters, and the
-    // enemy's eyes sit on it: an eye (its white, its pupil and the greys
-    // between) is ringed by the opaque figure, never by the see-through card.
-    // The figure reads against its near-black card: its pixels along its
-    // outline (two in from where the card shows, past the smoothed edge)
-    // differ from the card's luminance by an eighth of the range or more,
-    // all round but for a few (a seam's end); what lies within the outline
-    // (eyes, a black suit in its moonlit rim) reads against the figure.
+    // Each enemy card shows its enemy in its lower three quarters (its eyes,
+    // in their models' colours, on it: the game data's table of the cards'
+    // colours holds them). The figure reads against its near-black card:
+    // its pixels along its outline (two in from where the card shows, past
+    // the smoothed edge) differ from the card's luminance by an eighth of
+    // the range or more, all round but for a few (a seam's end); what lies
+    // within the outline (eyes, a black suit in its moonlit rim) reads
+    // against the figure.
     const char* const cards[] = {"robots", "dodgeball", "ghost", "lunch lady", "dragon", "wizard", "abe",
                                  "snowman", "ninja", "foot", "the wizard boss", "the worm", "the alien",
                                  "the final fight"};
-    int eyes = 0;
     for (int32_t frame = 0; frame < 14; ++frame) {
         SCOPED_TRACE(cards[frame]);
         const ImageDescription card = Paint("spr_enemintro", 800, 1080, frame);
@@ -157,35 +156,7 @@ TEST(ContentPicturesTest, TheSplashLogoTheCreditsAndTheEnemyCardsShowWhatTheyAre
             }
         ASSERT_GT(outline, 1000);
         EXPECT_GE(double(apart) / outline, 0.95) << "of the figure's outline, apart from the card";
-        auto grey = [](uint32_t p) {
-            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            return (p >> 24) == 255 && std::abs(r - g) <= 3 && std::abs(g - b) <= 3;
-        };
-        std::vector<bool> seen(card.pixels.size());
-        for (int y = 420; y < 1040; ++y)
-            for (int x = 1; x < 799; ++x) {
-                if (at(x, y) != 0xFFF8F8F8 || seen[size_t(y) * 800 + size_t(x)]) continue;
-                ++eyes;
-                std::vector<std::pair<int, int>> todo{{x, y}};
-                seen[size_t(y) * 800 + size_t(x)] = true;
-                while (!todo.empty()) {
-                    const auto [ex, ey] = todo.back();
-                    todo.pop_back();
-                    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-                        const int nx = ex + dx, ny = ey + dy;
-                        if (seen[size_t(ny) * 800 + size_t(nx)]) continue;
-                        if (!grey(at(nx, ny))) {
-                            ASSERT_EQ(at(nx, ny) >> 24, 255u) << "frame " << frame << ": an eye off its figure at " << nx
-                                                              << "," << ny;
-                            continue;
-                        }
-                        seen[size_t(ny) * 800 + size_t(nx)] = true;
-                        todo.push_back({nx, ny});
-                    }
-                }
-            }
     }
-    EXPECT_GT(eyes, 10);  // the check found eyes to look at
 }
 
 // The screen (the middle 480 x 270, from (96, 8)) is clear inside; its

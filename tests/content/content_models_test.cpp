@@ -1037,10 +1037,15 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
 }
 
 // Which way each model faces as its Draw turns it: a body's x axis is its
-// heading, the way it flies or the way a held weapon reaches from the hand.
-// A marked part of each model (a tip, a head, a nose; or a handle) lies in
-// the front third of its drawn length, or in the back third: an arrow drawn
-// tail first flew backwards and hung short of what it stuck in.
+// heading, the way it flies or the way a held weapon reaches from the hand;
+// a figure's heading is the way it faces (its target, where it goes, the
+// aim; a figure dressed on a player's head or held in the weapon frame
+// faces the aim, which that frame turns to -x), an arrow's where it points.
+// A marked part of each model (a tip, a head, a nose, a face's eyes; or a
+// handle, a heel) lies in the front third of its drawn length, or in the
+// back third: an arrow drawn tail first flew backwards and hung short of
+// what it stuck in, and the robot, the wizard, abe, the foot minion, the
+// wizard boss and the worm turned their backs on the players they went for.
 TEST(ContentModelsTest, ModelsFaceTheWayTheirDrawTurnsThem)
 {
     std::string folder = KW_GAME_DATA;
@@ -1053,6 +1058,12 @@ TEST(ContentModelsTest, ModelsFaceTheWayTheirDrawTurnsThem)
         uint32_t mark;       // the colour (RRGGBB) of the marked part
         bool ahead;          // the mark lies in front (else behind)
         const char* what;
+        // A part taking the draw colour: the marked part is this row of the
+        // model's form, its own triangles as the build makes them, at the
+        // middle of its reach along the heading.
+        int part = -1;
+        // Drawn at the same point as this model, over whose length it lies.
+        const char* over = nullptr;
     } rows[] = {
         {"obj_arrow", "Weapons/arrow.d3d", 0, 0, 0xC0C0C8, true, "the arrow head"},
         {"obj_bullet", "Weapons/narfGun_bullet.d3d", 0, 0, 0x404040, true, "the dart's cap"},
@@ -1065,39 +1076,127 @@ TEST(ContentModelsTest, ModelsFaceTheWayTheirDrawTurnsThem)
         {"obj_boombox", "Weapons/boombox.d3d", 0, 0, 0x303030, true, "the speakers"},
         {"obj_boxingglove_r", "Weapons/boxingglove_right.d3d", 8, 180, 0xE8E8E8, false, "the glove's cuff"},
         {"obj_boxingglove_l", "Weapons/boxingglove_left.d3d", 8, 180, 0xE8E8E8, false, "the glove's cuff"},
+        {"obj_fist_r", "PlayerParts/hands/bearClaw_r.d3d", 8, 180, 0xF8F0E0, true, "the bear's claws"},
+        {"obj_fist_l", "PlayerParts/hands/bearClaw_l.d3d", 8, 180, 0xF8F0E0, true, "the bear's claws"},
+        // The enemies and bosses, toward their targets.
+        {"obj_enemy_robo", "Enemy/robo_upperBody_1.d3d", 0, 0, 0xFF2020, true, "the robot's eyes"},
+        {"obj_enemy_robo", "Enemy/robo_upperBody_1.d3d", 0, 0, 0x404048, true, "the robot's chest plate"},
+        {"obj_enemy_spewer", "Enemy/LunchLady_HeadandBody.d3d", 0, 180, 0x181818, true, "the lunch lady's eyes"},
+        {"obj_enemy_spewer", "Enemy/LunchLady_Ladle.d3d", 0, 180, 0xD0D0D8, true, "the ladle's bowl"},
+        {"obj_enemy_tank", "Enemy/snowman_head.d3d", 0, 180, 0xFF7A10, true, "the snowman's nose"},
+        {"obj_enemy_tank", "Enemy/snowman_chestandarms.d3d", 0, 180, 0x202020, true, "the snowman's buttons"},
+        {"obj_enemy_wizard", "Enemy/wizard_headandbook.d3d", 0, 0, 0x181818, true, "the wizard's eyes"},
+        {"obj_enemy_wizard", "Enemy/wizard_headandbook.d3d", 0, 0, 0xA04020, true, "the wizard's spell book"},
+        {"obj_enemy_dragon", "Enemy/Dragon_HeadTop.d3d", 0, 0, 0x181818, true, "the dragon's nostrils"},
+        {"obj_enemy_dragon", "Enemy/Dragon_LowerJaw.d3d", 0, 0, 0xFFFFF0, true, "the dragon's teeth"},
+        {"obj_enemy_dragon", "Enemy/Dragon_Torso.d3d", 0, 0, 0xF8F0C0, true, "the dragon's belly"},
+        {"obj_enemy_dragon", "Enemy/Dragon_Feet.d3d", 0, 0, 0xFFF0B0, true, "the dragon's claws"},
+        {"obj_enemy_abe", "Enemy/abeHead.d3d", 0, 0, 0xF0F0F0, true, "abe's shirt front"},
+        {"obj_enemy_abe", "Enemy/abeFoot.d3d", 0, 0, 0, false, "abe's heel", 2},
+        {"obj_enemy_abe", "Enemy/abesaxe.d3d", 25, 0, 0xC8C8D0, true, "the axe's blade"},
+        {"obj_enemy_ninja", "Enemy/ninja_UpperBody.d3d", 0, 180, 0x181818, true, "the ninja's eyes"},
+        {"obj_enemy_footminion", "Enemy/FootMinion.d3d", 0, 0, 0xFFB0A0, true, "the foot's toes"},
+        {"obj_enemy_footminion", "Enemy/FootMinion_r.d3d", 0, 0, 0xFFB0A0, true, "the foot's toes"},
+        {"obj_enemy_boss_wizard", "Enemy/wizard_boss.d3d", 0, 0, 0x181818, true, "the wizard boss's eyes"},
+        {"obj_enemy_boss_wizard", "Enemy/wizard_mouth.d3d", 0, 0, 0x401010, true, "the wizard boss's mouth", -1,
+         "Enemy/wizard_boss.d3d"},
+        {"obj_enemy_boss_worm", "Enemy/Dragon_HeadTop_Boss.d3d", 0, 0, 0xFFE020, true, "the worm's eyes"},
+        {"obj_enemy_boss_worm", "Enemy/Dragon_LowerJaw_Boss.d3d", 0, 0, 0xFFFFF0, true, "the worm's teeth"},
+        // The tail end's joint holds its +x toward the segment ahead of it.
+        {"obj_enemy_boss_worm_tail", "Enemy/dragonWeakSpot_Boss.d3d", 1, 0, 0, false, "the tail's spike", 1},
+        {"obj_enemy_boss_alien", "Enemy/Alien_Head.d3d", 0, 180, 0x101010, true, "the alien's eyes"},
+        {"obj_enemy_boss_alien", "Enemy/Alien_Torso.d3d", 0, 180, 0xFF40FF, true, "the alien's belly spot"},
+        {"obj_enemy_boss_alien", "Enemy/Alien_Gun.d3d", 0, 180, 0xFF40FF, true, "the gun's muzzle"},
+        {"obj_enemy_boss_alien", "Enemy/Alien_LeftFoot.d3d", 0, 180, 0, false, "the alien's heel", 2},
+        {"obj_alientrail", "Enemy/Alien_Full.d3d", 0, 180, 0x101010, true, "the alien's eyes"},
+        // The players' heads (the ghost's too) turned to the aim, their
+        // wearables with them, and their shoes.
+        {"obj_player", "PlayerParts/heads/bearHead.d3d", 0, 180, 0x181818, true, "the bear's eyes and nose"},
+        {"obj_player", "PlayerParts/heads/deerHead.d3d", 0, 180, 0x181818, true, "the deer's eyes and nose"},
+        {"obj_player", "PlayerParts/heads/duckHead.d3d", 0, 180, 0xFF8A10, true, "the duck's bill"},
+        {"obj_player", "PlayerParts/heads/lionHead.d3d", 0, 180, 0x181818, true, "the lion's eyes"},
+        {"obj_player", "PlayerParts/heads/rabbitHead.d3d", 0, 180, 0x181818, true, "the rabbit's eyes"},
+        {"obj_player", "PlayerParts/heads/ramHead.d3d", 0, 180, 0x181818, true, "the ram's eyes"},
+        {"obj_player", "PlayerParts/heads/sharkHead.d3d", 0, 180, 0x181818, true, "the shark's eyes"},
+        {"obj_player", "PlayerParts/heads/turtleHead.d3d", 0, 180, 0x181818, true, "the turtle's eyes"},
+        {"obj_player", "PlayerParts/heads/Dragon_Head_Player.d3d", 0, 180, 0x181818, true, "the dragon's nostrils"},
+        {"obj_player", "PlayerParts/heads/tvHead.d3d", 0, 180, 0xC0FFC0, true, "the TV's screen"},
+        {"obj_player", "PlayerParts/wearables/crown.d3d", 0, 180, 0xE02040, true, "the crown's jewel"},
+        {"obj_player", "PlayerParts/wearables/nerdglasses.d3d", 0, 180, 0xE0F0FF, true, "the glasses' lenses"},
+        {"obj_player", "PlayerParts/feet/leftBoot.d3d", 0, 180, 0, false, "the shoe's heel", 2},
+        {"obj_player", "PlayerParts/feet/rightBoot.d3d", 0, 180, 0, false, "the shoe's heel", 2},
+        // Held in the weapon frame.
+        {"obj_player", "Weapons/camera.d3d", 0, 180, 0x303030, true, "the camera's lens"},
+        {"obj_player", "Weapons/marshmellowGun.d3d", 0, 180, 0x303030, true, "the gun's muzzle"},
+        {"obj_player", "Weapons/hairdryer.d3d", 0, 180, 0x303030, true, "the dryer's nozzle"},
+        {"obj_player", "Weapons/waterpistol.d3d", 0, 180, 0x303030, true, "the pistol's muzzle"},
+        {"obj_player", "Weapons/supersoaker.d3d", 0, 180, 0x303030, true, "the soaker's muzzle"},
+        {"obj_player", "Weapons/confettiPopper.d3d", 0, 180, 0x303030, true, "the popper's mouth"},
+        {"obj_player", "Weapons/mortarlauncher.d3d", 0, 180, 0x303030, true, "the launcher's mouth"},
+        {"obj_player", "Weapons/laserPointer.d3d", 0, 180, 0x303030, true, "the pointer's lens"},
+        {"obj_player", "Weapons/gumballMachinegun.d3d", 0, 180, 0x303030, true, "the gun's muzzle"},
+        {"obj_player", "Weapons/narfGun.d3d", 0, 180, 0x303030, true, "the gun's muzzle"},
+        {"obj_player", "Weapons/potatoGun.d3d", 0, 180, 0x303030, true, "the cannon's muzzle"},
+        {"obj_player", "Weapons/bottleRocket.d3d", 0, 180, 0xFF3030, true, "the rocket's nose"},
+        {"obj_player", "Weapons/paperAirplane.d3d", 0, 180, 0xFF3030, true, "the plane's nose"},
+        {"obj_player", "Weapons/bow.d3d", 0, 180, 0xF0F0F0, false, "the bow's string"},
+        {"obj_player", "Weapons/slingShot.d3d", 0, 180, 0xF0F0F0, false, "the sling's band"},
+        {"obj_player", "Weapons/magnifyingGlass.d3d", 0, 180, 0xFFE040, true, "the glass's lens"},
+        {"obj_player", "Weapons/trumpet.d3d", 0, 180, 0xFFE040, true, "the trumpet's bell"},
+        {"obj_player", "Weapons/footBallPads.d3d", 0, 180, 0, true, "the pads' chest plate", 2},
+        // Where the player aims and toward the nearest enemy.
+        {"obj_player", "Misc/shootindArrow.d3d", 0, 0, 0, true, "the aim arrow's head", 1},
+        {"obj_player", "Misc/shootindArrow2.d3d", 0, 0, 0, true, "the firing arrow's head", 1},
+        {"obj_player", "Misc/indArrow.d3d", 0, 0, 0, true, "the enemy arrow's head", 1},
+        // The flyers, which the yaw turns nose first into their travel.
+        {"obj_chopper", "Misc/helicopter.d3d", 0, 180, 0xA0D0FF, true, "the cabin's window"},
+        {"obj_kite", "Weapons/kite_flyer.d3d", 0, 180, 0xFF3030, false, "the bow on its tail"},
     };
     Manifest manifest;
     std::string error;
     ASSERT_TRUE(Manifest_Load(KW_CONTENT_MANIFEST, &manifest, &error)) << error;
     for (const Facing& row : rows) {
         SCOPED_TRACE(std::string(row.object) + " " + row.model + ": " + row.what);
-        std::ifstream file(folder + "/" + row.model, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        std::vector<Triangle> triangles, parts;
-        ASSERT_TRUE(Triangles(text, &triangles));
+        const auto built = [&](const char* path, std::vector<Triangle>* out) {
+            std::ifstream file(folder + "/" + path, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            return Triangles(text, out);
+        };
+        std::vector<Triangle> triangles, parts, length;
+        ASSERT_TRUE(built(row.model, &triangles));
+        ASSERT_TRUE(built(row.over ? row.over : row.model, &length));
         const auto model = std::find_if(manifest.models.begin(), manifest.models.end(),
                                         [&](const ManifestModel& m) { return m.path == row.model; });
         ASSERT_NE(model, manifest.models.end());
-        ASSERT_TRUE(InPartColours(*model, &parts));
-        ASSERT_EQ(parts.size(), triangles.size());
+        if (row.part >= 0) {
+            ASSERT_LT(size_t(row.part), model->parts.size());
+            ManifestModel alone = *model;
+            alone.parts = {model->parts[size_t(row.part)]};
+            ASSERT_TRUE(InPartColours(alone, &parts));
+        } else {
+            ASSERT_TRUE(InPartColours(*model, &parts));
+            ASSERT_EQ(parts.size(), triangles.size());
+        }
         const float a = row.turn * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
-        float low = 1e9f, high = -1e9f, markSum = 0;
+        // Along the heading, with the engine's turn about the vertical.
+        const auto along = [&](const Corner& k) { return (k.p[0] + row.dx) * c + k.p[1] * s; };
+        float low = 1e9f, high = -1e9f, markSum = 0, markLow = 1e9f, markHigh = -1e9f;
         int marks = 0;
-        for (size_t t = 0; t < triangles.size(); ++t)
-            for (size_t j = 0; j < 3; ++j) {
-                const Corner& k = triangles[t][j];
-                const Corner& part = parts[t][j];
-                // Along the heading, with the engine's turn about the vertical.
-                const float x = (k.p[0] + row.dx) * c + k.p[1] * s;
-                low = std::min(low, x), high = std::max(high, x);
+        for (const Triangle& t : length)
+            for (const Corner& k : t) low = std::min(low, along(k)), high = std::max(high, along(k));
+        for (const Triangle& t : parts)
+            for (const Corner& part : t) {
                 // Coloured vertices are stored blue-green-red, shaded by how
                 // far they face up (full on top, 0.8 on the sides).
                 const float shade = 0.8f + 0.2f * part.n[2];
                 uint32_t bgr = 0;
                 for (int i = 0; i < 3; ++i)
                     bgr |= uint32_t(std::min(255.0f, float(row.mark >> (16 - 8 * i) & 0xFF) * shade + 0.5f)) << (8 * i);
-                if (!part.drawColoured && part.colour == bgr) markSum += x, ++marks;
+                if (row.part < 0 && (part.drawColoured || part.colour != bgr)) continue;
+                markSum += along(part), ++marks;
+                markLow = std::min(markLow, along(part)), markHigh = std::max(markHigh, along(part));
             }
+        if (row.part >= 0) markSum = (markLow + markHigh) / 2 * float(marks);
         if (marks == 0) {
             ADD_FAILURE() << "no part of colour " << std::hex << row.mark;
             continue;

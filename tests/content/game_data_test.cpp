@@ -1114,37 +1114,49 @@ TEST_F(GameDataTest, PicturesTheGameDrawsShowWhatTheyAre)
     }
 }
 
-// Each enemy introduction card shows its enemy in the colours a match draws
-// it in. The enemies are drawn unlit, so a model's part shows its colour (in
-// the model's form, model_parts.tsv) times the texture its enemy's Draw gives
-// the model. Of the figure (the card's opaque pixels below its text; the
-// card's ground lets a little through), each listed part covers at least its
-// share, and what lies off every listed part is no more than the smoothed
-// edges between parts, the card's own white eyes and pupils, the moonlit rim
-// round a figure in black and the dragon's flames. The worm was pink where
-// the match draws it green, the wizard boss purple where it is red, the
-// lunch lady white where she is pink.
+// Each enemy introduction card shows its enemy as a match draws it. The
+// enemies are drawn unlit, so a model's part shows its colour (in the
+// model's form, model_parts.tsv) times the texture its enemy's Draw gives
+// the model; the ghost is drawn additively. Of the figure (the card's opaque
+// pixels below its text; the card's ground lets a little through), each
+// listed part covers at least its share, and what lies off every listed part
+// is no more than the smoothed edges between parts, the moonlit rim round a
+// figure in black and the dragon's flames. The worm was pink where the match
+// draws it green, the wizard boss purple where it is red, the lunch lady
+// white where she is pink; every face had the card's own white eyes with
+// pupils, the dodgeball eyes the match's ball lacks, the ghost was a sheet.
 TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
 {
     struct Part {
         const char* texture;  // as the enemy's Draw gives it to the model
         uint32_t colour;      // the part's colour in the model's form
         double least;         // of the figure's pixels
+        // Drawn additively (the ghost) at its brightest: the part on the near
+        // side of the head over its far side, added to the card (0: the far
+        // side alone, round the head's outline).
+        bool glow = false;
+        // The figure's eyes: each lies on the figure, ringed by it, never by
+        // the see-through card.
+        bool eyes = false;
     };
     struct Card {
         int32_t frame;
         const char* enemy;
         std::vector<Part> parts;
     };
+    // The eyes are their models' own, in their colours.
     const std::vector<Part> wizardBoss = {{"bg_wizard_red_tex", 0xFFFFFF, 0.3}, {"bg_wizard_red_tex", 0xF8D0B0, 0.08},
-                                          {"bg_wizard_red_tex", 0xFFE040, 0}, {"bg_wizard_red_tex", 0xF0F0F0, 0}};
+                                          {"bg_wizard_red_tex", 0xFFE040, 0},   {"bg_wizard_red_tex", 0xF0F0F0, 0},
+                                          {"bg_wizard_red_tex", 0x181818, 0.002, false, true}, {"bg_wizard_red_tex", 0x401010, 0.001},
+                                          {"bg_wizard_red_tex", 0x906030, 0.005}, {"bg_wizard_red_tex", 0x60E0FF, 0.002}};
     // The worm's head and segments take the dragon's texture; its tail end
     // blinks between it and the hurt texture (bg_red2 only until its first blink).
-    const std::vector<Part> worm = {{"bg_dragon_tex", 0xFFFFFF, 0.28}, {"bg_dragon_tex", 0xD0D0D0, 0.1},
-                                    {"bg_dragon_tex", 0xFFF0B0, 0}, {"bg_dragon_tex", 0xC03030, 0},
+    const std::vector<Part> worm = {{"bg_dragon_tex", 0xFFFFFF, 0.28},     {"bg_dragon_tex", 0xD0D0D0, 0.1},
+                                    {"bg_dragon_tex", 0xFFF0B0, 0},        {"bg_dragon_tex", 0xC03030, 0},
+                                    {"bg_dragon_tex", 0xFFE020, 0.003, false, true},    {"bg_dragon_tex", 0xFFFFF0, 0},
                                     {"bg_dragon_hurt_tex", 0xFFFFFF, 0.07}, {"bg_dragon_hurt_tex", 0xFFFFE0, 0}};
     const std::vector<Part> alien = {{"bg_alien_tex", 0xFFFFFF, 0.35}, {"bg_alien_tex", 0xFF40FF, 0.03},
-                                     {"bg_alien_tex", 0xC0C0D0, 0}};
+                                     {"bg_alien_tex", 0xC0C0D0, 0.002}, {"bg_alien_tex", 0x101010, 0.05, false, true}};
     std::vector<Part> all = wizardBoss;
     all.insert(all.end(), worm.begin(), worm.end());
     all.insert(all.end(), alien.begin(), alien.end());
@@ -1153,35 +1165,43 @@ TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
         {0, "robots",
          {{"bg_robo_tex", 0xFFFFFF, 0.15}, {"bg_robo_tex", 0xE0E0E0, 0.1}, {"bg_robo_tex", 0xC0C0C0, 0},
           {"bg_robo_tex", 0x707070, 0}, {"bg_robo_tex", 0xA0A0A0, 0}, {"bg_robo_tex", 0x404048, 0},
-          {"bg_robo_tex", 0xFF2020, 0.015}, {"bg_robo_tex", 0x808080, 0}, {"bg_robo_tex", 0xFF3030, 0}}},
-        {1, "dodgeball", {{"bg_dodgeball2", 0xFFFFFF, 0.8}}},
-        {2, "ghost", {{"bg_ghosty", 0xFFFFFF, 0.8}}},
+          {"bg_robo_tex", 0xFF2020, 0.015, false, true}, {"bg_robo_tex", 0x808080, 0}, {"bg_robo_tex", 0xFF3030, 0}}},
+        // The ball bare, as the loader makes it.
+        {1, "dodgeball", {{"bg_dodgeball2", 0xFFFFFF, 0.97}}},
+        // A head glowing white where both its sides add up, its dark eyes and
+        // nose over the far side, the far side alone round its outline.
+        {2, "ghost",
+         {{"bg_ghosty", 0xFFFFFF, 0.6, true}, {"bg_ghosty", 0x181818, 0.01, true, true}, {"bg_ghosty", 0, 0.03, true}}},
         {3, "lunch lady",
          {{"bg_lunchlady_tex", 0xFFFFFF, 0.15}, {"bg_lunchlady_tex", 0xF8D0B0, 0.08}, {"bg_lunchlady_tex", 0xF8F8F8, 0},
           {"bg_lunchlady_tex", 0xE0E0F0, 0}, {"bg_lunchlady_tex", 0xC02030, 0}, {"bg_lunchlady_tex", 0xC0C0C8, 0},
-          {"bg_lunchlady_tex", 0xD0D0D8, 0}}},
+          {"bg_lunchlady_tex", 0xD0D0D8, 0}, {"bg_lunchlady_tex", 0x181818, 0.003, false, true}}},
         {4, "dragon",
          {{"bg_dragon_tex", 0xFFFFFF, 0.35}, {"bg_dragon_tex", 0xE0FFE0, 0.07}, {"bg_dragon_tex", 0xFFF0B0, 0.02},
-          {"bg_dragon_tex", 0xE0E0E0, 0}}},
+          {"bg_dragon_tex", 0xE0E0E0, 0}, {"bg_dragon_tex", 0xF0E020, 0.002, false, true}, {"bg_dragon_tex", 0x181818, 0}}},
         {5, "wizard",
          {{"bg_wizard_tex", 0xFFFFFF, 0.3}, {"bg_wizard_tex", 0xF8D0B0, 0.08}, {"bg_wizard_tex", 0xFFE040, 0},
-          {"bg_wizard_tex", 0xF0F0F0, 0}}},
+          {"bg_wizard_tex", 0xF0F0F0, 0}, {"bg_wizard_tex", 0x181818, 0.002, false, true}, {"bg_wizard_tex", 0xA04020, 0.01},
+          {"bg_wizard_tex", 0xF8F0D8, 0}}},
         {6, "abe",
          {{"bg_abehead_tex", 0x303038, 0.17}, {"bg_abehead_tex", 0xFFFFFF, 0.04}, {"bg_abehead_tex", 0xF0F0F0, 0.01},
           {"bg_abehead_tex", 0x202020, 0}, {"bg_abehead_tex", 0x604030, 0}, {"bg_abehead_tex", 0x302018, 0},
-          {"bg_abehead_tex", 0x905A30, 0}, {"bg_abehead_tex", 0xC8C8D0, 0}}},
+          {"bg_abehead_tex", 0x905A30, 0}, {"bg_abehead_tex", 0xC8C8D0, 0}, {"bg_abehead_tex", 0x181818, 0.002, false, true}}},
         {7, "snowman",
          {{"bg_snowman_tex", 0xFFFFFF, 0.35}, {"bg_snowman_tex", 0x202020, 0.06}, {"bg_snowman_tex", 0xD03030, 0.015},
-          {"bg_snowman_tex", 0x704020, 0}, {"bg_snowman_tex", 0xFF7A10, 0}, {"bg_snowman_tex", 0xC02020, 0}}},
-        {8, "ninja", {{"bg_ninja_tex", 0xFFFFFF, 0.35}, {"bg_ninja_tex", 0xFF2020, 0}}},
-        {9, "foot", {{"bg_foot_tex", 0xFFFFFF, 0.45}, {"bg_foot_tex", 0xFFB0A0, 0.04}}},
+          {"bg_snowman_tex", 0x704020, 0}, {"bg_snowman_tex", 0xFF7A10, 0}, {"bg_snowman_tex", 0xC02020, 0},
+          {"bg_snowman_tex", 0x181818, 0.002, false, true}}},
+        {8, "ninja",
+         {{"bg_ninja_tex", 0xFFFFFF, 0.35}, {"bg_ninja_tex", 0xFF2020, 0}, {"bg_ninja_tex", 0xF0D0B0, 0.005},
+          {"bg_ninja_tex", 0x181818, 0.001, false, true}}},
+        {9, "foot", {{"bg_foot_tex", 0xFFFFFF, 0.45}, {"bg_foot_tex", 0xFFB0A0, 0.04}, {"bg_foot_tex", 0x181818, 0.002, false, true}}},
         {10, "the wizard boss", wizardBoss},
         {11, "the worm", worm},
         {12, "the alien", alien},
         {13, "the final fight", all},
     };
-    // The card's own marks: the eyes' white and pupil, the moonlit rim.
-    const uint32_t own[] = {0xF8F8F8, 0x101010, 0x8C94B0};
+    // The card's own mark: the moonlit rim round figures dressed in black.
+    const uint32_t own[] = {0x8C94B0};
     // A texture's own colour: its lightest texel (the weave shades every
     // other square of texels a little).
     std::map<std::string, uint32_t> known;
@@ -1213,10 +1233,26 @@ TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
     ASSERT_EQ(sprite->frameCount, 14);
     for (const Card& card : cards) {
         SCOPED_TRACE(card.enemy);
+        // The card's own colour, beside its figure.
+        const std::array<int, 4> ground = PagePixel(sprite->entries[card.frame], 40, 420);
         std::vector<uint32_t> colours;
-        for (const Part& p : card.parts) colours.push_back(times(colourOf(p.texture), p.colour));
+        for (const Part& p : card.parts) {
+            if (!p.glow) {
+                colours.push_back(times(colourOf(p.texture), p.colour));
+                continue;
+            }
+            const uint32_t tex = colourOf(p.texture), near = times(tex, p.colour);
+            uint32_t sum = 0;
+            for (int k = 0; k < 3; ++k) {
+                const int shift = 16 - 8 * k;
+                const double added = ground[k] + 0.6 * (near >> shift & 0xFF) + 0.6 * (tex >> shift & 0xFF);
+                sum |= uint32_t(std::min(255.0, std::round(added))) << shift;
+            }
+            colours.push_back(sum);
+        }
         std::vector<int> on(colours.size());
         int figure = 0, off = 0;
+        std::vector<std::array<int32_t, 3>> eyes;  // a pixel of each eye part's colour met: x, y, part
         // Every other pixel each way: the shares are the figure's all the same.
         for (int32_t y = 400; y < sprite->height; y += 2)
             for (int32_t x = 0; x < sprite->width; x += 2) {
@@ -1225,7 +1261,10 @@ TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
                 ++figure;
                 bool listed = false;
                 for (size_t k = 0; k < colours.size(); ++k)
-                    if (near(p, colours[k])) ++on[k], listed = true;
+                    if (near(p, colours[k])) {
+                        ++on[k], listed = true;
+                        if (card.parts[k].eyes) eyes.push_back({x, y, int32_t(k)});
+                    }
                 for (uint32_t mark : own) listed = listed || near(p, mark);
                 off += !listed;
             }
@@ -1234,6 +1273,31 @@ TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
             EXPECT_GE(double(on[k]) / figure, card.parts[k].least)
                 << card.parts[k].texture << " times " << std::hex << card.parts[k].colour;
         EXPECT_LE(double(off) / figure, 0.03) << "of the figure off its enemy's colours";
+        // Each eye met, the run of its colour's pixels, and what rings it.
+        const int32_t w = sprite->width;
+        std::vector<std::vector<bool>> seen(colours.size());
+        for (const auto& [x, y, k] : eyes) {
+            std::vector<bool>& in = seen[size_t(k)];
+            in.resize(size_t(w) * size_t(sprite->height));
+            if (in[size_t(y) * size_t(w) + size_t(x)]) continue;
+            std::vector<std::pair<int32_t, int32_t>> todo{{x, y}};
+            in[size_t(y) * size_t(w) + size_t(x)] = true;
+            while (!todo.empty()) {
+                const auto [ex, ey] = todo.back();
+                todo.pop_back();
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                    const int32_t nx = ex + dx, ny = ey + dy;
+                    if (in[size_t(ny) * size_t(w) + size_t(nx)]) continue;
+                    const std::array<int, 4> p = PagePixel(sprite->entries[card.frame], nx, ny);
+                    if (!near(p, colours[size_t(k)])) {
+                        ASSERT_EQ(p[3], 255) << "an eye off its figure at " << nx << "," << ny;
+                        continue;
+                    }
+                    in[size_t(ny) * size_t(w) + size_t(nx)] = true;
+                    todo.push_back({nx, ny});
+                }
+            }
+        }
     }
 }
 
@@ -2283,10 +2347,18 @@ bool InsideAny(const PlacedBoxes& boxes, double x, double y)
     return std::any_of(boxes.begin(), boxes.end(), [&](const auto& box) { return DistanceToBox(x, y, box) == 0; });
 }
 
-// The first crates land only on a point of a portal zone more than 600 from
-// the players and 100 clear of every wall: without one the match set-up
-// would draw points for ever. Each zone must be mostly such points.
-TEST_F(GameDataTest, PortalZonesLieFarFromTheSpawnCentreAndClearOfWalls)
+// Crates land only inside a portal zone and clear of walls: the set-up's
+// first fifteen 100 clear of every wall and farther than 600 from the
+// players' start, those Alarm 3 drops later 90 clear, with B-DAY within 320
+// on each axis of the living players' centre. Each draws again until a
+// point passes, and a room without one ends the game. So the zones lie
+// within the crates' range (100 to the room's size less 100), a good share
+// of the set-up's draws passes, and wherever the players' centre is in the
+// room its B-DAY square holds a point of a zone 90 clear of every wall: the
+// suburb's and the camp's zones left half their fields without one, the
+// school's its lower third with the players' start, and a match of bots in
+// the suburb drew for a crate there without end.
+TEST_F(GameDataTest, PortalZonesHoldEveryCrateTheMatchDrops)
 {
     struct Case {
         const char* room;
@@ -2295,33 +2367,62 @@ TEST_F(GameDataTest, PortalZonesLieFarFromTheSpawnCentreAndClearOfWalls)
                  {"rm_void", 1280, 1280}};
     const int wall = ObjectIndex("obj_wall"), zone = ObjectIndex("obj_portalzone");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
         CRoomData* room = Room_Get(Room_FindByName(c.room));
-        const PlacedBoxes walls = BoxesOf(room, wall, true);
+        const PlacedBoxes walls = BoxesOf(room, wall, true), zones = BoxesOf(room, zone, false);
         for (int i = 0; i < room->placedInstances->count; ++i) {
             const PlacedInstanceRecord* z = PlacedIn(room, i);
             if (z->objectIndex != zone) continue;
-            SCOPED_TRACE(std::string(c.room) + " zone " + std::to_string(z->id));
+            SCOPED_TRACE("zone " + std::to_string(z->id));
             ASSERT_EQ(z->rotation, 0.0f);
-            const CSprite* s = Sprite_FromIndex(Object_Get(zone)->sprite);
-            ASSERT_NE(s, nullptr);
-            const double left = z->x - s->xorigin * z->xScale, top = z->y - s->yorigin * z->yScale;
-            const double right = left + s->width * z->xScale, bottom = top + s->height * z->yScale;
-            // Portals go at 300 to room size - 300, crates at 100 to room size - 100.
-            EXPECT_GE(left, 300);
-            EXPECT_GE(top, 300);
-            EXPECT_LE(right, room->width - 300);
-            EXPECT_LE(bottom, room->height - 300);
-            int good = 0, all = 0;
-            for (double x = left + 10; x < right; x += 40)
-                for (double y = top + 10; y < bottom; y += 40) {
-                    ++all;
-                    if (std::hypot(x - c.spawnX, y - c.spawnY) <= 600) continue;
-                    bool clear = true;
-                    for (const auto& box : walls) clear = clear && DistanceToBox(x, y, box) > 100;
-                    good += clear;
-                }
-            EXPECT_GE(good * 2, all) << good << " of " << all << " points";
+            const auto box = PlacedBox(z);
+            EXPECT_GE(std::min(box[0].first, box[2].first), 100);
+            EXPECT_GE(std::min(box[0].second, box[2].second), 100);
+            EXPECT_LE(std::max(box[0].first, box[2].first), room->width - 100);
+            EXPECT_LE(std::max(box[0].second, box[2].second), room->height - 100);
         }
+        // How far a point lies from the nearest wall, up to `most`.
+        std::vector<std::array<double, 4>> bounds;  // each wall's extent: x0, y0, x1, y1
+        for (const auto& box : walls) {
+            std::array<double, 4> b = {1e30, 1e30, -1e30, -1e30};
+            for (const auto& [bx, by] : box) b = {std::min(b[0], bx), std::min(b[1], by), std::max(b[2], bx), std::max(b[3], by)};
+            bounds.push_back(b);
+        }
+        auto clearance = [&](double x, double y, double most) {
+            double nearest = most;
+            for (size_t k = 0; k < walls.size(); ++k) {
+                const std::array<double, 4>& b = bounds[k];
+                if (x < b[0] - nearest || x > b[2] + nearest || y < b[1] - nearest || y > b[3] + nearest) continue;
+                nearest = std::min(nearest, DistanceToBox(x, y, walls[k]));
+            }
+            return nearest;
+        };
+        // The set-up's draws, over the crates' range.
+        int setUp = 0, draws = 0;
+        for (double x = 120; x < room->width - 100; x += 40)
+            for (double y = 120; y < room->height - 100; y += 40) {
+                ++draws;
+                setUp += InsideAny(zones, x, y) && std::hypot(x - c.spawnX, y - c.spawnY) > 600 && clearance(x, y, 101) > 100;
+            }
+        EXPECT_GE(setUp * 20, draws) << setUp << " of " << draws << " of the set-up's draws pass";
+        // The points a B-DAY crate may land on, every 20 units, counted
+        // over the rows and columns up to each.
+        const int32_t step = 20, nx = room->width / step, ny = room->height / step;
+        std::vector<int> sum(size_t(nx + 1) * size_t(ny + 1));
+        auto at = [&](int32_t i, int32_t j) -> int& { return sum[size_t(j) * size_t(nx + 1) + size_t(i)]; };
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i) {
+                const double x = (i + 0.5) * step, y = (j + 0.5) * step;
+                at(i + 1, j + 1) = int(InsideAny(zones, x, y) && clearance(x, y, 91) > 90) + at(i, j + 1) + at(i + 1, j) - at(i, j);
+            }
+        int without = 0;
+        for (int32_t j = 0; j < ny; j += 2)
+            for (int32_t i = 0; i < nx; i += 2) {
+                const int32_t r = 320 / step, i0 = std::max(0, i - r), j0 = std::max(0, j - r);
+                const int32_t i1 = std::min(nx, i + r + 1), j1 = std::min(ny, j + r + 1);
+                without += at(i1, j1) - at(i0, j1) - at(i1, j0) + at(i0, j0) == 0;
+            }
+        EXPECT_EQ(without, 0) << "players' centres whose B-DAY square holds no point for a crate";
     }
 }
 

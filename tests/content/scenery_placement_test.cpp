@@ -260,6 +260,32 @@ TEST_F(SceneryPlacementTest, FixedSceneryStaysOutOfTheFieldOrOnItsBodiesAndBurie
     EXPECT_EQ(drawnModels, 14 + 38) << "the world drawing's models and the tall fences";
 }
 
+// The camp's river comes down a ramp from the east (the world drawing's floor
+// from (W - 1, 0) at height -1 to (W + 1200, 320) at 450): out of a hill,
+// which stands over the ramp's upper end all across it, and beside a bank
+// along its south side, which stands at least 10 over its edge all the way
+// up (the big rocks placed along its north side close that one). The upper
+// end hung 453 over the flat ground, and the south edge over the ground the
+// ramp rose from.
+TEST_F(SceneryPlacementTest, TheCampsRiverComesDownOutOfAHillBesideABank)
+{
+    CRoomData* room = Room_Get(Room_FindByName("rm_forest"));
+    ASSERT_NE(room, nullptr);
+    const double W = room->width;
+    std::vector<Flat> scenery;
+    for (const Drawn& d : DrawnIn("rm_forest", room)) scenery.insert(scenery.end(), d.model.begin(), d.model.end());
+    const auto river = [&](double x) { return -1 + 451 * (x - (W - 1)) / 1201; };
+    int open = 0;
+    std::string first;
+    for (double y = 0; y <= 320; y += 4)
+        if (Top(scenery, W + 1200, y) <= 450 && open++ == 0) first = "the upper end at y " + std::to_string(y);
+    for (double x = W; x <= W + 1200; x += 4)
+        if (Top(scenery, x, 322) < river(x) + 10 && open++ == 0)
+            first = "beside the south edge at x " + std::to_string(x) + ", where the river lies at " +
+                    std::to_string(river(x)) + ", the ground at " + std::to_string(Top(scenery, x, 322));
+    EXPECT_EQ(open, 0) << "points of the river's upper end and south edge over open ground, first " << first;
+}
+
 // The tall fences stand in rows 256 apart, drawn unscaled and turned as
 // placed: each panel reaches the next along its row, so the ring is a fence
 // and not posts with gaps, and no two overlap (their faces would share a

@@ -183,7 +183,8 @@ void Create(int32_t object)
 
 // The enemy introduction cards by frame, the figures each shows and the
 // colour most of its figure shows: its enemy's body as the match draws it
-// (its texture's colour, or abe's suit, the texture times its part's colour).
+// (its texture's colour, or abe's suit, the texture times its part's colour;
+// the ghost's glow, white where both sides of its head add up).
 struct IntroductionCard {
     int32_t frame;
     const char* name;
@@ -191,7 +192,7 @@ struct IntroductionCard {
     uint32_t body;
 };
 constexpr IntroductionCard IntroductionCards[] = {
-    {0, "robots", 1, 0x9AA4B0},       {1, "dodgeball", 1, 0xD0402E},   {2, "ghost", 1, 0xEEF2FF},
+    {0, "robots", 1, 0x9AA4B0},       {1, "dodgeball", 1, 0xD0402E},   {2, "ghost", 1, 0xFFFFFF},
     {3, "lunchlady", 1, 0xF08CB4},    {4, "dragon", 1, 0x3FA83F},      {5, "wizard", 1, 0x5A3CC8},
     {6, "abe", 1, 0x1A1109},          {7, "snowman", 1, 0xFAFAFA},     {8, "ninja", 1, 0x24242C},
     {9, "foot", 1, 0xE8B48C},         {10, "wizard_boss", 1, 0xC0302C}, {11, "worm_boss", 1, 0x3FA83F},

@@ -19,6 +19,7 @@
 
 #include <png.h>
 
+#include "engine/assets/background.h"
 #include "engine/assets/texture.h"
 #include "engine/graphics/d3d_models.h"
 #include "engine/graphics/d3d_primitives.h"
@@ -216,6 +217,13 @@ std::array<double, 2> OnScreen(const Matrix44& m, double x, double y, double z, 
     double c[4];
     for (int k = 0; k < 4; ++k) c[k] = x * m.m[0][k] + y * m.m[1][k] + z * m.m[2][k] + m.m[3][k];
     return {(c[0] / c[3] + 1) / 2 * p.width, (1 - c[1] / c[3]) / 2 * p.height};
+}
+
+// Whether a point of the room lies before the eye, beyond the near plane (at
+// 1), where OnScreen finds it in the frame.
+bool BeforeTheEye(const Matrix44& m, double x, double y, double z)
+{
+    return x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3] >= 1;
 }
 
 // Whether pixel (px, py) lies inside the convex quad q (in order round it),
@@ -674,6 +682,8 @@ TEST(WorldDepth, FromTheFarthestCameraTheFieldHidesTheOuterGround)
 
 // The first-person camera (bought in the shop) at player 1's head, standing
 // at (x, y) and looking along `direction` (degrees, as the engine turns them).
+// The player is put at rest there: the steps of a frame moved it on with the
+// speed it had, a unit or two, and its eye with it.
 void FirstPerson(MatchRunner& runner, double x, double y, double direction)
 {
     CInstance* ctrl = runner.Ctrl();
@@ -683,6 +693,8 @@ void FirstPerson(MatchRunner& runner, double x, double y, double direction)
     MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
     SetOnB(player->id, KWL_BVAR("phy_position_x"), x);
     SetOnB(player->id, KWL_BVAR("phy_position_y"), y);
+    SetOnB(player->id, KWL_BVAR("phy_linear_velocity_x"), 0);
+    SetOnB(player->id, KWL_BVAR("phy_linear_velocity_y"), 0);
     MatchRunner::Write(player, V::shoot_rot, direction - 180);
     MatchRunner::Write(player, V::footmove, 0);
     MatchRunner::Write(player, V::dead_fd, 0);
@@ -863,13 +875,123 @@ TEST(WorldDepth, InTheVoidTheRoomsColourIsTheOuterFloorsOwn)
     StopPictureDevice();
 }
 
+// The clear patches of the outer grounds: where the world drawing lays
+// something below a map's outer ground (the suburb's water, the camp's
+// valley and its stream) or just over it (the suburb's beach and its
+// bridges' shore ends), the ground's picture is clear, and a player sees
+// through it what lies there, or the room's colour where nothing closes the
+// view. Each patch's reach (room units), and the eyes at the field's edge
+// beside it that look out over it, every 45 degrees from a first heading to
+// a last.
+struct ClearPatch {
+    int32_t map;
+    const char* what;
+    double x0, y0, x1, y1;
+    struct Look {
+        double x, y, heading0, heading1;
+    };
+    std::vector<Look> looks;
+};
+const ClearPatch ClearPatches[] = {
+    {1, "the water south of the room", -RoomSize / 2, RoomSize, 1.5 * RoomSize, 1.5 * RoomSize,
+     {{20, RoomSize - 20, 180, 360}, {860, RoomSize - 20, 180, 360}, {1700, RoomSize - 20, 180, 360},
+      {RoomSize - 20, RoomSize - 20, 180, 360}}},
+    {1, "the bay east of the room", RoomSize, 1960, 1.5 * RoomSize, RoomSize,
+     {{RoomSize - 20, 2000, 270, 405}, {RoomSize - 20, 2300, 270, 405}}},
+    {1, "the beach at the south-west corner", -400, RoomSize - 360, 0, RoomSize,
+     {{20, 2100, 135, 270}, {20, 2400, 135, 270}}},
+    {2, "the valley south of the room", 0, RoomSize, RoomSize + 1000, RoomSize + 900,
+     {{340, RoomSize - 20, 180, 360}, {1100, RoomSize - 20, 180, 360}, {1800, RoomSize - 20, 180, 360},
+      {RoomSize - 20, RoomSize - 20, 180, 360}}},
+    {2, "the stream west of the room", -900, RoomSize - 300, 0, RoomSize - 20,
+     {{50, 2200, 135, 270}, {20, 2300, 135, 270}, {200, 2400, 135, 270}, {100, 2480, 200, 200},
+      {50, RoomSize - 20, 135, 270}}},
+};
+
+// How many texels of a map's outer ground (its picture from the archive,
+// laid once over the ground from half a room before the room to half a room
+// past it) are not wholly opaque outside the field, whose floor lies over
+// the ground, and outside every patch of the table for the map; the first.
+int ClearOutsideThePatches(int32_t map, int32_t background, std::string* first)
+{
+    const TPageEntry* e = Background_FromIndex(background)->entry;
+    const double texel = 2 * RoomSize / e->fullWidth;
+    int stray = 0;
+    for (int32_t ty = 0; ty < e->fullHeight; ++ty)
+        for (int32_t tx = 0; tx < e->fullWidth; ++tx) {
+            const double x = -RoomSize / 2 + (tx + 0.5) * texel;
+            const double y = -RoomSize / 2 + (ty + 0.5) * 2 * RoomSize / e->fullHeight;
+            if (PagePixel(e, tx, ty)[3] == 255 || (x > 0 && x < RoomSize && y > 0 && y < RoomSize)) continue;
+            const bool listed = std::any_of(std::begin(ClearPatches), std::end(ClearPatches), [&](const ClearPatch& c) {
+                return c.map == map && x > c.x0 - texel && x < c.x1 + texel && y > c.y0 - texel && y < c.y1 + texel;
+            });
+            if (!listed && stray++ == 0) *first = std::to_string(x) + ", " + std::to_string(y);
+        }
+    return stray;
+}
+
+// The camp's river comes down a ramp from the east (the world drawing's
+// floor from (W - 1, 0) at height -1 to (W + 1200, 320) at 450) out of a
+// hill, between the big rocks placed along its north side and a bank along
+// its south side: from the field's north-east corner and along its north
+// and east edges, a few pixels round the ramp's edges show neither the sky
+// nor the flat outer ground, which is left out there, so that where the
+// view passes an edge down to it the room's colour (marked) shows. Its upper
+// end hung 453 over the flat ground against the sky, its south edge over
+// the ground it rose from. By the field, where the ramp lies within 25 of
+// the ground, nothing hangs.
+void ExpectTheCampsRiverComesDownFromGround(MatchRunner& runner)
+{
+    const auto river = [](double x) { return -1 + 451 * (x - (RoomSize - 1)) / 1201; };
+    std::vector<Corner> edges;
+    for (double x = RoomSize + 60; x <= RoomSize + 1200; x += 4)
+        edges.push_back({x, 0, river(x)}), edges.push_back({x, 320, river(x)});
+    for (double y = 0; y <= 320; y += 4) edges.push_back({RoomSize + 1200, y, 450});
+    const struct {
+        double x, y, direction;
+    } eyes[] = {{2450, 100, 0}, {2450, 100, 30}, {2450, 100, 330}, {RoomSize - 20, 340, 0}, {RoomSize - 20, 340, 30},
+                {2000, 40, 0},  {RoomSize - 20, 800, 60}, {RoomSize - 20, 800, 90}, {RoomSize - 20, 1500, 60}};
+    FloorWatch watch;
+    watch.withoutOuterGround = true;
+    const MarkedRoomColour marked;
+    for (const auto& e : eyes) {
+        const std::string name = "depth_eyes_river_" + std::to_string(int(e.x)) + "_" + std::to_string(int(e.y)) + "_" +
+                                 std::to_string(int(e.direction));
+        FirstPerson(runner, e.x, e.y, e.direction);
+        const SavedPicture p = Frame(runner, name);
+        int seen = 0, open = 0;
+        for (const Corner& c : edges) {
+            if (!BeforeTheEye(watch.field, c.x, c.y, c.z)) continue;
+            const auto at = OnScreen(watch.field, c.x, c.y, c.z, p);
+            if (at[0] < 2 || at[1] < 2 || at[0] >= p.width - 2 || at[1] >= p.height - 2) continue;
+            ++seen;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const uint8_t* px = p.At(uint32_t(at[0] + dx), uint32_t(at[1] + dy));
+                    open += Marked(px[0], px[1], px[2]);
+                }
+        }
+        EXPECT_GT(seen, 100) << name;
+        EXPECT_EQ(open, 0) << name << ": the sky or the flat ground round the river's edges";
+    }
+}
+
 // From a player's eyes nothing below the horizon shows the room's colour
 // (painted magenta), looking out of the field from the middle of each of its
 // edges and from each of its corners: the far ground closes every view, and
 // rises over the flat far ground's last rows just under the horizon, which
 // lie past the first-person camera's farthest distance drawn (10000). The
 // ground ended 1280 past the room, and a band of the room's colour lay under
-// the horizon wherever a player looked out.
+// the horizon wherever a player looked out. So too by night over every clear
+// patch of the outer grounds (the table holds them all, as the built
+// pictures show them), from eyes along the field's edge beside it looking
+// out over it: the camp's stream ran in a cut closed along its north side
+// alone, and from the field's west edge beside it a player looking west saw
+// under the ground south of it, the room's colour over 14 to 30 % of the
+// frame below the horizon, pale in the dark. The mark is held against what
+// is drawn: in the frame as the player sees it, every pixel of the mark
+// shows the room's own colour, so that none of them is a colour the world
+// draws.
 TEST(WorldDepth, FromAPlayersEyesNothingBelowTheHorizonShowsTheRoomsColour)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -880,14 +1002,70 @@ TEST(WorldDepth, FromAPlayersEyesNothingBelowTheHorizonShowsTheRoomsColour)
                  {20, RoomSize / 2, 180}, {RoomSize - 20, 20, 45},            {20, 20, 135},
                  {20, RoomSize - 20, 225}, {RoomSize - 20, RoomSize - 20, 315}};
     OnEachMapByDay({1, 2, 3}, [&](MatchRunner& runner, int32_t map) {
-        const MarkedRoomColour marked;
-        for (const auto& v : views) {
-            const std::string name = std::string("depth_eyes_out_") + MapNames[map] + "_" + std::to_string(int(v.x)) +
-                                     "_" + std::to_string(int(v.y));
-            FirstPerson(runner, v.x, v.y, v.direction);
-            const SavedPicture p = Frame(runner, name);
-            EXPECT_EQ(Share(p, p.height / 2 + 2, p.height, Marked), 0) << name << ": the room's colour below the horizon";
+        if (map == 1) {
+            const int32_t grounds[] = {0, Bg::bg_map6_2, Bg::bg_map_forest_out, Bg::bg_map_recess_out, Bg::bg_gray10};
+            for (int32_t m = 1; m <= 4; ++m) {
+                std::string first;
+                EXPECT_EQ(ClearOutsideThePatches(m, grounds[m], &first), 0)
+                    << MapNames[m] << ": clear texels of the outer ground in no patch of the table, first at " << first;
+            }
         }
+        {
+            const MarkedRoomColour marked;
+            for (const auto& v : views) {
+                const std::string name = std::string("depth_eyes_out_") + MapNames[map] + "_" +
+                                         std::to_string(int(v.x)) + "_" + std::to_string(int(v.y));
+                FirstPerson(runner, v.x, v.y, v.direction);
+                const SavedPicture p = Frame(runner, name);
+                EXPECT_EQ(Share(p, p.height / 2 + 2, p.height, Marked), 0)
+                    << name << ": the room's colour below the horizon";
+            }
+        }
+        AtDayLevel(runner, 0);
+        bool markHeld = false;
+        for (const ClearPatch& c : ClearPatches) {
+            if (c.map != map) continue;
+            for (const ClearPatch::Look& look : c.looks)
+                for (double heading = look.heading0; heading <= look.heading1; heading += 45) {
+                    const double x = look.x, y = look.y;
+                    const std::string name = std::string("depth_eyes_night_") + MapNames[map] + "_" +
+                                             std::to_string(int(x)) + "_" + std::to_string(int(y)) + "_" +
+                                             std::to_string(int(heading));
+                    FirstPerson(runner, x, y, heading);
+                    SavedPicture p;
+                    {
+                        const MarkedRoomColour marked;
+                        p = Frame(runner, name);
+                    }
+                    EXPECT_EQ(Share(p, p.height / 2 + 2, p.height, Marked), 0)
+                        << c.what << ", " << name << ": the room's colour below the horizon";
+                    if (markHeld) continue;
+                    // The mark held against what is drawn, in the frame as the player sees it (two
+                    // pixels along the mark's edges left out: an eye put in a body is pushed out of it
+                    // over the frames).
+                    markHeld = true;
+                    const uint32_t own = ActiveRoom->colour;
+                    const SavedPicture seen = Frame(runner, name + "_seen");
+                    ASSERT_EQ(seen.rgb.size(), p.rgb.size());
+                    const auto markedAround = [&](uint32_t px, uint32_t py) {
+                        for (uint32_t y = py - 2; y <= py + 2; ++y)
+                            for (uint32_t x = px - 2; x <= px + 2; ++x)
+                                if (!Marked(p.At(x, y)[0], p.At(x, y)[1], p.At(x, y)[2])) return false;
+                        return true;
+                    };
+                    int marks = 0, drawn = 0;
+                    for (uint32_t py = 2; py + 2 < p.height; ++py)
+                        for (uint32_t px = 2; px + 2 < p.width; ++px) {
+                            if (!markedAround(px, py)) continue;
+                            ++marks;
+                            const uint8_t* b = seen.At(px, py);
+                            for (int k = 0; k < 3; ++k) drawn += std::abs(b[k] - int(own >> (8 * k) & 0xFF)) > 6;
+                        }
+                    EXPECT_GT(marks, int(p.width * p.height / 10)) << name << ": the sky";
+                    EXPECT_EQ(drawn, 0) << name << ": pixels of the mark that show a drawn colour in the room's own";
+                }
+        }
+        if (map == 2) ExpectTheCampsRiverComesDownFromGround(runner);
     });
     StopPictureDevice();
 }

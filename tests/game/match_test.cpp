@@ -36,7 +36,9 @@
 
 void kwl_Object_obj_ctrl_Step_0(CInstance*, CInstance*);
 void kwl_Object_obj_ctrl_Draw_0(CInstance*, CInstance*);
+void kwl_Object_obj_ctrl_Create_0(CInstance*, CInstance*);
 void kwl_Object_obj_ctrl_Alarm_3(CInstance*, CInstance*);
+void kwl_Object_obj_ctrl_Alarm_4(CInstance*, CInstance*);
 void kwl_Object_obj_ctrl_Alarm_8(CInstance*, CInstance*);
 void kwl_Object_obj_ctrl_Other_5(CInstance*, CInstance*);
 void kwl_Object_obj_avgplayerpos_Step_0(CInstance*, CInstance*);
@@ -858,6 +860,44 @@ TEST_F(MatchTest, AlarmsDropCratesAfterTheTutorialAndStompOnlyWithAFootMinion)
     EXPECT_GE(BuiltinVar(ctrl, "alarm", 8), 300);
     EXPECT_LT(BuiltinVar(ctrl, "alarm", 8), 551);
     EXPECT_EQ(AllErrors(errors), "");
+}
+
+// The crate and portal placements draw again until a point passes. Mend: in
+// a room with no free place that would hang the game, so after 100000 draws
+// the game ends with a fatal error naming the object left without a place,
+// and nothing goes on without it: no crate, no portal, the crate alarm not
+// armed again, the match's set-up stopped there. Each placement in turn:
+// the crates dropped later (a portal zone holds every crate), the first
+// fifteen, and the portal (clear of the houses, which here cover the room).
+TEST_F(MatchTest, APlacementWithNoFreePlaceEndsTheGameNamingTheObject)
+{
+    Enter(MatchChoice{});
+    W(ctrl, V::tutorial_over, 1);
+    Ctx c(ctrl, ctrl, "test");
+    for (With w(c, Obj::obj_portalzone); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    const int32_t crates = Count(Obj::obj_crate);
+    for (const auto& [event, name] : {std::pair{&kwl_Object_obj_ctrl_Alarm_3, "Alarm 3"},
+                                      std::pair{&kwl_Object_obj_ctrl_Create_0, "Create"}}) {
+        SCOPED_TRACE(name);
+        SetB(c, KWL_BVAR("alarm"), -1, 3);
+        ErrorCapture errors;
+        event(ctrl, ctrl);
+        EXPECT_EQ(AllErrors(errors), "obj_crate found no free place in 100000 draws\n");
+        EXPECT_TRUE(errors.LastFatal());
+        EXPECT_EQ(Count(Obj::obj_crate), crates);
+        // Not armed again by Alarm 3; the Create stops at its first crate,
+        // its crate alarm set just before the crates.
+        EXPECT_EQ(BuiltinVar(ctrl, "alarm", 3), name == std::string("Create") ? 200 : -1);
+    }
+    const Val house = CallBuiltin(c, KWL_BUILTIN("instance_create"), {Val(0), Val(0), Val(Obj::obj_house1)});
+    SetOnB(house.i32(), KWL_BVAR("image_xscale"), 1000);
+    SetOnB(house.i32(), KWL_BVAR("image_yscale"), 1000);
+    const int32_t portals = Count(Obj::obj_portal);
+    ErrorCapture errors;
+    kwl_Object_obj_ctrl_Alarm_4(ctrl, ctrl);
+    EXPECT_EQ(AllErrors(errors), "obj_portal found no free place in 100000 draws\n");
+    EXPECT_TRUE(errors.LastFatal());
+    EXPECT_EQ(Count(Obj::obj_portal), portals);
 }
 
 TEST_F(MatchTest, RoomEndKeepsTheTimeLastedOnThePersistentController)

@@ -84,7 +84,8 @@ TEST_F(BackendTextures, RawPagesConvertTheirPixelsAndRefuseUnknownKinds)
 // divided by the texture scale at that time, format kind 6, 32 bits. A header
 // the reader refuses (its checksum broken) prints "an error occured" and
 // records -1. Its decoding at first use asks for the recorded size divided by
-// the scale at that time, again after a flush.
+// the scale at that time, again after a flush: one recorded at scale 4 and
+// used at scale 1 is decoded at its recorded size, not at its own.
 TEST_F(BackendTextures, PngsMadeOnDemandRecordTheirHeaderSizeOverTheScale)
 {
     const bool savedOnDemand = TexturesOnDemand;
@@ -102,7 +103,7 @@ TEST_F(BackendTextures, PngsMadeOnDemandRecordTheirHeaderSizeOverTheScale)
     };
     const Case cases[] = {
         {&file, 1, 100, 60, "", 1, 100, 60},
-        {&file, 4, 25, 15, "", 1, 100, 60},
+        {&file, 4, 25, 15, "", 1, 25, 15},
         {&file, 1, 100, 60, "", 2, 50, 30},
         {&file, 2, 50, 30, "", 2, 25, 15},
         {&broken, 1, -1, -1, "ReadPNG :: a PNG error occured\nan error occured", 1, -1, -1},
@@ -224,6 +225,11 @@ TEST_F(BackendTextures, ArchivePagesKeepTheirFlagBitAndInLayersModeTheirMipmapCo
         Texture_Free(id);
         TestArchive_Unload();
     }
+    // The bound an archive of more than 2 GiB gives a page past 31 bits still
+    // lets the page be read.
+    const int32_t far = Texture_CreatePageForArchive(page.data(), 0x80000000u, false, 0);
+    EXPECT_NE(Texture_GetHandle(far), nullptr);
+    Texture_Free(far);
 }
 
 TEST_F(BackendTextures, TheRenderTargetStackHoldsEightLevels)

@@ -105,6 +105,26 @@ TEST(Bitmaps, DamagedOrForeignStreamsLoadNothing)
     ok.LoadFromStream(good.data(), good.size());
     EXPECT_NE(ok.GetBlock(), nullptr);
     EXPECT_EQ(ok.GetWidth(), 4);
+
+    // An attached block whose header claims rows it does not hold is an empty image.
+    auto* block = static_cast<uint8_t*>(MemoryManager_AllocBlock(BITMAP_BLOCK_HEADER, __FILE__, __LINE__, true));
+    const int32_t at = BITMAP_BLOCK_HEADER, four = 4;
+    std::memcpy(block + 8, &at, 4);
+    std::memcpy(block + 16, &four, 4);
+    std::memcpy(block + 20, &four, 4);
+    TBitmap attached;
+    attached.AttachBlock(block, BITMAP_BLOCK_HEADER);
+    EXPECT_EQ(attached.GetBlock(), nullptr);
+    EXPECT_EQ(attached.GetWidth(), 0);
+    // Negative sides give no rows (they would lie before the block).
+    TBitmap negative;
+    negative.SetWidth(-4);
+    negative.SetHeight(-5);
+    uint8_t* row = nullptr;
+    int32_t stride = 1;
+    EXPECT_EQ(negative.GetScanLine(0, &row, &stride), nullptr);
+    EXPECT_EQ(row, nullptr);
+    EXPECT_EQ(negative.GetBlock(), nullptr);
 }
 
 #ifndef KW_TEST_UNDER_ASAN
@@ -144,6 +164,8 @@ TEST(Bitmaps, LoaderHandsOutOneImageWithItsAlpha)
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(loader->GetCount(), 1);
     EXPECT_EQ(loader->CreateBitmap(1), nullptr);
+    // Only an index at or past the count gives none: below it is the one image.
+    EXPECT_NE(std::unique_ptr<TBitmap>(loader->CreateBitmap(-1)), nullptr);
     std::unique_ptr<TBitmap> image(loader->CreateBitmap(0));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetWidth(), 3);

@@ -1033,6 +1033,13 @@ TEST_F(D3D, ModelLoadLooksInTheSaveAreaFirstAndSurvivesMissingFiles)
     EXPECT_EQ(Call("d3d_model_load", {Real(id), name}).real, 0);
     EXPECT_NE(console.Runner().find("d3d_model_load - unable to find file models\\missing.d3d\n"), std::string::npos);
     EXPECT_EQ(Model_Get(id)->count, 2);  // untouched
+    // Mend: a name without text (an object) is the empty name, found nowhere;
+    // its null text reached the console line's format.
+    RValue object = Value_Undefined();
+    object.kind = VALUE_OBJECT;
+    EXPECT_EQ(Call("d3d_model_load", {Real(id), object}).real, 0);
+    EXPECT_NE(console.Runner().find("d3d_model_load - unable to find file \n"), std::string::npos);
+    EXPECT_EQ(Model_Get(id)->count, 2);
 
     // Saved into the save area, folders made, and read back.
     Value_SetString(&name, "out\\copy.d3d");

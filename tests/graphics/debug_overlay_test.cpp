@@ -341,6 +341,18 @@ TEST_F(DebugOverlayTest, PanelCloseAndMenuSwitches)
     LiveMouseX = 600, LiveMouseY = 88;
     DebugOverlay_Draw();
     EXPECT_EQ(DebugOverlayFlags, OVERLAY_BAR);
+
+    // Mend: with a back buffer of no size the release is taken where it is
+    // (the scaling divided by that size).
+    const int32_t savedW = BackBufferWidth, savedH = BackBufferHeight;
+    BackBufferWidth = BackBufferHeight = 0;
+    DebugOverlayFlags = OVERLAY_PANEL;
+    IO_OnMouseDown(1, 600, 88);
+    IO_OnMouseUp(1, 600, 88);
+    IO_Update();
+    DebugOverlay_Draw();
+    EXPECT_EQ(DebugOverlayFlags, 0u);
+    BackBufferWidth = savedW, BackBufferHeight = savedH;
     StepInput = savedStep, LiveInput = savedLive;
     LiveMouseX = savedX, LiveMouseY = savedY;
 }
@@ -363,6 +375,19 @@ TEST_F(DebugOverlayTest, TapSequencesOpenThePanelAndTheMenu)
     EXPECT_EQ(DebugOverlayFlags, OVERLAY_PANEL);
     tap(menu[7][0], menu[7][1]);
     EXPECT_EQ(DebugOverlayFlags, OVERLAY_PANEL | OVERLAY_MENU);
+
+    // Mend: in a window of 80 x 100 the close button lies in the cell of the
+    // menu's seventh tap, so closing the panel there leaves a count of 7,
+    // past the panel's sequence; that sequence then starts again (its next
+    // tap was read past its end and seven taps no longer opened the panel).
+    SavedWindowedWidth = 80, SavedWindowedHeight = 100;
+    auto small = [](int32_t column, int32_t row) { DebugOverlay_HandleRelease(column * 8 + 4, row * 10 + 5); };
+    DebugOverlayFlags = OVERLAY_PANEL;
+    for (int i = 0; i < 6; ++i) small(menu[i][0], menu[i][1]);
+    DebugOverlay_HandleRelease(4, 90);   // CLOSE, in the cell (0, 9)
+    EXPECT_EQ(DebugOverlayFlags, 0u);
+    for (int i = 0; i < 7; ++i) small(panel[i][0], panel[i][1]);
+    EXPECT_EQ(DebugOverlayFlags, OVERLAY_PANEL);
 }
 
 TEST_F(DebugOverlayTest, VisibleVirtualButtonsAreWhiteRectanglesMappedFromTheGuiToTheWindow)

@@ -10,6 +10,7 @@
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/frame_world.h"
@@ -19,6 +20,7 @@
 #include "engine/graphics/window_settings.h"
 #include "engine/net/profiler.h"
 #include "engine/runner/command_line.h"
+#include "engine/services/platform_builtins.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/run_services.h"
@@ -108,6 +110,16 @@ TEST_F(Frame, DrawEventsComeInTheirOrder)
     const std::vector<std::string> expected = {"a:76", "a:72", "b:72", "a:0",  "b:sprite", "a:73",
                                                "a:77", "a:74", "a:64", "b:64", "a:75"};
     EXPECT_EQ(world.log, expected);
+
+    // Mend: a frame before any room has started reads nothing of a room
+    // (through null it crashed): the events run, the room's own order has
+    // nothing to draw.
+    ActiveRoom = nullptr;
+    world.log.clear();
+    Render_DrawFrame();
+    const std::vector<std::string> withoutRoom = {"a:76", "a:72", "b:72", "a:73", "a:77",
+                                                  "a:74", "a:64", "b:64", "a:75"};
+    EXPECT_EQ(world.log, withoutRoom);
 }
 
 TEST_F(Frame, EqualDepthsDrawInstanceThenParticlesThenTile)
@@ -257,17 +269,24 @@ TEST_F(Frame, ApplicationSurfaceIsLetterboxedIntoTheWindow)
     EXPECT_FLOAT_EQ(maxY, 525);
 }
 
+// Mend: the fixture sets no application-surface size, as the header pass
+// does for a game without a window size; the surface then takes the back
+// buffer's size (made at no size it had no texture and drew nothing).
 TEST_F(Frame, RoomIsDrawnIntoTheApplicationSurfaceUnlessItIsOff)
 {
     room->showColour = 1;
     room->colour = 0x0000FF;
     Render_DrawFrame();
     ASSERT_TRUE(Surface_Exists(ApplicationSurfaceId));
+    EXPECT_EQ(Surface_GetWidth(ApplicationSurfaceId), BackBufferWidth);
+    EXPECT_EQ(Surface_GetHeight(ApplicationSurfaceId), BackBufferHeight);
     const NullCall* clear = device->Last(NULLCALL_CLEAR);
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(clear->b, 0xFFFF0000u);  // the room colour as a device colour
     EXPECT_NE(clear->surface, device->BackBuffer());
 
+    // Off without a base size recorded, as an earlier run of the restart
+    // loop leaves it.
     AppSurfaceEnabled = false;
     device->ClearLog();
     Render_DrawFrame();
@@ -275,6 +294,19 @@ TEST_F(Frame, RoomIsDrawnIntoTheApplicationSurfaceUnlessItIsOff)
     clear = device->Last(NULLCALL_CLEAR);
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(clear->surface, device->BackBuffer());
+
+    // Switched on again after the window changed size: with no base size to
+    // go back to, the surface is made at the back buffer's size of now, not
+    // the size an earlier frame left.
+    if (Code_Function_Find("application_surface_enable") < 0) Vantoo_Functions_Register();
+    const int32_t savedW = BackBufferWidth, savedH = BackBufferHeight;
+    BackBufferWidth = 800, BackBufferHeight = 600;
+    Call("application_surface_enable", {Value_Real(1)});
+    Render_DrawFrame();
+    ASSERT_TRUE(Surface_Exists(ApplicationSurfaceId));
+    EXPECT_EQ(Surface_GetWidth(ApplicationSurfaceId), 800);
+    EXPECT_EQ(Surface_GetHeight(ApplicationSurfaceId), 600);
+    BackBufferWidth = savedW, BackBufferHeight = savedH;
 }
 
 // A first room's Create event runs before any frame has made the application

@@ -168,6 +168,8 @@ TEST_F(LayerDrawingOnGL, AMapOfMoreCellsThanOneReservationHoldsIsDrawnWhole)
     t.columns = 2;
     t.framesPerTile = 1;
     t.tileCount = 4;
+    static const uint32_t itself[4] = {0, 1, 2, 3};   // each tile shows itself
+    t.frames = itself;
     std::vector<TileWord> cells(size_t(Size) * Size, 3);
     cells[0] = 1;
     cells[size_t(Size) * Size / 2 + 5] = 2;

@@ -47,9 +47,11 @@ protected:
         NullGraphicsTest::TearDown();
     }
 
-    // A 16 x 16 set of four 8 x 8 tiles, drawn from its own texture.
+    // A 16 x 16 set of four 8 x 8 tiles, drawn from its own texture; each
+    // tile shows itself.
     int32_t TileSet()
     {
+        static const uint32_t itself[4] = {0, 1, 2, 3};
         std::vector<uint32_t> pixels(16 * 16, 0xFFFFFFFFu);
         int32_t index = Background_CreateBlank();
         CBackgroundImage* set = Background_FromIndex(index);
@@ -60,6 +62,7 @@ protected:
         t.columns = 2;
         t.framesPerTile = 1;
         t.tileCount = 4;
+        t.frames = itself;
         return index;
     }
 
@@ -114,6 +117,17 @@ TEST_F(TileBuiltins, TilesStandAtTheCallersDepthHoweverFar)
         const std::vector<float> depths = Depths();
         EXPECT_EQ(depths.size(), row.vertices) << row.builtin << " " << row.depth;
         for (float z : depths) EXPECT_EQ(z, row.depth) << row.builtin;
+    }
+    // A set without a frame table (as a background made at run time has) has
+    // every index past its table: nothing is drawn, whatever its frames per tile.
+    BackgroundTileSet& t = Background_FromIndex(set)->tiles;
+    t.frames = nullptr;
+    for (int32_t frames : {1, 0}) {
+        t.framesPerTile = frames;
+        Builtins_CallNamed(caller, caller, "draw_tile", {set, 2, 0, 40, 40});
+        EXPECT_TRUE(Depths().empty()) << "draw_tile, frames per tile " << frames;
+        Builtins_CallNamed(caller, caller, "draw_tilemap", {map, 40, 40});
+        EXPECT_TRUE(Depths().empty()) << "draw_tilemap, frames per tile " << frames;
     }
 }
 

@@ -74,6 +74,14 @@ TEST_F(VertexFormats, SwapEndianReversesEveryComponent)
     const uint8_t expected[12] = {4, 3, 2, 1, 8, 7, 6, 5, 12, 11, 10, 9};
     EXPECT_EQ(std::memcmp(data, expected, 12), 0);
     MemoryManager_FreeBlock(layout.elements);
+
+    // Mend: no layout, or one without elements, reverses nothing; the counts
+    // read through null or divided by the vertex size of 0.
+    VertexLayout empty{};
+    VertexLayout_SwapEndian(nullptr, data, 1, 0, 12, false);
+    VertexLayout_SwapEndian(&empty, data, 1, 20, 12, false);
+    VertexLayout_SwapEndian(&empty, data, 1, 4, 0, true);
+    EXPECT_EQ(std::memcmp(data, expected, 12), 0);
 }
 
 }  // namespace

@@ -192,6 +192,29 @@ TEST(WindowSettings, FullscreenChangeResetsAtTheNextFrame)
     EXPECT_EQ(DisplayResetCountdown, 0);
     DisplayFullscreen = false;
     RestoreWidth = RestoreHeight = -1;
+
+    // Alt+Enter through the window procedure switches full screen while the
+    // options' flag word has its Alt+Enter flag, the word the options chunk
+    // fills.
+    KeptValues<uint32_t> flags{GameOptions.flags};
+    OS_SendKey(0xA4, true);  // left Alt held
+    for (const bool altEnter : {false, true}) {
+        GameOptions.flags = altEnter ? GAME_OPTION_ALT_ENTER : 0;
+        DisplayResetCountdown = 0;
+        OsEvent enter{};
+        enter.kind = OSEV_KEYDOWN;
+        enter.key = 0x0D;
+        Window_Proc(enter);
+        EXPECT_EQ(DisplayFullscreen, altEnter) << altEnter;
+        EXPECT_EQ(DisplayResetCountdown, altEnter ? 1 : 0) << altEnter;
+        enter.kind = OSEV_KEYUP;
+        Window_Proc(enter);
+    }
+    OS_SendKey(0xA4, false);
+    IO_Clear();
+    DisplayFullscreen = false;
+    DisplayResetCountdown = 0;
+    RestoreWidth = RestoreHeight = -1;
 }
 
 TEST(WindowSettings, FullScreenIsAnsweredFromTheWindowOnceApplied)

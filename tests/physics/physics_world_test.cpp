@@ -1495,8 +1495,8 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     // each farther than b2_linearSlop (0.005 m, 0.05 here) from the one
     // before. Each check is reported as Box2D makes it: as the chain is made,
     // and as the fixture copies it (a loop's copy then checks the closing pair
-    // too); the chain keeps its points as given. Too few points to build
-    // from (fewer than two, three for a loop) are refused.
+    // too); the chain keeps its points as given, a loop closed onto its
+    // start. A chain of no point, which has no edge count, is refused.
     const std::string chainPoints = "b2DistanceSquared(vertices[i-1], vertices[i]) > b2_linearSlop * b2_linearSlop ";
     const std::string loopPoints = "b2DistanceSquared(v1, v2) > b2_linearSlop * b2_linearSlop ";
     const struct Chain {
@@ -1507,8 +1507,10 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
         bool holds;                                     // a ball thrown down at the line stays above it
     } chains[] = {
         {"no point", false, {}, {""}, false},
-        {"a loop of two", true, {{0, 100}, {1200, 100}}, {""}, false},
-        {"one point", false, {{600, 100}}, {""}, false},
+        {"a loop of no point", true, {}, {""}, false},
+        {"a loop of two", true, {{0, 100}, {1200, 100}}, {"count >= 3 "}, true},
+        {"a loop of one point", true, {{600, 100}}, {"count >= 3 ", chainPoints}, false},
+        {"one point: no edge", false, {{600, 100}}, {"count >= 2 ", "count >= 2 "}, false},
         {"two points closer than the slop", false, {{600, 100}, {600.04, 100}}, {chainPoints, chainPoints}, false},
         {"a loop of two close neighbours", true, {{0, 100}, {0.04, 100}, {1200, 100}, {600, 300}},
          {loopPoints, chainPoints}, true},

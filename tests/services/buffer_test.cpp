@@ -145,15 +145,22 @@ TEST(Buffer, ReadsPeeksAndTheOutside)
     Held peeked;
     b.Peek(8, BUFFER_F64, peeked.get());
     EXPECT_EQ(peeked.Real(), 1.5);
-    // Mend: a u32 poked or filled keeps a value from 2^31 up, as a written one
-    // does (taken as a 32-bit integer it would be stored as 2^31).
-    RValue large = Value_Real(4000000000.0);
-    b.Poke(16, BUFFER_U32, &large);
-    b.Fill(20, 4, BUFFER_U32, &large);
-    for (int32_t at : {16, 20}) {
-        Held u32;
-        b.Peek(at, BUFFER_U32, u32.get());
-        EXPECT_EQ(u32.Real(), 4000000000.0) << at;
+    // Mend: a u32 poked or filled keeps a value from 2^31 to 2^32 - 1, as a
+    // written one does (taken as a 32-bit integer it would be stored as 2^31).
+    // A value no u32 holds is stored as that conversion gives it: 2^31.
+    const struct {
+        double value, stored;
+    } poked[] = {{4000000000.0, 4000000000.0}, {4294967295.0, 4294967295.0}, {5000000000.0, 2147483648.0},
+                 {-3000000000.0, 2147483648.0}, {-1.0, 4294967295.0}};
+    for (const auto& p : poked) {
+        RValue value = Value_Real(p.value);
+        b.Poke(16, BUFFER_U32, &value);
+        b.Fill(20, 4, BUFFER_U32, &value);
+        for (int32_t at : {16, 20}) {
+            Held u32;
+            b.Peek(at, BUFFER_U32, u32.get());
+            EXPECT_EQ(u32.Real(), p.stored) << p.value << " at " << at;
+        }
     }
     // A wrap buffer peeks and pokes over its end.
     Buffer_Standard wrap(4, BUFFER_WRAP, 1);

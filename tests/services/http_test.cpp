@@ -43,8 +43,10 @@ private:
         const size_t pathStart = request.find(' ') + 1;
         const std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
         auto header = [&](const std::string& name) {
-            const size_t h = request.find(name + ": ");
-            return h == std::string::npos ? std::string() : request.substr(h + name.size() + 2, request.find("\r\n", h) - h - name.size() - 2);
+            const size_t h = request.find("\r\n" + name + ": ");
+            return h == std::string::npos || h > headerEnd
+                       ? std::string()
+                       : request.substr(h + name.size() + 4, request.find("\r\n", h + 2) - h - name.size() - 4);
         };
         if (path == "/hello") {
             Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-Dup: first\r\nX-Dup: second\r\nConnection: close\r\n\r\nhello");
@@ -65,6 +67,11 @@ private:
         } else if (path == "/cut") {
             // Ten bytes announced, none sent.
             Send(client, "HTTP/1.1 404 Not Found\r\nContent-Length: 10\r\nX-Dup: cut\r\nConnection: close\r\n\r\n");
+        } else if (path == "/reset") {
+            // Half the headers, then the connection reset.
+            Send(client, "HTTP/1.1 404 Not Found\r\nX-Dup: reset\r\n");
+            const linger reset{1, 0};
+            setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         } else if (path == "/held") {
             // The headers, then the body only once the game has seen a
             // progress event (bounded, in case of a fault).
@@ -187,6 +194,19 @@ TEST_F(HttpTest, GetPostAndOwnMethodRequests)
     EXPECT_EQ(results[cutId].httpStatus, 404);
     EXPECT_EQ(results[cutId].dup, "cut");
     EXPECT_EQ(results[cutId].status, -1);
+    // A connection reset before the headers end fails the sending: nothing of
+    // that answer is kept, and the error names the sending.
+    {
+        ConsoleCapture console;
+        HttpScriptFlag = true;
+        const int32_t resetId = Http_Get(server.Url("/reset").c_str(), BuildResult, nullptr, nullptr)->id;
+        StepUntil(resetId);
+        HttpScriptFlag = false;
+        EXPECT_EQ(results[resetId].httpStatus, 200);
+        EXPECT_EQ(results[resetId].dup, "");
+        EXPECT_EQ(results[resetId].status, -1);
+        EXPECT_EQ(console.text.rfind("HttpError:HttpSendRequest: ", 0), 0u) << console.text;
+    }
 
     // A GET names no accepted types (its own header may); the others accept
     // "*/*". No request carries a header about caching: the library keeps no
@@ -205,6 +225,7 @@ TEST_F(HttpTest, GetPostAndOwnMethodRequests)
         {Http_Request(accept.c_str(), "GET", "", "", BuildResult, nullptr, nullptr, -1)->id, "none"},
         {Http_Request(accept.c_str(), "GET", "Accept: text/plain\r\n", "", BuildResult, nullptr, nullptr, -1)->id,
          "text/plain"},
+        {Http_Request(accept.c_str(), "GET", "X-Accept: 1\r\n", "", BuildResult, nullptr, nullptr, -1)->id, "none"},
         {Http_Request(accept.c_str(), "PUT", "", "x", BuildResult, nullptr, nullptr, -1)->id, "*/*"},
         {Http_Request(accept.c_str(), "POST", "", "x", BuildResult, nullptr, nullptr, -1)->id, "*/*"},
     };
@@ -221,19 +242,22 @@ TEST_F(HttpTest, OwnMethodsAndEscapedSpaces)
     LocalServer server;
     struct Row {
         const char* method;
+        const char* headers;
         const char* body;
         const char* expected;
     };
     const Row rows[] = {
-        {"GET", "payload", "GET payload  "},
-        {"GET", "", "GET   "},
-        {"DELETE", "payload", "DELETE payload  "},
-        {"POST", "payload", "POST payload  "},
+        {"GET", "", "payload", "GET payload  "},
+        {"GET", "", "", "GET   "},
+        {"DELETE", "", "payload", "DELETE payload  "},
+        {"POST", "", "payload", "POST payload  "},
+        // Only a line of the caller's own names a content type.
+        {"POST", "X-Test: content-type: no\r\nX-Content-Type: no\r\n", "payload", "POST payload  content-type: no"},
     };
     std::vector<int32_t> ids;
     for (const Row& row : rows)
-        ids.push_back(Http_Request(server.Url("/echo").c_str(), row.method, "", row.body, BuildResult, nullptr, nullptr,
-                                   -1)->id);
+        ids.push_back(Http_Request(server.Url("/echo").c_str(), row.method, row.headers, row.body, BuildResult, nullptr,
+                                   nullptr, -1)->id);
     const int32_t getId = Http_Get(server.Url("/path with space?q=a b").c_str(), BuildResult, nullptr, nullptr)->id;
     const int32_t ownId = Http_Request(server.Url("/path x").c_str(), "GET", "", "", BuildResult, nullptr, nullptr,
                                        -1)->id;

@@ -27,6 +27,10 @@ TEST(HashToNewline, OlderFormatRewritesInPlace)
         // sequence: 80 41 is the character 1, C1 9C a backslash.
         {"\x80" "A#", "\x01\r", 2},
         {"\xC1\x9C#", "#", 1},
+        // A sequence cut short by the text's end is written whole where two
+        // "\#" before it have left the room, else its own bytes stay.
+        {"\\#\\#\xE4", "##\xE4\x80\x80", 3},
+        {"\\#\xE4", "#\xE4", 2},
     };
     for (const Case& c : cases) {
         std::string text = c.in;

@@ -463,6 +463,18 @@ TEST_F(InterpreterTest, ArithmeticComparisonAndConversionTable)
              return w;
          }(),
          VM_TYPE_VARIABLE, 3.5, nullptr},
+        // A byte outside the named ones runs as the instruction of its low
+        // five bits: 0x04 is push.i, 0x16 b, 0x17 bt, 0x1F popz.
+        {"0x04 pushes its extra", {Assembler::Word(0x04, 2, 0, 7)}, VM_TYPE_INT, 7, nullptr},
+        {"0x16 jumps", {Assembler::Word(VM_OP_PUSHI, 2, 0, 5), 0x16000002u, Assembler::Word(VM_OP_PUSHI, 2, 0, 9)},
+         VM_TYPE_INT, 5, nullptr},
+        {"0x17 jumps on true",
+         {Assembler::Word(VM_OP_PUSHI, 2, 0, 5), Assembler::Word(VM_OP_PUSHI, 4, 0, 1), 0x17000002u,
+          Assembler::Word(VM_OP_PUSHI, 2, 0, 9)},
+         VM_TYPE_INT, 5, nullptr},
+        {"0x1F discards the top",
+         {Assembler::Word(VM_OP_PUSHI, 2, 0, 5), Assembler::Word(VM_OP_PUSHI, 2, 0, 9), Assembler::Word(0x1F, 2, 0, 0)},
+         VM_TYPE_INT, 5, nullptr},
     };
     RunValuePrograms(self, cases);
 }
@@ -688,6 +700,11 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
          "Cannot use global in with statement"},
         {"with over local", {Assembler::Word(VM_OP_PUSHI, 2, 0, -7), Assembler::Word(VM_OP_PUSHENV, 0, 0, 0)},
          "Cannot use local in with statement"},
+        // Where the run goes on, the statement's popenv ends it (the with
+        // goes on over the instance it runs in), no misuse of the stack.
+        {"with over global and its popenv",
+         {Assembler::Word(VM_OP_PUSHI, 2, 0, -5), VM_OP_PUSHENV << 24 | 1u, VM_OP_POPENV << 24},
+         "Cannot use global in with statement"},
         // Script-object forms: each member its own unset-operand text.
         {"add variant 1, left unset", over(unset, {pushOne, Assembler::Word(VM_OP_ADD, 2, 5, v1)}),
          "could not find variable before '+' operator"},

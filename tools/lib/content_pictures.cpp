@@ -303,7 +303,7 @@ double EnemyFigureUnits(int32_t frame)
     case 7: return 12;     // the snowman's top hat
     case 10: return 14;    // the wizard boss's taller hat
     case 12: return 10.8;  // the alien's antennae
-    case 13: return 18;    // the three bosses side by side, 23 units wide: within the card
+    case 13: return 19.5;  // the three bosses side by side, 25.6 units wide: within the card
     default: return 10;
     }
 }
@@ -332,27 +332,46 @@ constexpr uint32_t NinjaTex = 0x24242C;      // bg_ninja_tex
 constexpr uint32_t FootTex = 0xE8B48C;       // bg_foot_tex, bg_foot_tex2 and bg_foot_tex3 alike
 constexpr uint32_t AlienTex = 0x8CE43C;      // bg_alien_tex
 
+// The introduction cards' ground, under their figures.
+constexpr uint32_t CardGround = 0x1C1A24;
+
+// What the ghost's glow adds over the card where a line of sight crosses
+// `layers` faces of its head, each of the part colour given: the ghost is
+// drawn additively, back faces and all, at an alpha of 0.6 at its brightest
+// (the top of its pulse), so a line through the head crosses its near side
+// and its far side and shows their sum over what lies behind.
+uint32_t GhostGlow(std::initializer_list<uint32_t> layers)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        double sum = CardGround >> shift & 0xFF;
+        for (uint32_t part : layers) sum += 0.6 * (Tinted(GhostTex, part) >> shift & 0xFF);
+        out |= uint32_t(std::min(255.0, std::round(sum))) << shift;
+    }
+    return out;
+}
+
 // The enemy an introduction card shows (frame n: IntroductionNames[n]), feet
 // on (cx, base), h tall at the most, so a hat stays below the card's text.
-// Each is painted in the colours its models show in a match (Tinted, the
-// parts' colours from their forms in model_parts.tsv); only the eyes keep
-// the card's own white and pupil, a face at a glance.
+// Each is painted as the match draws it: in the colours its models show
+// there (Tinted, the parts' colours from their forms in model_parts.tsv),
+// its eyes in their parts' colours where its models have them. Figures
+// dressed in black (abe, the ninja) take a moonlit rim, which gives them
+// their outline on the card's near-black.
 void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double h)
 {
     const double u = h / EnemyFigureUnits(frame);
-    const uint32_t eye = 0xF8F8F8, pupil = 0x101010;
-    auto eyes = [&](double y, double spread, double r, uint32_t white) {
-        c.Ellipse(cx - spread, y, r, r, white);
-        c.Ellipse(cx + spread, y, r, r, white);
-        c.Ellipse(cx - spread, y, r * 0.45, r * 0.45, pupil);
-        c.Ellipse(cx + spread, y, r * 0.45, r * 0.45, pupil);
+    // Two eyes of one colour, as round dots either side of the middle.
+    auto eyes = [&](double y, double spread, double r, uint32_t colour) {
+        c.Ellipse(cx - spread, y, r, r, colour);
+        c.Ellipse(cx + spread, y, r, r, colour);
     };
-    auto person = [&](uint32_t body, uint32_t head) {
+    auto person = [&](uint32_t body, uint32_t head, uint32_t eye) {
         c.RoundRect(cx - 2.4 * u, base - 6.5 * u, cx + 2.4 * u, base - 2 * u, u, body);
         c.Rect(cx - 1.9 * u, base - 2.2 * u, cx - 0.5 * u, base, body);
         c.Rect(cx + 0.5 * u, base - 2.2 * u, cx + 1.9 * u, base, body);
         c.Ellipse(cx, base - 8 * u, 1.9 * u, 1.9 * u, head);
-        eyes(base - 8.2 * u, 0.7 * u, 0.35 * u, eye);
+        eyes(base - 8.2 * u, 0.65 * u, 0.24 * u, eye);
     };
     // A moonlit rim a quarter unit wide round a person, for one dressed in
     // black on the card's near-black: it gives the figure its outline.
@@ -398,21 +417,30 @@ void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double
         c.Ellipse(cx, base - 9.7 * u, 0.35 * u, 0.3 * u, Tinted(RoboTex, 0xFF3030));
         break;
     }
-    case 1:  // dodgeball: one ball of red rubber (the ball the loader makes, bg_dodgeball2)
+    case 1:  // dodgeball: one ball of red rubber and nothing on it (the ball the loader makes, bg_dodgeball2)
         c.Ellipse(cx, base - 4 * u, 4 * u, 4 * u, Tinted(DodgeballTex, 0xFFFFFF));
-        eyes(base - 5 * u, 1.4 * u, 0.7 * u, eye);
         break;
     case 2: {  // ghost
-        const uint32_t glow = Tinted(GhostTex, 0xFFFFFF);
-        c.Ellipse(cx, base - 6 * u, 3.5 * u, 3.5 * u, glow);
-        c.Rect(cx - 3.5 * u, base - 6 * u, cx + 3.5 * u, base - 0.8 * u, glow);
-        for (int k = 0; k < 4; ++k) c.Ellipse(cx - 2.6 * u + k * 1.75 * u, base - 0.8 * u, 0.9 * u, 0.8 * u, glow);
-        c.Ellipse(cx - 1.2 * u, base - 6.5 * u, 0.5 * u, 0.7 * u, pupil);
-        c.Ellipse(cx + 1.2 * u, base - 6.5 * u, 0.5 * u, 0.7 * u, pupil);
+        // One of the animal heads it is drawn as (the bear's: round ears and
+        // a muzzle), floating, glowing and see-through: where a line of
+        // sight crosses both sides of a part the glow adds up to white; the
+        // eyes and the nose, dark parts on the near side, add next to nothing
+        // over the far side; round its outline only the far side shows.
+        const uint32_t both = GhostGlow({0xFFFFFF, 0xFFFFFF}), dark = GhostGlow({0x181818, 0xFFFFFF}),
+                       far = GhostGlow({0xFFFFFF});
+        const double hy = base - 5.6 * u, rx = 3.1 * u, ry = 2.8 * u, rim = 0.3 * u;
+        for (const double side : {-1.0, 1.0}) {
+            c.Ellipse(cx + side * 2.7 * u, hy - 2.1 * u, 1 * u, 1.1 * u, far);
+            c.Ellipse(cx + side * 2.7 * u, hy - 2.1 * u, 1 * u - rim, 1.1 * u - rim, both);
+        }
+        c.Ellipse(cx, hy, rx, ry, far);
+        c.Ellipse(cx, hy, rx - rim, ry - rim, both);
+        eyes(hy - 0.8 * u, 1.3 * u, 0.4 * u, dark);
+        c.Ellipse(cx, hy + 0.6 * u, 0.5 * u, 0.35 * u, dark);
         break;
     }
     case 3: {  // lunch lady: all in her pink (lunchlady, ladle), the apron a shade paler
-        person(Tinted(LunchladyTex, 0xFFFFFF), Tinted(LunchladyTex, 0xF8D0B0));
+        person(Tinted(LunchladyTex, 0xFFFFFF), Tinted(LunchladyTex, 0xF8D0B0), Tinted(LunchladyTex, 0x181818));
         c.RoundRect(cx - 1.6 * u, base - 5.9 * u, cx + 1.6 * u, base - 2.4 * u, 0.4 * u,
                     Tinted(LunchladyTex, 0xF8F8F8));
         c.Ellipse(cx, base - 9.4 * u, 2 * u, 0.9 * u, Tinted(LunchladyTex, 0xE0E0F0));
@@ -456,23 +484,39 @@ void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double
         c.Polygon({{cx + 5.6 * u, base - 5.95 * u}, {cx + 6.1 * u, base - 6.05 * u}, {cx + 6.15 * u, base - 5.6 * u},
                    {cx + 5.6 * u, base - 5.65 * u}},
                   0xF8D840);
-        c.Ellipse(cx + 3.9 * u, base - 6.3 * u, 0.35 * u, 0.35 * u, pupil);
+        // Its yellow eyes on its head, the nostrils at the snout's tip.
+        c.Ellipse(cx + 3.9 * u, base - 6.3 * u, 0.38 * u, 0.38 * u, Tinted(DragonTex, 0xF0E020));
+        c.Ellipse(cx + 5.4 * u, base - 6.15 * u, 0.14 * u, 0.14 * u, Tinted(DragonTex, 0x181818));
         break;
     }
     case 5:     // wizard
     case 10: {  // the wizard boss
         // Robe, face, beard and hat all in the one colour the texture gives
         // them (wizard_body and wizard_headbook, wizard_boss), the belt and
-        // the hat's bobble darker.
+        // the hat's bobble darker; the wizard holds out his spell book, the
+        // boss his staff with its orb at his side, his mouth under his eyes
+        // (wizard_mouth).
         const uint32_t tex = frame == 10 ? WizardBossTex : WizardTex;
         const uint32_t robe = Tinted(tex, 0xFFFFFF), bobble = Tinted(tex, 0xFFE040);
-        person(robe, Tinted(tex, 0xF8D0B0));
+        if (frame == 10) {  // the staff and its orb, as dark as the robe's red makes them, in the moonlit rim
+            c.Line(cx + 3 * u, base + rimWidth, cx + 3 * u, base - 10.6 * u, 0.3 * u + 2 * rimWidth, rim);
+            c.Line(cx + 3 * u, base, cx + 3 * u, base - 10.6 * u, 0.3 * u, Tinted(tex, 0x906030));
+            c.Ellipse(cx + 3 * u, base - 10.9 * u, 0.6 * u + rimWidth, 0.6 * u + rimWidth, rim);
+            c.Ellipse(cx + 3 * u, base - 10.9 * u, 0.6 * u, 0.6 * u, Tinted(tex, 0x60E0FF));
+        }
+        person(robe, Tinted(tex, 0xF8D0B0), Tinted(tex, 0x181818));
         c.Rect(cx - 2.4 * u, base - 4.6 * u, cx + 2.4 * u, base - 4.1 * u, bobble);
         const double tip = base - (frame == 10 ? 14 : 12.5) * u;
         c.Polygon({{cx - 2.4 * u, base - 9.3 * u}, {cx + 2.4 * u, base - 9.3 * u}, {cx, tip + 0.5 * u}}, robe);
         c.Ellipse(cx, tip + 0.5 * u, 0.5 * u, 0.5 * u, bobble);
         c.Polygon({{cx - 1.2 * u, base - 7 * u}, {cx + 1.2 * u, base - 7 * u}, {cx, base - 4.5 * u}},
                   Tinted(tex, 0xF0F0F0));
+        if (frame == 10) {
+            c.Ellipse(cx, base - 7.35 * u, 0.5 * u, 0.2 * u, Tinted(tex, 0x401010));
+        } else {
+            c.Rect(cx - 1.5 * u, base - 6 * u, cx + 1.5 * u, base - 4.9 * u, Tinted(tex, 0xA04020));
+            c.Rect(cx - 1.35 * u, base - 6.25 * u, cx + 1.35 * u, base - 6 * u, Tinted(tex, 0xF8F0D8));
+        }
         break;
     }
     case 6: {  // abe
@@ -490,7 +534,7 @@ void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double
                    {axe, base - 6.4 * u}},
                   Tinted(AbeTex, 0xC8C8D0));
         personRim();
-        person(Tinted(AbeTex, 0x303038), Tinted(AbeTex, 0xFFFFFF));
+        person(Tinted(AbeTex, 0x303038), Tinted(AbeTex, 0xFFFFFF), Tinted(AbeTex, 0x181818));
         c.Polygon({{cx - 1.1 * u, base - 6.5 * u}, {cx + 1.1 * u, base - 6.5 * u}, {cx, base - 4.3 * u}},
                   Tinted(AbeTex, 0xF0F0F0));
         topHat(base - 9.4 * u, 1.5 * u, 2.4 * u, Tinted(AbeTex, 0x202020), Tinted(AbeTex, 0x604030));
@@ -508,27 +552,33 @@ void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double
         c.Ellipse(cx, base - 4.7 * u, 0.2 * u, 0.2 * u, coal);
         c.Ellipse(cx, base - 8 * u, 1.5 * u, 1.4 * u, snow);
         c.RoundRect(cx - 1.5 * u, base - 7 * u, cx + 1.5 * u, base - 6.5 * u, 0.2 * u, Tinted(SnowmanTex, 0xD03030));
-        eyes(base - 8.3 * u, 0.6 * u, 0.25 * u, pupil);
+        eyes(base - 8.3 * u, 0.6 * u, 0.25 * u, Tinted(SnowmanTex, 0x181818));
         c.Polygon({{cx, base - 7.9 * u}, {cx + 1.8 * u, base - 7.6 * u}, {cx, base - 7.5 * u}},
                   Tinted(SnowmanTex, 0xFF7A10));
         topHat(base - 9.2 * u, 1.1 * u, 1.7 * u, coal, Tinted(SnowmanTex, 0xC02020));
         break;
     }
     case 8: {  // ninja: black in the moonlit rim (ninja_top, ninja_feet), the headband as dark as the rest
-        const uint32_t band = Tinted(NinjaTex, 0xFF2020);
+        // and the slit his eyes look out of hardly lighter
+        const uint32_t band = Tinted(NinjaTex, 0xFF2020), eye = Tinted(NinjaTex, 0x181818);
         personRim();
         c.Line(cx + 1.7 * u, base - 8.9 * u, cx + 3.4 * u, base - 8.1 * u, 0.3 * u + 2 * rimWidth, rim);
-        person(Tinted(NinjaTex, 0xFFFFFF), Tinted(NinjaTex, 0xFFFFFF));
+        person(Tinted(NinjaTex, 0xFFFFFF), Tinted(NinjaTex, 0xFFFFFF), eye);
+        c.RoundRect(cx - 1.5 * u, base - 8.6 * u, cx + 1.5 * u, base - 7.8 * u, 0.3 * u, Tinted(NinjaTex, 0xF0D0B0));
+        eyes(base - 8.2 * u, 0.65 * u, 0.24 * u, eye);
         c.Rect(cx - 1.75 * u, base - 9.2 * u, cx + 1.75 * u, base - 8.65 * u, band);
         c.Line(cx + 1.7 * u, base - 8.9 * u, cx + 3.4 * u, base - 8.1 * u, 0.3 * u, band);
         break;
     }
-    case 9: {  // foot
+    case 9: {  // foot: its leg, its toes at the front and its eyes near its top before the leg
         const uint32_t skin = Tinted(FootTex, 0xFFFFFF);
         c.RoundRect(cx - 1.5 * u, base - 7 * u, cx + 1.5 * u, base - 1.5 * u, u, skin);
-        c.RoundRect(cx - 1.5 * u, base - 2.5 * u, cx + 4 * u, base, 1.2 * u, skin);
-        for (int k = 0; k < 5; ++k)
-            c.Ellipse(cx + 4 * u - k * 0.7 * u, base - 2.4 * u, 0.4 * u, 0.4 * u, Tinted(FootTex, 0xFFB0A0));
+        c.RoundRect(cx - 1.5 * u, base - 2.5 * u, cx + 4.2 * u, base, 1.2 * u, skin);
+        for (int k = 0; k < 4; ++k)
+            c.Ellipse(cx + 3.95 * u - k * 0.4 * u, base - 2.2 * u + k * 0.05 * u, 0.4 * u, 0.4 * u,
+                      Tinted(FootTex, 0xFFB0A0));
+        for (int k = 0; k < 2; ++k)
+            c.Ellipse(cx + 1.75 * u + k * 0.55 * u, base - 1.9 * u, 0.26 * u, 0.26 * u, Tinted(FootTex, 0x181818));
         break;
     }
     case 11: {  // the worm, its eyes on its head (the last segment)
@@ -557,16 +607,24 @@ void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double
             c.Ellipse(x, y, 1.6 * u, 1.6 * u, k == 0 ? Tinted(DragonHurtTex, 0xFFFFFF) : scales);
             if (k > 0 && k < 5) c.Ellipse(x, y, 0.9 * u, 0.9 * u, band);
         }
+        // Its yellow eyes, its mouth (the jaw's red) and two fangs under it.
         const double headX = cx + 3.5 * u, eyeY = base - 7.9 * u;
-        for (double side : {-1.0, 1.0}) {
-            c.Ellipse(headX + side * 0.6 * u, eyeY, 0.45 * u, 0.45 * u, eye);
-            c.Ellipse(headX + side * 0.6 * u, eyeY, 0.2 * u, 0.2 * u, pupil);
-        }
+        for (const double side : {-1.0, 1.0})
+            c.Ellipse(headX + side * 0.6 * u, eyeY, 0.42 * u, 0.42 * u, Tinted(DragonTex, 0xFFE020));
         c.Rect(headX - 0.6 * u, base - 7.1 * u, headX + 0.6 * u, base - 6.9 * u, Tinted(DragonTex, 0xC03030));
+        for (const double side : {-1.0, 1.0})
+            c.Polygon({{headX + side * 0.45 * u - 0.15 * u, base - 6.95 * u},
+                       {headX + side * 0.45 * u + 0.15 * u, base - 6.95 * u}, {headX + side * 0.45 * u, base - 6.45 * u}},
+                      Tinted(DragonTex, 0xFFFFF0));
         break;
     }
-    case 12: {  // the alien: green (alien_head, alien_torso, alien_full), its belt, belly spot and antennae's tips
+    case 12: {  // the alien: green (alien_head, alien_torso, alien_full), its belt, belly spot and antennae's tips,
+        // its big dark eyes, its left hand and in its right the gun, aimed out of the card (alien_hand, alien_gun)
         const uint32_t skin = Tinted(AlienTex, 0xFFFFFF), spot = Tinted(AlienTex, 0xFF40FF);
+        c.Ellipse(cx - 2.7 * u, base - 4.3 * u, 0.55 * u, 0.55 * u, skin);
+        c.Ellipse(cx + 3.2 * u, base - 6.8 * u, 0.7 * u, 0.7 * u, skin);
+        c.Ellipse(cx + 3.2 * u, base - 6.8 * u, 0.42 * u, 0.42 * u, Tinted(AlienTex, 0xC0C0D0));
+        c.Ellipse(cx + 3.2 * u, base - 6.8 * u, 0.24 * u, 0.24 * u, spot);
         for (const double side : {-1.0, 1.0}) {
             c.Line(cx + side * 0.9 * u, base - 9.2 * u, cx + side * 1.4 * u, base - 10.2 * u, 0.2 * u, skin);
             c.Ellipse(cx + side * 1.4 * u, base - 10.3 * u, 0.45 * u, 0.45 * u, spot);
@@ -575,14 +633,17 @@ void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double
         c.RoundRect(cx - 1.2 * u, base - 4.6 * u, cx + 1.2 * u, base, 0.6 * u, skin);
         c.Rect(cx - 1.2 * u, base - 1.8 * u, cx + 1.2 * u, base - 1.4 * u, Tinted(AlienTex, 0xC0C0D0));
         c.Ellipse(cx, base - 3 * u, 0.6 * u, 0.5 * u, spot);
-        c.Ellipse(cx - 1.3 * u, base - 7 * u, 0.9 * u, 1.3 * u, pupil);
-        c.Ellipse(cx + 1.3 * u, base - 7 * u, 0.9 * u, 1.3 * u, pupil);
+        c.Ellipse(cx - 1.3 * u, base - 7 * u, 0.9 * u, 1.3 * u, Tinted(AlienTex, 0x101010));
+        c.Ellipse(cx + 1.3 * u, base - 7 * u, 0.9 * u, 1.3 * u, Tinted(AlienTex, 0x101010));
         break;
     }
     default:  // the final fight: the three bosses side by side, a unit apart, none hiding another
-        EnemyFigure(c, 10, cx - 9.1 * u, base, EnemyFigureUnits(10) * u);
-        EnemyFigure(c, 11, cx - 0.6 * u, base, EnemyFigureUnits(11) * u);
-        EnemyFigure(c, 12, cx + 8.5 * u, base, EnemyFigureUnits(12) * u);
+        // (the wizard boss from 2.4 left of his middle to his orb 3.85 right
+        // of it, the worm 5.1 either side, the alien from its hand 3.25 left
+        // to its gun 3.9 right)
+        EnemyFigure(c, 10, cx - 10.4 * u, base, EnemyFigureUnits(10) * u);
+        EnemyFigure(c, 11, cx - 0.45 * u, base, EnemyFigureUnits(11) * u);
+        EnemyFigure(c, 12, cx + 8.9 * u, base, EnemyFigureUnits(12) * u);
         break;
     }
 }

@@ -355,6 +355,11 @@ struct VMState {
 
 namespace {
 
+// The handler index of a named opcode byte. A word runs as the handler of
+// its opcode's low five bits whatever the other bits hold, so the handlers
+// that serve several instructions tell them apart by this index too.
+constexpr int32_t IndexOf(uint32_t opcode) { return int32_t(opcode & 0x1F); }
+
 void Stop(VMState* s) { s->stopped = true; }
 
 void Report(VMState* s, const char* format, va_list args)
@@ -384,8 +389,8 @@ bool Fail(VMState* s, const char* format, ...)
 }
 
 // A misuse no instruction defines: a pop below the running call's values or
-// of a slot another type pushed, an unknown instruction, a popenv without
-// its with statement, a push without its operand. Reported as an error, and
+// of a slot another type pushed, a popenv without its with statement, a push
+// without its operand. Reported as an error, and
 // the run stops in every case, chained games included: going on would take
 // values nothing pushed for what the code reads next, or run past the code.
 bool Halt(VMState* s, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -1489,12 +1494,12 @@ bool WriteVariable(VMState* s, const Reference& r, RValue* value)
 
 bool DoPush(VMState* s, uint32_t w, const uint8_t* operand)
 {
-    const uint32_t opcode = VM_Opcode(w);
+    const int32_t opcode = VM_HandlerIndex(w);
     int32_t i32 = 0;
     if (w & VM_OPERAND_FOLLOWS) std::memcpy(&i32, operand, 4);
-    if (opcode == VM_OP_PUSHI) return PushInt(s, VM_Extra(w));
+    if (opcode == IndexOf(VM_OP_PUSHI)) return PushInt(s, VM_Extra(w));
     const int32_t type = VM_Type1(w);
-    if (opcode == VM_OP_PUSHB) {
+    if (opcode == IndexOf(VM_OP_PUSHB)) {
         RValue v = Value_Undefined();
         int32_t index = int32_t(uint32_t(i32) & VM_REF_ID_MASK);
         if (!VM_Hooks.getBuiltinVariable || !VM_Hooks.getBuiltinVariable(index, &v))
@@ -1502,12 +1507,12 @@ bool DoPush(VMState* s, uint32_t w, const uint8_t* operand)
                         VM_Hooks.builtinVariableCount ? VM_Hooks.builtinVariableCount() : 0);
         return PushValue(s, v);
     }
-    if (opcode == VM_OP_PUSHL || opcode == VM_OP_PUSHG) {
-        Reference r{int32_t(uint32_t(i32) & VM_REF_ID_MASK), opcode == VM_OP_PUSHL ? -7 : -5, ARRAY_INDEX_NONE,
-                    uint32_t(i32)};
+    if (opcode == IndexOf(VM_OP_PUSHL) || opcode == IndexOf(VM_OP_PUSHG)) {
+        Reference r{int32_t(uint32_t(i32) & VM_REF_ID_MASK), opcode == IndexOf(VM_OP_PUSHL) ? -7 : -5,
+                    ARRAY_INDEX_NONE, uint32_t(i32)};
         if (!(uint32_t(i32) & VM_REF_NO_INDEX) && !PopBytes(s, &r.index, 4)) return false;
         RValue v;
-        if (opcode == VM_OP_PUSHG) {
+        if (opcode == IndexOf(VM_OP_PUSHG)) {
             bool found = VM_Hooks.getVariable && VM_Hooks.getVariable(s->self, s->other, -5, r.id, r.index, &v);
             if (!found || Value_Kind(&v) == VALUE_UNSET) {
                 if (found) Value_Clear(&v);
@@ -1722,14 +1727,14 @@ bool DoBranch(VMState* s, uint32_t w)
 {
     if ((branchCounter & 0xFFF) == 0xFFF && VM_Hooks.pumpMessages) VM_Hooks.pumpMessages();
     ++branchCounter;
-    const uint32_t opcode = VM_Opcode(w);
-    if (opcode == VM_OP_B) {
+    const int32_t opcode = VM_HandlerIndex(w);
+    if (opcode == IndexOf(VM_OP_B)) {
         Jump(s, w);
         return true;
     }
     int32_t b;
     if (!PopBytes(s, &b, 4)) return false;
-    if ((b != 0) == (opcode == VM_OP_BT)) Jump(s, w);
+    if ((b != 0) == (opcode == IndexOf(VM_OP_BT))) Jump(s, w);
     return true;
 }
 
@@ -1741,7 +1746,9 @@ bool DoPushEnv(VMState* s, uint32_t w)
     if (target == -5 || target == -7) {
         Fail(s, target == -5 ? "Cannot use global in with statement" : "Cannot use local in with statement");
         // Where the run goes on, the statement goes on over the instances it
-        // runs in: its body runs once and its popenv ends it.
+        // runs in: its body runs once and its popenv ends it. Mend: with only
+        // the target taken, as the error leaves it, the popenv would end a
+        // with record that was never begun (the stack's misuse).
         s->withs.push_back(record);
         return false;
     }
@@ -2219,11 +2226,11 @@ bool IsText(int32_t type) { return type == VM_TYPE_STRING || type == VM_TYPE_DEB
 
 Effect PushEffect(uint32_t w, const uint8_t* operand)
 {
-    const uint32_t opcode = VM_Opcode(w);
+    const int32_t opcode = VM_HandlerIndex(w);
     const uint32_t ref = (w & VM_OPERAND_FOLLOWS) ? OperandWord(operand) : 0;
-    if (opcode == VM_OP_PUSHI) return {0, VM_TYPE_INT};
-    if (opcode == VM_OP_PUSHB) return {0, VM_TYPE_VARIABLE};
-    if (opcode == VM_OP_PUSHL || opcode == VM_OP_PUSHG) return {(ref & VM_REF_NO_INDEX) ? 0u : 1u, VM_TYPE_VARIABLE};
+    if (opcode == IndexOf(VM_OP_PUSHI)) return {0, VM_TYPE_INT};
+    if (opcode == IndexOf(VM_OP_PUSHB)) return {0, VM_TYPE_VARIABLE};
+    if (opcode == IndexOf(VM_OP_PUSHL) || opcode == IndexOf(VM_OP_PUSHG)) return {(ref & VM_REF_NO_INDEX) ? 0u : 1u, VM_TYPE_VARIABLE};
     const int32_t type = VM_Type1(w);
     if (type == VM_TYPE_VARIABLE) return {ReferenceSlots(ref), VM_TYPE_VARIABLE};
     if (IsText(type)) return {0, VM_TYPE_STRING};
@@ -2340,7 +2347,6 @@ constexpr Handler HCallBuiltin = Settled<DoCallBuiltin, CallEffectOf>;
 constexpr Handler HCallScript = Settled<DoCallScript, CallEffectOf>;
 // The array-index check leaves the index where it is.
 constexpr Handler HBreak = Settled<DoBreakWord, NoEffect>;
-bool HUnknown(VMState* s, uint32_t w, const uint8_t*) { return Halt(s, "%s :: unknown instruction 0x%08x", s->name, w); }
 
 // pop.v.v into a local named in the extra: the reference and the value go
 // straight to the local slot.
@@ -2401,8 +2407,7 @@ Handler TableHandler(uint32_t w)
     case 27: return HPopEnv;
     case 28: return HReturn;
     case 29: return HExit;
-    case 30: return HPopNull;
-    default: return HUnknown;
+    default: return HPopNull;  // 30 and 31: a discard (a break word is taken above)
     }
 }
 
