@@ -374,7 +374,7 @@ struct BackgroundAsyncRequest {
 void StartAsyncLoad(const char* url, int32_t index, bool removeBackground, bool smooth, bool preload)
 {
     BackgroundAsyncRequest record{index, (removeBackground ? 1 : 0) | (smooth ? 2 : 0) | (preload ? 4 : 0)};
-    Asset_GetImage(url, Background_AddAsyncDone, Asset_FreeImageRecord, &record, sizeof record);
+    Asset_GetImage(url, Background_AddAsyncDone, Background_FreeAsyncRequest, &record, sizeof record);
 }
 
 // Reads a file into the background: false only when it cannot be read. Bytes
@@ -444,6 +444,8 @@ bool Background_ReplaceAlphaFromFile(int32_t index, const char* path, bool prelo
     FillSlot(index);
     return ReadImageFile(backgrounds.items[index], path, true, false, preload, true);
 }
+
+void Background_FreeAsyncRequest(HTTP_REQ_CONTEXT* request) { Asset_FreeImageRecord(request); }
 
 int32_t Background_AddAsyncDone(HTTP_REQ_CONTEXT* request, void* data, int32_t* mapId)
 {

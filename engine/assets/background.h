@@ -101,6 +101,8 @@ int32_t Background_CreateFromAlphaFile(const char* path, bool preload);
 bool Background_ReplaceAlphaFromFile(int32_t index, const char* path, bool preload);
 // The completion of an address load (answers the Image Loaded subtype 60).
 int32_t Background_AddAsyncDone(HTTP_REQ_CONTEXT* request, void* record, int32_t* mapId);
+// Its clean-up: frees the request record.
+void Background_FreeAsyncRequest(HTTP_REQ_CONTEXT* request);
 bool Background_Remove(int32_t index);
 // A copy with pixels of its own (an archive background's are read back from its page).
 int32_t Background_Clone(int32_t index);

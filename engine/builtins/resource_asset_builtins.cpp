@@ -71,7 +71,10 @@ void F_SoundReplace(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
     if (Audio_SystemIsNew()) return;
     const int32_t id = VTGI32(a, 0);
-    const bool done = Sound_Exists(id) && Sound_Replace(id, VTGS(a, 1), VTGI32(a, 2), VTGB(a, 3));
+    const char* file = VTGS(a, 1);
+    const int32_t kind = VTGI32(a, 2);
+    const bool preload = VTGB(a, 3);
+    const bool done = Sound_Exists(id) && Sound_Replace(id, file, kind, preload);
     SetReal(r, done ? 1.0 : 0.0);
 }
 
@@ -134,32 +137,39 @@ void F_FontAdd(RValue& r, CInstance*, CInstance*, int, RValue* a)
 }
 
 // Fonts made from sprites: the _ext forms take their characters as text.
+// The arguments are converted before the sprite (and font) are looked up.
 void F_FontAddSprite(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
     SetReal(r, -1.0);
-    if (!Sprite_IsValid(VTGI32(a, 0))) {
+    const int32_t sprite = VTGI32(a, 0), first = VTGI32(a, 1);
+    const bool proportional = VTGB(a, 2);
+    const int32_t separation = VTGI32(a, 3);
+    if (!Sprite_IsValid(sprite)) {
         Error_ReportRuntime("Trying to create font from non-existing sprite.", false);
         return;
     }
-    SetReal(r, Font_CreateFromSprite(VTGI32(a, 0), VTGI32(a, 1), VTGB(a, 2), VTGI32(a, 3)));
+    SetReal(r, Font_CreateFromSprite(sprite, first, proportional, separation));
 }
 
 void F_FontAddSpriteExt(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
     SetReal(r, -1.0);
-    if (!Sprite_IsValid(VTGI32(a, 0))) {
+    const int32_t sprite = VTGI32(a, 0);
+    const char* text = VTGS(a, 1);
+    const bool proportional = VTGB(a, 2);
+    const int32_t separation = VTGI32(a, 3);
+    if (!Sprite_IsValid(sprite)) {
         Error_ReportRuntime("Trying to create font from non-existing sprite.", false);
         return;
     }
-    const char* text = VTGS(a, 1);
-    SetReal(r, Font_CreateFromSpriteExt(VTGI32(a, 0), text ? text : "", VTGB(a, 2), VTGI32(a, 3)));
+    SetReal(r, Font_CreateFromSpriteExt(sprite, text ? text : "", proportional, separation));
 }
 
 // The checks shared by both replace forms; true when the call may go on.
-bool FontReplaceAllowed(RValue* a)
+bool FontReplaceAllowed(int32_t font, int32_t sprite)
 {
-    if (!Font_IsValid(VTGI32(a, 0))) Error_ReportRuntime("Trying to replace non-existing font.", false);
-    if (!Sprite_IsValid(VTGI32(a, 1))) {
+    if (!Font_IsValid(font)) Error_ReportRuntime("Trying to replace non-existing font.", false);
+    if (!Sprite_IsValid(sprite)) {
         Error_ReportRuntime("Trying to replace font from non-existing sprite.", false);
         return false;
     }
@@ -169,17 +179,22 @@ bool FontReplaceAllowed(RValue* a)
 void F_FontReplaceSprite(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
     SetReal(r, 0.0);
-    if (FontReplaceAllowed(a))
-        SetReal(r, Font_ReplaceFromSprite(VTGI32(a, 0), VTGI32(a, 1), VTGI32(a, 2), VTGB(a, 3), VTGI32(a, 4)) ? 1 : 0);
+    const int32_t font = VTGI32(a, 0), sprite = VTGI32(a, 1), first = VTGI32(a, 2);
+    const bool proportional = VTGB(a, 3);
+    const int32_t separation = VTGI32(a, 4);
+    if (FontReplaceAllowed(font, sprite))
+        SetReal(r, Font_ReplaceFromSprite(font, sprite, first, proportional, separation) ? 1 : 0);
 }
 
 void F_FontReplaceSpriteExt(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
     SetReal(r, 0.0);
-    if (!FontReplaceAllowed(a)) return;
+    const int32_t font = VTGI32(a, 0), sprite = VTGI32(a, 1);
     const char* text = VTGS(a, 2);
-    SetReal(r, Font_ReplaceFromSpriteExt(VTGI32(a, 0), VTGI32(a, 1), text ? text : "", VTGB(a, 3), VTGI32(a, 4)) ? 1
-                                                                                                                  : 0);
+    const bool proportional = VTGB(a, 3);
+    const int32_t separation = VTGI32(a, 4);
+    if (FontReplaceAllowed(font, sprite))
+        SetReal(r, Font_ReplaceFromSpriteExt(font, sprite, text ? text : "", proportional, separation) ? 1 : 0);
 }
 
 void F_FontDelete(RValue& r, CInstance*, CInstance*, int, RValue* a)
@@ -207,7 +222,9 @@ void F_FontGetDynamicTextureSize(RValue& r, CInstance*, CInstance*, int, RValue*
 
 // ---- Paths ----------------------------------------------------------------------------
 // A missing path makes every change do nothing and every query give its
-// missing answer; path reals come back as single-precision values.
+// missing answer; path reals come back as single-precision values. Each
+// built-in converts all its arguments, in order, before it looks the path up,
+// so that a wrong argument is reported for a missing path too.
 
 CMotionPath* PathArg(RValue* a) { return Path_FromIndex(VTGI32(a, 0)); }
 
@@ -215,11 +232,17 @@ void F_PathExists(RValue& r, CInstance*, CInstance*, int, RValue* a) { SetReal(r
 
 void F_PathName(RValue& r, CInstance*, CInstance*, int, RValue* a) { SetText(r, Path_GetName(VTGI32(a, 0))); }
 
+// path: the converted index.
+template <class Query>
+void PathQuery(RValue& r, int32_t path, double missing, Query query)
+{
+    const CMotionPath* p = Path_FromIndex(path);
+    SetReal(r, p ? double(query(*p)) : missing);
+}
 template <class Query>
 void PathQuery(RValue& r, RValue* a, double missing, Query query)
 {
-    const CMotionPath* path = PathArg(a);
-    SetReal(r, path ? double(query(*path)) : missing);
+    PathQuery(r, VTGI32(a, 0), missing, query);
 }
 
 void F_PathGetLength(RValue& r, CInstance*, CInstance*, int, RValue* a)
@@ -228,8 +251,9 @@ void F_PathGetLength(RValue& r, CInstance*, CInstance*, int, RValue* a)
 }
 void F_PathGetTime(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
+    const int32_t path = VTGI32(a, 0);
     const float position = VTGF(a, 1);
-    PathQuery(r, a, -1, [position](const CMotionPath& p) { return p.GetTime() * position; });
+    PathQuery(r, path, -1, [position](const CMotionPath& p) { return p.GetTime() * position; });
 }
 void F_PathGetKind(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
@@ -254,28 +278,36 @@ float PointField(const PathPoint& point, int which) { return which == 0 ? point.
 template <int Which>
 void F_PathGetPoint(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
+    const int32_t path = VTGI32(a, 0);
     const int32_t point = VTGI32(a, 1);
-    PathQuery(r, a, -1, [point](const CMotionPath& p) { return PointField(p.GetPoint(point), Which); });
+    PathQuery(r, path, -1, [point](const CMotionPath& p) { return PointField(p.GetPoint(point), Which); });
 }
 
 template <int Which>
 void F_PathAt(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
+    const int32_t path = VTGI32(a, 0);
     const float position = VTGF(a, 1);
-    PathQuery(r, a, -1, [position](const CMotionPath& p) { return PointField(p.PositionAt(position), Which); });
+    PathQuery(r, path, -1, [position](const CMotionPath& p) { return PointField(p.PositionAt(position), Which); });
 }
 
 void F_PathSetKind(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (CMotionPath* p = PathArg(a)) p->SetKind(VTGI32(a, 1));
+    const int32_t path = VTGI32(a, 0);
+    const int32_t kind = VTGI32(a, 1);
+    if (CMotionPath* p = Path_FromIndex(path)) p->SetKind(kind);
 }
 void F_PathSetClosed(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (CMotionPath* p = PathArg(a)) p->SetClosed(VTGB(a, 1));
+    const int32_t path = VTGI32(a, 0);
+    const bool closed = VTGB(a, 1);
+    if (CMotionPath* p = Path_FromIndex(path)) p->SetClosed(closed);
 }
 void F_PathSetPrecision(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (CMotionPath* p = PathArg(a)) p->SetPrecision(VTGI32(a, 1));
+    const int32_t path = VTGI32(a, 0);
+    const int32_t precision = VTGI32(a, 1);
+    if (CMotionPath* p = Path_FromIndex(path)) p->SetPrecision(precision);
 }
 
 void F_PathAdd(RValue& r, CInstance*, CInstance*, int, RValue*) { SetReal(r, Path_CreateBlank()); }
@@ -293,7 +325,9 @@ void F_PathDuplicate(RValue& r, CInstance*, CInstance*, int, RValue* a)
 
 void F_PathAssign(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (!Path_CopyInto(VTGI32(a, 0), VTGI32(a, 1))) Error_ReportRuntime("Error assigning a path.", false);
+    const int32_t destination = VTGI32(a, 0);
+    const int32_t source = VTGI32(a, 1);
+    if (!Path_CopyInto(destination, source)) Error_ReportRuntime("Error assigning a path.", false);
 }
 
 void F_PathAppend(RValue&, CInstance*, CInstance*, int, RValue* a)
@@ -318,19 +352,29 @@ void F_PathDelete(RValue& r, CInstance*, CInstance*, int, RValue* a)
 
 void F_PathAddPoint(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (CMotionPath* p = PathArg(a)) p->AddPoint(VTGF(a, 1), VTGF(a, 2), VTGF(a, 3));
+    const int32_t path = VTGI32(a, 0);
+    const float x = VTGF(a, 1), y = VTGF(a, 2), speed = VTGF(a, 3);
+    if (CMotionPath* p = Path_FromIndex(path)) p->AddPoint(x, y, speed);
 }
 void F_PathInsertPoint(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (CMotionPath* p = PathArg(a)) p->InsertPoint(VTGI32(a, 1), VTGF(a, 2), VTGF(a, 3), VTGF(a, 4));
+    const int32_t path = VTGI32(a, 0);
+    const int32_t point = VTGI32(a, 1);
+    const float x = VTGF(a, 2), y = VTGF(a, 3), speed = VTGF(a, 4);
+    if (CMotionPath* p = Path_FromIndex(path)) p->InsertPoint(point, x, y, speed);
 }
 void F_PathChangePoint(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (CMotionPath* p = PathArg(a)) p->ChangePoint(VTGI32(a, 1), VTGF(a, 2), VTGF(a, 3), VTGF(a, 4));
+    const int32_t path = VTGI32(a, 0);
+    const int32_t point = VTGI32(a, 1);
+    const float x = VTGF(a, 2), y = VTGF(a, 3), speed = VTGF(a, 4);
+    if (CMotionPath* p = Path_FromIndex(path)) p->ChangePoint(point, x, y, speed);
 }
 void F_PathDeletePoint(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (CMotionPath* p = PathArg(a)) p->DeletePoint(VTGI32(a, 1));
+    const int32_t path = VTGI32(a, 0);
+    const int32_t point = VTGI32(a, 1);
+    if (CMotionPath* p = Path_FromIndex(path)) p->DeletePoint(point);
 }
 void F_PathClearPoints(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
@@ -350,15 +394,21 @@ void F_PathFlip(RValue&, CInstance*, CInstance*, int, RValue* a)
 }
 void F_PathRotate(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (CMotionPath* p = PathArg(a)) p->Rotate(VTGF(a, 1));
+    const int32_t path = VTGI32(a, 0);
+    const float angle = VTGF(a, 1);
+    if (CMotionPath* p = Path_FromIndex(path)) p->Rotate(angle);
 }
 void F_PathRescale(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (CMotionPath* p = PathArg(a)) p->Rescale(VTGF(a, 1), VTGF(a, 2));
+    const int32_t path = VTGI32(a, 0);
+    const float xScale = VTGF(a, 1), yScale = VTGF(a, 2);
+    if (CMotionPath* p = Path_FromIndex(path)) p->Rescale(xScale, yScale);
 }
 void F_PathShift(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (CMotionPath* p = PathArg(a)) p->Shift(VTGF(a, 1), VTGF(a, 2));
+    const int32_t path = VTGI32(a, 0);
+    const float xShift = VTGF(a, 1), yShift = VTGF(a, 2);
+    if (CMotionPath* p = Path_FromIndex(path)) p->Shift(xShift, yShift);
 }
 
 // ---- Time lines -----------------------------------------------------------------------
@@ -385,9 +435,12 @@ void F_TimeLineDelete(RValue& r, CInstance*, CInstance*, int, RValue* a)
     SetReal(r, TimeLine_Remove(index) ? 1.0 : 0.0);
 }
 
+// As for paths, the arguments are converted before the time line is looked up.
 void F_TimeLineMomentClear(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (CTimeLine* line = TimeLineArg(a)) line->DeleteMoment(VTGI32(a, 1));
+    const int32_t index = VTGI32(a, 0);
+    const int32_t step = VTGI32(a, 1);
+    if (CTimeLine* line = TimeLine_FromIndex(index)) line->DeleteMoment(step);
 }
 
 void F_TimeLineClear(RValue&, CInstance*, CInstance*, int, RValue* a)
@@ -404,10 +457,11 @@ void F_TimeLineMomentAdd(RValue&, CInstance*, CInstance*, int, RValue*)
 // is put in step order.
 void F_TimeLineMomentAddScript(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    CTimeLine* line = TimeLineArg(a);
-    if (!line) return;
+    const int32_t index = VTGI32(a, 0);
     const int32_t step = VTGI32(a, 1);
     const int32_t script = VTGI32(a, 2);
+    CTimeLine* line = TimeLine_FromIndex(index);
+    if (!line) return;
     if (line->FindMoment(step) >= 0) line->AttachScript(step, script);
     else line->InsertMoment(step, script);
 }

@@ -88,73 +88,85 @@ void F_SpriteGetSpeed(RValue& r, CInstance*, CInstance*, int, RValue* a)
 void F_SpriteSetSpeed(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     const int32_t index = VTGI32(a, 0);
+    const float speed = VTGF(a, 1);
+    const int32_t type = VTGI32(a, 2);
     CSprite* s = Sprite_FromIndex(index);
     if (!s) {
         RunnerConsole->Print("Sprite id %d not found\n", index);
         return;
     }
-    s->playbackSpeed = VTGF(a, 1);
-    s->playbackSpeedType = VTGI32(a, 2);
+    s->playbackSpeed = speed;
+    s->playbackSpeedType = type;
 }
 
 void F_ReturnZero(RValue& r, CInstance*, CInstance*, int, RValue*) { SetReal(r, 0.0); }
 
 // ---- Sprite setters -------------------------------------------------------------------
+// Each converts all its arguments, in order, before it looks the sprite up,
+// so that a wrong argument is reported for a missing sprite too.
 
 void F_SpriteCollisionMask(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    CSprite* s = Sprite_FromIndex(VTGI32(a, 0));
+    const int32_t index = VTGI32(a, 0);
+    const bool separate = Flag(a, 1);
+    const int32_t bboxMode = VTGI32(a, 2);
+    InstanceBox box{};
+    box.left = VTGI32(a, 3);
+    box.top = VTGI32(a, 4);
+    box.right = VTGI32(a, 5);
+    box.bottom = VTGI32(a, 6);
+    const int32_t kind = VTGI32(a, 7);
+    const uint32_t tolerance = uint32_t(VTGI32(a, 8));
+    CSprite* s = Sprite_FromIndex(index);
     if (!s) return;
     if (s->kind == SPRITE_VECTOR) {
         Error_ReportRuntime("sprite_collision_mask: not supported for vector sprites", false);
         return;
     }
     if (s->frameCount <= 0) return;
-    InstanceBox box{};
-    box.left = VTGI32(a, 3);
-    box.top = VTGI32(a, 4);
-    box.right = VTGI32(a, 5);
-    box.bottom = VTGI32(a, 6);
     s->precise = 1;
-    s->SetCollisionMask(Flag(a, 1), VTGI32(a, 2), box, VTGI32(a, 7), uint32_t(VTGI32(a, 8)));
+    s->SetCollisionMask(separate, bboxMode, box, kind, tolerance);
     // The mask's box is the sprite's box now: as after a merge.
-    Sprite_RefreshInstances(VTGI32(a, 0));
+    Sprite_RefreshInstances(index);
 }
 
 void F_SpriteSetOffset(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     const int32_t index = VTGI32(a, 0);
+    const int32_t x = VTGI32(a, 1), y = VTGI32(a, 2);
     CSprite* s = Sprite_FromIndex(index);
     if (!s) return;
-    s->xorigin = VTGI32(a, 1);
-    s->yorigin = VTGI32(a, 2);
+    s->xorigin = x;
+    s->yorigin = y;
     Sprite_RefreshInstances(index);
 }
 
 void F_SpriteSetBBoxMode(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     const int32_t index = VTGI32(a, 0);
+    const int32_t mode = VTGI32(a, 1);
     CSprite* s = Sprite_FromIndex(index);
     if (!s) return;
-    s->SetBBoxMode(VTGI32(a, 1));
+    s->SetBBoxMode(mode);
     Sprite_RefreshInstances(index);
 }
 
 void F_SpriteSetBBox(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     const int32_t index = VTGI32(a, 0);
+    const int32_t left = VTGI32(a, 1), top = VTGI32(a, 2), right = VTGI32(a, 3), bottom = VTGI32(a, 4);
     CSprite* s = Sprite_FromIndex(index);
     if (!s) return;
-    s->SetManualBBox(VTGI32(a, 1), VTGI32(a, 2), VTGI32(a, 3), VTGI32(a, 4));
+    s->SetManualBBox(left, top, right, bottom);
     Sprite_RefreshInstances(index);
 }
 
 void F_SpriteSetPrecise(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     const int32_t index = VTGI32(a, 0);
+    const bool precise = Flag(a, 1);
     CSprite* s = Sprite_FromIndex(index);
     if (!s) return;
-    const bool precise = Flag(a, 1);
     if (precise && s->kind == SPRITE_VECTOR && !s->masksReady) {
         Error_ReportRuntime(
             "sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated",
@@ -187,17 +199,19 @@ void F_SpriteReplace(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
     SetReal(r, -1.0);
     if (argc != 7 && argc != 9) return;
     const int32_t index = VTGI32(a, 0);
-    if (!Sprite_IsValid(index)) return;
     const char* file = VTGS(a, 1);
     const int32_t frames = VTGI32(a, 2);
-    bool done;
-    if (argc == 7)
-        done = Sprite_ReplaceFromFile(index, file, frames, true, Flag(a, 3), Flag(a, 4), true, VTGI32(a, 5),
-                                      VTGI32(a, 6));
-    else
-        done = Sprite_ReplaceFromFile(index, file, frames, Flag(a, 3), Flag(a, 4), Flag(a, 5), Flag(a, 6),
-                                      VTGI32(a, 7), VTGI32(a, 8));
-    if (done) Sprite_FromIndex(index)->preload = argc == 7 ? 1 : Flag(a, 6);
+    // The flags in argument order: precise, transparent, smooth, preload;
+    // the current form fixes precise and preload.
+    const bool current = argc == 7;
+    const bool precise = current || Flag(a, 3);
+    const bool transparent = Flag(a, current ? 3 : 4);
+    const bool smooth = Flag(a, current ? 4 : 5);
+    const bool preload = current || Flag(a, 6);
+    const int32_t xorig = VTGI32(a, current ? 5 : 7), yorig = VTGI32(a, current ? 6 : 8);
+    if (!Sprite_IsValid(index)) return;
+    const bool done = Sprite_ReplaceFromFile(index, file, frames, precise, transparent, smooth, preload, xorig, yorig);
+    if (done) Sprite_FromIndex(index)->preload = preload;
     // As after a merge: the instances showing the sprite take its new box.
     Sprite_RefreshInstances(index);
     SetReal(r, done ? 1.0 : 0.0);
@@ -370,6 +384,10 @@ void F_SpriteSetAlphaFromSprite(RValue&, CInstance*, CInstance*, int, RValue* a)
 void AppendGrabbed(const char* name, RValue* a, int first, bool surface)
 {
     const int32_t index = VTGI32(a, 0);
+    const int32_t surfaceId = surface ? VTGI32(a, 1) : -1;
+    const int32_t x = VTGI32(a, first), y = VTGI32(a, first + 1), w = VTGI32(a, first + 2), h = VTGI32(a, first + 3);
+    const bool removeBack = Flag(a, first + 4);
+    const bool smooth = Flag(a, first + 5);
     CSprite* s = Sprite_FromIndex(index);
     if (!s) return;
     if (s->kind == SPRITE_VECTOR) {
@@ -378,11 +396,9 @@ void AppendGrabbed(const char* name, RValue* a, int first, bool surface)
         Error_ReportRuntime(text, false);
         return;
     }
-    const int32_t x = VTGI32(a, first), y = VTGI32(a, first + 1), w = VTGI32(a, first + 2), h = VTGI32(a, first + 3);
-    TBitmap* image = surface ? Surface_GrabBitmap(VTGI32(a, 1), x, y, w, h) : Screen_GrabBitmap(x, y, w, h);
+    TBitmap* image = surface ? Surface_GrabBitmap(surfaceId, x, y, w, h) : Screen_GrabBitmap(x, y, w, h);
     if (!image) return;
-    const bool removeBack = Flag(a, first + 4);
-    s->AppendBitmapFrame(image, removeBack, Flag(a, first + 5), !removeBack);
+    s->AppendBitmapFrame(image, removeBack, smooth, !removeBack);
     delete image;
     // As after a merge: the instances showing the sprite take its new box.
     Sprite_RefreshInstances(index);
@@ -674,13 +690,15 @@ void F_BackgroundAdd(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
 void F_BackgroundReplace(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
 {
     const int32_t index = VTGI32(a, 0);
+    const char* file = VTGS(a, 1);
+    const bool removeBack = Flag(a, 2), smooth = Flag(a, 3);
+    const bool preload = argc == 5 ? Flag(a, 4) : true;
     if (!Background_FromIndex(index)) {
         Error_ReportRuntime("Trying to replace non-existing background.", false);
         SetReal(r, 0.0);
         return;
     }
-    const bool preload = argc == 5 ? Flag(a, 4) : true;
-    SetReal(r, Background_ReplaceFromFile(index, VTGS(a, 1), Flag(a, 2), Flag(a, 3), preload) ? 1.0 : 0.0);
+    SetReal(r, Background_ReplaceFromFile(index, file, removeBack, smooth, preload) ? 1.0 : 0.0);
 }
 
 void F_BackgroundDelete(RValue& r, CInstance*, CInstance*, int, RValue* a)

@@ -122,7 +122,10 @@ void F_ObjectSetParent(RValue&, CInstance*, CInstance*, int, RValue* a)
     CObjectDef* o = Object_Get(index);
     if (!o) return;
     if (parentIndex < 0) {
-        o->parentIndex = -1;
+        // The parent object goes with the index (a mend: the index alone was
+        // reset, and the family lists, which follow the object, still put
+        // the object's new instances in the old parent's family).
+        o->SetParent(-1);
         Object_EventsChanged();
         return;
     }
@@ -135,8 +138,7 @@ void F_ObjectSetParent(RValue&, CInstance*, CInstance*, int, RValue* a)
         Error_ReportRuntime("Creating a cycle in the parent relation.", false);
         return;
     }
-    o->parentIndex = parentIndex;
-    o->parent = parentIndex <= 999999 ? parent : nullptr;
+    o->SetParent(parentIndex);
     Object_EventsChanged();
     Object_Lists_Rebuild();
 }

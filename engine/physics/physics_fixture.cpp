@@ -30,17 +30,66 @@ void ReplaceShape(CPhysicsFixture* f, FixtureShape kind, b2Shape* shape)
     f->definition.shape = shape;
 }
 
-// Points closer than Box2D welds together, or a hull without area: Box2D
-// would quietly put a 2 x 2 metre box in its place.
-bool DegeneratePolygon(const std::vector<b2Vec2>& p)
+// What b2PolygonShape::Set makes of the points (at most 8): the polygon of
+// their hull or, after a failed check, a 2 x 2 metre box (the points weld to
+// fewer than three, or their hull has fewer than three corners); or nothing
+// it can finish: a hull it cannot close within its buffer, which it would
+// write past, or one without area, which its centroid and its mass divide
+// by. Box2D as built here ends the program on each such check, where it
+// would report it and go on: the outcome is found first, by its own steps
+// and sums, so that it is never called on points it would stop on.
+enum class PolygonHull { POLYGON, BOX, NONE };
+
+PolygonHull PolygonHullOf(const b2Vec2* points, int32 count)
 {
-    const float weld = 0.5f * b2_linearSlop;
-    for (size_t i = 0; i < p.size(); ++i)
-        for (size_t j = i + 1; j < p.size(); ++j)
-            if (b2DistanceSquared(p[i], p[j]) < weld * weld) return true;
+    b2Vec2 ps[b2_maxPolygonVertices];
+    int32 n = 0;
+    for (int32 i = 0; i < count && i < b2_maxPolygonVertices; ++i) {
+        bool unique = true;
+        for (int32 j = 0; j < n && unique; ++j)
+            unique = b2DistanceSquared(points[i], ps[j]) >= (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
+        if (unique) ps[n++] = points[i];
+    }
+    if (n < 3) return PolygonHull::BOX;
+    // Gift wrapping from the rightmost point (the lowest of those).
+    int32 i0 = 0;
+    float x0 = ps[0].x;
+    for (int32 i = 1; i < n; ++i)
+        if (ps[i].x > x0 || (ps[i].x == x0 && ps[i].y < ps[i0].y)) {
+            i0 = i;
+            x0 = ps[i].x;
+        }
+    int32 hull[b2_maxPolygonVertices];
+    int32 m = 0;
+    for (int32 ih = i0;;) {
+        if (m == b2_maxPolygonVertices) return PolygonHull::NONE;
+        hull[m] = ih;
+        int32 ie = 0;
+        for (int32 j = 1; j < n; ++j) {
+            if (ie == ih) {
+                ie = j;
+                continue;
+            }
+            const b2Vec2 r = ps[ie] - ps[hull[m]];
+            const b2Vec2 v = ps[j] - ps[hull[m]];
+            const float c = b2Cross(r, v);
+            if (c < 0.0f) ie = j;
+            if (c == 0.0f && v.LengthSquared() > r.LengthSquared()) ie = j;
+        }
+        ++m;
+        ih = ie;
+        if (ie == i0) break;
+    }
+    if (m < 3) return PolygonHull::BOX;
+    // The area as the centroid and the mass sum it: triangles from the first corner.
+    const b2Vec2 s = ps[hull[0]];
     float area = 0.0f;
-    for (size_t i = 0; i < p.size(); ++i) area += b2Cross(p[i], p[(i + 1) % p.size()]);
-    return std::fabs(area) * 0.5f <= b2_epsilon;
+    for (int32 i = 0; i < m; ++i) {
+        const b2Vec2 e1 = ps[hull[i]] - s;
+        const b2Vec2 e2 = (i + 1 < m ? ps[hull[i + 1]] : ps[hull[0]]) - s;
+        area += 0.5f * b2Cross(e1, e2);
+    }
+    return area > b2_epsilon ? PolygonHull::POLYGON : PolygonHull::NONE;
 }
 
 // Box2D as built here ends the program when a chain fails one of its checks
@@ -208,13 +257,23 @@ bool PhysicsFixture_AddPoint(CPhysicsFixture* f, float x, float y)
 bool PhysicsFixture_PrepareShape(CPhysicsFixture* f, CInstance* instance)
 {
     if (f->kind == FixtureShape::POLYGON) {
-        if (f->points.size() <= 2 || DegeneratePolygon(f->points)) {
+        // Points Box2D cannot finish a polygon of are refused as too few are.
+        const PolygonHull hull = f->points.size() <= 2 ? PolygonHull::NONE
+                                                        : PolygonHullOf(f->points.data(), int32(f->points.size()));
+        if (hull == PolygonHull::NONE) {
             char text[512];
             std::snprintf(text, sizeof text, "Too few vertices in polygon shape fixture for %s", ObjectName(instance));
             Error_ReportRuntime(text, true);
             return false;
         }
-        static_cast<b2PolygonShape*>(f->shape.get())->Set(f->points.data(), int32_t(f->points.size()));
+        auto* polygon = static_cast<b2PolygonShape*>(f->shape.get());
+        if (hull == PolygonHull::BOX) {
+            // Flat or welded points: Box2D's check is reported, and its box kept.
+            PhysicsAssertHook(false, L"false");
+            polygon->SetAsBox(1.0f, 1.0f);
+        } else {
+            polygon->Set(f->points.data(), int32_t(f->points.size()));
+        }
     } else if (f->kind == FixtureShape::CHAIN) {
         const std::vector<b2Vec2>& p = f->points;
         const int32 n = int32(p.size());

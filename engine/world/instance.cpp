@@ -613,6 +613,21 @@ void ObjectInstanceLists_Free(ObjectInstanceLists* lists)
     MemoryManager_FreeBlock(lists);
 }
 
+void ObjectInstanceLists_Reparent(CObjectDef* object, CObjectDef* parent)
+{
+    if (object->parent == parent) return;
+    const ObjectInstanceNode* family = object->instanceLists ? object->instanceLists->family.head : nullptr;
+    int32_t steps = 0;
+    for (CObjectDef* o = object->parent; o && steps <= ObjectCount; o = o->parent, ++steps)
+        if (o->instanceLists)
+            for (const ObjectInstanceNode* node = family; node; node = node->next)
+                ListRemove(o->instanceLists->family, node->instance);
+    object->parent = parent;
+    steps = 0;
+    for (CObjectDef* o = parent; o && steps <= ObjectCount; o = o->parent, ++steps)
+        for (const ObjectInstanceNode* node = family; node; node = node->next) ListAppend(ListsOf(o)->family, node->instance);
+}
+
 void Object_AddInstance(CObjectDef* object, CInstance* instance)
 {
     if (!object) return;

@@ -408,6 +408,7 @@ void World_InstallInterpreterHooks()
     VM_Hooks.extensionCall = Extension_CallFunction;
     VM_Hooks.pumpMessages = Messages_Pump;
     VM_Hooks.comparisonEpsilon = &MathEpsilon;
+    VM_Hooks.scriptObjectMode = &ScriptObjectMode;
     VM_Hooks.arguments = &VMArguments;
     VM_Hooks.argumentCount = &VMArgumentCount;
     // The CODE chunk's records are checked when the archive is walked, so a

@@ -314,6 +314,16 @@ bool CObjectDef::HasEventInherited(int type, int subtype)
     return FindInChain(type, subtype) != nullptr;
 }
 
+// Family lists are kept by the parent pointers (an instance joins its
+// object's and each ancestor's as it is linked, and leaves those it then
+// finds as it goes): a pointer changed under live instances would leave them
+// in their old ancestors' lists after they are freed. They move with it.
+void CObjectDef::SetParent(int32_t index)
+{
+    parentIndex = index;
+    ObjectInstanceLists_Reparent(this, index >= 0 && index <= 999999 ? Object_Get(index) : nullptr);
+}
+
 bool CObjectDef::IsDescendantOf(int objectIndex)
 {
     int32_t k = parentIndex;
@@ -436,9 +446,10 @@ bool Object_Delete(int index)
     if (object) {
         objectTable->Unlink(index);
         retiredObjects.push_back(object);
+        // Their instances leave its family and its ancestors' with the pointer.
         HashIterator<CObjectDef> it;
         for (CObjectDef* other = objectTable->FirstEntry(it); other; other = objectTable->NextEntry(it))
-            if (other->parent == object) other->parent = nullptr;
+            if (other->parent == object) ObjectInstanceLists_Reparent(other, nullptr);
     }
     Object_EventsChanged();
     return true;

@@ -75,6 +75,11 @@ struct VariableLayout;
 // Frees the list nodes (never the instances) and the lists record. Defined
 // with the instance lists.
 void ObjectInstanceLists_Free(ObjectInstanceLists* lists);
+class CObjectDef;
+// Gives the object the parent pointer, moving the instances of its family
+// (its own and its descendants') from the family lists of its old ancestors
+// to those of the new ones. Defined with the instance lists.
+void ObjectInstanceLists_Reparent(CObjectDef* object, CObjectDef* parent);
 
 class CObjectDef {
 public:
@@ -96,6 +101,8 @@ public:
     CEvent* FindEventInherited(int type, int subtype);
     bool HasEventInherited(int type, int subtype);
     bool IsDescendantOf(int objectIndex);
+    // The parent index and, for an index from 0 to 999999, the parent object.
+    void SetParent(int32_t index);
 
     uint32_t flags;
     int32_t sprite;

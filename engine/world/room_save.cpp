@@ -91,9 +91,16 @@ void TileFields(V& v)
 // The object is applied through SetObjectIndex (linking the instance into its
 // object's lists when asked and it is not deactivated); the fields after it
 // overwrite what the object gave. Then the named members and the variable
-// slots, as the instances of the loading game have them.
+// slots, as the instances of the loading game have them: whether a record
+// holds them is the game's (its shape), not the instance's, so that the
+// writer, the reader and the check decide it alike. A reader's new instance
+// has a member list only in script-object mode, and slots only when the game
+// has instance slots; a list another instance got outside that mode (the
+// interpreter's store on a scope without slots), or an instance made before
+// the game had slots, written by its own state, would be read as the next
+// values and put the rest of the state out of step.
 template <class V>
-void InstanceFields(V& v, bool link)
+void InstanceFields(V& v, bool link, const SaveStateShape& shape)
 {
     v.S32(&CInstance::id);
     v.Flag(&CInstance::deactivated);
@@ -149,8 +156,8 @@ void InstanceFields(V& v, bool link)
     v.Flag(&CInstance::timeline_loop);
     v.Flag(&CInstance::outside);
     v.S32(&CInstance::layerId);
-    v.NamedMembers();
-    v.Slots();
+    if (shape.namedMembers) v.NamedMembers();
+    if (shape.instanceSlots != 0) v.Slots();
 }
 
 // The room entry: settings, the eight backgrounds, the eight views, the live
@@ -181,10 +188,10 @@ struct InstancePut : Put<CInstance> {
     void NamedMembers()
     {
         if (object->members) object->members->SaveToBuffer(b);
+        else Count(0);  // an empty list
     }
     void Slots()
     {
-        if (object->slotCount == 0) return;
         Count(object->slotCount);
         for (int32_t i = 0; i < object->slotCount; ++i)
             Value_WriteToBuffer(const_cast<CInstance*>(object)->GetSlotRef(i), b);
@@ -220,11 +227,11 @@ struct RoomPut : Put<CRoomData> {
 struct InstanceGet : Get<CInstance> {
     void NamedMembers()
     {
-        if (object->members) object->members->LoadFromBuffer(b);
+        if (!object->members) object->members = new CVariableList();
+        object->members->LoadFromBuffer(b);
     }
     void Slots()
     {
-        if (object->slotCount == 0) return;
         const int32_t saved = Count();
         if (saved != object->slotCount)
             RunnerConsole->Print("WARNING! game_load variable mismatch - unpredictable results!\n");
@@ -284,14 +291,9 @@ struct RoomGet : Get<CRoomData> {
 // ---- The check's walks --------------------------------------------------------------------
 
 struct InstanceWalk : Walk {
-    const SaveStateShape* shape;
-    void NamedMembers()
-    {
-        if (shape->namedMembers) VariableList_WalkSaved(c);
-    }
+    void NamedMembers() { VariableList_WalkSaved(c); }
     void Slots()
     {
-        if (shape->instanceSlots == 0) return;
         const int32_t n = Count();
         for (int32_t i = 0; i < n && Ok(); ++i) c->Value();
     }
@@ -312,8 +314,8 @@ struct RoomWalk : Walk {
     void Instances(bool)
     {
         const int32_t n = Count();
-        InstanceWalk instance{{c}, shape};
-        for (int32_t i = 0; i < n && Ok(); ++i) InstanceFields(instance, false);
+        InstanceWalk instance{{c}};
+        for (int32_t i = 0; i < n && Ok(); ++i) InstanceFields(instance, false, *shape);
     }
 };
 
@@ -325,13 +327,13 @@ void CInstance::SaveToBuffer(IBuffer* b)
 {
     if (bboxDirty) Compute_BoundingBox(this, false);
     InstancePut v{{b, this}};
-    InstanceFields(v, false);
+    InstanceFields(v, false, SaveState_CurrentShape());
 }
 
 void CInstance::LoadFromBuffer(IBuffer* b, bool link)
 {
     InstanceGet v{{b, this}};
-    InstanceFields(v, link);
+    InstanceFields(v, link, SaveState_CurrentShape());
     sortDepth = depth;
     // The box was saved as it was; it is not recomputed from a stale state.
     bboxDirty = 0;

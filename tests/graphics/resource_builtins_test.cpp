@@ -36,6 +36,8 @@
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/bitmap32.h"
 #include "engine/runner/runner.h"
+#include "engine/runtime/builtin_call.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/services/async_requests.h"
@@ -1470,6 +1472,107 @@ TEST_F(ResourceBuiltins, AClearedFontHasItsDefaults)
     EXPECT_EQ(Real("font_exists", {R(added)}), 1.0);
     EXPECT_NE(console.text.find("FreeType :: unable to find font file"), std::string::npos) << console.text;
     Real("font_delete", {R(added)});
+}
+
+// Each built-in converts all its arguments, in order, before it looks its
+// resource up: for a missing one, a value its getter refuses (a text where
+// a number or flag belongs; for an index, which takes a text as a number,
+// an undefined value) is reported, the first of two first, then what the
+// built-in says of the missing resource, if anything.
+TEST_F(ResourceBuiltins, ArgumentsAreConvertedBeforeTheResourceIsLookedUp)
+{
+    if (Code_Function_Find("sprite_set_offset") < 0) Resource_RegisterBuiltins();
+    ErrorCapture errors;
+    RunnerConsoleCaught console;
+    const auto bad = [](const char* name, int argument, const char* kind, const char* getter) {
+        return std::string(name) + " argument " + std::to_string(argument) + " incorrect type (" + kind +
+               ") expecting a Number (" + getter + ")";
+    };
+    const auto text = [&](const char* name, int argument, const char* getter) {
+        return bad(name, argument, "string", getter);
+    };
+    const auto none = [&](const char* name, int argument, const char* getter) {
+        return bad(name, argument, "undefined", getter);
+    };
+    struct Row {
+        const char* name;
+        std::vector<RValue> args;
+        std::vector<std::string> reports;
+    };
+    const RValue u = Value_Undefined();
+    RValue x = S("x"), file = S("none.png"), ab = S("ab");
+    const std::vector<Row> rows = {
+        {"path_set_kind", {R(99), u}, {none("path_set_kind", 2, "VTGI32")}},
+        {"path_set_closed", {R(99), x}, {text("path_set_closed", 2, "VTGB")}},
+        {"path_set_precision", {R(99), u}, {none("path_set_precision", 2, "VTGI32")}},
+        {"path_add_point", {R(99), R(0), x, R(0)}, {text("path_add_point", 3, "VTGF")}},
+        {"path_insert_point", {R(99), u, R(0), R(0), R(0)}, {none("path_insert_point", 2, "VTGI32")}},
+        {"path_change_point", {R(99), R(0), R(0), R(0), x}, {text("path_change_point", 5, "VTGF")}},
+        {"path_delete_point", {R(99), u}, {none("path_delete_point", 2, "VTGI32")}},
+        {"path_rotate", {R(99), x}, {text("path_rotate", 2, "VTGF")}},
+        {"path_rescale", {R(99), R(1), x}, {text("path_rescale", 3, "VTGF")}},
+        {"path_shift", {R(99), x, R(1)}, {text("path_shift", 2, "VTGF")}},
+        {"path_get_time", {u, x}, {none("path_get_time", 1, "VTGI32"), text("path_get_time", 2, "VTGF")}},
+        {"path_get_point_x", {u, u}, {none("path_get_point_x", 1, "VTGI32"), none("path_get_point_x", 2, "VTGI32")}},
+        {"path_get_x", {u, x}, {none("path_get_x", 1, "VTGI32"), text("path_get_x", 2, "VTGF")}},
+        {"path_assign", {u, u},
+         {none("path_assign", 1, "VTGI32"), none("path_assign", 2, "VTGI32"), "ERROR: Can not assign a path to itself!",
+          "Error assigning a path."}},
+        {"timeline_moment_clear", {R(99), u}, {none("timeline_moment_clear", 2, "VTGI32")}},
+        {"timeline_moment_add_script", {R(99), R(1), u}, {none("timeline_moment_add_script", 3, "VTGI32")}},
+        {"sound_replace", {R(99), file, u, R(0)}, {none("sound_replace", 3, "VTGI32")}},
+        {"font_add_sprite", {R(99), u, R(1), R(1)},
+         {none("font_add_sprite", 2, "VTGI32"), "Trying to create font from non-existing sprite."}},
+        {"font_add_sprite_ext", {R(99), ab, x, R(1)},
+         {text("font_add_sprite_ext", 3, "VTGB"), "Trying to create font from non-existing sprite."}},
+        {"font_replace_sprite", {R(99), R(99), R(32), R(1), u},
+         {none("font_replace_sprite", 5, "VTGI32"), "Trying to replace non-existing font.",
+          "Trying to replace font from non-existing sprite."}},
+        {"font_replace_sprite_ext", {R(99), R(99), ab, x, R(1)},
+         {text("font_replace_sprite_ext", 4, "VTGB"), "Trying to replace non-existing font.",
+          "Trying to replace font from non-existing sprite."}},
+        {"sprite_set_offset", {R(99), R(0), u}, {none("sprite_set_offset", 3, "VTGI32")}},
+        {"sprite_set_bbox_mode", {R(99), u}, {none("sprite_set_bbox_mode", 2, "VTGI32")}},
+        {"sprite_set_bbox", {R(99), R(0), R(0), u, R(0)}, {none("sprite_set_bbox", 4, "VTGI32")}},
+        {"sprite_set_precise", {R(99), u}, {none("sprite_set_precise", 2, "VTGR")}},
+        {"sprite_collision_mask", {R(99), R(0), R(0), R(0), R(0), R(0), R(0), R(0), u},
+         {none("sprite_collision_mask", 9, "VTGI32")}},
+        {"sprite_replace", {R(99), file, u, R(0), R(0), R(0), R(0)}, {none("sprite_replace", 3, "VTGI32")}},
+        {"sprite_replace", {R(99), file, R(1), R(0), R(0), R(0), R(0), R(0), u}, {none("sprite_replace", 9, "VTGI32")}},
+        {"sprite_add_from_screen", {R(99), R(0), R(0), u, R(1), R(0), R(0)},
+         {none("sprite_add_from_screen", 4, "VTGI32")}},
+        {"sprite_add_from_surface", {R(99), u, R(0), R(0), R(1), R(1), R(0), R(0)},
+         {none("sprite_add_from_surface", 2, "VTGI32")}},
+        {"background_replace", {R(99), file, R(0), u},
+         {none("background_replace", 4, "VTGR"), "Trying to replace non-existing background."}},
+    };
+    for (const Row& row : rows) {
+        const size_t from = errors.Count();
+        // By name through the table, as a script calls it.
+        std::vector<RValue> args(row.args.size(), Value_Undefined());
+        std::vector<RValue*> pointers;
+        for (size_t k = 0; k < args.size(); ++k) {
+            Value_Assign(&args[k], &row.args[k]);
+            pointers.push_back(&args[k]);
+        }
+        RValue result = Value_Undefined();
+        Builtin_CallByIndex(nullptr, nullptr, &result, int(args.size()), Code_Function_Find(row.name), pointers.data());
+        for (RValue& a : args) Value_Clear(&a);
+        Value_Clear(&result);
+        std::vector<std::string> reports;
+        for (size_t k = from; k < errors.Count(); ++k) reports.push_back(errors.All()[k].message);
+        EXPECT_EQ(reports, row.reports) << row.name;
+    }
+    // Layers mode only: the missing sprite is said on the console after the report.
+    const size_t from = errors.Count();
+    LayersOnlyKind(ResourceSpriteBuiltins_Rows(), "sprite_set_speed", {R(99), S("x"), R(0)});
+    ASSERT_EQ(errors.Count(), from + 1);
+    EXPECT_NE(errors.Last().find(" argument 2 incorrect type (string) expecting a Number (VTGF)"), std::string::npos)
+        << errors.Last();
+    EXPECT_NE(console.text.find("Sprite id 99 not found\n"), std::string::npos) << console.text;
+    Value_Clear(&x);
+    Value_Clear(&file);
+    Value_Clear(&ab);
 }
 
 // The walk compares each parent index with the ancestor before it asks for

@@ -227,7 +227,9 @@ TEST_F(RuntimeImages, AddressLoadsFillTheSlotAndAlwaysDeliverTheirMap)
         EXPECT_EQ(MapText(map, "id"), std::to_string(bg));
         EXPECT_EQ(Background_GetWidth(bg), c.width == 5 ? 5 : 0);
         DsMap_Destroy(map);
-        MemoryManager_FreeBlock(bgRecord);
+        request.data = bgRecord;
+        Background_FreeAsyncRequest(&request);
+        EXPECT_EQ(request.data, nullptr);
         request.url = nullptr;
     }
 }

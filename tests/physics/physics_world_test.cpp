@@ -1237,10 +1237,13 @@ TEST_F(PhysicsTest, BadInputIsReportedNeverPassedToBox2D)
     EXPECT_EQ(errors.All()[errors.Count() - 2].message,
               "ERROR: The polygon shape for fixture " + std::to_string(backwards) + " is concave or ordered anti-clockwise");
 
-    // Points on one line make no polygon: reported, no body.
+    // A hull without area, off a line by a hair, makes no polygon Box2D can
+    // finish (its centroid and mass divide by the area): reported as too few
+    // points are, no body. (Points on one line make Box2D's box: below.)
     int32_t flat = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
     CallOn(nullptr, "physics_fixture_set_polygon_shape", {flat});
-    for (int k = 0; k < 3; ++k) CallOn(nullptr, "physics_fixture_add_point", {flat, k * 10, 0});
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {20.0, 1e-6}})
+        CallOn(nullptr, "physics_fixture_add_point", {flat, x, y});
     CInstance* ghost = Place(GHOST, 0, 0);
     EXPECT_EQ(CallOn(ghost, "physics_fixture_bind", {flat, -1}).Real(), -1);
     EXPECT_EQ(errors.Last(), "Too few vertices in polygon shape fixture for obj_ghost");
@@ -1559,6 +1562,55 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
         chainBand += 400;
     }
 
+    // Polygons past Box2D's check of their hull: points that weld to fewer
+    // than three (closer than half of b2_linearSlop, 0.025 here) or a hull of
+    // fewer than three corners (points on one line) are reported as Box2D
+    // reports them, and the polygon is the box Box2D makes then, 2 x 2
+    // metres about the body's origin; the body weighs that box. A corner
+    // given twice is welded without a check.
+    const struct Polygon {
+        const char* what;
+        std::vector<std::pair<double, double>> points;
+        std::vector<std::string> reports;
+        bool box;     // else the 1 x 1 m square of the points
+    } polygons[] = {
+        {"points on one line", {{0, 0}, {10, 0}, {20, 0}}, {"false "}, true},
+        {"two points closer than the weld", {{0, 0}, {0.02, 0}, {10, 10}}, {"false "}, true},
+        {"three points welded to one", {{0, 0}, {0.01, 0}, {0.02, 0.01}}, {"false "}, true},
+        {"a corner given twice", {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}, {}, false},
+    };
+    const auto bindPolygon = [&](const Polygon& polygon, float x) {
+        const int32_t f = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+        CallOn(nullptr, "physics_fixture_set_polygon_shape", {f});
+        for (const auto& [px, py] : polygon.points) CallOn(nullptr, "physics_fixture_add_point", {f, px, py});
+        CallOn(nullptr, "physics_fixture_set_density", {f, 1});
+        CInstance* i = Place(GHOST, x, 800);
+        return std::pair{i, CallOn(i, "physics_fixture_bind", {f, -1}).Real()};
+    };
+    float polygonAt = 100;
+    for (const Polygon& polygon : polygons) {
+        SCOPED_TRACE(polygon.what);
+        const size_t from = errors.Count();
+        const auto [i, index] = bindPolygon(polygon, polygonAt += 100);
+        std::vector<std::string> reports;
+        for (size_t k = from; k < errors.Count(); ++k) reports.push_back(errors.All()[k].message);
+        EXPECT_EQ(reports, polygon.reports);
+        EXPECT_FALSE(errors.LastFatal());
+        EXPECT_EQ(index, 0);
+        ASSERT_NE(i->physicsObject, nullptr);
+        const auto* kept = static_cast<const b2PolygonShape*>(B(i)->GetFixtureList()->GetShape());
+        ASSERT_EQ(kept->m_count, 4);
+        const b2Vec2 centre = polygon.box ? b2Vec2(0, 0) : b2Vec2(0.5f, 0.5f);
+        EXPECT_FLOAT_EQ(kept->m_centroid.x, centre.x);
+        EXPECT_FLOAT_EQ(kept->m_centroid.y, centre.y);
+        for (int32 k = 0; k < kept->m_count; ++k) {
+            EXPECT_FLOAT_EQ(std::fabs(kept->m_vertices[k].x - centre.x), polygon.box ? 1.0f : 0.5f) << k;
+            EXPECT_FLOAT_EQ(std::fabs(kept->m_vertices[k].y - centre.y), polygon.box ? 1.0f : 0.5f) << k;
+        }
+        EXPECT_FLOAT_EQ(B(i)->GetMass(), polygon.box ? 4.0f : 1.0f);
+    }
+    for (int k = 0; k < 5; ++k) World()->Step(60, false);
+
     // Without debug mode the same values are kept silently.
     PhysicsAssertHook = Physics_DefaultAssertHandler;
     const size_t before = errors.Count();
@@ -1575,6 +1627,7 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
             EXPECT_EQ(bindChain(chain, chainBand).second, 0) << chain.what;
             chainBand += 400;
         }
+    for (const Polygon& polygon : polygons) EXPECT_EQ(bindPolygon(polygon, polygonAt += 100).second, 0) << polygon.what;
     EXPECT_EQ(errors.Count(), before);
 }
 

@@ -5,10 +5,14 @@
 
 #include <vector>
 
+#include "engine/builtins/game_builtins.h"
 #include "engine/builtins/resource_builtins.h"
 #include "engine/runner/command_line.h"
 #include "engine/runtime/builtin_registry.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
 #include "engine/world/run_commands.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/run_game_fixture.h"
 
@@ -83,6 +87,54 @@ TEST_F(EventDispatchTest, AParentSetAtRunTimeChangesTheInheritedHandler)
     EXPECT_EQ(stepsRun(), (std::vector<int32_t>{}));
     EXPECT_EQ(Object_FindEventHandler(C, 3, 0, &found), nullptr);
     EXPECT_EQ(found, C);
+}
+
+// A parent set at run time takes the object's instances and its children's
+// along: an object target counts them by the parent the object has now, new
+// and old instances alike, and none stays in a family it left once it is
+// destroyed. (Mends: a parent of -1 reset the index alone, so the object's
+// new instances still joined the old parent's family; and every change left
+// the instances already there in their old families, still listed there once
+// freed.)
+TEST_F(EventDispatchTest, AParentSetAtRunTimeTakesTheObjectsInstancesAlong)
+{
+    enum { A, B, C, D };
+    ArchiveDescription game = RunGame::Game(
+        {RunGame::Object("obj_a", {}), RunGame::Object("obj_b", {}), RunGame::Object("obj_c", {}, A),
+         RunGame::Object("obj_d", {}, C)},
+        {RunGame::Room("room0", {RunGame::Placed(C, 200001), RunGame::Placed(D, 200002)})});
+    ASSERT_TRUE(RunGame::Load(game));
+    if (Code_Function_Find("object_set_parent") < 0) Resource_RegisterBuiltins();
+    if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
+    const auto call = [](const char* name, std::initializer_list<Val> args) {
+        return Builtins_CallNamed(nullptr, nullptr, name, args).Real();
+    };
+    const auto counts = [&] {
+        std::vector<double> n;
+        for (int32_t o : {A, B, C, D}) n.push_back(call("instance_number", {o}));
+        return n;
+    };
+    Run_Start();
+    Run_FrameTick();
+    ASSERT_EQ(counts(), (std::vector<double>{2, 0, 2, 1}));
+    std::vector<double> ids = {200001, 200002};
+    const struct Step {
+        int32_t parent;
+        std::vector<double> counts;  // of A, B, C and D, after an instance of C is made
+    } steps[] = {{-1, {0, 0, 3, 1}}, {B, {0, 4, 4, 1}}, {A, {5, 0, 5, 1}}, {-1, {0, 0, 6, 1}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.parent);
+        call("object_set_parent", {C, step.parent});
+        EXPECT_EQ(call("object_get_parent", {C}), step.parent);
+        ids.push_back(call("instance_create", {0, 0, C}));
+        EXPECT_EQ(counts(), step.counts);
+        EXPECT_EQ(call("instance_find", {A, 0}), step.counts[0] > 0 ? ids[0] : -4);
+    }
+    call("object_set_parent", {C, B});
+    for (double id : ids) call("instance_destroy", {id});
+    Run_FrameTick();
+    EXPECT_EQ(counts(), (std::vector<double>{0, 0, 0, 0}));
+    for (int32_t o : {A, B, C, D}) EXPECT_EQ(Object_FamilyCount(Object_Get(o)), 0) << o;
 }
 
 TEST_F(EventDispatchTest, CollisionHandlersApplyToChildrenOfTheOtherObject)

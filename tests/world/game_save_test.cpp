@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/assets/layer_services.h"
 #include "engine/assets/layers.h"
 #include "engine/builtins/game_builtins.h"
+#include "engine/builtins/misc_builtins.h"
 #include "engine/graphics/camera.h"
 #include "engine/input/virtual_buttons.h"
 #include "engine/physics/particle_builtins.h"
@@ -27,6 +29,7 @@
 #include "engine/world/run_globals.h"
 #include "engine/world/run_services.h"
 #include "engine/world/save_io.h"
+#include "engine/world/variable_access.h"
 #include "engine/world/variable_list.h"
 #include "engine/world/variable_names.h"
 #include "tests/builtins/builtin_fixture.h"
@@ -363,6 +366,68 @@ TEST_F(GameSaveScriptObjectTest, TheCheckPassesNamedMembersAsTheyAreWritten)
     EXPECT_EQ(Find(100001)->GetSlotRef(hp)->real, 4.0);
     EXPECT_NE(console.text.find("WARNING: Load game failed to find variable \"title\"\n"), std::string::npos);
     EXPECT_NE(console.text.find("WARNING: Load game failed to find variable \"rows\"\n"), std::string::npos);
+}
+
+// A game without instance slots, outside script-object mode: the records
+// hold neither members nor slots, whatever an instance came to hold (a
+// member list from the interpreter's store on a scope without slots, slots
+// the game got only after its instances were made, through a by-name write).
+// Each snapshot is accepted and loaded; the old record written from each
+// instance's own state was refused as damaged.
+class GameSaveNoSlotsTest : public GameSaveTest {
+protected:
+    void BeforeStart() override { InstanceNameTable.Resize(0); }
+};
+
+TEST_F(GameSaveNoSlotsTest, RecordsHoldWhatTheGameGivesEveryInstanceWhateverOneCameToHold)
+{
+    CInstance* a = Find(100001);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->slotCount, 0);
+    ASSERT_FALSE(SaveState_CurrentShape().namedMembers);
+    const auto step = [&](const char* what, const std::function<void()>& change, const char* warnings) {
+        SCOPED_TRACE(what);
+        change();
+        a->SetPosition(12, 34);
+        Score = 61;
+        const int32_t saved = Snapshot();
+        Buffer* whole = Buffer_Get(saved);
+        const std::vector<uint8_t> bytes(whole->data, whole->data + whole->usedSize);
+        EXPECT_EQ(SaveState_Check(bytes.data(), bytes.size(), SaveState_CurrentShape()), nullptr);
+        Score = 0;
+        a->SetPosition(0, 0);
+        console.text.clear();
+        Load(saved);
+        EXPECT_EQ(console.text, warnings);
+        EXPECT_EQ(Score, 61);
+        EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{100001, 100002, 100003}));
+        a = Find(100001);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->x, 12.0f);
+        EXPECT_EQ(a->y, 34.0f);
+    };
+    step("a member from the interpreter's store",
+         [&] {
+             VMScope scope = {a, nullptr};
+             VMScopeChain = &scope;
+             RValue five = Value_Real(5);
+             VM_SetScopedVariable(Code_Variable_AddName("stored"), ARRAY_INDEX_NONE, &five);
+             VMScopeChain = nullptr;
+             ASSERT_NE(a->members, nullptr);
+         },
+         "");
+    // Outside script-object mode a loaded instance keeps no member list, so
+    // none is written (a mend: the writer wrote the list, which no load reads).
+    EXPECT_EQ(a->members, nullptr);
+    // Each instance made without slots has none saved: the load says so.
+    const std::string mismatch = "WARNING! game_load variable mismatch - unpredictable results!\n";
+    step("slots the game got after its instances",
+         [&] {
+             if (Code_Function_Find("variable_instance_set") < 0) Misc_RegisterBuiltins();
+             Call("variable_instance_set", {100002, "fresh", 1});
+             ASSERT_GT(SaveState_CurrentShape().instanceSlots, 0);
+         },
+         (mismatch + mismatch + mismatch).c_str());
 }
 
 // The check's walk of one saved value takes exactly the bytes the value

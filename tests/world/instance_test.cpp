@@ -426,23 +426,29 @@ TEST_F(InstanceTest, DestroyingAllInstancesEmptiesTheIdMap)
 
 // object_delete while an instance of the object lives and another object
 // names it as parent: the table no longer finds it, but neither the instance
-// nor the child is left pointing at freed memory (the sanitizer build checks).
+// nor the child is left pointing at freed memory (the sanitizer build checks),
+// and the child's instances leave the families it no longer descends into
+// (they were left there, and listed there once freed).
 TEST_F(InstanceTest, DeletingAnObjectLeavesItsInstancesAndChildrenUsable)
 {
     const int32_t parent = world.AddObject();
     const int32_t object = world.AddObject(parent);
     const int32_t child = world.AddObject(object);
     CInstance* own = world.Create(object);
+    CInstance* elder = world.Create(child);
+    ASSERT_EQ(Family(parent), (std::vector<CInstance*>{own, elder}));
     ASSERT_TRUE(Object_Delete(object));
     EXPECT_EQ(Object_Get(object), nullptr);
     EXPECT_EQ(Object_Get(child)->parent, nullptr);
     EXPECT_EQ(own->object->index, object);
     EXPECT_EQ(Family(parent), std::vector<CInstance*>{own});
     CInstance* young = world.Create(child);
-    EXPECT_EQ(Family(child), std::vector<CInstance*>{young});
+    EXPECT_EQ(Family(child), (std::vector<CInstance*>{elder, young}));
     RoomInstances_Delete(world.room, own);
     RoomInstances_Delete(world.room, young);
+    RoomInstances_Delete(world.room, elder);
     EXPECT_TRUE(Family(parent).empty());
+    EXPECT_TRUE(Family(child).empty());
     EXPECT_EQ(world.room->activeCount, 0);
 }
 

@@ -1616,8 +1616,8 @@ TEST_F(InterpreterTest, ACodeObjectsBytecodeRunsInsideAProfilerSectionOfItsIndex
 
 // In script-object mode local slot 0 starts unset as every local does, not
 // as an object value of the this value a code object's run hands over (the
-// flag 1, which as an object would point at address 1): reading it reports
-// the unset local, and nothing object-like reaches the store.
+// flag 1, which as an object would point at address 1): it reads as unset,
+// and storing that is the error; nothing object-like reaches the store.
 TEST_F(InterpreterTest, ACodeObjectsRunInScriptObjectModeLeavesLocalZeroUnset)
 {
     Assembler a;
@@ -1636,13 +1636,73 @@ TEST_F(InterpreterTest, ACodeObjectsRunInScriptObjectModeLeavesLocalZeroUnset)
     ScriptObjectMode = savedMode;
     code.bytecode = nullptr;
     ASSERT_EQ(errors.Count(), 1u);
-    EXPECT_NE(errors.Last().find("not set before reading it."), std::string::npos) << errors.Last();
+    EXPECT_NE(errors.Last().find("Attempting to set variable "), std::string::npos) << errors.Last();
     RValue x = Value_Undefined();
     Variable_GetById(self, X, ARRAY_INDEX_NONE, &x);
     EXPECT_EQ(Value_Kind(&x), uint32_t(VALUE_REAL));
     EXPECT_EQ(x.real, 5.0);
     Value_Clear(&x);
     Value_Clear(&result);
+}
+
+// An unset variable read by push.v is the error outside script-object mode;
+// in it the unset value is pushed as it is, and storing it is the error.
+// push.l reports an unset local in both.
+TEST_F(InterpreterTest, AnUnsetVariableIsReadAsAnErrorOutsideScriptObjectModeAndStoredAsOneInIt)
+{
+    constexpr VariableId Y = 100004;
+    struct Case {
+        const char* name;
+        bool scriptObjects;
+        std::vector<uint32_t> words;
+        const char* error;  // a part of the one error, or "" for none
+    };
+    const auto pushVar = [](int32_t target, int32_t id) {
+        return std::vector<uint32_t>{Assembler::Word(VM_OP_PUSH, VM_TYPE_VARIABLE, 0, target), Assembler::Ref(id)};
+    };
+    const auto thenStore = [](std::vector<uint32_t> words) {
+        words.push_back(Assembler::Word(VM_OP_POP, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE, -1));
+        words.push_back(Assembler::Ref(Y));
+        return words;
+    };
+    const std::vector<uint32_t> pushLocal = {Assembler::Word(VM_OP_PUSHL, VM_TYPE_VARIABLE, 0, -7),
+                                             Assembler::Ref(LOCAL_SUM)};
+    const Case cases[] = {
+        {"self", false, pushVar(-1, X), "not set before reading it."},
+        {"self", true, pushVar(-1, X), ""},
+        {"local", false, pushVar(-7, LOCAL_SUM), "not set before reading it."},
+        {"local", true, pushVar(-7, LOCAL_SUM), ""},
+        {"push.l", false, pushLocal, "local variable "},
+        {"push.l", true, pushLocal, "local variable "},
+        {"self stored", true, thenStore(pushVar(-1, X)), "Attempting to set variable "},
+        {"an unset result stored", false, thenStore({Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(unset)}),
+         ""},
+    };
+    const bool savedMode = ScriptObjectMode;
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.name) + (c.scriptObjects ? " (script objects)" : "");
+        Assembler a;
+        a.words = c.words;
+        BufferHolder code(a.Build(1));
+        ASSERT_NE(code.b, nullptr) << name;
+        ErrorCapture errors;
+        ScriptObjectMode = c.scriptObjects;
+        RValue result = Value_Undefined();
+        VM_ExecuteCode(code.b, "unset", self, self, &result, 0, nullptr);
+        ScriptObjectMode = savedMode;
+        ErrorOccurred = false;
+        if (*c.error) {
+            ASSERT_EQ(errors.Count(), 1u) << name;
+            EXPECT_NE(errors.Last().find(c.error), std::string::npos) << name << ": " << errors.Last();
+        } else {
+            EXPECT_EQ(errors.Count(), 0u) << name << ": " << errors.Last();
+            // What was read is on top at the end, or stored.
+            if (c.words.size() == 2) {
+                EXPECT_EQ(Value_Kind(&result), uint32_t(VALUE_UNSET)) << name;
+            }
+        }
+        Value_Clear(&result);
+    }
 }
 
 // A store keeps the kind its form gives: the integer store (type 1 = 2) makes

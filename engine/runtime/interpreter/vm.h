@@ -127,6 +127,9 @@ struct VMHooks {
     void (*profilerBegin)(int32_t group, int32_t tag);
     void (*profilerEnd)();
     const double* comparisonEpsilon;  // null: 1e-10
+    // Set in script-object mode (null: off), where an unset value read from
+    // a variable is a value like any other, and storing one is the error.
+    const bool* scriptObjectMode;
     // The stack-overflow box: no owner window, an OK button.
     int (*messageBox)(const char* caption, const char* text);
     // The remote debugger, as far as the run loop needs it. While it is

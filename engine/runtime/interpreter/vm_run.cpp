@@ -1431,8 +1431,11 @@ bool ResolvesToGlobal(int32_t target, int32_t id)
     return false;
 }
 
+bool ScriptObjectModeOn() { return VM_Hooks.scriptObjectMode && *VM_Hooks.scriptObjectMode; }
+
 // pushLocal: the read of push.l, whose unset local has its own text; a
-// push.v of a local names it as any other variable.
+// push.v of a local names it as any other variable. In script-object mode a
+// push.v reads an unset value as it is.
 bool ReadVariable(VMState* s, const Reference& r, RValue* out, bool pushLocal)
 {
     *out = Value_Unset();
@@ -1441,7 +1444,7 @@ bool ReadVariable(VMState* s, const Reference& r, RValue* out, bool pushLocal)
         RValue* slot = LocalSlot(s, r.id);
         bool found = slot && (r.index == ARRAY_INDEX_NONE ? (Value_Assign(out, slot), true)
                                                           : Value_ArrayGet(out, slot, r.index));
-        if (found && Value_Kind(out) != VALUE_UNSET) return true;
+        if (found && (Value_Kind(out) != VALUE_UNSET || (!pushLocal && ScriptObjectModeOn()))) return true;
         if (pushLocal)
             return Fail(s, "local variable %s(%d, %d) not set before reading it.", NameOf(r.id), r.id, r.index);
         return Fail(s, "Variable %s.%s(%d, %d) not set before reading it.", TargetName(target), NameOf(r.id), r.id,
@@ -1464,7 +1467,7 @@ bool ReadVariable(VMState* s, const Reference& r, RValue* out, bool pushLocal)
         const int32_t named = target == -1 && s->self && VM_Hooks.instanceId ? VM_Hooks.instanceId(s->self) : target;
         return Fail(s, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", named, NameOf(r.id), r.id, r.index);
     }
-    if (Value_Kind(out) == VALUE_UNSET)
+    if (Value_Kind(out) == VALUE_UNSET && !ScriptObjectModeOn())
         return Fail(s, "Variable %s.%s(%d, %d) not set before reading it.", TargetName(target), NameOf(r.id), r.id,
                     r.index);
     return true;
@@ -1618,6 +1621,8 @@ bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
     } else {
         if (!PopReference(s, w, ref, &r) || !PopAsValue(s, t2, &value)) return false;
     }
+    if (ScriptObjectModeOn() && Value_Kind(&value) == VALUE_UNSET)
+        return Fail(s, "Attempting to set variable %s to an invalid value", NameOf(r.id));
     bool ok = WriteVariable(s, r, &value);
     Value_Clear(&value);
     return ok;
