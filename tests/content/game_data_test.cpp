@@ -34,6 +34,7 @@
 #include "tests/support/page_pixels.h"
 #include "tools/lib/archive_writer.h"
 #include "tools/lib/content_manifest.h"
+#include "tools/lib/content_models.h"
 
 namespace {
 
@@ -1203,14 +1204,17 @@ TEST_F(GameDataTest, IntroductionCardsShowEachEnemyInTheColoursOfItsDraw)
     // The card's own mark: the moonlit rim round figures dressed in black.
     const uint32_t own[] = {0x8C94B0};
     // A texture's own colour: its lightest texel (the weave shades every
-    // other square of texels a little).
+    // other square of texels a little) under the band of its colour cells,
+    // some of which show another texture's colour (the dragon's head shows
+    // the body it carries in the red of the dragon's torso).
     std::map<std::string, uint32_t> known;
     auto colourOf = [&known](const char* name) {
         if (known.count(name)) return known[name];
         const int32_t index = Background_IndexOfName(name);
         EXPECT_GE(index, 0) << name;
         uint32_t lightest = 0;
-        for (int32_t y = 0; index >= 0 && y < Background_GetHeight(index); ++y)
+        for (int32_t y = index >= 0 ? int32_t(ModelCellClear * float(Background_GetHeight(index))) : 0;
+             index >= 0 && y < Background_GetHeight(index); ++y)
             for (int32_t x = 0; x < Background_GetWidth(index); ++x) {
                 const std::array<int, 4> p = PagePixel(Background_FromIndex(index)->entry, x, y);
                 const int most = int((lightest >> 16) + (lightest >> 8 & 0xFF) + (lightest & 0xFF));

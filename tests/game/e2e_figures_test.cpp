@@ -218,8 +218,35 @@ struct ModelDraw {
     double x, y, z;
     Matrix44 world;
     const RecordedList* triangles;
+    TextureValue texture = -1;  // the texture the draw bound
+    int alphaRef = -1;          // the alpha test's reference, -1 with the test off
 };
 std::vector<ModelDraw> ModelDraws;
+
+// A model's triangles as drawn with `texture`, their texture positions on its
+// page (a model keeps a recording per texture it is drawn with).
+const RecordedList* RecordedWith(int32_t model, TextureValue texture)
+{
+    const Model3D* m = Model_Get(model);
+    for (const RecordedGeometry* r = m ? m->head : nullptr; r; r = r->next)
+        if (r->textureKey == texture) return &r->triangles;
+    return nullptr;
+}
+
+// The texel of the texture a model draw bound under a texture position on its
+// page: red, green, blue and alpha; alpha -1 where it bound no page entry.
+std::array<int, 4> BoundTexel(const ModelDraw& m, float u, float v)
+{
+    const TPageEntry* e = TextureValue_IsEntry(m.texture) ? TPageEntry_FromValue(m.texture) : nullptr;
+    const TextureRecord* page = e ? Texture_Get(e->textureId) : nullptr;
+    if (!page || page->texelWidth <= 0 || page->texelHeight <= 0) return {0, 0, 0, -1};
+    const int32_t x = int32_t(std::floor(u / page->texelWidth)) - e->sourceX + e->targetX;
+    const int32_t y = int32_t(std::floor(v / page->texelHeight)) - e->sourceY + e->targetY;
+    return PagePixel(e, x, y);
+}
+
+// Whether the alpha test keeps a texel of a model draw.
+bool KeptBy(const ModelDraw& m, const std::array<int, 4>& texel) { return m.alphaRef < 0 || texel[3] > m.alphaRef; }
 
 // A solid's triangles in the room, with the draw call each comes from and,
 // for a floor drawn under the alpha test, the picture that test reads.
@@ -227,8 +254,11 @@ void TakeTriangles(const SolidDraw& d)
 {
     ++DrawCall;
     if (d.model >= 0 && d.triangles)
-        ModelDraws.push_back(
-            {DrawCall, d.model, d.at[0], d.at[1], d.at[2], DeviceMatrices[MATRIX_WORLD], d.triangles});
+        ModelDraws.push_back({DrawCall, d.model, d.at[0], d.at[1], d.at[2], DeviceMatrices[MATRIX_WORLD], d.triangles,
+                              Arg_GetTextureValue(d.args, 4),
+                              GpuState_GetRender(RS_ALPHATESTENABLE)
+                                  ? int(GpuState_GetRender(RS_ALPHATESTREF) & 0xFF)
+                                  : -1});
     if (!d.triangles) return;
     TestedFloor tested;
     if (d.solid == SOLID_FLOOR && GpuState_GetRender(RS_ALPHATESTENABLE) && Value_Kind(&d.args[6]) == VALUE_PTR) {
@@ -1403,6 +1433,122 @@ double PitchSeeingInto(const Drawing& d, const std::vector<ModelDraw>& draws, in
     return highest;
 }
 
+// The texture value a variable holds, as a draw binds it.
+TextureValue TextureOf(const Val& v) { return Arg_GetTextureValue(const_cast<RValue*>(v.raw()), 0); }
+
+// A texture's own colour: a texel of a square its weave leaves bare, under
+// the band of its colour cells.
+std::array<int, 4> OwnColourOf(TextureValue texture)
+{
+    return PagePixel(TextureValue_IsEntry(texture) ? TPageEntry_FromValue(texture) : nullptr, 0, 16);
+}
+
+// What lies this far under a head's origin, in its model, is the body the
+// head carries (the chest, the belly, the arms and the waist): the heads
+// themselves reach at most 2.6 under it (the lion's mane).
+constexpr double UnderTheHead = -4;
+
+// Each triangle of the head model drawn by `m` wholly under the head, and the
+// texel its middle takes in the texture the draw bound; false when the draw
+// has no recording with that texture.
+template <class Take>
+bool BodyTexels(const ModelDraw& m, Take take)
+{
+    const RecordedList* list = RecordedWith(m.model, m.texture);
+    if (!list) return false;
+    for (int32_t i = 0; i + 3 <= list->count; i += 3) {
+        const VertexPNCT* k = list->vertices + i;
+        if (std::max({k[0].z, k[1].z, k[2].z}) > UnderTheHead) continue;
+        take(BoundTexel(m, (k[0].u + k[1].u + k[2].u) / 3, (k[0].v + k[1].v + k[2].v) / 3));
+    }
+    return true;
+}
+
+// A player's head carries its upper body: drawn by the player's own Draw in
+// each of its textures (the head's, the hurt flicker's, the glows'), that
+// body shows the colour of the character's torso texture in the head's (the
+// dragon's chest is the red of its torso, not the green of its head; the
+// belly a little lighter), and glows and flickers with the head in the
+// others, opaque.
+void ExpectTheBodyUnderTheHeadDrawn(MatchRunner& runner, Ctx& c, const std::string& who)
+{
+    CInstance* p = runner.Player(1);
+    const int32_t head = Get(c, V::head_mdl).i32();
+    const TextureValue headTexture = TextureOf(Get(c, V::tex_head));
+    const std::array<int, 4> torso = OwnColourOf(TextureOf(Get(c, V::tex_torso)));
+    ASSERT_EQ(torso[3], 255) << who;
+    struct Pose {
+        const char* what;
+        double hurt, healed;
+    };
+    for (const Pose& pose : {Pose{"the head", 0, 0}, Pose{"the hurt flicker", 1, 0}, Pose{"the glow", 0, 1}}) {
+        Set(c, V::hurt, pose.hurt);
+        Set(c, V::just_healed_fd, pose.healed);
+        DrawnBy(p);
+        int body = 0, wrong = 0;
+        std::ostringstream first;
+        for (const ModelDraw& m : ModelDraws) {
+            if (m.model != head || (pose.hurt + pose.healed > 0) == (m.texture == headTexture)) continue;
+            EXPECT_TRUE(BodyTexels(m, [&](const std::array<int, 4>& texel) {
+                ++body;
+                bool right = texel[3] == 255 && texel[0] + texel[1] + texel[2] > 0;
+                for (int ch = 0; ch < 3 && m.texture == headTexture; ++ch)
+                    right = right && texel[ch] >= int(0.86 * torso[ch]) - 2 && texel[ch] <= torso[ch] + 2;
+                if (!right && ++wrong == 1)
+                    first << "(" << texel[0] << ", " << texel[1] << ", " << texel[2] << ", alpha " << texel[3] << ")";
+            })) << who << ": " << pose.what << " drawn without a recording of its texture";
+        }
+        EXPECT_GT(body, 0) << who << ": " << pose.what << " drew no body under the head";
+        EXPECT_EQ(wrong, 0) << who << ": " << body << " triangles of the body under " << pose.what << ", " << wrong
+                            << " off the torso texture's (" << torso[0] << ", " << torso[1] << ", " << torso[2]
+                            << "), the first " << first.str();
+    }
+    Set(c, V::hurt, 0);
+    Set(c, V::just_healed_fd, 0);
+}
+
+// The ghost is one of five players' heads, glowing, through its own Draw:
+// the body those heads carry for the players lies in cells its texture
+// leaves clear, and the alpha test its Draw sets drops them. Every texel of
+// its drawing that the test keeps lies at or above the head's origin.
+void ExpectTheGhostDrawnAsAHeadAlone(CInstance* ghost)
+{
+    CInstance* models = MatchRunner::Find(Obj::obj_ctrlp);
+    ASSERT_NE(models, nullptr);
+    const Val was = MatchRunner::Read(ghost, V::my_mdl);
+    const std::pair<VariableId, const char*> heads[] = {{V::mdl_head_deer, "deer"},
+                                                        {V::mdl_head_duck, "duck"},
+                                                        {V::mdl_head_bear, "bear"},
+                                                        {V::mdl_head_ram, "ram"},
+                                                        {V::mdl_head_bunny, "bunny"}};
+    for (const auto& [head, name] : heads) {
+        const Val model = MatchRunner::Read(models, head);
+        MatchRunner::Write(ghost, V::my_mdl, model);
+        DrawnBy(ghost);
+        int kept = 0, under = 0;
+        double lowest = 0;
+        for (const ModelDraw& m : ModelDraws) {
+            if (m.model != model.i32()) continue;
+            EXPECT_GE(m.alphaRef, 0) << name << ": the ghost drawn without the alpha test";
+            const RecordedList* list = RecordedWith(m.model, m.texture);
+            ASSERT_NE(list, nullptr) << name;
+            for (int32_t i = 0; i + 3 <= list->count; i += 3) {
+                const VertexPNCT* k = list->vertices + i;
+                const std::array<int, 4> texel =
+                    BoundTexel(m, (k[0].u + k[1].u + k[2].u) / 3, (k[0].v + k[1].v + k[2].v) / 3);
+                if (!KeptBy(m, texel)) continue;
+                ++kept;
+                const double low = std::min({k[0].z, k[1].z, k[2].z});
+                if (low < -1e-3) ++under, lowest = std::min(lowest, low);
+            }
+        }
+        EXPECT_GT(kept, 0) << "the " << name << " ghost shows nothing";
+        EXPECT_EQ(under, 0) << "the " << name << " ghost shows " << under << " of its " << kept
+                            << " triangles under its head, down to " << lowest;
+    }
+    MatchRunner::Write(ghost, V::my_mdl, was);
+}
+
 void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
 {
     CInstance* p = runner.Player(1);
@@ -1543,6 +1689,7 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
                 if (t.model == Get(c, V::head_mdl).i32()) headLow = std::min(headLow, k.z);
                 if (t.model == Get(c, V::torso_mdl).i32()) torsoHigh = std::max(torsoHigh, k.z);
             }
+        ExpectTheBodyUnderTheHeadDrawn(runner, c, "character " + std::to_string(character));
         MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
         EXPECT_LT(headLow, torsoHigh) << "character " << character << ": the head from " << headLow
                                       << " up, the torso up to " << torsoHigh;
@@ -1599,6 +1746,17 @@ TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
         ExpectEyesClearOfTheFigures(runner);
         if (map == 1) ExpectPlayerOnesEyeClearOfItsOwnFigure(runner);
         if (map != 4) continue;
+        {
+            // The ghost has no body a player meets (a sensor), but draws a head.
+            CInstance* ghost = InstanceId_Lookup(MakeInTheOpen(runner, Obj::obj_enemy_ghost));
+            ASSERT_NE(ghost, nullptr);
+            for (VariableId v : {V::hitflash, V::frozen}) MatchRunner::Write(ghost, v, 0);
+            for (VariableId v : {V::dead_fd, V::born_fd}) MatchRunner::Write(ghost, v, 1);
+            ExpectTheGhostDrawnAsAHeadAlone(ghost);
+            Ctx e(ghost, ghost, "test");
+            CallBuiltin(e, KWL_BUILTIN("instance_destroy"), {});
+            runner.Step();
+        }
         for (int32_t kind : Enemies) {
             SCOPED_TRACE(Object_GetName(kind));
             std::set<int32_t> before;
