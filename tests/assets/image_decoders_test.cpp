@@ -322,19 +322,7 @@ TEST_F(ImageDecoders, ASmallFileClaimingAHugePictureIsRefusedWithAMessage)
     }
 
     // Uniform pictures, which their formats pack tightest.
-    std::vector<uint8_t> gif;
-    {
-        int error = 0;
-        GifFileType* file = EGifOpen(&gif, GifWrite, &error);
-        GifColorType colours[2] = {{0, 0, 255}, {0, 255, 0}};
-        ColorMapObject* map = GifMakeMapObject(2, colours);
-        EGifPutScreenDesc(file, 3000, 1000, 1, 0, map);
-        EGifPutImageDesc(file, 0, 0, 3000, 1000, false, nullptr);
-        std::vector<GifPixelType> line(3000, 1);
-        for (int y = 0; y < 1000; ++y) EGifPutLine(file, line.data(), 3000);
-        EGifCloseFile(file, &error);
-        GifFreeMapObject(map);
-    }
+    const std::vector<uint8_t> gif = TwoColourGif(3000, 1000, {0, 0, 255}, {0, 255, 0}, std::vector<GifPixelType>(3000, 1), false);
     const struct {
         const char* what;
         std::vector<uint8_t> file;

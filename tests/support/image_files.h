@@ -47,25 +47,31 @@ inline int GifWrite(GifFileType* file, const GifByteType* data, int n)
     return n;
 }
 
-// 2 x 1: index 0 (red, transparent by the control extension), index 1 (green).
-inline std::vector<uint8_t> TwoPixelGif()
+// w x h in two colours: every row is `row` (indices 0 and 1); index 0 is
+// transparent by the control extension where asked.
+inline std::vector<uint8_t> TwoColourGif(int32_t w, int32_t h, GifColorType first, GifColorType second,
+                                         std::vector<GifPixelType> row, bool firstTransparent)
 {
     std::vector<uint8_t> out;
     int error = 0;
     GifFileType* file = EGifOpen(&out, GifWrite, &error);
-    GifColorType colours[2] = {{255, 0, 0}, {0, 255, 0}};
+    GifColorType colours[2] = {first, second};
     ColorMapObject* map = GifMakeMapObject(2, colours);
-    EGifPutScreenDesc(file, 2, 1, 1, 0, map);
-    GraphicsControlBlock gcb{0, false, 0, 0};
-    GifByteType ext[4];
-    EGifGCBToExtension(&gcb, ext);
-    ext[0] |= 1;  // transparency flag
-    ext[3] = 0;   // transparent index
-    EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, 4, ext);
-    EGifPutImageDesc(file, 0, 0, 2, 1, false, nullptr);
-    GifPixelType line[2] = {0, 1};
-    EGifPutLine(file, line, 2);
+    EGifPutScreenDesc(file, w, h, 1, 0, map);
+    if (firstTransparent) {
+        GraphicsControlBlock gcb{0, false, 0, 0};
+        GifByteType ext[4];
+        EGifGCBToExtension(&gcb, ext);
+        ext[0] |= 1;  // transparency flag
+        ext[3] = 0;   // transparent index
+        EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+    }
+    EGifPutImageDesc(file, 0, 0, w, h, false, nullptr);
+    for (int32_t y = 0; y < h; ++y) EGifPutLine(file, row.data(), w);
     EGifCloseFile(file, &error);
     GifFreeMapObject(map);
     return out;
 }
+
+// 2 x 1: index 0 (red, transparent by the control extension), index 1 (green).
+inline std::vector<uint8_t> TwoPixelGif() { return TwoColourGif(2, 1, {255, 0, 0}, {0, 255, 0}, {0, 1}, true); }
