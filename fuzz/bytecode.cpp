@@ -22,14 +22,8 @@ bool OnlyForwardJumps(const VMBuffer* b)
     for (int32_t at = 0; at < b->length;) {
         uint32_t w;
         std::memcpy(&w, code + at, 4);
-        // A word runs as the handler of its opcode's low five bits, so 0x36 or
-        // 0xF6 jumps as 0xB6 does; break words (0xFF......) never jump.
-        const int32_t handler = VM_HandlerIndex(w);
-        const bool jumps = VM_Opcode(w) != VM_OP_BREAK &&
-                           (handler == int32_t(VM_OP_B & 0x1F) || handler == int32_t(VM_OP_BT & 0x1F) ||
-                            handler == int32_t(VM_OP_BF & 0x1F) || handler == int32_t(VM_OP_PUSHENV & 0x1F) ||
-                            handler == int32_t(VM_OP_POPENV & 0x1F));
-        if (jumps && VM_BranchOffset(w) <= 0) return false;
+        // 0x36 or 0xF6 jumps as 0xB6 does (the handler is the opcode's low bits).
+        if (VM_IsBranch(w) && VM_BranchOffset(w) <= 0) return false;
         at += 4 + ((w & VM_OPERAND_FOLLOWS) ? VM_OperandSize(VM_Type1(w)) : 0);
     }
     return true;

@@ -46,6 +46,16 @@ enum VMOpcode : uint32_t {
     VM_OP_CALL = 0xD9, VM_OP_BREAK = 0xFF,
 };
 
+// True for a word that runs as a branch, pushenv or popenv (whatever the
+// opcode's high bits: the handler is the low five); a break word never jumps.
+inline bool VM_IsBranch(uint32_t w)
+{
+    if (VM_Opcode(w) == VM_OP_BREAK) return false;
+    const uint32_t index = uint32_t(VM_HandlerIndex(w));
+    return index == (VM_OP_B & 0x1F) || index == (VM_OP_BT & 0x1F) || index == (VM_OP_BF & 0x1F) ||
+           index == (VM_OP_PUSHENV & 0x1F) || index == (VM_OP_POPENV & 0x1F);
+}
+
 // Bit fields of a variable reference operand.
 constexpr uint32_t VM_REF_ID_MASK = 0x0FFFFFFFu;
 constexpr uint32_t VM_REF_INSTANCE_IN_EXTRA = 1u << 29;

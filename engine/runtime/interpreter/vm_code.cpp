@@ -16,18 +16,6 @@ uint32_t WordAt(const uint8_t* code, int32_t offset)
     return w;
 }
 
-// An instruction runs as the handler of its opcode's low five bits, whatever
-// the other bits: these are the ones that jump.
-uint32_t HandlerIndex(uint32_t w) { return VM_Opcode(w) & 0x1F; }
-
-bool IsBranch(uint32_t w)
-{
-    if (w >= 0xFF000000u) return false;  // a break word
-    const uint32_t index = HandlerIndex(w);
-    return index == (VM_OP_B & 0x1F) || index == (VM_OP_BT & 0x1F) || index == (VM_OP_BF & 0x1F) ||
-           index == (VM_OP_PUSHENV & 0x1F) || index == (VM_OP_POPENV & 0x1F);
-}
-
 // Bytes of the instruction at offset (word plus operand), or 0 when its
 // operand would run past the end.
 int32_t InstructionSize(const uint8_t* code, int32_t length, int32_t offset)
@@ -129,7 +117,7 @@ bool VM_CheckCode(const uint8_t* code, int32_t length, char* message, size_t cap
     std::string starts(size_t(length / 4) + 1, '\0');
     for (int32_t at = 0; at < length;) {
         uint32_t w = WordAt(code, at);
-        if ((w & VM_OPERAND_FOLLOWS) && VM_Type1(w) == VM_TYPE_FLOAT && HandlerIndex(w) != (VM_OP_CALL & 0x1F)) {
+        if ((w & VM_OPERAND_FOLLOWS) && VM_Type1(w) == VM_TYPE_FLOAT && VM_HandlerIndex(w) != int32_t(VM_OP_CALL & 0x1F)) {
             // The single-precision operand's size is not settled (4 or 8 bytes):
             // refused rather than guessed.
             std::snprintf(message, capacity, "single-precision operand at offset 0x%08x", at);
@@ -146,10 +134,10 @@ bool VM_CheckCode(const uint8_t* code, int32_t length, char* message, size_t cap
     starts[size_t(length / 4)] = 1;
     for (int32_t at = 0; at < length; at += InstructionSize(code, length, at)) {
         uint32_t w = WordAt(code, at);
-        if (!IsBranch(w)) continue;
+        if (!VM_IsBranch(w)) continue;
         // A break out of a with body goes on after the statement: its type
         // byte (0xF0) lies over the offset's high bits, which name no target.
-        if (HandlerIndex(w) == (VM_OP_POPENV & 0x1F) && ((w >> 16) & 0xFF) == 0xF0) continue;
+        if (VM_HandlerIndex(w) == int32_t(VM_OP_POPENV & 0x1F) && ((w >> 16) & 0xFF) == 0xF0) continue;
         int64_t target = int64_t(at) + 4 * int64_t(VM_BranchOffset(w));
         if (target < 0 || target > length || !starts[size_t(target / 4)]) {
             std::snprintf(message, capacity, "branch at offset 0x%08x jumps outside the code (to %lld)", at,
