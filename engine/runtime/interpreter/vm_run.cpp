@@ -2248,7 +2248,7 @@ Effect PopEffect(uint32_t w, const uint8_t* operand)
 // The typed family gives a value when a variable is involved, else a real
 // when a real is, a real 0 for the string pairs it does not know, a 64-bit
 // integer when one is involved, else an integer; the script-object forms a value.
-Effect BinaryEffect(uint32_t w)
+Effect BinaryEffect(uint32_t w, const uint8_t*)
 {
     const int32_t t1 = VM_Type1(w), t2 = VM_Type2(w);
     int32_t result = VM_TYPE_INT;
@@ -2269,7 +2269,7 @@ Effect UnaryEffect(uint32_t w, bool negate)
     return {1, type};
 }
 
-Effect ConvEffect(uint32_t w)
+Effect ConvEffect(uint32_t w, const uint8_t*)
 {
     if (VM_Variant(w) == 1) return {1, VM_TYPE_INT};
     if (VM_Variant(w) == 2) return {1, VM_TYPE_VARIABLE};
@@ -2280,7 +2280,7 @@ Effect ConvEffect(uint32_t w)
 
 // A call takes its arguments (a callable value also itself and the this
 // value beneath it) and answers a value.
-Effect CallEffect(uint32_t w)
+Effect CallEffect(uint32_t w, const uint8_t*)
 {
     const size_t count = size_t(std::max(0, int32_t(VM_Extra(w))));
     return {count + (VM_Type1(w) == VM_TYPE_VARIABLE ? 2 : 0), VM_TYPE_VARIABLE};
@@ -2302,49 +2302,42 @@ Effect PopNullEffect(uint32_t w, const uint8_t*)
     return {type <= VM_TYPE_STRING && SlotSize(type) > 0 ? 1u : 0u, NO_RESULT};
 }
 
-bool DoPushOperand(VMState* s, uint32_t w, const uint8_t* o) { return DoPush(s, w, o); }
-bool DoPopOperand(VMState* s, uint32_t w, const uint8_t* o) { return DoPop(s, w, o); }
-bool DoDupWord(VMState* s, uint32_t w, const uint8_t*) { return DoDup(s, w); }
 bool DoConvWord(VMState* s, uint32_t w, const uint8_t*) { return DoConv(s, w); }
 bool BinaryWord(VMState* s, uint32_t w, const uint8_t*) { return Binary(s, w); }
 bool NegWord(VMState* s, uint32_t w, const uint8_t*) { return Unary(s, w, true); }
 bool NotWord(VMState* s, uint32_t w, const uint8_t*) { return Unary(s, w, false); }
 bool DoSetWord(VMState* s, uint32_t w, const uint8_t*) { return DoSet(s, w); }
-bool DoBranchWord(VMState* s, uint32_t w, const uint8_t*) { return DoBranch(s, w); }
 bool DoPushEnvWord(VMState* s, uint32_t w, const uint8_t*) { return DoPushEnv(s, w); }
-bool DoPopEnvWord(VMState* s, uint32_t w, const uint8_t*) { return DoPopEnv(s, w); }
-bool DoReturnWord(VMState* s, uint32_t w, const uint8_t*) { return DoReturn(s, w); }
-bool DoExitWord(VMState* s, uint32_t w, const uint8_t*) { return DoExit(s, w); }
 bool DoPopNullWord(VMState* s, uint32_t w, const uint8_t*) { return DoPopNull(s, w); }
 bool DoBreakWord(VMState* s, uint32_t w, const uint8_t*) { return DoBreak(s, w); }
 Effect NegEffect(uint32_t w, const uint8_t*) { return UnaryEffect(w, true); }
 Effect NotEffect(uint32_t w, const uint8_t*) { return UnaryEffect(w, false); }
-Effect BinaryEffectOf(uint32_t w, const uint8_t*) { return BinaryEffect(w); }
-Effect ConvEffectOf(uint32_t w, const uint8_t*) { return ConvEffect(w); }
-Effect CallEffectOf(uint32_t w, const uint8_t*) { return CallEffect(w); }
 
 // ---- Handlers -------------------------------------------------------------------------
 
 using Handler = bool (*)(VMState* s, uint32_t w, const uint8_t* operand);
 
-constexpr Handler HPush = Settled<DoPushOperand, PushEffect>;
-constexpr Handler HPop = Settled<DoPopOperand, PopEffect>;
-constexpr Handler HDup = Settled<DoDupWord, NoEffect>;
-constexpr Handler HConv = Settled<DoConvWord, ConvEffectOf>;
-constexpr Handler HBinary = Settled<BinaryWord, BinaryEffectOf>;
+// Dup, the branches, popenv, ret and exit report no error of their own
+// (only the stack's misuse, which stops the run): they need no settling.
+bool HDup(VMState* s, uint32_t w, const uint8_t*) { return DoDup(s, w); }
+bool HBranch(VMState* s, uint32_t w, const uint8_t*) { return DoBranch(s, w); }
+bool HPopEnv(VMState* s, uint32_t w, const uint8_t*) { return DoPopEnv(s, w); }
+bool HReturn(VMState* s, uint32_t w, const uint8_t*) { return DoReturn(s, w); }
+bool HExit(VMState* s, uint32_t w, const uint8_t*) { return DoExit(s, w); }
+
+constexpr Handler HPush = Settled<DoPush, PushEffect>;
+constexpr Handler HPop = Settled<DoPop, PopEffect>;
+constexpr Handler HConv = Settled<DoConvWord, ConvEffect>;
+constexpr Handler HBinary = Settled<BinaryWord, BinaryEffect>;
 constexpr Handler HNeg = Settled<NegWord, NegEffect>;
 constexpr Handler HNot = Settled<NotWord, NotEffect>;
 constexpr Handler HSet = Settled<DoSetWord, SetEffect>;
-constexpr Handler HBranch = Settled<DoBranchWord, NoEffect>;
 // A with over global or local goes on over the instances it runs in (see DoPushEnv).
 constexpr Handler HPushEnv = Settled<DoPushEnvWord, TargetEffect>;
-constexpr Handler HPopEnv = Settled<DoPopEnvWord, NoEffect>;
-constexpr Handler HReturn = Settled<DoReturnWord, NoEffect>;
-constexpr Handler HExit = Settled<DoExitWord, NoEffect>;
 constexpr Handler HPopNull = Settled<DoPopNullWord, PopNullEffect>;
-constexpr Handler HCall = Settled<DoCall, CallEffectOf>;
-constexpr Handler HCallBuiltin = Settled<DoCallBuiltin, CallEffectOf>;
-constexpr Handler HCallScript = Settled<DoCallScript, CallEffectOf>;
+constexpr Handler HCall = Settled<DoCall, CallEffect>;
+constexpr Handler HCallBuiltin = Settled<DoCallBuiltin, CallEffect>;
+constexpr Handler HCallScript = Settled<DoCallScript, CallEffect>;
 // The array-index check leaves the index where it is.
 constexpr Handler HBreak = Settled<DoBreakWord, NoEffect>;
 
@@ -2370,7 +2363,7 @@ bool DoConvIntToVar(VMState* s, uint32_t, const uint8_t*)
 }
 
 constexpr Handler HPopLocal = Settled<DoPopLocal, PopEffect>;
-constexpr Handler HConvIntToVar = Settled<DoConvIntToVar, ConvEffectOf>;
+constexpr Handler HConvIntToVar = Settled<DoConvIntToVar, ConvEffect>;
 
 // The handler of the 32-entry table for an instruction word.
 Handler TableHandler(uint32_t w)
