@@ -130,6 +130,15 @@ void KeepChain(b2ChainShape* chain, const b2Vec2* p, int32 n, const b2Vec2& prev
     chain->m_nextVertex = next;
 }
 
+// b2ChainShape::CreateChain with its checks reported: called when they pass,
+// the points kept as it keeps them when one fails.
+void CreateChainChecked(b2ChainShape* chain, const b2Vec2* p, int32 n, const b2Vec2& prev, const b2Vec2& next)
+{
+    PhysicsAssertHook(n >= 2, ChainCountCheck);
+    if (PointsApart(p, n, ChainPointsCheck) && n >= 2) chain->CreateChain(p, n, prev, next);
+    else KeepChain(chain, p, n, prev, next);
+}
+
 // A chain definition's shape. Box2D copies a shape into every fixture made
 // from it, a chain with CreateChain and its checks, which would end the
 // program on points this definition kept past them: the copy is made as
@@ -139,9 +148,7 @@ public:
     b2Shape* Clone(b2BlockAllocator* allocator) const override
     {
         auto* clone = new (allocator->Allocate(sizeof(b2ChainShape))) b2ChainShape();
-        PhysicsAssertHook(m_count >= 2, ChainCountCheck);
-        PointsApart(m_vertices, m_count, ChainPointsCheck);
-        KeepChain(clone, m_vertices, m_count, m_prevVertex, m_nextVertex);
+        CreateChainChecked(clone, m_vertices, m_count, m_prevVertex, m_nextVertex);
         return clone;
     }
 };
@@ -304,9 +311,7 @@ bool PhysicsFixture_PrepareShape(CPhysicsFixture* f, CInstance* instance)
             // (a chain of one point has no edge for them to carry on).
             const b2Vec2 prev = n >= 2 ? 2.0f * p[0] - p[1] : p[0];
             const b2Vec2 next = n >= 2 ? 2.0f * p[size_t(n) - 1] - p[size_t(n) - 2] : p[0];
-            PhysicsAssertHook(n >= 2, ChainCountCheck);
-            if (PointsApart(p.data(), n, ChainPointsCheck) && n >= 2) chain->CreateChain(p.data(), n, prev, next);
-            else KeepChain(chain, p.data(), n, prev, next);
+            CreateChainChecked(chain, p.data(), n, prev, next);
         }
     }
     return true;
