@@ -474,7 +474,6 @@ BackendTexture* BackendTexture_CreateFromImage(const uint8_t* data, int32_t size
         BackendTexture* texture = BackendTexture_Construct(1, 1, 1);
         texture->sourceData = data;
         texture->sourceSize = size;
-        texture->formatKind = formatKind == TEXKIND_FILE ? TEXKIND_ARGB : formatKind;
         BackendTexture_SizeFromPNG(texture);
         info->width = texture->width;
         info->height = texture->height;

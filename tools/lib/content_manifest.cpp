@@ -417,8 +417,7 @@ bool GiveColourCells(Manifest* manifest, std::string* error)
     std::vector<std::string> bodied;
     const auto holds = [&](const std::string& name) { return std::count(bodied.begin(), bodied.end(), name) > 0; };
     for (const ManifestModel& m : manifest->models) {
-        const std::vector<uint32_t> own = colours(m);
-        if (std::none_of(own.begin(), own.end(), [](uint32_t c) { return (c & ModelCellBody) != 0; })) continue;
+        if (!m.HasBody()) continue;
         for (const std::string& name : m.CellTextures())
             if (!holds(name)) bodied.push_back(name);
         for (const std::string& name : m.headOnlyTextures)
@@ -469,9 +468,7 @@ bool GiveColourCells(Manifest* manifest, std::string* error)
                 }
             }
         // Each texture its body is drawn with shows bodies in one colour.
-        const std::vector<uint32_t> own = colours(m);
-        const bool hasBody = std::any_of(own.begin(), own.end(), [](uint32_t c) { return (c & ModelCellBody) != 0; });
-        for (const std::string& name : hasBody ? textures : std::vector<std::string>{}) {
+        for (const std::string& name : m.HasBody() ? textures : std::vector<std::string>{}) {
             std::string& shown = byName[name]->bodyTexture;
             if (!shown.empty() && shown != m.bodyTexture) {
                 *error = "models.tsv: " + name + " shows bodies in \"" + shown + "\" and in \"" + m.bodyTexture +
@@ -495,6 +492,11 @@ bool GiveColourCells(Manifest* manifest, std::string* error)
 }
 
 }  // namespace
+
+bool ManifestModel::HasBody() const
+{
+    return std::any_of(parts.begin(), parts.end(), [](const ModelPart& p) { return p.body; });
+}
 
 std::vector<std::string> ManifestModel::CellTextures() const
 {
@@ -695,8 +697,7 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
                 else if (list.rfind(both, 0) == 0) m.bothTextures = Split(list.substr(both.size()), ',');
                 else if (!list.empty()) m.litTextures = Split(list, ',');
             }
-            const bool hasBody = std::any_of(m.parts.begin(), m.parts.end(), [](const ModelPart& p) { return p.body; });
-            if ((!m.bodyTexture.empty() || !m.headOnlyTextures.empty()) && (!hasBody || m.CellTextures().empty()))
+            if ((!m.bodyTexture.empty() || !m.headOnlyTextures.empty()) && (!m.HasBody() || m.CellTextures().empty()))
                 r.Fail("only a model with body parts and cell textures has a \"body:\" or \"head:\" list");
         }
         if (!m.CellTextures().empty() && m.parts.empty()) r.Fail("only a model of parts has colours for cells");

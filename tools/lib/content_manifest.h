@@ -113,6 +113,8 @@ struct ManifestModel {
     std::vector<std::string> headOnlyTextures = {};
     // The backgrounds that carry its colours: those drawn lit, then those drawn both ways.
     std::vector<std::string> CellTextures() const;
+    // Some of its parts are body parts (ModelPart::body).
+    bool HasBody() const;
 };
 
 struct ManifestPlacement {
