@@ -11,6 +11,7 @@
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/os/message_box.h"
 #include "engine/os/window.h"
 #include "engine/world/run_state.h"
 #include "engine/world/step_dispatch.h"
@@ -183,6 +184,11 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
         RunnerConsole->Print("Failed to create mainwindow\n");
         return;
     }
+    // A window the window system could not make (no display, or SDL
+    // refused it) is a failed creation, said as one; the game still goes on
+    // in the offscreen record, which the headless device draws into.
+    if (OS_WindowIsOffscreen(MainWindow) && !OS_OffscreenRequested())
+        RunnerConsole->Print("Failed to create mainwindow\n");
     OS_WindowGetOuterSize(MainWindow, &WindowOuterWidth, &WindowOuterHeight);
     // The window goes where its frame, title bar and all, is centred on the
     // screen; the frame is known once the window system has made the window.
