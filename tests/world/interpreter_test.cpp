@@ -463,6 +463,27 @@ TEST_F(InterpreterTest, ArithmeticComparisonAndConversionTable)
              return w;
          }(),
          VM_TYPE_VARIABLE, 3.5, nullptr},
+        // A real converts to an int as the runtime converts it: outside the
+        // 32-bit range, or NaN, it is the most negative int; a 64-bit integer
+        // keeps its low 32 bits.
+        {"conv .d.i 3e9", [] { auto w = PushReal(3e9); w.push_back(Assembler::Word(VM_OP_CONV, 0, 2, 0)); return w; }(),
+         VM_TYPE_INT, -2147483648.0, nullptr},
+        {"conv .d.i -3e9", [] { auto w = PushReal(-3e9); w.push_back(Assembler::Word(VM_OP_CONV, 0, 2, 0)); return w; }(),
+         VM_TYPE_INT, -2147483648.0, nullptr},
+        {"conv .d.i NaN", [] { auto w = PushReal(NAN); w.push_back(Assembler::Word(VM_OP_CONV, 0, 2, 0)); return w; }(),
+         VM_TYPE_INT, -2147483648.0, nullptr},
+        {"conv .d.i -7.9", [] { auto w = PushReal(-7.9); w.push_back(Assembler::Word(VM_OP_CONV, 0, 2, 0)); return w; }(),
+         VM_TYPE_INT, -7, nullptr},
+        {"conv .l.i 3000000000", {Assembler::Word(VM_OP_PUSH, VM_TYPE_LONG, 0, 0), 3000000000u, 0u,
+                                  Assembler::Word(VM_OP_CONV, 3, 2, 0)},
+         VM_TYPE_INT, -1294967296.0, nullptr},
+        // A variable converts to a float through the float getter: a 64-bit
+        // integer rounds once, 2^60 + 2^36 + 1 up to 2^60 + 2^37 (through a
+        // double first it would round twice, down to 2^60).
+        {"conv .v.f of an int64",
+         {Assembler::Word(VM_OP_PUSH, VM_TYPE_LONG, 0, 0), 0x00000001u, 0x10000010u,
+          Assembler::Word(VM_OP_CONV, 3, 5, 0), Assembler::Word(VM_OP_CONV, 5, 1, 0)},
+         VM_TYPE_FLOAT, 1152921642045800448.0, nullptr},
         // A byte outside the named ones runs as the instruction of its low
         // five bits: 0x04 is push.i, 0x16 b, 0x17 bt, 0x1F popz.
         {"0x04 pushes its extra", {Assembler::Word(0x04, 2, 0, 7)}, VM_TYPE_INT, 7, nullptr},
@@ -595,7 +616,9 @@ TEST_F(InterpreterTest, AStringRepeatsToAnyLengthAStringHoldsAndPastItEndsOutOfM
 TEST_F(InterpreterTest, SwapPopMovesTheTopAndDebuggerStringsComeFromTheirTable)
 {
     const auto savedTable = VM_Hooks.debuggerCodeString;
-    VM_Hooks.debuggerCodeString = [](int32_t index) -> const char* { return index == 1 ? "sent" : nullptr; };
+    VM_Hooks.debuggerCodeString = [](int32_t index) -> const char* {
+        return index == 1 ? "sent" : index == 2 ? "1e3" : nullptr;
+    };
     auto I = [](int16_t v) { return Assembler::Word(VM_OP_PUSHI, 2, 0, v); };
     const uint32_t sub = Assembler::Word(VM_OP_SUB, 2, 2, 0), add = Assembler::Word(VM_OP_ADD, 2, 2, 0);
     const uint32_t pushSent = Assembler::Word(VM_OP_PUSH, VM_TYPE_DEBUG_STRING, 0, 0);
@@ -610,6 +633,13 @@ TEST_F(InterpreterTest, SwapPopMovesTheTopAndDebuggerStringsComeFromTheirTable)
         {"push.ds", {pushSent, 1u}, VM_TYPE_STRING, 0, "sent"},
         {"popz.ds leaves the string", {pushSent, 1u, Assembler::Word(VM_OP_POPZ, VM_TYPE_DEBUG_STRING, 0, 0)},
          VM_TYPE_STRING, 0, "sent"},
+        // A pushed debugger string is a string: its numbers come from its text.
+        {"conv .ds.i of 1e3", {pushSent, 2u, Assembler::Word(VM_OP_CONV, VM_TYPE_DEBUG_STRING, 2, 0)}, VM_TYPE_INT, 1,
+         nullptr},
+        {"conv .ds.l of 1e3", {pushSent, 2u, Assembler::Word(VM_OP_CONV, VM_TYPE_DEBUG_STRING, 3, 0)}, VM_TYPE_LONG, 1,
+         nullptr},
+        {"conv .ds.d of 1e3", {pushSent, 2u, Assembler::Word(VM_OP_CONV, VM_TYPE_DEBUG_STRING, 0, 0)}, VM_TYPE_DOUBLE,
+         1000, nullptr},
     };
     RunValuePrograms(self, cases);
     VM_Hooks.debuggerCodeString = savedTable;
@@ -784,6 +814,36 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
     PendingRoomCode = savedPending;
 }
 
+// A variable converts through the one getter of the target type, and only
+// that getter reports a value it does not take (here undefined) and gives 0.
+TEST_F(InterpreterTest, ConvOfAVariableGoesThroughTheGetterOfItsTargetType)
+{
+    const struct {
+        int32_t to;
+        const char* getter;
+    } rows[] = {
+        {VM_TYPE_DOUBLE, " (VTGR)"}, {VM_TYPE_FLOAT, " (VTGF)"}, {VM_TYPE_INT, " (VTGI32)"}, {VM_TYPE_LONG, ""},
+    };
+    for (const auto& row : rows) {
+        Assembler a;
+        a.Call(undefined, 0);
+        a.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_VARIABLE, row.to, 0));
+        a.Emit(Assembler::Word(VM_OP_CONV, row.to, VM_TYPE_VARIABLE, 0));
+        a.Ret(VM_TYPE_VARIABLE);
+        BufferHolder code(a.Build(0));
+        ASSERT_NE(code.b, nullptr);
+        RValue result = Value_Undefined();
+        ErrorCapture errors;
+        VM_ExecuteCode(code.b, "conv", self, self, &result, 0, nullptr);
+        const std::string expected =
+            std::string("<unknown> argument 1 incorrect type (undefined) expecting a Number") + row.getter;
+        EXPECT_EQ(errors.Count(), 1u) << row.to << ": " << errors.Last();
+        EXPECT_EQ(errors.Last(), expected);
+        EXPECT_EQ(Value_ToReal(&result), 0.0) << row.to;
+        Value_Clear(&result);
+    }
+}
+
 TEST(InterpreterLoad, BadInstructionsAndJumpsAreRefused)
 {
     struct Case {
@@ -868,7 +928,9 @@ TEST_F(InterpreterTest, ListingShowsTheExtraFieldOfAShortOperand)
 TEST_F(InterpreterTest, ListingShowsADebuggerStringFromItsTable)
 {
     const auto savedTable = VM_Hooks.debuggerCodeString;
-    VM_Hooks.debuggerCodeString = [](int32_t index) -> const char* { return index == 1 ? "sent" : nullptr; };
+    VM_Hooks.debuggerCodeString = [](int32_t index) -> const char* {
+        return index == 1 ? "sent" : index == 2 ? "1e3" : nullptr;
+    };
     Assembler a;
     a.Emit(Assembler::Word(VM_OP_PUSH, VM_TYPE_DEBUG_STRING, 0, 0));
     a.Emit(1);

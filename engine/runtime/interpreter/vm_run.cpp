@@ -429,6 +429,9 @@ int32_t SlotSize(int32_t type)
     }
 }
 
+bool IsReal(int32_t type) { return type == VM_TYPE_DOUBLE || type == VM_TYPE_FLOAT; }
+bool IsText(int32_t type) { return type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING; }
+
 // Every slot carries a tag of what it holds, checked on every pop: a
 // variable or a string slot is never read from bytes pushed as a number, so
 // bytecode that mixes types up stops instead of freeing a made-up pointer.
@@ -1311,18 +1314,25 @@ bool DoConv(VMState* s, uint32_t w)
     case VM_TYPE_FLOAT:
     case VM_TYPE_INT:
     case VM_TYPE_LONG: {
-        double d;
-        int64_t l;
-        if (isString && from == VM_TYPE_STRING) {
+        // A string slot (a debugger string is one once pushed) converts by its
+        // text, a variable through the one getter of the target type, and a
+        // number as the runtime converts it: a real outside the 32-bit range
+        // (or NaN) gives the most negative int, a 64-bit integer its low 32 bits.
+        double d = 0.0;
+        int64_t l = 0;
+        const bool toReal = to == VM_TYPE_DOUBLE || to == VM_TYPE_FLOAT;
+        if (isString && IsText(from)) {
             const char* text = Value_StringText(&v);
-            d = std::atof(text);
-            l = to == VM_TYPE_INT ? std::atoi(text) : std::atol(text);
+            if (toReal) d = std::atof(text);
+            else l = to == VM_TYPE_INT ? std::atoi(text) : std::atol(text);
         } else if (from == VM_TYPE_VARIABLE) {
-            d = VTGR(&v, 0);
-            l = to == VM_TYPE_INT ? VTGI32(&v, 0) : Arg_GetInt64(&v, 0);
-        } else {
+            if (to == VM_TYPE_DOUBLE) d = VTGR(&v, 0);
+            else if (to == VM_TYPE_FLOAT) d = VTGF(&v, 0);
+            else l = to == VM_TYPE_INT ? VTGI32(&v, 0) : Arg_GetInt64(&v, 0);
+        } else if (toReal) {
             d = Value_ToReal(&v);
-            l = Value_Kind(&v) == VALUE_INT64 ? v.v64 : Real_TruncateToInt64(d);
+        } else {
+            l = to == VM_TYPE_INT ? Value_ToInt32(&v) : Value_ToInt64(&v);
         }
         if (to == VM_TYPE_DOUBLE) ok = PushReal(s, d);
         else if (to == VM_TYPE_FLOAT) {
@@ -2220,9 +2230,6 @@ uint32_t OperandWord(const uint8_t* operand)
     std::memcpy(&word, operand, 4);
     return word;
 }
-
-bool IsReal(int32_t type) { return type == VM_TYPE_DOUBLE || type == VM_TYPE_FLOAT; }
-bool IsText(int32_t type) { return type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING; }
 
 Effect PushEffect(uint32_t w, const uint8_t* operand)
 {
