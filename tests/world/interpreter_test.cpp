@@ -1557,6 +1557,102 @@ void F_Nest(RValue& result, CInstance* self, CInstance* other, int, RValue*)
     Value_Clear(&inner);
 }
 
+// A built-in that counts its calls, and one that answers what a run of
+// other code answers.
+int32_t passes = 0;
+void F_Pass(RValue& result, CInstance*, CInstance*, int, RValue*) { result = Value_Real(++passes); }
+VMBuffer* innerCode = nullptr;
+void F_RunInner(RValue& result, CInstance* self, CInstance* other, int, RValue*)
+{
+    RValue inner = Value_Undefined();
+    VM_ExecuteCode(innerCode, "inner", self, other, &inner, 0, nullptr);
+    result = Value_Real(Value_ToReal(&inner));
+    Value_Clear(&inner);
+}
+
+// An error in a chained game lets the run go on, and the game ends with the
+// frame: a loop or a recursion whose end hangs on what failed would go on for
+// ever, or until memory runs out (here each leaves after five passes by a
+// count). So the run that erred, and a run it was started from, end at
+// their next jump back or call of a script they are already in. (Outside a
+// chained game the error ends the process; here the run that erred stops.)
+TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRecursion)
+{
+    const int32_t pass = Code_Function_Register("test_pass", F_Pass, 0, 0) - 1;
+    const int32_t runInner = Code_Function_Register("test_run_inner", F_RunInner, 0, 0) - 1;
+    Assembler inner;  // return noone.x, a read that fails
+    inner.PushVar(-4, X);
+    inner.Ret(VM_TYPE_VARIABLE);
+    BufferHolder innerBuffer(inner.Build(0));
+    innerCode = innerBuffer.b;
+    // while (test < 10) { if (pass() >= 5) break; }
+    const auto loop = [&](std::vector<uint32_t> test) {
+        Assembler a;
+        const int32_t top = a.Here();
+        for (uint32_t w : test) a.Emit(w);
+        a.PushInt(10);
+        a.Set(1, VM_TYPE_INT, VM_TYPE_VARIABLE);
+        const int32_t leave = a.Branch(VM_OP_BF);
+        a.Call(pass, 0);
+        a.PushInt(5);
+        a.Set(5, VM_TYPE_INT, VM_TYPE_VARIABLE);
+        const int32_t done = a.Branch(VM_OP_BT);
+        a.Branch(VM_OP_B, top);
+        a.Patch(leave, a.Here());
+        a.Patch(done, a.Here());
+        return a;
+    };
+    // recurse(): if (noone.x > 5 || pass() >= 5) exit; recurse()
+    Assembler recurse;
+    recurse.PushVar(-4, X);
+    recurse.PushInt(5);
+    recurse.Set(6, VM_TYPE_INT, VM_TYPE_VARIABLE);
+    const int32_t out = recurse.Branch(VM_OP_BT);
+    recurse.Call(pass, 0);
+    recurse.PushInt(5);
+    recurse.Set(5, VM_TYPE_INT, VM_TYPE_VARIABLE);
+    const int32_t out2 = recurse.Branch(VM_OP_BT);
+    recurse.Call(100000 + SCRIPT, 0);
+    recurse.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    recurse.Patch(out, recurse.Here());
+    recurse.Patch(out2, recurse.Here());
+    recurse.Emit(Assembler::Word(VM_OP_EXIT, 0, 0, 0));
+    Assembler callRecurse;
+    callRecurse.Call(100000 + SCRIPT, 0);
+    callRecurse.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    const struct {
+        const char* name;
+        Assembler program;
+        bool nested;  // the read that fails is another run's
+    } rows[] = {
+        {"a loop over its own read of noone.x", loop({Assembler::Word(VM_OP_PUSH, 5, 0, -4), Assembler::Ref(X)}), false},
+        {"a loop over a run whose read fails",
+         loop({Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(runInner)}), true},
+        {"a recursion over its read of noone.x", callRecurse, false},
+    };
+    script = recurse.Build(0);
+    ASSERT_NE(script, nullptr);
+    for (const auto& row : rows)
+        for (const bool chained : {false, true}) {
+            if (!chained && row.nested) continue;  // the process would have ended
+            Assembler a = row.program;
+            a.PushInt(99);  // reached only where the loop or the recursion ended by the count
+            a.PopVar(-1, X, VM_TYPE_INT);
+            SetReal({self}, X, 0);
+            passes = 0;
+            ErrorCapture errors;
+            ChainedGame = chained;
+            RValue result = Run(a);
+            ChainedGame = false;
+            Value_Clear(&result);
+            const std::string name = std::string(row.name) + (chained ? " (chained)" : "");
+            EXPECT_EQ(errors.Count(), 1u) << name;
+            EXPECT_EQ(passes, chained ? 1 : 0) << name;
+            EXPECT_EQ(Real(self, X), 0.0) << name;
+        }
+    innerCode = nullptr;
+}
+
 // Runs nested through built-ins recurse on the native stack, where the
 // stack-overflow guard stands before the native stack runs out: the run that
 // would pass it shows the box once and ends with nothing on its stack (its

@@ -348,6 +348,7 @@ struct VMState {
     size_t withFloor;  // the running function's first with statement
     bool stopped;      // an error ended the run
     bool settle;       // the instruction running reported an error (Fail): see Settle
+    bool wentOn;       // an error let this run go on (a chained game): see DoBranch
     bool overflowed;   // the stack-overflow guard ended the run
     VMState* older;    // the run that was newest when this one started
     VMState* newer;
@@ -385,6 +386,8 @@ bool Fail(VMState* s, const char* format, ...)
     va_end(args);
     s->settle = true;
     if (!ChainedGame || ErrorsSuppressed) s->stopped = true;
+    else
+        for (VMState* run = s; run; run = run->older) run->wentOn = true;
     return false;
 }
 
@@ -1745,18 +1748,30 @@ bool DoDup(VMState* s, uint32_t w)
 
 void Jump(VMState* s, uint32_t w) { s->pc = s->current + 4 * VM_BranchOffset(w); }
 
+// Mend: an error in a chained game ends the game at the end of the frame and
+// lets the run go on, where a loop whose end hangs on what failed (a read
+// that gives 0 on every pass) would go round for ever and the frame never
+// end. So once an error has let a run go on, that run and the runs it was
+// started from end at their next jump back; straight code still goes on.
+bool TakeBranch(VMState* s, uint32_t w)
+{
+    if (s->wentOn && VM_BranchOffset(w) <= 0) {
+        s->stopped = true;
+        return true;
+    }
+    Jump(s, w);
+    return true;
+}
+
 bool DoBranch(VMState* s, uint32_t w)
 {
     if ((branchCounter & 0xFFF) == 0xFFF && VM_Hooks.pumpMessages) VM_Hooks.pumpMessages();
     ++branchCounter;
     const int32_t opcode = VM_HandlerIndex(w);
-    if (opcode == IndexOf(VM_OP_B)) {
-        Jump(s, w);
-        return true;
-    }
+    if (opcode == IndexOf(VM_OP_B)) return TakeBranch(s, w);
     int32_t b;
     if (!PopBytes(s, &b, 4)) return false;
-    if ((b != 0) == (opcode == IndexOf(VM_OP_BT))) Jump(s, w);
+    if ((b != 0) == (opcode == IndexOf(VM_OP_BT))) return TakeBranch(s, w);
     return true;
 }
 
@@ -2055,12 +2070,28 @@ bool CallNative(VMState* s, int32_t function, int32_t count)
     return PushValue(s, result);
 }
 
+// True when the run is already in the code (a call of it would recurse).
+bool RunIsIn(const VMState* s, const VMBuffer* code)
+{
+    if (s->buffer == code) return true;
+    for (size_t i = 0; i < s->frames.size(); ++i)
+        if (s->frames[i].buffer == code) return true;
+    return false;
+}
+
 bool CallScriptIndex(VMState* s, int32_t function, int32_t count)
 {
     const VMBuffer* callee = nullptr;
     const char* calleeName = nullptr;
     if (!VM_Hooks.scriptBytecode || !VM_Hooks.scriptBytecode(function - 100000, &callee, &calleeName))
         return Fail(s, "call to non-existent script\n");
+    // The mend of TakeBranch for a recursion whose end hangs on what failed,
+    // which would go on until memory runs out: a run an error let go on
+    // ends at a call of a script it is already in.
+    if (callee && s->wentOn && RunIsIn(s, callee)) {
+        s->stopped = true;
+        return true;
+    }
     if (callee) return VM_CallScript(s, function - 100000, callee, calleeName, count);
     // A script without bytecode answers 0.
     std::vector<RValue> args;
