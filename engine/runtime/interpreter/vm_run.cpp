@@ -348,7 +348,7 @@ struct VMState {
     size_t withFloor;  // the running function's first with statement
     bool stopped;      // an error ended the run
     bool settle;       // the instruction running reported an error (Fail): see Settle
-    bool wentOn;       // an error let this run go on (a chained game): see DoBranch
+    bool wentOn;       // an error let this run go on (a chained game): see TakeBranch
     bool overflowed;   // the stack-overflow guard ended the run
     VMState* older;    // the run that was newest when this one started
     VMState* newer;
@@ -2421,7 +2421,7 @@ constexpr Handler HCallScript = DoCallScript;
 
 // pop.v.v into a local named in the extra: the reference and the value go
 // straight to the local slot.
-bool HPopLocal(VMState* s, uint32_t w, const uint8_t* operand)
+bool DoPopLocal(VMState* s, uint32_t w, const uint8_t* operand)
 {
     uint32_t ref;
     std::memcpy(&ref, operand, 4);
@@ -2434,11 +2434,14 @@ bool HPopLocal(VMState* s, uint32_t w, const uint8_t* operand)
 }
 
 // conv.i.v: the integer on top becomes a real value.
-bool HConvIntToVar(VMState* s, uint32_t, const uint8_t*)
+bool DoConvIntToVar(VMState* s, uint32_t, const uint8_t*)
 {
     int32_t i = 0;
     return PopBytes(s, &i, 4) && PushValue(s, Value_Real(double(i)));
 }
+
+constexpr Handler HPopLocal = DoPopLocal;
+constexpr Handler HConvIntToVar = DoConvIntToVar;
 
 // The handler of the 32-entry table for an instruction word.
 Handler TableHandler(uint32_t w)
