@@ -773,24 +773,34 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
     // The error ends the process (here the report returns and the run
     // stops as the process would); in a game another game started it ends
     // the game, and the run goes on past the instruction, which leaves what
-    // its success would have.
+    // its success would have: in the prepared loop, and in the debug loop
+    // with a breakpoint over every instruction (each word then runs after
+    // its break).
     const int32_t savedPending = PendingRoomCode;
-    for (const bool chained : {false, true})
+    VM_ResetBreakpoints();
+    for (const int mode : {0, 1, 2})
         for (size_t k = 0; k < all.size(); ++k) {
             const Case& c = all[k];
-            const std::string name = std::string(c.name) + (chained ? " (chained)" : "");
+            const bool chained = mode > 0;
+            const std::string name = std::string(c.name) + (mode == 1 ? " (chained)" : mode == 2 ? " (chained, breakpoints)" : "");
             Assembler a;
             a.words = c.words;
             a.PushInt(99);  // reached only where the run goes on
             a.PopVar(-1, X, VM_TYPE_INT);
             BufferHolder code(a.Build(1));
             ASSERT_NE(code.b, nullptr) << name;
+            if (mode == 2) {
+                for (int32_t i = 0; i < code.b->length / 4; ++i)
+                    if (code.b->instructionAt[i] >= 0 && code.b->words[i] < 0xFF000000u) VM_AddBreakpoint(&code.b->words[i]);
+                VM_ArmBreakpoints();
+            }
             SetReal({self}, X, 0);
             ErrorCapture errors;
             ChainedGame = chained;
             RValue result = Value_Undefined();
             VM_ExecuteCode(code.b, "bad", self, self, &result, 0, nullptr);
             ChainedGame = false;
+            VM_ClearBreakpoints();
             // A run that would go on past code that then misuses the stack
             // reports that too.
             if (chained && c.misuse) {
