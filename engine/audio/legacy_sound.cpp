@@ -219,9 +219,16 @@ void Destroy(CLegacySound* sound)
 // first, then the program folder. A file that exists as named but is in
 // neither (named outside both) counts as missing: read into nothing, it would
 // be a sound added with no data, a failed load reported as a success.
+// Whether it exists is asked of the name as every script file name is taken,
+// its "\" as "/" and each part in the case it has on disk: asked raw, a name
+// with "\" or in another case than the file's never existed, and the sound
+// was missing where both readings find it.
 bool ReadSoundFile(const char* path, std::vector<uint8_t>* bytes)
 {
-    if (!path || !*path || !File_Exists(path)) return false;
+    if (!path || !*path) return false;
+    char onDisk[FILE_PATH_CAPACITY];
+    Path_ToOnDisk(onDisk, sizeof onDisk, path);
+    if (!File_Exists(onDisk)) return false;
     uint32_t size = 0;
     char* data = File_ReadFromSaveArea(path, &size);
     if (!data) data = File_ReadFromProgramDir(path, &size);

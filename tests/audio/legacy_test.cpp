@@ -209,6 +209,17 @@ TEST_F(AudioTest, LegacySoundFilesThatCannotBeUsed)
     EXPECT_TRUE(LegacySound_Play(saved, false));
     EXPECT_TRUE(LegacySound_IsPlaying(saved));
     LegacySound_StopAll();
+    // Mend: the name is taken as every script file name is, "\" as "/" and
+    // each part in the case it has on disk; asked raw, these existed nowhere.
+    std::filesystem::create_directories("sub");
+    WriteFile("sub/tone.wav", wav);
+    for (const char* name : {"sub\\tone.wav", "SUB/TONE.WAV"}) {
+        const int32_t found = int32_t(CallResource("sound_add", {Text(name), Value_Real(0), Value_Real(1)}).real);
+        EXPECT_GE(found, 0) << name;
+        EXPECT_TRUE(LegacySound_Play(found, false)) << name;
+        EXPECT_TRUE(LegacySound_IsPlaying(found)) << name;
+        LegacySound_StopAll();
+    }
     Runner_SetSaveAreaPrefix(nullptr);
 
     // A replacement from a missing file fails; the action refuses it first.

@@ -1397,13 +1397,15 @@ TEST_F(ResourceBuiltins, FontsFromFilesTakeTheTextureSizeSetBeforeThem)
         EXPECT_EQ(texture->height, side);
     }
     // A size of no pixels makes no cache texture: such a font draws nothing
-    // (no fallback to another size).
-    for (int32_t side : {0, -5}) {
+    // (no fallback to another size). Mend: nor has it cells, however negative
+    // the side (by the formula -100 gave 15, the most negative side overflowed).
+    for (int32_t side : {0, -5, -100, INT32_MIN}) {
         Real("font_set_dynamic_texture_size", {R(side)});
         CFontKW* made = Font_FromIndex(int32_t(Real("font_add", {S(ttf), R(14), R(0), R(0), R(32), R(127)})));
         ASSERT_NE(made, nullptr);
         ASSERT_NE(made->cache, nullptr);
         EXPECT_EQ(made->cache->textureWidth, side);
+        EXPECT_EQ(made->cache->cellCount, 0) << side;
         EXPECT_EQ(Texture_GetHandle(made->textureId), nullptr) << side;
     }
     // Mend: a size above the device's largest side is held to it, so that
