@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/builtins/event_builtins.h"
+#include "engine/builtins/resource_builtins.h"
 #include "engine/runner/command_line.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/runtime_services.h"
@@ -65,6 +66,38 @@ TEST_F(EventBuiltinsTest, UserEventsAndPerformedEventsRunOnTheCaller)
     EXPECT_EQ(calls, (std::vector<Call>{{USER_3, child->id, other->id},
                                         {PARENT_DRAW, child->id, other->id},
                                         {PARENT_STEP, other->id, child->id}}));
+}
+
+// An event type outside the 14 rows, a negative one too, is the fatal
+// "Invalid event argument" through every built-in that names an event, and
+// nothing runs. The negative rows pin the mend of the lookups: a negative type
+// would read the row before the object's first (the type is an index).
+TEST_F(EventBuiltinsTest, AnEventTypeOutsideTheRowsIsAFatalInvalidArgument)
+{
+    if (Builtins_IndexOf("object_event_clear") < 0) Resource_RegisterBuiltins();
+    CInstance* child = Place(CHILD);
+    const int parent = PARENT;
+    const struct {
+        const char* name;
+        std::vector<Val> args;  // the type is the last but one
+    } rows[] = {
+        {"event_perform", {14, 0}},
+        {"event_perform", {-1, 0}},                     // negative type: mend
+        {"event_perform", {INT32_MIN, 0}},              // negative type: mend
+        {"event_perform_object", {parent, -1, 0}},      // negative type: mend
+        {"event_perform_object", {parent, -20000, 0}},  // negative type: mend
+        {"object_event_clear", {parent, -1, 0}},        // negative type: mend
+        {"object_event_clear", {parent, 14, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name + (" " + std::to_string(row.args[row.args.size() - 2].Real())));
+        ErrorCapture errors;
+        Builtins_CallNamed(child, child, row.name, row.args.data(), row.args.size());
+        ASSERT_EQ(errors.Count(), 1u);
+        EXPECT_EQ(errors.Last(), "Invalid event argument");
+        EXPECT_TRUE(errors.LastFatal());
+    }
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(EventBuiltinsTest, InheritedRunsTheParentsHandlerOfTheSameEvent)
