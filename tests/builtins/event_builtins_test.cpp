@@ -155,6 +155,9 @@ TEST_F(EventBuiltinsTest, GlobalsByName)
     EXPECT_EQ(read.real, 250);
 
     // A name the compiled game does not know gets a slot and keeps its value.
+    // Past the global object's slots it is a named member: outside
+    // script-object mode the list of them is made for it (mend: the list is
+    // made on demand; the global has none in this mode).
     EXPECT_EQ(CallOn(nullptr, "variable_global_get", {"brand_new"}).Kind(), VALUE_UNDEFINED);
     CallOn(nullptr, "variable_global_set", {"brand_new", "text"});
     EXPECT_EQ(CallOn(nullptr, "variable_global_get", {"brand_new"}).Text(), "text");
