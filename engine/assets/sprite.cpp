@@ -1403,7 +1403,7 @@ bool Sprite_ReplaceFromFile(int32_t index, const char* path, int32_t frames, boo
     const bool url = Asset_IsUrl(path);
     if (!url && !Asset_FileFound(path)) return false;
     // The slot's name is entered again; a slot without one (emptied by
-    // sprite_delete, which sprite_replace refuses before this) has none.
+    // sprite_delete; the built-ins refuse such a slot before this) has none.
     FillSlot(index);
     if (url) {
         Name(index);
