@@ -107,6 +107,9 @@ int32_t FadeFrames(int32_t milliseconds)
         fps = static_cast<int32_t>(MainGameClock.GetFPS());
     else if (ActiveRoom)
         fps = ActiveRoom->speed;
+    // Mend: a rate of 0 (a room of speed 0 from the archive, or in layers
+    // mode a clock of under one frame a second) would divide by zero; it
+    // counts a millisecond a frame, as every rate that gives under one does.
     int32_t perFrame = fps > 0 ? 1000 / fps : 1;
     if (perFrame < 1) perFrame = 1;
     const int32_t frames = milliseconds / perFrame;

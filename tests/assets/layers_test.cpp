@@ -96,9 +96,10 @@ protected:
 TEST_F(Layers, PoolsRefillInDoublingBatches)
 {
     // The first fill makes the first growth count (32 layers, 256 instance
-    // elements) without doubling it; each refill makes the growth count and
-    // then doubles it: 32, then 32 more, then 64 ... So a pool's next growth
-    // always equals what it has made.
+    // elements, 32 tile blocks) without doubling it; each refill makes the
+    // growth count and then doubles it: 32, then 32 more, then 64 ... So a
+    // pool's next growth always equals what it has made. The pools are filled
+    // before anything is taken, the tile blocks' too.
     Layer_InitPools();
     struct Pool {
         int32_t kind, first;
@@ -107,6 +108,9 @@ TEST_F(Layers, PoolsRefillInDoublingBatches)
         EXPECT_EQ(Layer_PoolSize(p.kind) % p.first, 0) << p.kind;
         EXPECT_EQ(Layer_PoolGrowth(p.kind), Layer_PoolSize(p.kind)) << p.kind;
     }
+    EXPECT_GE(TileBlock_PoolSize(), 32);
+    EXPECT_EQ(TileBlock_PoolSize() % 32, 0);
+    EXPECT_EQ(TileBlock_PoolGrowth(), TileBlock_PoolSize());
     int32_t made = Layer_PoolSize(0);
     int32_t growth = Layer_PoolGrowth(0);
     std::vector<CRoomLayer*> taken;

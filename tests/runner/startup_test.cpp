@@ -237,6 +237,24 @@ TEST_F(StartUpTest, AGoodArchiveStartsRunsAndShutsDownInOrder)
     }
 }
 
+// The container is known by its length word: an archive whose first four
+// bytes are not the tag FORM starts and runs as it would with them.
+TEST_F(StartUpTest, AnArchiveStartsWhateverItsFirstFourBytes)
+{
+    std::vector<uint8_t> bytes = ArchiveWriter_Build(SmallGame());
+    std::memcpy(bytes.data(), "RIFF", 4);
+    const std::string archive = folder + "/riff.win", trace = folder + "/trace.log";
+    {
+        std::ofstream out(archive, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-headless", "-debugoutput", trace}),
+                testing::ExitedWithCode(0), "");
+    const std::string text = ReadFile(trace);
+    EXPECT_NE(text.find("Process Chunk: GEN8"), std::string::npos) << text;
+    EXPECT_NE(text.find("Run_Start\n"), std::string::npos) << text;
+}
+
 // A close asked for (SIGTERM) while the game is starting ends the run there,
 // through its normal shutdown and with code 0, as a close from the window
 // would: while the game is being read (before any window), and between the
@@ -296,16 +314,17 @@ TEST_F(StartUpTest, ACloseWhileStartingEndsTheRunCleanlyThere)
 }
 
 // A huge file is judged by its first bytes before it is read: 2 GiB (sparse)
-// with no FORM tag, or with a FORM length that is not the file's, ends the
-// start with the archive's message in a run whose address space could not
-// even hold the file (outside AddressSanitizer, which reserves its own).
+// whose length word (after a FORM tag or any other four bytes) is not the
+// file's ends the start with the archive's message in a run whose address
+// space could not even hold the file (outside AddressSanitizer, which
+// reserves its own).
 TEST_F(StartUpTest, AHugeFileThatIsNoArchiveIsRefusedBeforeItIsRead)
 {
     const struct {
         const char* start;
         std::string said;
     } rows[] = {
-        {"JUNKJUNK", "not an asset archive \\(no FORM tag\\)"},
+        {"JUNKJUNK", "FORM length 1263424842 does not match the file size 2147483648 \\(expected 2147483640\\)"},
         {"FORM\x10\0\0\0", "FORM length 16 does not match the file size 2147483648 \\(expected 2147483640\\)"},
     };
     const std::string huge = folder + "/huge.win";
@@ -536,6 +555,16 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
     const std::string garbage = folder + "/garbage.win";
     std::ofstream(garbage) << "this is no archive";
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", garbage, "-headless"}), testing::ExitedWithCode(1), "garbage.win");
+    // Bytes whose length word is their own are walked whatever their first
+    // four: chunks of no known kind end the load.
+    const std::string unknown = folder + "/unknown.win";
+    {
+        const uint8_t bytes[] = {'J', 'U', 'N', 'K', 12, 0, 0, 0, 'Z', 'Z', 'Z', 'Z', 4, 0, 0, 0, 1, 2, 3, 4};
+        std::ofstream out(unknown, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    }
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", unknown, "-headless"}), testing::ExitedWithCode(1),
+                "Failed to load the game");
 
     // A header the pass cannot read: the container is sound, GEN8 is not.
     // GEN8 of 8 bytes inside a well-formed container.
