@@ -100,27 +100,11 @@ int32_t AddSlot(int32_t kind, HardwareSound* sound)
     return static_cast<int32_t>(Hardware.size() - 1);
 }
 
-int32_t FadeFrames(int32_t milliseconds)
-{
-    int32_t fps = 30;
-    if (LayersMode)
-        fps = static_cast<int32_t>(MainGameClock.GetFPS());
-    else if (ActiveRoom)
-        fps = ActiveRoom->speed;
-    // Mend: a rate of 0 (a room of speed 0 from the archive, or in layers
-    // mode a clock of under one frame a second) would divide by zero; it
-    // counts a millisecond a frame, as every rate that gives under one does.
-    int32_t perFrame = fps > 0 ? 1000 / fps : 1;
-    if (perFrame < 1) perFrame = 1;
-    const int32_t frames = milliseconds / perFrame;
-    return frames < 1 ? 1 : frames;
-}
-
 void SetVolumeOf(CLegacySound* sound, double volume, int32_t milliseconds)
 {
     const int32_t handle = sound->hardwareIndex;
     if (handle < 0 || handle >= static_cast<int32_t>(Hardware.size())) return;
-    const int32_t frames = FadeFrames(milliseconds);
+    const int32_t frames = Audio_FadeFrames(milliseconds);
     if (Hardware[handle].kind == 1) {
         MusicFadeStep = static_cast<float>((volume - MusicVolume) / frames);
         MusicFadeFrames = frames;
