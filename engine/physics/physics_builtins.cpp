@@ -148,12 +148,9 @@ void FixtureSetBox(RValue&, CInstance*, CInstance*, int, RValue* a)
     if (!w) return;
     // A negative half extent is taken by its size: Box2D would build the box
     // inside out (clockwise), with a negative area and mass.
+    // A box of no area is taken: Box2D checks its area only in the mass of
+    // a dynamic body (PhysicsFixture_SetBox).
     const float hw = std::fabs(VTGF(a, 1) * w->pixelToMetre), hh = std::fabs(VTGF(a, 2) * w->pixelToMetre);
-    // A box without area has no mass to give Box2D.
-    if (!(hw > b2_linearSlop * 0.5f && hh > b2_linearSlop * 0.5f)) {
-        Report("physics_fixture_set_box_shape: the box has no area");
-        return;
-    }
     PhysicsFixture_SetBox(f, hw, hh);
 }
 

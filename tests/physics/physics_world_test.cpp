@@ -1252,8 +1252,6 @@ TEST_F(PhysicsTest, BadInputIsReportedNeverPassedToBox2D)
     int32_t empty = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
     EXPECT_EQ(CallOn(ghost, "physics_fixture_bind", {empty, -1}).Real(), -1);
     EXPECT_EQ(errors.Last(), "No fixture shape data present for obj_ghost\n");
-    CallOn(nullptr, "physics_fixture_set_box_shape", {empty, 0, 10});
-    EXPECT_EQ(errors.Last(), "physics_fixture_set_box_shape: the box has no area");
     CallOn(nullptr, "physics_fixture_set_density", {9999, 1});
     EXPECT_EQ(errors.Last(), "The physics fixture does not exist");
     EXPECT_EQ(CallOn(ghost, "physics_get_density", {0}).Real(), -1);
@@ -1611,6 +1609,81 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     }
     for (int k = 0; k < 5; ++k) World()->Step(60, false);
 
+    // Boxes of no area, or of less than Box2D's least (b2_epsilon, in square
+    // metres): a static or kinematic body takes them as they are; Box2D
+    // checks the area only as it sums a dynamic body's mass, reported as it
+    // reports it, and the box then weighs its area (none) at its centre.
+    // A box thinner than the slop has area enough. The world steps on.
+    const struct Box {
+        const char* what;
+        double halfWidth, halfHeight;   // pixels, a tenth of a metre each
+        double density;
+        bool kinematic;
+        b2BodyType type;
+        std::vector<std::string> reports;
+        float mass;
+    } boxes[] = {
+        {"no width, static", 0, 10, 0, false, b2_staticBody, {}, 0},
+        {"no size, kinematic", 0, 0, 0, true, b2_kinematicBody, {}, 0},
+        {"no width, dynamic", 0, 10, 1, false, b2_dynamicBody, {"area > b2_epsilon "}, 0},
+        {"no size, dynamic", 0, 0, 2, false, b2_dynamicBody, {"area > b2_epsilon "}, 0},
+        {"less than the least area, dynamic", 1e-3, 1e-3, 1, false, b2_dynamicBody, {"area > b2_epsilon "}, 4e-8f},
+        {"thinner than the slop, dynamic", 0.01, 10, 1, false, b2_dynamicBody, {}, 0.004f},
+    };
+    const auto bindBox = [&](const Box& box, float x) {
+        const int32_t f = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+        CallOn(nullptr, "physics_fixture_set_box_shape", {f, box.halfWidth, box.halfHeight});
+        CallOn(nullptr, "physics_fixture_set_density", {f, box.density});
+        if (box.kinematic) CallOn(nullptr, "physics_fixture_set_kinematic", {f});
+        CInstance* i = Place(GHOST, x, 1000);
+        return std::pair{i, CallOn(i, "physics_fixture_bind", {f, -1}).Real()};
+    };
+    float boxAt = 100;
+    std::vector<CInstance*> boxBodies;
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.what);
+        const size_t from = errors.Count();
+        const auto [i, index] = bindBox(box, boxAt += 100);
+        std::vector<std::string> reports;
+        for (size_t k = from; k < errors.Count(); ++k) reports.push_back(errors.All()[k].message);
+        EXPECT_EQ(reports, box.reports);
+        EXPECT_FALSE(errors.LastFatal());
+        EXPECT_EQ(index, 0);
+        ASSERT_NE(i->physicsObject, nullptr);
+        EXPECT_EQ(B(i)->GetType(), box.type);
+        EXPECT_NEAR(B(i)->GetMass(), box.mass, box.mass * 1e-5f);
+        EXPECT_EQ(B(i)->GetLocalCenter(), b2Vec2(0, 0));
+        boxBodies.push_back(i);
+    }
+    // The other ways Box2D sums a dynamic body's mass: a fixture bound to it,
+    // a density changed, another fixture removed. Each reports the check once.
+    CInstance* weighed = Body(GHOST, 800, 1000, Fixture("box", 5, 1));
+    const float weight = B(weighed)->GetMass();
+    const int32_t flat = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+    CallOn(nullptr, "physics_fixture_set_box_shape", {flat, 0, 10});
+    CallOn(nullptr, "physics_fixture_set_density", {flat, 1});
+    const std::vector<std::pair<const char*, std::function<void()>>> sums = {
+        {"bound to a dynamic body", [&] { EXPECT_EQ(CallOn(weighed, "physics_fixture_bind", {flat, -1}).Real(), 1); }},
+        {"its density changed", [&] { CallOn(weighed, "physics_set_density", {1, 3}); }},
+        {"the other fixture removed",
+         [&] { EXPECT_EQ(CallOn(weighed, "physics_remove_fixture", {weighed->id, 0}).Real(), 1); }},
+    };
+    for (const auto& [what, sum] : sums) {
+        SCOPED_TRACE(what);
+        const size_t from = errors.Count();
+        sum();
+        ASSERT_EQ(errors.Count(), from + 1);
+        EXPECT_EQ(lastReport(), "area > b2_epsilon ");
+        EXPECT_FALSE(errors.LastFatal());
+        EXPECT_EQ(B(weighed)->GetLocalCenter(), b2Vec2(0, 0));
+    }
+    EXPECT_EQ(B(weighed)->GetMass(), 0.0f);
+    EXPECT_GT(weight, 0.0f);
+    boxBodies.push_back(weighed);
+    for (CInstance* i : boxBodies) Physics_SetInstanceVariable(i, PHY_LINEAR_VELOCITY_X, 100);
+    for (int k = 0; k < 5; ++k) World()->Step(60, false);
+    for (CInstance* i : boxBodies) EXPECT_TRUE(std::isfinite(i->x) && std::isfinite(i->y)) << i->x << " " << i->y;
+
     // Without debug mode the same values are kept silently.
     PhysicsAssertHook = Physics_DefaultAssertHandler;
     const size_t before = errors.Count();
@@ -1628,6 +1701,7 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
             chainBand += 400;
         }
     for (const Polygon& polygon : polygons) EXPECT_EQ(bindPolygon(polygon, polygonAt += 100).second, 0) << polygon.what;
+    for (const Box& box : boxes) EXPECT_EQ(bindBox(box, boxAt += 100).second, 0) << box.what;
     EXPECT_EQ(errors.Count(), before);
 }
 
