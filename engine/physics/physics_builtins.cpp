@@ -1,5 +1,6 @@
 #include "engine/physics/physics_builtins.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -373,6 +374,20 @@ void JointRevolute(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
     Made(r, PhysicsJoint_Create(w, d));
 }
 
+// Box2D makes a prismatic joint's axis a unit axis by its length, whose sum
+// of squares overflows for an axis longer than about 1.8e19 (a value beyond a
+// float is infinite): the axis then becomes a zero axis, or one of no number
+// that sends both bodies to no position. Such an axis is brought down to a
+// length Box2D can take first, its direction kept; any other goes as given.
+b2Vec2 PrismaticAxis(float x, float y)
+{
+    if (std::isfinite(x * x + y * y)) return b2Vec2(x, y);
+    if (std::isinf(x) || std::isinf(y))
+        return b2Vec2(std::isinf(x) ? std::copysign(1.0f, x) : 0.0f, std::isinf(y) ? std::copysign(1.0f, y) : 0.0f);
+    const float longest = std::max(std::fabs(x), std::fabs(y));
+    return b2Vec2(x / longest, y / longest);
+}
+
 void JointPrismatic(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
 {
     Real(r, -1);
@@ -382,7 +397,7 @@ void JointPrismatic(RValue& r, CInstance* self, CInstance* other, int, RValue* a
     b2PrismaticJointDef d;
     // The axis as given: the joint makes it a unit axis itself (a zero axis
     // stays zero and so holds the bodies' turn but not their offset).
-    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), b2Vec2(VTGF(a, 4), VTGF(a, 5)));
+    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), PrismaticAxis(VTGF(a, 4), VTGF(a, 5)));
     const float lower = VTGF(a, 6) * w->pixelToMetre, upper = VTGF(a, 7) * w->pixelToMetre;
     // Box2D as built here ends the program on its check that the lower limit
     // is not above the upper one: the joint is made with limits that pass it

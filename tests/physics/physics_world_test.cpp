@@ -1119,10 +1119,17 @@ TEST_F(PhysicsTest, JointValuesByKind)
 
     // A prismatic joint takes its axis as given and makes it a unit axis
     // itself; a zero axis stays zero, holding the bodies' turn but not their
-    // offset. The slider starts at (100, 100) per second either way.
+    // offset. An axis too long for Box2D's length (its squares past a float,
+    // or itself beyond one) keeps its direction, where it became a zero axis
+    // or one of no number. The slider starts at (100, 100) per second.
     const struct {
         double axisX, axisY, localX, localY, x, down;  // where the slider is after half a second
-    } axes[] = {{0, 2, 0, 1, 300, 50}, {0, 0, 0, 0, 350, 50}};
+    } axes[] = {{0, 2, 0, 1, 300, 50},
+                {0, 0, 0, 0, 350, 50},
+                {1e20, 0, 1, 0, 350, 0},
+                {-3e19, 3e19, -0.70710677, 0.70710677, 300, 0},
+                {1e39, -1e39, 0.70710677, -0.70710677, 300, 0},
+                {5, -1e300, 0, -1, 300, 50}};
     float y = 600;
     for (const auto& row : axes) {
         SCOPED_TRACE(testing::Message() << "axis " << row.axisX << ", " << row.axisY);
@@ -1133,8 +1140,8 @@ TEST_F(PhysicsTest, JointValuesByKind)
                                           .Real());
         ASSERT_GE(joint, 0);
         const b2Vec2 local = static_cast<b2PrismaticJoint*>(PhysicsJoint_Find(joint)->joint)->GetLocalAxisA();
-        EXPECT_EQ(local.x, row.localX);
-        EXPECT_EQ(local.y, row.localY);
+        EXPECT_FLOAT_EQ(local.x, float(row.localX));
+        EXPECT_FLOAT_EQ(local.y, float(row.localY));
         Physics_SetInstanceVariable(slider, PHY_LINEAR_VELOCITY_X, 100);
         Physics_SetInstanceVariable(slider, PHY_LINEAR_VELOCITY_Y, 100);
         for (int k = 0; k < 30; ++k) World()->Step(60, false);
