@@ -1069,6 +1069,67 @@ TEST_F(PhysicsTest, RevoluteJointLimitsAndMotor)
     }
 }
 
+// A gear turns with two joints and reads the first body of each as it steps:
+// it goes with either joint, however that goes (deleted, with the body of an
+// instance that ends or changes object, with all of the world's joints), and
+// its id then answers as a deleted joint's. The other joint stays; the world
+// steps on.
+TEST_F(PhysicsTest, AGearGoesWithEitherOfItsJoints)
+{
+    LoadWorld();
+    ErrorCapture errors;
+    struct Geared {
+        CInstance *pin, *wheel, *rail, *slider;
+        int32_t hinge, slide, gear;
+    };
+    const struct {
+        const char* what;
+        std::function<void(const Geared&)> take;
+        int32_t left;   // 0 neither joint, 1 the slide, 2 the hinge
+    } rows[] = {
+        {"the hinge deleted", [](const Geared& g) { CallOn(nullptr, "physics_joint_delete", {g.hinge}); }, 1},
+        {"the slide deleted", [](const Geared& g) { CallOn(nullptr, "physics_joint_delete", {g.slide}); }, 2},
+        {"the hinge's pin ended",
+         [this](const Geared& g) {
+             CallOn(g.pin, "instance_destroy");
+             played->RemoveDestroyedInstances();
+         },
+         1},
+        {"the slide's rail changed object",
+         [](const Geared& g) { CallOn(g.rail, "instance_change", {int(GHOST), 0}); }, 2},
+        {"all of the world's joints deleted", [this](const Geared&) { World()->DestroyAllJoints(); }, 0},
+    };
+    float y = 100;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int32_t before = World()->world->GetJointCount();
+        Geared g;
+        g.pin = Body(GHOST, 100, y, Fixture("box", 5, 0));
+        g.wheel = Body(GHOST, 150, y, Fixture("circle", 5, 1));
+        g.rail = Place(CRATE, 300, y);   // a physics object: its body is made from its object
+        g.slider = Body(GHOST, 350, y, Fixture("box", 5, 1));
+        g.hinge = int32_t(CallOn(g.pin, "physics_joint_revolute_create", {g.pin->id, g.wheel->id, 150, y, 0, 0, 0, 0, 0, 0, 0}).Real());
+        g.slide = int32_t(
+            CallOn(g.rail, "physics_joint_prismatic_create", {g.rail->id, g.slider->id, 350, y, 1, 0, 0, 0, 0, 0, 0, 0, 0}).Real());
+        g.gear = int32_t(CallOn(g.pin, "physics_joint_gear_create", {g.wheel->id, g.slider->id, g.hinge, g.slide, 1}).Real());
+        ASSERT_GT(g.gear, g.slide);
+        row.take(g);
+        const size_t from = errors.Count();
+        CallOn(nullptr, "physics_joint_get_value", {g.gear, 7});
+        EXPECT_EQ(errors.Count(), from + 1);
+        EXPECT_EQ(errors.Last(), "A joint does not exist");
+        EXPECT_EQ(PhysicsJoint_Find(g.gear), nullptr);
+        EXPECT_EQ(PhysicsJoint_Find(g.hinge) != nullptr, row.left == 2);
+        EXPECT_EQ(PhysicsJoint_Find(g.slide) != nullptr, row.left == 1);
+        EXPECT_EQ(World()->world->GetJointCount(), row.left ? before + 1 : 0);
+        Physics_SetInstanceVariable(g.slider, PHY_LINEAR_VELOCITY_X, 100);
+        Physics_SetInstanceVariable(g.wheel, PHY_ANGULAR_VELOCITY, 90);
+        for (int k = 0; k < 10; ++k) World()->Step(60, false);
+        EXPECT_TRUE(std::isfinite(g.slider->x) && std::isfinite(g.wheel->image_angle));
+        y += 100;
+    }
+}
+
 TEST_F(PhysicsTest, JointValuesByKind)
 {
     LoadWorld();
