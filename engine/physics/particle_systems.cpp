@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/base/console.h"
@@ -45,7 +46,11 @@ void Init(Particle& p, const CParticleType& t, int32_t type, float x, float y)
     p.speed = Particle_RandomRange(t.speed.min, t.speed.max, PS_DISTR_LINEAR);
     p.direction = Particle_RandomRange(t.direction.min, t.direction.max, PS_DISTR_LINEAR);
     p.orientation = Particle_RandomRange(t.orientation.min, t.orientation.max, PS_DISTR_LINEAR);
-    p.life = int32_t(Particle_RandomRange(float(t.lifeMin), float(t.lifeMax), PS_DISTR_LINEAR));
+    // A draw near the largest life rounds, in single precision, to 2^31,
+    // which no life holds (the conversion is undefined, and gave the most
+    // negative life: the particle died at once): it is the largest life.
+    const float life = Particle_RandomRange(float(t.lifeMin), float(t.lifeMax), PS_DISTR_LINEAR);
+    p.life = life < 2147483648.0f ? int32_t(life) : INT32_MAX;
     p.age = 0;
     Particle_UpdateColour(&p);
     p.alpha = t.alpha1;

@@ -264,19 +264,42 @@ TEST_F(ParticleTest, VectorToDirectionCoversTheAxes)
     EXPECT_EQ(direction, 42.0f);
 }
 
+// Lives are draws from the type's range truncated, as a script sets them. A
+// draw rounded (in single precision) past the largest life is the largest
+// life: the particle lives as long as a life can be, where it took the most
+// negative one and died in its first update.
 TEST_F(ParticleTest, LivesAreTruncatedDrawsFromTheirRange)
 {
-    int32_t t = ParticleType_Create();
-    ParticleType_SetLife(t, 10, 20);
-    int32_t system = ParticleSystem_Create(-1, true);
-    ParticleSystem_CreateParticles(system, 0, 0, t, 2000);
-    int32_t low = 100, high = 0;
-    for (const Particle& p : ParticleSystem_Get(system)->particles) {
-        low = std::min(low, p.life);
-        high = std::max(high, p.life);
+    if (Code_Function_Find("part_type_create") < 0) {
+        const RunServices services = Run_Services;  // the registration installs the particle stages
+        Particle_RegisterBuiltins();
+        Run_Services = services;
     }
-    EXPECT_EQ(low, 10);
-    EXPECT_EQ(high, 19);
+    const struct {
+        double minimum, maximum;
+        int32_t low, high;  // the least and the greatest life drawn
+    } rows[] = {
+        {10, 20, 10, 19},
+        {2147483647, 2147483647, 2147483647, 2147483647},
+        {2147483520, 2147483647, 2147483520, 2147483647},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.minimum << " to " << row.maximum);
+        const double t = Call("part_type_create").Real(), system = Call("part_system_create").Real();
+        Call("part_type_life", {t, row.minimum, row.maximum});
+        Call("part_particles_create", {system, 0, 0, t, 2000});
+        int32_t low = INT32_MAX, high = INT32_MIN;
+        for (const Particle& p : ParticleSystem_Get(int32_t(system))->particles) {
+            low = std::min(low, p.life);
+            high = std::max(high, p.life);
+        }
+        EXPECT_EQ(low, row.low);
+        EXPECT_EQ(high, row.high);
+        Call("part_system_update", {system});
+        EXPECT_EQ(Call("part_particles_count", {system}).Real(), 2000);
+        Call("part_system_destroy", {system});
+        Call("part_type_destroy", {t});
+    }
 }
 
 TEST_F(ParticleTest, DeathsAnywhereKeepTheSurvivorsInCreationOrderAsTheArrayIsReused)
