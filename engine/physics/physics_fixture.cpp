@@ -191,11 +191,15 @@ public:
             b2PolygonShape::ComputeMass(massData, density);
             return true;
         }
-        massData->mass = density * area;
+        // A box of infinite sides (a size beyond a float) has an area of no
+        // number: it weighs nothing, as one of no area.
+        const bool summed = std::isfinite(area) && std::isfinite(I);
+        massData->mass = summed ? density * area : 0.0f;
         massData->center = m_centroid;
         const b2Vec2 fromCorner = m_centroid - s;
-        massData->I = density * I +
-                      massData->mass * (b2Dot(m_centroid, m_centroid) - b2Dot(fromCorner, fromCorner));
+        massData->I = summed ? density * I + massData->mass * (b2Dot(m_centroid, m_centroid) -
+                                                               b2Dot(fromCorner, fromCorner))
+                             : 0.0f;
         return false;
     }
 };

@@ -1680,8 +1680,9 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     // Boxes of no area, or of less than Box2D's least (b2_epsilon, in square
     // metres): a static or kinematic body takes them as they are; Box2D
     // checks the area only as it sums a dynamic body's mass, reported as it
-    // reports it, and the box then weighs its area (none) at its centre.
-    // A box thinner than the slop has area enough. The world steps on.
+    // reports it, and the box then weighs its area (none) at its centre,
+    // as does one of sides beyond a float, whose area is no number. A box
+    // thinner than the slop has area enough. The world steps on.
     const struct Box {
         const char* what;
         double halfWidth, halfHeight;   // pixels, a tenth of a metre each
@@ -1697,6 +1698,8 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
         {"no size, dynamic", 0, 0, 2, false, b2_dynamicBody, {"area > b2_epsilon "}, 0},
         {"less than the least area, dynamic", 1e-3, 1e-3, 1, false, b2_dynamicBody, {"area > b2_epsilon "}, 4e-8f},
         {"thinner than the slop, dynamic", 0.01, 10, 1, false, b2_dynamicBody, {}, 0.004f},
+        {"beyond a float, dynamic: no number of area", 1e39, 1e39, 1, false, b2_dynamicBody, {"area > b2_epsilon "}, 0},
+        {"beyond a float, static", 1e39, 1e39, 0, false, b2_staticBody, {}, 0},
     };
     const auto bindBox = [&](const Box& box, float x) {
         const int32_t f = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
