@@ -16,7 +16,11 @@
 #include "tests/audio/audio_fixture.h"
 #include "tests/support/error_capture.h"
 
-TEST_F(AudioTest, LegacySoundsPlayOnFourSourcesInTurn)
+namespace {
+
+// The legacy sound system, with one sound in the archive, "snd_old": a tone
+// this many seconds long.
+AudioDescription OneLegacySound(double seconds)
 {
     GameOptions.flags &= ~4u;
     AudioNewSystem = false;
@@ -25,8 +29,17 @@ TEST_F(AudioTest, LegacySoundsPlayOnFourSourcesInTurn)
     sound.name = "snd_old";
     sound.kind = 0;
     sound.audoIndex = 0;
-    audio.sounds = {sound, std::nullopt};
-    audio.entries = {ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.5, kRate, 1), kRate, 1)};
+    audio.sounds = {sound};
+    audio.entries = {ArchiveAudio_Wav(ArchiveAudio_Tone(441, seconds, kRate, 1), kRate, 1)};
+    return audio;
+}
+
+}  // namespace
+
+TEST_F(AudioTest, LegacySoundsPlayOnFourSourcesInTurn)
+{
+    AudioDescription audio = OneLegacySound(0.5);
+    audio.sounds.push_back(std::nullopt);
     ConsoleCapture console;
     LoadSounds(audio);
     Sound_PrepareAll();
@@ -257,15 +270,7 @@ TEST_F(AudioTest, SoundFileBuiltinsDoNothingUnderTheNewSystem)
 // and end the program.
 TEST_F(AudioTest, AFadeAtNoWholeFrameRateCountsAMillisecondAFrame)
 {
-    GameOptions.flags &= ~4u;
-    AudioNewSystem = false;
-    AudioDescription audio;
-    SoundDescription sound;
-    sound.name = "snd_old";
-    sound.kind = 0;
-    sound.audoIndex = 0;
-    audio.sounds = {sound};
-    audio.entries = {ArchiveAudio_Wav(ArchiveAudio_Tone(441, 2.0, kRate, 1), kRate, 1)};
+    const AudioDescription audio = OneLegacySound(2.0);
     LoadSounds(audio);
     Sound_PrepareAll();
     CRoomData* const savedRoom = ActiveRoom;

@@ -2345,56 +2345,8 @@ Effect PopNullEffect(uint32_t w, const uint8_t*)
     return {type <= VM_TYPE_STRING && SlotSize(type) > 0 ? 1u : 0u, NO_RESULT};
 }
 
-// What the instruction of a word takes and leaves, by its handler (the low
-// five bits; a break word is the break). False for dup, the branches,
-// popenv, ret and exit: they report no error of their own (only the stack's
-// misuse, which stops the run), so they are never settled.
-bool EffectOfWord(uint32_t w, const uint8_t* operand, Effect* e)
-{
-    if (w >= 0xFF000000u) {
-        *e = NoEffect(w, operand);  // the array-index check leaves the index where it is
-        return true;
-    }
-    switch (VM_HandlerIndex(w)) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4: *e = PushEffect(w, operand); return true;
-    case 5: *e = PopEffect(w, operand); return true;
-    case 7: *e = ConvEffect(w, operand); return true;
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 19:
-    case 20: *e = BinaryEffect(w, operand); return true;
-    case 17: *e = UnaryEffect(w, true); return true;
-    case 18: *e = UnaryEffect(w, false); return true;
-    case 21: *e = SetEffect(w, operand); return true;
-    case 25: *e = CallEffect(w, operand); return true;
-    // A with over global or local goes on over the instances it runs in (see DoPushEnv).
-    case 26: *e = TargetEffect(w, operand); return true;
-    case 30:
-    case 31: *e = PopNullEffect(w, operand); return true;
-    default: return false;
-    }
-}
-
-// After a handler that failed: when it reported an instruction's error
-// (Fail), the instruction leaves what its success would (Settle), from the
-// slots the stack held before it ran.
-__attribute__((noinline)) bool SettleWord(VMState* s, size_t before, uint32_t w, const uint8_t* operand)
-{
-    Effect e;
-    if (!s->settle || !EffectOfWord(w, operand, &e)) return false;
-    return Settle(s, before, e);
-}
+Effect NegEffect(uint32_t w, const uint8_t*) { return UnaryEffect(w, true); }
+Effect NotEffect(uint32_t w, const uint8_t*) { return UnaryEffect(w, false); }
 
 // ---- Handlers -------------------------------------------------------------------------
 
@@ -2443,43 +2395,54 @@ bool DoConvIntToVar(VMState* s, uint32_t, const uint8_t*)
 constexpr Handler HPopLocal = DoPopLocal;
 constexpr Handler HConvIntToVar = DoConvIntToVar;
 
+// The 32-entry table, by the low five bits of an instruction word: its
+// handler, and what the instruction takes and leaves when an error it
+// reported is settled after it. No effect for dup, the branches, popenv, ret
+// and exit: they report no error of their own (only the stack's misuse,
+// which stops the run), so they are never settled.
+struct TableEntry {
+    Handler run;
+    Effect (*effect)(uint32_t w, const uint8_t* operand);
+};
+constexpr TableEntry Table[32] = {
+    {HPush, PushEffect},     {HPush, PushEffect},     {HPush, PushEffect},     {HPush, PushEffect},
+    {HPush, PushEffect},     {HPop, PopEffect},       {HDup, nullptr},         {HConv, ConvEffect},
+    {HBinary, BinaryEffect}, {HBinary, BinaryEffect}, {HBinary, BinaryEffect}, {HBinary, BinaryEffect},
+    {HBinary, BinaryEffect}, {HBinary, BinaryEffect}, {HBinary, BinaryEffect}, {HBinary, BinaryEffect},
+    {HBinary, BinaryEffect}, {HNeg, NegEffect},       {HNot, NotEffect},       {HBinary, BinaryEffect},
+    {HBinary, BinaryEffect}, {HSet, SetEffect},       {HBranch, nullptr},      {HBranch, nullptr},
+    {HBranch, nullptr},      {HCall, CallEffect},
+    // A with over global or local goes on over the instances it runs in (see DoPushEnv).
+    {HPushEnv, TargetEffect}, {HPopEnv, nullptr}, {HReturn, nullptr}, {HExit, nullptr},
+    // 30 and 31: a discard (a break word is taken apart)
+    {HPopNull, PopNullEffect}, {HPopNull, PopNullEffect},
+};
+
 // The handler of the 32-entry table for an instruction word.
-Handler TableHandler(uint32_t w)
+Handler TableHandler(uint32_t w) { return w >= 0xFF000000u ? HBreak : Table[VM_HandlerIndex(w)].run; }
+
+// What the instruction of a word takes and leaves (a break word is the
+// break); false where it is never settled.
+bool EffectOfWord(uint32_t w, const uint8_t* operand, Effect* e)
 {
-    if (w >= 0xFF000000u) return HBreak;
-    switch (VM_Opcode(w) & 0x1F) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4: return HPush;
-    case 5: return HPop;
-    case 6: return HDup;
-    case 7: return HConv;
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 19:
-    case 20: return HBinary;
-    case 17: return HNeg;
-    case 18: return HNot;
-    case 21: return HSet;
-    case 22:
-    case 23:
-    case 24: return HBranch;
-    case 25: return HCall;
-    case 26: return HPushEnv;
-    case 27: return HPopEnv;
-    case 28: return HReturn;
-    case 29: return HExit;
-    default: return HPopNull;  // 30 and 31: a discard (a break word is taken above)
+    if (w >= 0xFF000000u) {
+        *e = NoEffect(w, operand);  // the array-index check leaves the index where it is
+        return true;
     }
+    const auto effect = Table[VM_HandlerIndex(w)].effect;
+    if (!effect) return false;
+    *e = effect(w, operand);
+    return true;
+}
+
+// After a handler that failed: when it reported an instruction's error
+// (Fail), the instruction leaves what its success would (Settle), from the
+// slots the stack held before it ran.
+__attribute__((noinline)) bool SettleWord(VMState* s, size_t before, uint32_t w, const uint8_t* operand)
+{
+    Effect e;
+    if (!s->settle || !EffectOfWord(w, operand, &e)) return false;
+    return Settle(s, before, e);
 }
 
 // Runs one instruction through its handler; an error it reported is settled
