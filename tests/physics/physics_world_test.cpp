@@ -1071,7 +1071,8 @@ TEST_F(PhysicsTest, RevoluteJointLimitsAndMotor)
 
 // A gear turns with two joints and reads the first body of each as it steps:
 // it goes with either joint, however that goes (deleted, with the body of an
-// instance that ends or changes object, with all of the world's joints), and
+// instance that ends or changes object, with all of the world's joints, also
+// when one joint is both of a gear's, the gear next to it in the joint ids), and
 // its id then answers as a deleted joint's. The other joint stays; the world
 // steps on.
 TEST_F(PhysicsTest, AGearGoesWithEitherOfItsJoints)
@@ -1086,6 +1087,7 @@ TEST_F(PhysicsTest, AGearGoesWithEitherOfItsJoints)
         const char* what;
         std::function<void(const Geared&)> take;
         int32_t left;   // 0 neither joint, 1 the slide, 2 the hinge
+        bool slideTwice = false;   // the gear turns with the slide as both its joints
     } rows[] = {
         {"the hinge deleted", [](const Geared& g) { CallOn(nullptr, "physics_joint_delete", {g.hinge}); }, 1},
         {"the slide deleted", [](const Geared& g) { CallOn(nullptr, "physics_joint_delete", {g.slide}); }, 2},
@@ -1098,6 +1100,8 @@ TEST_F(PhysicsTest, AGearGoesWithEitherOfItsJoints)
         {"the slide's rail changed object",
          [](const Geared& g) { CallOn(g.rail, "instance_change", {int(GHOST), 0}); }, 2},
         {"all of the world's joints deleted", [this](const Geared&) { World()->DestroyAllJoints(); }, 0},
+        {"all of the world's joints deleted, the gear on the slide twice",
+         [this](const Geared&) { World()->DestroyAllJoints(); }, 0, true},
     };
     float y = 100;
     for (const auto& row : rows) {
@@ -1111,7 +1115,9 @@ TEST_F(PhysicsTest, AGearGoesWithEitherOfItsJoints)
         g.hinge = int32_t(CallOn(g.pin, "physics_joint_revolute_create", {g.pin->id, g.wheel->id, 150, y, 0, 0, 0, 0, 0, 0, 0}).Real());
         g.slide = int32_t(
             CallOn(g.rail, "physics_joint_prismatic_create", {g.rail->id, g.slider->id, 350, y, 1, 0, 0, 0, 0, 0, 0, 0, 0}).Real());
-        g.gear = int32_t(CallOn(g.pin, "physics_joint_gear_create", {g.wheel->id, g.slider->id, g.hinge, g.slide, 1}).Real());
+        g.gear = int32_t(CallOn(g.pin, "physics_joint_gear_create",
+                                {g.wheel->id, g.slider->id, row.slideTwice ? g.slide : g.hinge, g.slide, 1})
+                             .Real());
         ASSERT_GT(g.gear, g.slide);
         row.take(g);
         const size_t from = errors.Count();
