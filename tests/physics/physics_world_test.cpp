@@ -1757,6 +1757,23 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     EXPECT_EQ(B(weighed)->GetMass(), 0.0f);
     EXPECT_GT(weight, 0.0f);
     boxBodies.push_back(weighed);
+    // Where the inertia check fails as well (a square far from the body's
+    // origin), the body goes without Box2D's sums, which would check the
+    // box's area first and then the inertia: both are reported, in that order.
+    CInstance* farAndFlat = Place(GHOST, 900, 1000);
+    EXPECT_EQ(CallOn(farAndFlat, "physics_fixture_bind", {farSquare(), -1}).Real(), 0);
+    const std::vector<std::pair<const char*, std::function<void()>>> alsoInertia = {
+        {"bound to a body whose inertia fails", [&] { CallOn(farAndFlat, "physics_fixture_bind", {flat, -1}); }},
+        {"its density changed", [&] { CallOn(farAndFlat, "physics_set_density", {1, 3}); }},
+    };
+    for (const auto& [what, sum] : alsoInertia) {
+        SCOPED_TRACE(what);
+        const size_t from = errors.Count();
+        sum();
+        std::vector<std::string> reports;
+        for (size_t k = from; k < errors.Count(); ++k) reports.push_back(errors.All()[k].message);
+        EXPECT_EQ(reports, (std::vector<std::string>{"area > b2_epsilon ", "m_I > 0.0f "}));
+    }
     for (CInstance* i : boxBodies) Physics_SetInstanceVariable(i, PHY_LINEAR_VELOCITY_X, 100);
     for (int k = 0; k < 5; ++k) World()->Step(60, false);
     for (CInstance* i : boxBodies) EXPECT_TRUE(std::isfinite(i->x) && std::isfinite(i->y)) << i->x << " " << i->y;
