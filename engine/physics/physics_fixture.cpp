@@ -262,10 +262,11 @@ void PhysicsFixture_SetBox(CPhysicsFixture* f, float halfWidth, float halfHeight
     f->pointCapacity = 0;
 }
 
-void PhysicsShape_ComputeMassUnreported(const b2Shape* shape, b2MassData* massData, float density)
+bool PhysicsShape_ComputeMassUnreported(const b2Shape* shape, b2MassData* massData, float density)
 {
-    if (const auto* box = dynamic_cast<const BoxShape*>(shape)) box->MassOf(massData, density);
-    else shape->ComputeMass(massData, density);
+    if (const auto* box = dynamic_cast<const BoxShape*>(shape)) return box->MassOf(massData, density);
+    shape->ComputeMass(massData, density);
+    return true;
 }
 
 void PhysicsFixture_SetEdge(CPhysicsFixture* f, float x1, float y1, float x2, float y2)

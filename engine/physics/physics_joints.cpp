@@ -242,11 +242,12 @@ void PhysicsJoint_DeleteAttached(CPhysicsWorld*, b2Body* body)
 
 void PhysicsJoint_DeleteAllOf(CPhysicsWorld* world)
 {
-    for (auto it = Joints.begin(); it != Joints.end();) {
-        auto next = std::next(it);
-        if (it->second->joint.world == world) PhysicsJoint_Delete(it->first);
-        it = next;
-    }
+    // The ids first, then the deletions: deleting a joint deletes the gears
+    // that go with it, which may be the next entry a walk would read.
+    std::vector<int32_t> ids;
+    for (const auto& [id, record] : Joints)
+        if (record->joint.world == world) ids.push_back(id);
+    for (int32_t id : ids) PhysicsJoint_Delete(id);
 }
 
 void PhysicsJoint_FreeAll()

@@ -38,10 +38,11 @@ MassReckoning ReckonMass(const b2Body* body, bool fixedRotation, const b2Fixture
 {
     MassReckoning m{{0.0f, b2Vec2_zero, 0.0f}, true};
     if (!Dynamic(body)) return m;
+    int32_t boxesOfNoArea = 0;
     const auto add = [&](const b2Shape* shape, float density) {
         if (density == 0.0f) return;
         b2MassData d;
-        PhysicsShape_ComputeMassUnreported(shape, &d, density);
+        if (!PhysicsShape_ComputeMassUnreported(shape, &d, density)) ++boxesOfNoArea;
         m.data.mass += d.mass;
         m.data.center += d.mass * d.center;
         m.data.I += d.I;
@@ -52,6 +53,10 @@ MassReckoning ReckonMass(const b2Body* body, bool fixedRotation, const b2Fixture
     if (m.data.mass > 0.0f) m.data.center *= 1.0f / m.data.mass;
     if (m.data.I > 0.0f && !fixedRotation)
         m.inertiaKept = m.data.I - m.data.mass * b2Dot(m.data.center, m.data.center) > 0.0f;
+    // Where the body then goes without Box2D's sums, the checks those sums
+    // make of each box's area are reported here, before the inertia's.
+    if (!m.inertiaKept)
+        for (int32_t k = 0; k < boxesOfNoArea; ++k) PhysicsAssertHook(false, L"area > b2_epsilon");
     PhysicsAssertHook(m.inertiaKept, L"m_I > 0.0f");
     m.data.I = 0.0f;
     return m;
