@@ -435,6 +435,47 @@ TEST(WindowSettings, AScriptsSizeIsTakenAtTheNextFrameOnTheScreen)
     UserResized = false;
 }
 
+// A new size that fits on the screen leaves the window where it is, its
+// corner kept as it takes the size: a window a script or the user put partly
+// past the left or top edge stays there. Only a size that would carry the
+// window past the right or bottom edge moves it.
+TEST(WindowSettings, ASizeThatFitsKeepsTheWindowsCornerPastTheLeftOrTopEdge)
+{
+    if (Code_Function_Find("window_set_size") < 0) Graphic_RegisterBuiltins();
+    struct Row {
+        const char* name;
+        std::vector<Val> args;
+        int32_t placeX, placeY;  // where the client area is before the call
+        int32_t x, y;            // where it is after the next frame
+    } rows[] = {
+        {"window_set_rectangle", {-300, 100, 1024, 576}, 300, 200, -300, 100},
+        {"window_set_rectangle", {200, -10, 1024, 576}, 300, 200, 200, -10},
+        {"window_set_size", {800, 600}, -300, 100, -300, 100},
+    };
+    OsWindow* saved = MainWindow;
+    OS_SetOffscreenWindowFrame(1, 20, 1, 5);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.args[0].Real()) + " " +
+                     std::to_string(row.args[1].Real()));
+        MainWindow = OS_WindowCreate("t", 300, 200, 640, 480, OSWIN_HIDDEN);
+        OS_WindowSetClientPosition(MainWindow, row.placeX, row.placeY);
+        DisplayFullscreen = false;
+        DisplayResetCountdown = 0;
+        Call(row.name, row.args);
+        Window_ApplyPendingSize();
+        int32_t x = 0, y = 0;
+        OS_WindowGetClientPosition(MainWindow, &x, &y);
+        EXPECT_EQ(x, row.x);
+        EXPECT_EQ(y, row.y);
+        OS_WindowDestroy(MainWindow);
+    }
+    OS_SetOffscreenWindowFrame(0, 0, 0, 0);
+    MainWindow = saved;
+    DisplayResetCountdown = 0;
+    PendingWidth = PendingHeight = -1;
+    UserResized = false;
+}
+
 TEST(WindowSettings, TheFirstSizeNoticeIsSkippedOnlyWhenItCarriesTheDevicesSize)
 {
     OsWindow* saved = MainWindow;
