@@ -624,6 +624,15 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     EXPECT_EQ(found(1), std::set<std::string>{".locked"});
 }
 
+// The attribute bits of a file are the ones it has: a hidden read-only file
+// gives 3 (hidden 2, read-only 1), with no archive bit beside them.
+TEST_F(FileBuiltinsTest, AHiddenReadOnlyFileHasTheAttributesThree)
+{
+    Write(save + "attr/.locked", "r");
+    chmod((save + "attr/.locked").c_str(), 0444);
+    EXPECT_EQ(FileReal("file_attributes", {Str("attr/.locked"), R(0)}), 3);
+}
+
 // file_copy, case by case: the source is looked up, then the destination's
 // folders are made (also when the source is missing), and the source is
 // copied a block at a time. Names refused for the save area say so in that
