@@ -325,17 +325,22 @@ bool ReadWindowPlace(WindowPlace* place)
     return true;
 }
 
-// Moves the window so that, with a client area of width x height, its frame
-// lies on the screen: its corner kept between the screen's left or top edge
-// and where the frame just meets its right or bottom edge (at the left or top
-// edge when the frame is wider or taller than the screen).
-void PlaceFrameOnScreen(const WindowPlace& place, int32_t width, int32_t height)
+// Moves the window back so that, with a client area of width x height, its
+// frame reaches no farther than the screen's right and bottom edges: its
+// corner goes left or up as far as that takes, but not past the screen's left
+// or top edge (where it stays when the frame is wider or taller than the
+// screen). Along an axis whose size was held to the screen the whole frame is
+// brought onto it (`wholeX`, `wholeY`: its corner also moved off the left or
+// top edge); along one whose size fits, a window placed past the left or top
+// edge is left there, as the script or the user put it.
+void PlaceFrameOnScreen(const WindowPlace& place, int32_t width, int32_t height, bool wholeX, bool wholeY)
 {
     const OsDisplayMode& screen = place.screen;
     const int32_t lastLeft = screen.x + screen.width - (width + place.frameW);
     const int32_t lastTop = screen.y + screen.height - (height + place.frameH);
-    const int32_t left = std::max(screen.x, std::min(place.x - place.frameLeft, lastLeft));
-    const int32_t top = std::max(screen.y, std::min(place.y - place.frameTop, lastTop));
+    const int32_t x = place.x - place.frameLeft, y = place.y - place.frameTop;
+    const int32_t left = wholeX || x >= screen.x ? std::max(screen.x, std::min(x, lastLeft)) : x;
+    const int32_t top = wholeY || y >= screen.y ? std::max(screen.y, std::min(y, lastTop)) : y;
     if (left + place.frameLeft != place.x || top + place.frameTop != place.y)
         OS_WindowSetClientPosition(MainWindow, left + place.frameLeft, top + place.frameTop);
 }
@@ -346,15 +351,16 @@ void Window_KeepOnScreen(int32_t* width, int32_t* height)
 {
     WindowPlace place;
     if (!ReadWindowPlace(&place)) return;
+    const int32_t asked[2] = {*width, *height};
     *width = std::max(1, std::min(*width, place.screen.width - place.frameW));
     *height = std::max(1, std::min(*height, place.screen.height - place.frameH));
-    PlaceFrameOnScreen(place, *width, *height);
+    PlaceFrameOnScreen(place, *width, *height, *width != asked[0], *height != asked[1]);
 }
 
 void Window_MoveOnScreen()
 {
     WindowPlace place;
-    if (ReadWindowPlace(&place)) PlaceFrameOnScreen(place, place.width, place.height);
+    if (ReadWindowPlace(&place)) PlaceFrameOnScreen(place, place.width, place.height, true, true);
 }
 
 void Window_ResizeToPending()
@@ -368,8 +374,10 @@ void Window_ResizeToPending()
     // reset then takes the size as it is. The game sizes through
     // window_set_size, so every pending size is held so, a script's
     // window_set_size and window_set_rectangle too: a size past the screen
-    // takes the screen less the frame, and a rectangle reaching past an edge
-    // is moved back onto the screen (as the reset holds a pending size).
+    // takes the screen less the frame and puts the frame on the screen, and
+    // a rectangle reaching past the right or bottom edge is moved back onto
+    // the screen (as the reset holds a pending size); one of a size that fits
+    // placed past the left or top edge stays where it is put.
     Window_KeepOnScreen(&PendingWidth, &PendingHeight);
     OS_WindowSetClientSize(MainWindow, PendingWidth, PendingHeight);
     Render_SetSize(PendingWidth, PendingHeight);
