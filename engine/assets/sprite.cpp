@@ -1236,8 +1236,10 @@ CSprite* Sprite_FromIndex(int32_t index)
 
 const char* Sprite_GetName(int32_t index)
 {
+    if (!Sprite_IsValid(index)) return "<undefined>";
+    // A sprite a replace put into an emptied slot has no name: an empty text.
     const char* name = sprites.NameOf(index);
-    return name ? name : "<undefined>";
+    return name ? name : "";
 }
 
 int32_t Sprite_IndexOfName(const char* name)

@@ -302,14 +302,16 @@ TEST_F(ResourceBuiltins, AnOlderHeaderRegistersTheAlphaFormsInsteadOfTheCurrentO
     call("sprite_replace_alpha", {R(sprite), S("http://host/a.png"), R(1), R(0), R(1), R(0), R(0)});
     EXPECT_EQ(Real("sprite_get_width", {R(sprite)}), 4);
     // Into a slot sprite_delete emptied (and took the name of), the replace
-    // gives the slot a sprite, which keeps the slot's lack of a name and is
-    // entered in no name map.
+    // gives the slot a sprite, which keeps the slot's lack of a name (an
+    // empty text; "<undefined>" names a slot of no sprite) and is entered in
+    // no name map.
     const std::string name = Text("sprite_get_name", {R(fromFolder)});
     EXPECT_EQ(Real("sprite_delete", {R(fromFolder)}), 1);
+    EXPECT_EQ(Text("sprite_get_name", {R(fromFolder)}), "<undefined>");
     call("sprite_replace_alpha", {R(fromFolder), S(png), R(1), R(0), R(1), R(0), R(0)});
     EXPECT_EQ(Real("sprite_exists", {R(fromFolder)}), 1);
     EXPECT_EQ(Real("sprite_get_width", {R(fromFolder)}), 6);
-    EXPECT_EQ(Text("sprite_get_name", {R(fromFolder)}), "<undefined>");
+    EXPECT_EQ(Text("sprite_get_name", {R(fromFolder)}), "");
     EXPECT_EQ(Real("asset_get_index", {S(name)}), -1);
     const double background = call("background_add_alpha", {S(png), R(1)});
     ASSERT_GE(background, 0);
