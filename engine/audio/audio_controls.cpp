@@ -8,6 +8,7 @@
 #include "engine/audio/ogg_audio.h"
 #include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
+#include "engine/runtime/value_convert.h"
 #include "engine/services/game_clock.h"
 #include "engine/world/archive.h"
 #include "engine/world/room.h"
@@ -61,7 +62,7 @@ int32_t Audio_FadeFrames(int32_t milliseconds)
 {
     int32_t fps = 30;
     if (LayersMode)
-        fps = static_cast<int32_t>(MainGameClock.GetFPS());
+        fps = Real_TruncateToInt32(MainGameClock.GetFPS());  // a rate past an int: the most negative
     else if (ActiveRoom)
         fps = ActiveRoom->speed;
     // Mend: a rate of 0 (a room of speed 0 from the archive, or in layers

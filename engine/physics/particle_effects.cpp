@@ -4,6 +4,7 @@
 
 #include "engine/physics/particle_systems.h"
 #include "engine/physics/particle_types.h"
+#include "engine/runtime/value_convert.h"
 #include "engine/services/game_clock.h"
 #include "engine/services/random.h"
 #include "engine/world/archive.h"
@@ -188,7 +189,7 @@ int32_t EnsureSystem(int32_t system, float depth)
 
 double Effect_SpeedScale()
 {
-    int32_t nominal = LayersMode ? int32_t(MainGameClock.GetFPS()) : ActiveRoom ? ActiveRoom->speed : 0;
+    int32_t nominal = LayersMode ? Real_TruncateToInt32(MainGameClock.GetFPS()) : ActiveRoom ? ActiveRoom->speed : 0;
     int32_t measured = Fps;
     if (nominal > 30 && measured > 30)
         return double(nominal) / double(measured) < 1.2 ? 30.0 / nominal : 30.0 / measured;

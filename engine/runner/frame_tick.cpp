@@ -16,6 +16,7 @@
 #include "engine/runner/command_line.h"
 #include "engine/runner/run_loop.h"
 #include "engine/runner/runner.h"
+#include "engine/runtime/value_convert.h"
 #include "engine/services/game_clock.h"
 #include "engine/services/http.h"
 #include "engine/services/text_services.h"
@@ -43,7 +44,7 @@ int32_t FrameSpeed(bool tickClock)
 {
     if (LayersMode) {
         if (tickClock) MainGameClock.Tick();
-        return MainGameClock.targetFps > 0.0 ? int32_t(MainGameClock.GetFPS()) : SPEED_WITHOUT_ROOM;
+        return MainGameClock.targetFps > 0.0 ? Real_TruncateToInt32(MainGameClock.GetFPS()) : SPEED_WITHOUT_ROOM;
     }
     if (!ActiveRoom) return SPEED_WITHOUT_ROOM;
     if (ActiveRoom->speed <= 0) ActiveRoom->speed = 1;

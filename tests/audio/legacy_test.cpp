@@ -285,6 +285,7 @@ TEST_F(AudioTest, AFadeAtNoWholeFrameRateCountsAMillisecondAFrame)
     } rows[] = {
         {"a room of speed 0", false, 0, 0},                        // mend
         {"a game clock of half a frame a second", true, 30, 0.5},  // mend
+        {"a game clock of more frames a second than an int holds", true, 30, 1e10},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -268,7 +268,8 @@ TEST_F(AudioTest, GainFadesRunOverFramesAndPitchIsClamped)
         double clockFps;
     };
     for (const Rate& rate :
-         {Rate{"a room of speed 0", false, 0, 0}, Rate{"a clock of half a frame a second", true, 30, 0.5}}) {
+         {Rate{"a room of speed 0", false, 0, 0}, Rate{"a clock of half a frame a second", true, 30, 0.5},
+          Rate{"a clock of more frames a second than an int holds", true, 30, 1e10}}) {
         SCOPED_TRACE(rate.what);
         room.speed = rate.roomSpeed;
         ActiveRoom = &room;
