@@ -484,6 +484,10 @@ TEST_F(InterpreterTest, ArithmeticComparisonAndConversionTable)
          {Assembler::Word(VM_OP_PUSH, VM_TYPE_LONG, 0, 0), 0x00000001u, 0x10000010u,
           Assembler::Word(VM_OP_CONV, 3, 5, 0), Assembler::Word(VM_OP_CONV, 5, 1, 0)},
          VM_TYPE_FLOAT, 1152921642045800448.0, nullptr},
+        // The typed conversion of a 64-bit integer to a float rounds once too.
+        {"conv .l.f of an int64",
+         {Assembler::Word(VM_OP_PUSH, VM_TYPE_LONG, 0, 0), 0x00000001u, 0x10000010u, Assembler::Word(VM_OP_CONV, 3, 1, 0)},
+         VM_TYPE_FLOAT, 1152921642045800448.0, nullptr},
         // A byte outside the named ones runs as the instruction of its low
         // five bits: 0x04 is push.i, 0x16 b, 0x17 bt, 0x1F popz.
         {"0x04 pushes its extra", {Assembler::Word(0x04, 2, 0, 7)}, VM_TYPE_INT, 7, nullptr},
@@ -617,7 +621,7 @@ TEST_F(InterpreterTest, SwapPopMovesTheTopAndDebuggerStringsComeFromTheirTable)
 {
     const auto savedTable = VM_Hooks.debuggerCodeString;
     VM_Hooks.debuggerCodeString = [](int32_t index) -> const char* {
-        return index == 1 ? "sent" : index == 2 ? "1e3" : nullptr;
+        return index == 1 ? "sent" : index == 2 ? "1e3" : index == 3 ? "3000000000" : nullptr;
     };
     auto I = [](int16_t v) { return Assembler::Word(VM_OP_PUSHI, 2, 0, v); };
     const uint32_t sub = Assembler::Word(VM_OP_SUB, 2, 2, 0), add = Assembler::Word(VM_OP_ADD, 2, 2, 0);
@@ -640,6 +644,11 @@ TEST_F(InterpreterTest, SwapPopMovesTheTopAndDebuggerStringsComeFromTheirTable)
          nullptr},
         {"conv .ds.d of 1e3", {pushSent, 2u, Assembler::Word(VM_OP_CONV, VM_TYPE_DEBUG_STRING, 0, 0)}, VM_TYPE_DOUBLE,
          1000, nullptr},
+        // A text past the 32-bit range gives the largest int, as the runtime's
+        // reading of a text does, not the low 32 bits of a 64-bit reading
+        // (atoi's result out of range is undefined).
+        {"conv .ds.i of 3000000000", {pushSent, 3u, Assembler::Word(VM_OP_CONV, VM_TYPE_DEBUG_STRING, 2, 0)}, VM_TYPE_INT,
+         2147483647, nullptr},
     };
     RunValuePrograms(self, cases);
     VM_Hooks.debuggerCodeString = savedTable;
