@@ -1593,8 +1593,11 @@ void F_RunInner(RValue& result, CInstance* self, CInstance* other, int, RValue*)
 // frame: a loop or a recursion whose end hangs on what failed would go on for
 // ever, or until memory runs out (here each leaves after five passes by a
 // count). So the run that erred, and a run it was started from, end at
-// their next jump back or call of a script they are already in. (Outside a
-// chained game the error ends the process; here the run that erred stops.)
+// their next jump back or call of a script they are already in; so does a
+// run started from one of them after the error (through a built-in that
+// runs code), which loops over what failed or runs the same code again, while
+// the run that started it goes on past straight code. (Outside a chained
+// game the error ends the process; here the run that erred stops.)
 TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRecursion)
 {
     const int32_t pass = Code_Function_Register("test_pass", F_Pass, 0, 0) - 1;
@@ -1639,15 +1642,47 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRe
     Assembler callRecurse;
     callRecurse.Call(100000 + SCRIPT, 0);
     callRecurse.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    // x := noone.x (a read that fails, giving 0); then a run of
+    // while (x < 10) { if (pass() >= 5) break; }
+    BufferHolder loopOverX(loop({Assembler::Word(VM_OP_PUSH, 5, 0, -1), Assembler::Ref(X)}).Build(0));
+    Assembler readThenRunLoop;
+    readThenRunLoop.PushVar(-4, X);
+    readThenRunLoop.PopVar(-1, X, VM_TYPE_VARIABLE);
+    readThenRunLoop.Call(runInner, 0);
+    readThenRunLoop.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    // recurse(): if (noone.x > 5 || pass() >= 5) exit; a run of recurse()
+    Assembler recurseByRun;
+    recurseByRun.PushVar(-4, X);
+    recurseByRun.PushInt(5);
+    recurseByRun.Set(6, VM_TYPE_INT, VM_TYPE_VARIABLE);
+    const int32_t byRunOut = recurseByRun.Branch(VM_OP_BT);
+    recurseByRun.Call(pass, 0);
+    recurseByRun.PushInt(5);
+    recurseByRun.Set(5, VM_TYPE_INT, VM_TYPE_VARIABLE);
+    const int32_t byRunOut2 = recurseByRun.Branch(VM_OP_BT);
+    recurseByRun.Call(runInner, 0);
+    recurseByRun.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    recurseByRun.Patch(byRunOut, recurseByRun.Here());
+    recurseByRun.Patch(byRunOut2, recurseByRun.Here());
+    recurseByRun.Emit(Assembler::Word(VM_OP_EXIT, 0, 0, 0));
+    BufferHolder recurseByRunBuffer(recurseByRun.Build(0));
+    Assembler runRecurse;
+    runRecurse.Call(runInner, 0);
+    runRecurse.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
     const struct {
         const char* name;
         Assembler program;
-        bool nested;  // the read that fails is another run's
+        bool nested;       // the read that fails is another run's
+        VMBuffer* run;     // the code test_run_inner runs
+        bool goesOnAfter;  // in a chained game the program's run reaches its end
     } rows[] = {
-        {"a loop over its own read of noone.x", loop({Assembler::Word(VM_OP_PUSH, 5, 0, -4), Assembler::Ref(X)}), false},
+        {"a loop over its own read of noone.x", loop({Assembler::Word(VM_OP_PUSH, 5, 0, -4), Assembler::Ref(X)}), false,
+         innerBuffer.b, false},
         {"a loop over a run whose read fails",
-         loop({Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(runInner)}), true},
-        {"a recursion over its read of noone.x", callRecurse, false},
+         loop({Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(runInner)}), true, innerBuffer.b, false},
+        {"a recursion over its read of noone.x", callRecurse, false, innerBuffer.b, false},
+        {"a loop of a run started after the error, over what failed", readThenRunLoop, false, loopOverX.b, true},
+        {"a recursion through a built-in that runs its code", runRecurse, true, recurseByRunBuffer.b, true},
     };
     script = recurse.Build(0);
     ASSERT_NE(script, nullptr);
@@ -1655,7 +1690,8 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRe
         for (const bool chained : {false, true}) {
             if (!chained && row.nested) continue;  // the process would have ended
             Assembler a = row.program;
-            a.PushInt(99);  // reached only where the loop or the recursion ended by the count
+            innerCode = row.run;
+            a.PushInt(99);  // reached where the loop or the recursion ended by the count, or past straight code
             a.PopVar(-1, X, VM_TYPE_INT);
             SetReal({self}, X, 0);
             passes = 0;
@@ -1667,7 +1703,7 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRe
             const std::string name = std::string(row.name) + (chained ? " (chained)" : "");
             EXPECT_EQ(errors.Count(), 1u) << name;
             EXPECT_EQ(passes, chained ? 1 : 0) << name;
-            EXPECT_EQ(Real(self, X), 0.0) << name;
+            EXPECT_EQ(Real(self, X), chained && row.goesOnAfter ? 99.0 : 0.0) << name;
         }
     innerCode = nullptr;
 }
