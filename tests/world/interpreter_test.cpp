@@ -14,6 +14,7 @@
 
 #include "engine/base/exit.h"
 #include "engine/base/out_of_memory.h"
+#include "engine/runtime/argument.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/runtime/object_hooks.h"
@@ -1580,6 +1581,8 @@ void F_Nest(RValue& result, CInstance* self, CInstance* other, int, RValue*)
 // other code answers.
 int32_t passes = 0;
 void F_Pass(RValue& result, CInstance*, CInstance*, int, RValue*) { result = Value_Real(++passes); }
+// A built-in that reads its argument as a number (an undefined one is an error).
+void F_ReadNumber(RValue& result, CInstance*, CInstance*, int, RValue* args) { result = Value_Real(VTGR(args, 0)); }
 VMBuffer* innerCode = nullptr;
 void F_RunInner(RValue& result, CInstance* self, CInstance* other, int, RValue*)
 {
@@ -1596,12 +1599,15 @@ void F_RunInner(RValue& result, CInstance* self, CInstance* other, int, RValue*)
 // their next jump back or call of a script they are already in; so does a
 // run started from one of them after the error (through a built-in that
 // runs code), which loops over what failed or runs the same code again, while
-// the run that started it goes on past straight code. (Outside a chained
-// game the error ends the process; here the run that erred stops.)
+// the run that started it goes on past straight code. An error any part of
+// the runtime reports while the run goes on (a conversion, a built-in's
+// argument) is such an error too. (Outside a chained game the error ends the
+// process; here the run that erred stops.)
 TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRecursion)
 {
     const int32_t pass = Code_Function_Register("test_pass", F_Pass, 0, 0) - 1;
     const int32_t runInner = Code_Function_Register("test_run_inner", F_RunInner, 0, 0) - 1;
+    const int32_t readNumber = Code_Function_Register("test_read_number", F_ReadNumber, 1, 0) - 1;
     Assembler inner;  // return noone.x, a read that fails
     inner.PushVar(-4, X);
     inner.Ret(VM_TYPE_VARIABLE);
@@ -1672,7 +1678,8 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRe
     const struct {
         const char* name;
         Assembler program;
-        bool nested;       // the read that fails is another run's
+        bool nested;       // the read that fails is another run's, or the runtime reports it: outside a
+                           // chained game the process would have ended (the test's report hook returns)
         VMBuffer* run;     // the code test_run_inner runs
         bool goesOnAfter;  // in a chained game the program's run reaches its end
     } rows[] = {
@@ -1683,6 +1690,15 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRe
         {"a recursion over its read of noone.x", callRecurse, false, innerBuffer.b, false},
         {"a loop of a run started after the error, over what failed", readThenRunLoop, false, loopOverX.b, true},
         {"a recursion through a built-in that runs its code", runRecurse, true, recurseByRunBuffer.b, true},
+        {"a loop over a conversion of undefined",
+         loop({Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(undefined),
+               Assembler::Word(VM_OP_CONV, VM_TYPE_VARIABLE, VM_TYPE_DOUBLE, 0),
+               Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0)}),
+         true, innerBuffer.b, false},
+        {"a loop over a built-in given undefined",
+         loop({Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(undefined),
+               Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 1), uint32_t(readNumber)}),
+         true, innerBuffer.b, false},
     };
     script = recurse.Build(0);
     ASSERT_NE(script, nullptr);
