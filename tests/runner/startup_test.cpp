@@ -885,13 +885,14 @@ TEST_F(StartUpTest, WithoutAWindowTheProgramSaysWhyOnStandardError)
          "",
          false,
          false},
-        // SDL falls back on a driver that shows nothing.
+        // SDL falls back on a driver that shows nothing: no window is made
+        // that a user sees, as where no display is named.
         {"a display named that cannot be opened",
          {"DISPLAY=:kwnone", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN", "SDL_VIDEODRIVER", runtime},
          "No display could be opened (DISPLAY is :kwnone, WAYLAND_DISPLAY not set); drawing offscreen (SDL's "
          "offscreen driver), with no window\n",
          false,
-         false},
+         true},
         // SDL's windowless driver makes no GL window.
         {"SDL refuses the window",
          {"DISPLAY=:kwnone", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN", "SDL_VIDEODRIVER=dummy", runtime},
