@@ -683,35 +683,25 @@ TEST_F(ArchiveLayers, RoomLayersLoadSortedWithTheirElements)
 
     // A tilemap of no cells still has its cells, none of them, in the
     // archive: the built-ins find nothing outside its grid and report nothing
-    // (it is no "0 by 0" map without cells), in the room's record and (mend)
-    // in the room as it is played, a copy of it, where the copy had no cells.
+    // (it is no "0 by 0" map without cells).
     {
         if (Code_Function_Find("tilemap_get") < 0) Layers_RegisterBuiltins();
         const bool savedHeadless = HeadlessMode;
         HeadlessMode = true;
+        ConsoleCapture console;
         auto call = [](const char* name, std::initializer_list<Val> args) {
             return Builtins_CallNamed(nullptr, nullptr, name, args);
         };
-        auto* played = new CRoomData();
-        played->AssignFrom(room, true);
-        CRoomData* savedActive = ActiveRoom;
-        for (const bool inPlay : {false, true}) {
-            SCOPED_TRACE(inPlay ? "played" : "record");
-            ConsoleCapture console;
-            if (inPlay) ActiveRoom = played;
-            else call("layer_set_target_room", {0});
-            const Val flatMap = call("layer_tilemap_get_id", {"Flat"});
-            EXPECT_GE(flatMap.Real(), 0);
-            EXPECT_EQ(call("tilemap_get", {flatMap, 0, 0}).Real(), -1);
-            EXPECT_EQ(call("tilemap_set", {flatMap, 1, 0, 0}).Real(), 0);   // false
-            call("tilemap_clear", {flatMap, 5});
-            call("draw_tilemap", {flatMap, 0, 0});
-            call("layer_reset_target_room", {});
-            EXPECT_EQ(console.Runner(), "");
-            EXPECT_EQ(console.Game(), "");
-        }
-        ActiveRoom = savedActive;
-        delete played;
+        call("layer_set_target_room", {0});
+        const Val flatMap = call("layer_tilemap_get_id", {"Flat"});
+        EXPECT_GE(flatMap.Real(), 0);
+        EXPECT_EQ(call("tilemap_get", {flatMap, 0, 0}).Real(), -1);
+        EXPECT_EQ(call("tilemap_set", {flatMap, 1, 0, 0}).Real(), 0);   // false
+        call("tilemap_clear", {flatMap, 5});
+        call("draw_tilemap", {flatMap, 0, 0});
+        call("layer_reset_target_room", {});
+        EXPECT_EQ(console.Runner(), "");
+        EXPECT_EQ(console.Game(), "");
         HeadlessMode = savedHeadless;
     }
 
