@@ -441,16 +441,21 @@ void CInstance::ApplyObjectChange()
 {
     if (previousObject) Object_RemoveInstance(previousObject, this);
     previousObject = nullptr;
-    // Only an instance the room's list holds is re-sorted into it and joins
-    // its new object's lists (a deactivated one belongs to no object list
-    // until it is activated). Put in the room's list, a placeholder instance
-    // of the layer or camera scripts would be walked with the room's
-    // instances and deleted with the room while the code that made it still
-    // holds it; put in the object's lists, it was counted, found and run by
-    // with as an instance of that object (id 0) that no room holds.
-    const bool held = !deactivated && ActiveRoom && RoomInstances_Unlink(ActiveRoom, this);
+    // Only an instance the room's active list holds joins its new object's
+    // lists, and it is re-sorted there unless deactivated; one on the
+    // deactivated list joins them when it is activated (joined here as well,
+    // it was listed twice once active). Put in the room's
+    // list, a placeholder instance of the layer or camera scripts would be
+    // walked with the room's instances and deleted with the room while the
+    // code that made it still holds it; put in the object's lists, it was
+    // counted, found and run by with as an instance of that object (id 0)
+    // that no room holds. The list is looked up, not read from the flag: an
+    // instance whose layer was deactivated stays on the active list (in its
+    // object's lists), and judged by its flag it joined no list, so once
+    // active again it was neither counted nor found nor visited by with.
+    const bool held = RoomInstances_HoldsActive(ActiveRoom, this);
     if (object && held) Object_AddInstance(object, this);
-    if (held) RoomInstances_InsertByDepth(ActiveRoom, this);
+    if (held && !deactivated && RoomInstances_Unlink(ActiveRoom, this)) RoomInstances_InsertByDepth(ActiveRoom, this);
 }
 
 void CInstance::CreatePhysicsBody(CRoomData* room)
@@ -821,6 +826,17 @@ void RoomInstances_AppendDeactivated(CRoomData* room, CInstance* instance)
 void RoomInstances_UnlinkDeactivated(CRoomData* room, CInstance* instance)
 {
     if (room) UnlinkFrom(room->deactivatedHead, room->deactivatedTail, room->deactivatedCount, instance);
+}
+
+bool RoomInstances_HoldsActive(const CRoomData* room, const CInstance* instance)
+{
+    if (!room || !instance) return false;
+    if (!instance->roomPrevious) return room->activeHead == instance;
+    if (instance->roomPrevious->roomNext != instance) return false;
+    // Linked behind another instance, it may be on either list.
+    for (const CInstance* i = room->deactivatedHead; i; i = i->roomNext)
+        if (i == instance) return false;
+    return true;
 }
 
 CInstance* RoomInstances_Create(CRoomData* room, float px, float py, int32_t objectIndex)

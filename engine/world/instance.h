@@ -249,6 +249,11 @@ void RoomInstances_Remove(CRoomData* room, CInstance* instance, int disposeMode)
 // The deactivated list keeps its order: append at the tail.
 void RoomInstances_AppendDeactivated(CRoomData* room, CInstance* instance);
 void RoomInstances_UnlinkDeactivated(CRoomData* room, CInstance* instance);
+// True when the room's active list holds the instance (not its deactivated
+// list, nor none). The deactivated flag does not tell: instance_deactivate_layer
+// sets it alone, and the lists follow a flag only when the room next applies
+// its activation changes.
+bool RoomInstances_HoldsActive(const CRoomData* room, const CInstance* instance);
 
 // Creates an instance in a played room: next instance id, physics body,
 // active list by depth, id map, layer, collision tree. No event runs.

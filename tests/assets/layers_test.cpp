@@ -683,8 +683,9 @@ TEST_F(ArchiveLayers, RoomLayersLoadSortedWithTheirElements)
 
     // A tilemap of no cells still has its cells, none of them, in the
     // archive: the built-ins find nothing outside its grid and report nothing
-    // (it is no "0 by 0" map without cells), in the room's record and (mend)
-    // in the room as it is played, a copy of it, where the copy had no cells.
+    // (it is no "0 by 0" map without cells). The room as it is played copies
+    // it into new cells, none of them, so it has none: there it answers as a
+    // map made of no cells by layer_tilemap_create does.
     {
         if (Code_Function_Find("tilemap_get") < 0) Layers_RegisterBuiltins();
         const bool savedHeadless = HeadlessMode;
@@ -692,23 +693,46 @@ TEST_F(ArchiveLayers, RoomLayersLoadSortedWithTheirElements)
         auto call = [](const char* name, std::initializer_list<Val> args) {
             return Builtins_CallNamed(nullptr, nullptr, name, args);
         };
+        struct Answers {
+            double get, set;
+            std::string runner, game;
+        };
+        auto ask = [&](const Val& map) {
+            ConsoleCapture console;
+            Answers a;
+            a.get = call("tilemap_get", {map, 0, 0}).Real();
+            a.set = call("tilemap_set", {map, 1, 0, 0}).Real();
+            call("tilemap_clear", {map, 5});
+            call("draw_tilemap", {map, 0, 0});
+            a.runner = console.Runner();
+            a.game = console.Game();
+            return a;
+        };
+
+        call("layer_set_target_room", {0});
+        const Answers record = ask(call("layer_tilemap_get_id", {"Flat"}));
+        call("layer_reset_target_room", {});
+        EXPECT_EQ(record.get, -1);
+        EXPECT_EQ(record.set, 0);   // false
+        EXPECT_EQ(record.runner, "");
+        EXPECT_EQ(record.game, "");
+
         auto* played = new CRoomData();
         played->AssignFrom(room, true);
         CRoomData* savedActive = ActiveRoom;
-        for (const bool inPlay : {false, true}) {
-            SCOPED_TRACE(inPlay ? "played" : "record");
-            ConsoleCapture console;
-            if (inPlay) ActiveRoom = played;
-            else call("layer_set_target_room", {0});
-            const Val flatMap = call("layer_tilemap_get_id", {"Flat"});
-            EXPECT_GE(flatMap.Real(), 0);
-            EXPECT_EQ(call("tilemap_get", {flatMap, 0, 0}).Real(), -1);
-            EXPECT_EQ(call("tilemap_set", {flatMap, 1, 0, 0}).Real(), 0);   // false
-            call("tilemap_clear", {flatMap, 5});
-            call("draw_tilemap", {flatMap, 0, 0});
-            call("layer_reset_target_room", {});
-            EXPECT_EQ(console.Runner(), "");
-            EXPECT_EQ(console.Game(), "");
+        ActiveRoom = played;
+        const Val playedFlat = call("layer_tilemap_get_id", {"Flat"});
+        EXPECT_GE(playedFlat.Real(), 0);
+        const Val made = call("layer_tilemap_create", {"Flat", 0, 0, 0, 0, 3});
+        for (const auto& [what, map] : {std::pair{"played copy", playedFlat}, std::pair{"made of no cells", made}}) {
+            SCOPED_TRACE(what);
+            const Answers a = ask(map);
+            EXPECT_EQ(a.get, -1);
+            EXPECT_EQ(a.set, 0);
+            EXPECT_EQ(a.runner, "tilemap_set() - tilemap is 0 by 0, not setting anything\n");
+            EXPECT_EQ(a.game, "ERROR!!! :: tilemap_get() - tilemap element corrupted\n"
+                              "ERROR!!! :: tilemap_clear() - tilemap element corrupted\n"
+                              "ERROR!!! :: draw_tilemap() - tilemap element corrupted\n");
         }
         ActiveRoom = savedActive;
         delete played;

@@ -357,8 +357,12 @@ TEST_F(InputBuiltins, KeysTheScriptSendsReachTheKeyStateAndNumLock)
     EXPECT_EQ(queued[1], std::make_pair(70, false));
 }
 
-// A close asked for by a signal, counted as the window procedure gets it: the
-// wait's own input follows the second close, for a wait that would go on.
+// A close asked for by a signal, counted as the window procedure gets it; the
+// wait's own input follows the second close, so that a wait deaf to the signal
+// ends too. Deaf, it went on: the pause between its polls pumps the messages,
+// and a standing request gives a close at every other pump, so it took as many
+// closes as that pause could pump (some hundred thousand) before its next poll
+// saw the input, and the child's exit status was their count modulo 256.
 int signalledCloses = 0;
 OsEvent inputAfterCloses{};
 

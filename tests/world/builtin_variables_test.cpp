@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "engine/assets/layer_services.h"
+#include "engine/assets/layers.h"
 #include "engine/base/console.h"
 #include "engine/builtins/game_builtins.h"
 #include "engine/runner/run_loop.h"
@@ -14,6 +16,7 @@
 #include "engine/world/neighbour_services.h"
 #include "engine/world/script.h"
 #include "engine/world/game_step.h"
+#include "engine/world/with.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
@@ -233,14 +236,18 @@ TEST_F(BuiltinVariablesTest, UnchangedCoupledValuesLeaveTheBoxClean)
     EXPECT_TRUE(DeferredDepthList.Contains(self));
 }
 
-// Layer and camera scripts run on a placeholder instance that no room list
-// holds. A depth it is given, or an object change, re-sorts room instances
-// only: the placeholder stays out of the room (a mend: the re-sort would put
-// it in, to be walked with the room and deleted with it, and an unlink of an
-// instance the list does not hold would cut the list at its head).
-TEST_F(BuiltinVariablesTest, APlaceholderInstanceStaysOutOfTheRoomList)
+// An object change re-sorts into the room's list, and joins to its new
+// object's lists, what the room's lists hold. Layer and camera scripts run on
+// a placeholder instance that no room list holds: a depth it is given, or an
+// object change, leaves it out of the room (a mend: the re-sort would put it
+// in, to be walked with the room and deleted with it, and an unlink of an
+// instance the list does not hold would cut the list at its head). An
+// instance the room holds is in its new object's lists once it is active,
+// whichever way it was deactivated when it changed.
+TEST_F(BuiltinVariablesTest, AnObjectChangeListsOnlyWhatTheRoomHolds)
 {
     if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
+    if (Code_Function_Find("instance_deactivate_layer") < 0) Layers_RegisterBuiltins();
     CInstance* other = world.Create(world.AddObject(), 0, 0);
     const int32_t target = world.AddObject();
     const std::pair<const char*, std::function<void(CInstance*)>> writes[] = {
@@ -265,6 +272,64 @@ TEST_F(BuiltinVariablesTest, APlaceholderInstanceStaysOutOfTheRoomList)
         EXPECT_EQ(Builtins_CallNamed(nullptr, nullptr, "instance_find", {target, 0}).Real(), -4);   // noone
         delete placeholder;
     }
+
+    // A script deactivates an instance, changes it, an update passes, it is
+    // activated and another update passes. Mend: instance_deactivate_layer
+    // sets the flag alone and leaves the instance on the room's active list
+    // (and in its object's lists); the change, deciding by the flag, took it
+    // out of its old object's lists and put it in no new one, so once active
+    // it was neither counted nor found nor visited by with.
+    auto call = [](const char* name, std::initializer_list<Val> args, CInstance* self = nullptr) {
+        return Builtins_CallNamed(self, nullptr, name, args);
+    };
+    const bool savedLayersMode = LayersMode;
+    LayersMode = true;
+    Layer_InitPools();
+    const struct {
+        const char* path;
+        std::function<void(CInstance*, bool)> activation;   // true: deactivate
+    } paths[] = {
+        {"active", nullptr},
+        {"instance_deactivate_layer",
+         [&](CInstance* i, bool off) {
+             call(off ? "instance_deactivate_layer" : "instance_activate_layer", {Val(double(i->layerId))});
+         }},
+        {"instance_deactivate_object",
+         [&](CInstance* i, bool off) { call(off ? "instance_deactivate_object" : "instance_activate_object", {i->id}); }},
+        {"instance_deactivate_region",
+         [&](CInstance* i, bool off) {
+             if (off) call("instance_deactivate_region", {i->x - 1, i->y - 1, 2, 2, true, false});
+             else call("instance_activate_region", {i->x - 1, i->y - 1, 2, 2, true});
+         }},
+    };
+    float x = 1000;
+    for (const auto& [path, activation] : paths) {
+        SCOPED_TRACE(path);
+        const int32_t from = world.AddObject();
+        const int32_t into = world.AddObject();
+        CInstance* changed = world.Create(from, x += 100, 0);
+        call("layer_add_instance", {call("layer_create", {100, path}), changed->id});
+        if (activation) activation(changed, true);
+        call("instance_change", {into, false}, changed);
+        UpdateActiveLists();
+        if (activation) activation(changed, false);
+        UpdateActiveLists();
+        EXPECT_FALSE(changed->deactivated);
+        EXPECT_EQ(call("instance_number", {into}).Real(), 1);
+        EXPECT_EQ(call("instance_find", {into, 0}).Real(), changed->id);
+        EXPECT_EQ(call("instance_number", {from}).Real(), 0);
+        std::vector<CInstance*> visited;
+        CInstance* withSelf = nullptr;
+        CInstance* withOther = nullptr;
+        for (WithIteration w(withSelf, withOther, into); w.Active(); w.Advance()) visited.push_back(withSelf);
+        EXPECT_EQ(visited, std::vector<CInstance*>{changed});
+        int32_t active = 0;
+        for (const CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext) active += i == changed ? 1 : 0;
+        EXPECT_EQ(active, 1);
+        EXPECT_EQ(ActiveRoom->deactivatedCount, 0);
+    }
+    Layer_ReleaseRoom(world.room);
+    LayersMode = savedLayersMode;
 }
 
 TEST_F(BuiltinVariablesTest, IndexedAndImageVariables)

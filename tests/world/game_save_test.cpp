@@ -685,6 +685,20 @@ protected:
         return text;
     }
 
+    // The text of Contents() without the particle system's element, which is
+    // not saved: the element's kind, never a digit of a layer id (layer ids
+    // grow over the program's tests, and " 6" of "layer 63:" is no element).
+    static std::string WithoutParticles(std::string text)
+    {
+        const std::string element = " " + std::to_string(LAYER_ELEMENT_PARTICLES);
+        for (size_t at = text.find(element); at != std::string::npos; at = text.find(element, at + 1)) {
+            const size_t end = at + element.size();
+            if (end == text.size() || text[end] == ' ' || text[end] == '\n') return text.erase(at, element.size());
+        }
+        ADD_FAILURE() << "no particle system element in:\n" << text;
+        return text;
+    }
+
     // Adds an element of every kind, a camera, a virtual button, an instance
     // on a layer and a variable of every value kind.
     void FillRoom()
@@ -786,10 +800,7 @@ TEST_F(GameSaveLayersTest, TheCheckWalksASnapshotAsItsBuffersAlignmentPlacedIt)
 {
     FillRoom();
     // The particle system's element is not saved.
-    std::string expected = Contents();
-    const size_t particles = expected.find(" " + std::to_string(LAYER_ELEMENT_PARTICLES));
-    ASSERT_NE(particles, std::string::npos);
-    expected.erase(particles, 2);
+    const std::string expected = WithoutParticles(Contents());
     const SaveStateShape shape = SaveState_CurrentShape();
     for (const int32_t alignment : {1, 2, 4, 8}) {
         SCOPED_TRACE(alignment);
@@ -837,10 +848,7 @@ TEST_F(GameSaveLayersTest, ASnapshotAcrossTheWrapPointOfAWrapBufferIsLoaded)
     const char* caption = "Knights of the lawn: ";
     CaptionScore = RValueString_Drop(CaptionScore);
     CaptionScore = RValueString_New(caption);
-    std::string expected = Contents();
-    const size_t particles = expected.find(" " + std::to_string(LAYER_ELEMENT_PARTICLES));
-    ASSERT_NE(particles, std::string::npos);
-    expected.erase(particles, 2);
+    const std::string expected = WithoutParticles(Contents());
     const SaveStateShape shape = SaveState_CurrentShape();
 
     // Every wrap point, in a buffer a little larger than the snapshot.
@@ -910,10 +918,7 @@ TEST_F(GameSaveLayersTest, EveryElementKindIsLoadedBackOnceByFileAndByBuffer)
     ASSERT_EQ(console.text, "");
     const std::string before = Contents();
     // The particle system's element is not saved.
-    std::string expected = before;
-    const size_t particles = expected.find(" " + std::to_string(LAYER_ELEMENT_PARTICLES));
-    ASSERT_NE(particles, std::string::npos);
-    expected.erase(particles, 2);
+    const std::string expected = WithoutParticles(before);
     ASSERT_EQ(Reals(Call("layer_get_all")).size(), 4u);
 
     const int32_t cameras = CameraRegistry_Count();
