@@ -35,6 +35,10 @@ void VM_RuntimeError(VMState* state, const char* format, ...) __attribute__((for
 // call depth 0).
 using VMStopFunction = void (*)(VMState* state);
 void VM_SetStopFunction(VMStopFunction stop);
+// And what it does when a chained game's error lets the runs in progress go
+// on (whoever reported it).
+using VMGoOnFunction = void (*)();
+void VM_SetGoOnFunction(VMGoOnFunction goOn);
 
 // The report itself (Error_ReportRuntime, the report state and the test hook)
 // is in error_report.h; how it is shown, in the world's error_display.h.

@@ -49,21 +49,20 @@ RValue* FollowFirstElement(RValue* v, const ConversionErrors& errors)
     return v;
 }
 
-// strtol as a 32-bit long does it: out-of-range texts saturate.
-int32_t TextToInt32(const char* text)
-{
-    long long n = std::strtoll(text, nullptr, 10);
-    if (n > INT32_MAX) return INT32_MAX;
-    if (n < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(n);
-}
-
 const char* TextOrNull(const RValue* v)
 {
     return (v->str != nullptr) ? v->str->text : nullptr;
 }
 
 }  // namespace
+
+int32_t Text_ToInt32(const char* text)
+{
+    long long n = std::strtoll(text, nullptr, 10);
+    if (n > INT32_MAX) return INT32_MAX;
+    if (n < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(n);
+}
 
 double Value_ToRealSlow(RValue* v)
 {
@@ -99,7 +98,7 @@ int32_t Value_ToInt32(RValue* v)
         return Real_TruncateToInt32(v->real);
     case VALUE_STRING: {
         const char* text = TextOrNull(v);
-        return text != nullptr ? TextToInt32(text) : 0;
+        return text != nullptr ? Text_ToInt32(text) : 0;
     }
     case VALUE_ARRAY: {
         RValue* element = FollowFirstElement(v, I32_ERRORS);

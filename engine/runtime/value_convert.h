@@ -16,6 +16,9 @@ inline int64_t Real_TruncateToInt64(double d)
 {
     return (d >= -9223372036854775808.0 && d < 9223372036854775808.0) ? static_cast<int64_t>(d) : INT64_MIN;
 }
+// A text read as a decimal integer, as strtol reads it with a 32-bit long:
+// out-of-range texts saturate.
+int32_t Text_ToInt32(const char* text);
 
 // An array converts through its element [0][0], read for writing (an empty
 // array becomes 1x1, a shared one is copied first); type errors are reported

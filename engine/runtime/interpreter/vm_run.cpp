@@ -363,6 +363,15 @@ constexpr int32_t IndexOf(uint32_t opcode) { return int32_t(opcode & 0x1F); }
 
 void Stop(VMState* s) { s->stopped = true; }
 
+// An error let the run go on, and the runs it was started from (see TakeBranch).
+void MarkWentOn(VMState* s)
+{
+    for (VMState* run = s; run; run = run->older) run->wentOn = true;
+}
+// So for an error the runtime reports (a conversion, a built-in's argument)
+// in a chained game: the runs in progress go on.
+void MarkRunsWentOn() { MarkWentOn(currentRun); }
+
 void Report(VMState* s, const char* format, va_list args)
 {
     char message[1024];
@@ -386,8 +395,7 @@ bool Fail(VMState* s, const char* format, ...)
     va_end(args);
     s->settle = true;
     if (!ChainedGame || ErrorsSuppressed) s->stopped = true;
-    else
-        for (VMState* run = s; run; run = run->older) run->wentOn = true;
+    else MarkWentOn(s);
     return false;
 }
 
@@ -1338,8 +1346,11 @@ bool DoConv(VMState* s, uint32_t w)
         const bool toReal = to == VM_TYPE_DOUBLE || to == VM_TYPE_FLOAT;
         if (isString && IsText(from)) {
             const char* text = Value_StringText(&v);
+            // Mend: atoi of a text past the 32-bit range is undefined (here the
+            // low 32 bits of a 64-bit reading); it saturates, as the runtime
+            // reads a text and as a 32-bit long's strtol does.
             if (toReal) d = std::atof(text);
-            else l = to == VM_TYPE_INT ? std::atoi(text) : std::atol(text);
+            else l = to == VM_TYPE_INT ? Text_ToInt32(text) : std::atol(text);
         } else if (from == VM_TYPE_VARIABLE) {
             if (to == VM_TYPE_DOUBLE) d = VTGR(&v, 0);
             else if (to == VM_TYPE_FLOAT) d = VTGF(&v, 0);
@@ -1351,7 +1362,10 @@ bool DoConv(VMState* s, uint32_t w)
         }
         if (to == VM_TYPE_DOUBLE) ok = PushReal(s, d);
         else if (to == VM_TYPE_FLOAT) {
-            float f = float(d);
+            // A 64-bit integer rounds once, to the float (through the double
+            // it would round twice).
+            const bool wide = !isString && from != VM_TYPE_VARIABLE && Value_Kind(&v) == VALUE_INT64;
+            float f = wide ? float(v.v64) : float(d);
             ok = PushBytes(s, &f, 4);
         } else if (to == VM_TYPE_INT) ok = PushInt(s, int32_t(l));
         else ok = PushLong(s, l);
@@ -1751,8 +1765,9 @@ void Jump(VMState* s, uint32_t w) { s->pc = s->current + 4 * VM_BranchOffset(w);
 // Mend: an error in a chained game ends the game at the end of the frame and
 // lets the run go on, where a loop whose end hangs on what failed (a read
 // that gives 0 on every pass) would go round for ever and the frame never
-// end. So once an error has let a run go on, that run and the runs it was
-// started from end at their next jump back; straight code still goes on.
+// end. So once an error (the interpreter's or one the runtime reports) has
+// let a run go on, that run, the runs it was started from and those started
+// from it (RunCode) end at their next jump back; straight code still goes on.
 bool TakeBranch(VMState* s, uint32_t w)
 {
     if (s->wentOn && VM_BranchOffset(w) <= 0) {
@@ -2626,6 +2641,15 @@ void RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstanc
         StackOverflow(&s);  // ends as a run with an empty stack: the result stays
         return;
     }
+    // The mend of TakeBranch, for a run started (through a built-in that
+    // runs code) from one an error let go on: it goes on as that one does,
+    // ending at its next jump back, and a run of code such a run is already
+    // in (a recursion through the built-in) ends at once, as its call would.
+    if (currentRun && currentRun->wentOn) {
+        for (const VMState* run = currentRun; run; run = run->older)
+            if (RunIsIn(run, buffer)) return;  // the result stays as the caller gave it
+        s.wentOn = true;
+    }
     ++nestedRuns;
     s.older = currentRun;
     if (currentRun) currentRun->newer = &s;
@@ -2690,6 +2714,7 @@ void VM_ExecuteCode(const VMBuffer* buffer, const char* name, CInstance* self, C
 {
     if (!buffer) return;
     VM_SetStopFunction(Stop);
+    VM_SetGoOnFunction(MarkRunsWentOn);
     RunCode(buffer, name, self, other, result, argumentCount, arguments);
 }
 
