@@ -187,10 +187,10 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
         RunnerConsole->Print("Failed to create mainwindow\n");
         return;
     }
-    // A window the window system could not make (no display, or SDL
-    // refused it) is a failed creation, said as one; the game still goes on
-    // in the offscreen record, which the headless device draws into.
-    if (OS_WindowIsOffscreen(MainWindow) && !OS_OffscreenRequested())
+    // A window the window system could not make (no display, one that could
+    // not be opened, or SDL refused it) is a failed creation, said as one;
+    // the game still goes on offscreen, which the headless device draws into.
+    if (!OS_WindowCanBeSeen(MainWindow) && !OS_OffscreenRequested())
         RunnerConsole->Print("Failed to create mainwindow\n");
     OS_WindowGetOuterSize(MainWindow, &WindowOuterWidth, &WindowOuterHeight);
     // The window goes where its frame, title bar and all, is centred on the

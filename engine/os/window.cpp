@@ -29,6 +29,7 @@ namespace {
 
 bool videoStarted = false;
 bool videoFailed = false;
+bool videoShowsNothing = false;  // SDL fell back on a driver that shows no window, unasked
 
 // The offscreen display's size (OS_DisplayCurrentMode).
 int32_t OffscreenDisplayWidth = 1920, OffscreenDisplayHeight = 1080;
@@ -81,6 +82,7 @@ bool StartVideo()
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+        videoShowsNothing = true;
         const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         std::fprintf(stderr,
@@ -704,6 +706,11 @@ void OS_WindowDestroy(OsWindow* window)
 bool OS_WindowIsOffscreen(const OsWindow* window)
 {
     return !window || !window->sdl;
+}
+
+bool OS_WindowCanBeSeen(const OsWindow* window)
+{
+    return window && window->sdl && !videoShowsNothing;
 }
 
 void OS_WindowShow(OsWindow* window)

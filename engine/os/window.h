@@ -68,6 +68,9 @@ enum : uint32_t {
 OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags);
 void OS_WindowDestroy(OsWindow* window);
 bool OS_WindowIsOffscreen(const OsWindow* window);
+// The window shows on a display: it is no offscreen record, nor one of a
+// driver that shows nothing which SDL took unasked (no display could be opened).
+bool OS_WindowCanBeSeen(const OsWindow* window);
 void OS_WindowShow(OsWindow* window);
 void OS_WindowRaise(OsWindow* window);
 void OS_WindowSetTitle(OsWindow* window, const char* utf8);
