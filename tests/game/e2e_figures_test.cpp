@@ -782,6 +782,8 @@ double DistanceTo(const Triangle3d& t, double x, double y, double low, double hi
 }
 
 // A figure's drawing as the eyes meet it: its triangles and their boxes.
+// The loops over them are written out, without the library's helpers: they
+// run for every pose of every figure, and the tests are built unoptimised.
 struct Drawing {
     std::string name;
     std::vector<Triangle3d> triangles;
@@ -790,21 +792,40 @@ struct Drawing {
     Body gives;  // a body that gives way, pushed aside by a player
     int32_t object = -1;  // the object whose instance draws it
 
+    explicit Drawing(std::string named) : name(std::move(named)) {}
     Drawing(std::string named, const std::vector<Triangle3>& drawn, Body movable = {})
         : name(std::move(named)), gives(std::move(movable))
     {
+        triangles.reserve(drawn.size());
+        boxes.reserve(drawn.size());
         for (const Triangle3& t : drawn) {
-            std::array<double, 6> b{1e30, 1e30, 1e30, -1e30, -1e30, -1e30};
             Triangle3d k;
-            for (int c = 0; c < 3; ++c) {
-                k[size_t(c)] = Of(t.c[size_t(c)]);
-                for (int j = 0; j < 3; ++j)
-                    b[j] = std::min(b[j], k[size_t(c)].v[j]), b[j + 3] = std::max(b[j + 3], k[size_t(c)].v[j]);
-            }
-            for (int j = 0; j < 3; ++j) box[j] = std::min(box[j], b[j]), box[j + 3] = std::max(box[j + 3], b[j + 3]);
-            triangles.push_back(k);
-            boxes.push_back(b);
+            for (int c = 0; c < 3; ++c) k[size_t(c)] = Of(t.c[size_t(c)]);
+            Add(k, BoxOf(k));
         }
+    }
+    static std::array<double, 6> BoxOf(const Triangle3d& k)
+    {
+        std::array<double, 6> b{1e30, 1e30, 1e30, -1e30, -1e30, -1e30};
+        double* o = b.data();
+        for (const Corner3d& c : k)
+            for (int j = 0; j < 3; ++j) {
+                const double v = c.v[j];
+                if (v < o[j]) o[j] = v;
+                if (v > o[j + 3]) o[j + 3] = v;
+            }
+        return b;
+    }
+    void Add(const Triangle3d& k, const std::array<double, 6>& b)
+    {
+        double* o = box.data();
+        const double* n = b.data();
+        for (int j = 0; j < 3; ++j) {
+            if (n[j] < o[j]) o[j] = n[j];
+            if (n[j + 3] > o[j + 3]) o[j + 3] = n[j + 3];
+        }
+        triangles.push_back(k);
+        boxes.push_back(b);
     }
     void Redraw(const std::vector<Triangle3>& drawn)
     {
@@ -812,24 +833,38 @@ struct Drawing {
         *this = Drawing(name, drawn, gives);
         object = drawer;
     }
-    static bool Near(const Corner3d& p, double within, const std::array<double, 6>& b)
+    static bool Near(const Corner3d& p, double within, const std::array<double, 6>& box)
     {
+        const double* b = box.data();
         return p.v[0] >= b[0] - within && p.v[0] <= b[3] + within && p.v[1] >= b[1] - within &&
                p.v[1] <= b[4] + within && p.v[2] >= b[2] - within && p.v[2] <= b[5] + within;
+    }
+    // Whether a box lies within `within` of the upright run of heights from
+    // `low` up to `high` over (x, y).
+    static bool NearRun(const double* b, double x, double y, double low, double high, double within)
+    {
+        return x >= b[0] - within && x <= b[3] + within && y >= b[1] - within && y <= b[4] + within &&
+               high >= b[2] - within && low <= b[5] + within;
     }
     // The distance from the upright run of heights from `low` up to `high`
     // over (x, y) to the drawing, or `beyond` where it is farther.
     double Nearest(double x, double y, double low, double high, double beyond) const
     {
-        const auto near = [&](double within, const std::array<double, 6>& b) {
-            return x >= b[0] - within && x <= b[3] + within && y >= b[1] - within && y <= b[4] + within &&
-                   high >= b[2] - within && low <= b[5] + within;
-        };
         double best = beyond;
-        if (!near(beyond, box)) return best;
-        for (size_t n = 0; n < triangles.size() && best > 0; ++n)
-            if (near(best, boxes[n])) best = std::min(best, DistanceTo(triangles[n], x, y, low, high));
+        if (!NearRun(box.data(), x, y, low, high, beyond)) return best;
+        const size_t count = triangles.size();
+        for (size_t n = 0; n < count && best > 0; ++n)
+            if (NearRun(boxes[n].data(), x, y, low, high, best))
+                best = std::min(best, DistanceTo(triangles[n], x, y, low, high));
         return best;
+    }
+    // Whether the ray from p along an axis can meet the triangle of box b:
+    // the box holds p's other two coordinates and lies on the ray's side.
+    static bool OnTheRay(const double* b, const Corner3d& p, int axis, double sign)
+    {
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        if (p.v[u] < b[u] || p.v[u] > b[u + 3] || p.v[v] < b[v] || p.v[v] > b[v + 3]) return false;
+        return sign > 0 ? b[axis + 3] >= p.v[axis] : b[axis] <= p.v[axis];
     }
     // Whether p lies within the drawing: every way out of it along the axes
     // meets it (its parts are closed, and the faces hidden within others
@@ -839,35 +874,43 @@ struct Drawing {
         if (!Near(p, 0, box)) return false;
         for (int axis = 0; axis < 3; ++axis)
             for (const double sign : {1.0, -1.0}) {
-                const int u = (axis + 1) % 3, v = (axis + 2) % 3;
                 bool met = false;
-                for (size_t n = 0; n < triangles.size() && !met; ++n) {
-                    const auto& b = boxes[n];
-                    // The ray passes the triangle's box, on its way.
-                    if (p.v[u] < b[u] || p.v[u] > b[u + 3] || p.v[v] < b[v] || p.v[v] > b[v + 3]) continue;
-                    if (sign > 0 ? b[axis + 3] < p.v[axis] : b[axis] > p.v[axis]) continue;
-                    met = Meets(triangles[n], p, axis, sign);
-                }
+                for (size_t n = 0; n < triangles.size() && !met; ++n)
+                    met = OnTheRay(boxes[n].data(), p, axis, sign) && Meets(triangles[n], p, axis, sign);
                 if (!met) return false;
             }
         return true;
+    }
+    // Whether the box b could hold a point within `within` of the upright run
+    // over (x, y) from `low` to `high`, or be met by a ray along an axis from
+    // (x, y, low): what the two questions above ask of the drawing.
+    static bool AskedOfAnEye(const std::array<double, 6>& box, double x, double y, double low, double high,
+                             double within)
+    {
+        const double* b = box.data();
+        const Corner3d p{{x, y, low}};
+        return NearRun(b, x, y, low, high, within) || OnTheRay(b, p, 0, 1) || OnTheRay(b, p, 0, -1) ||
+               OnTheRay(b, p, 1, 1) || OnTheRay(b, p, 1, -1) || OnTheRay(b, p, 2, 1) || OnTheRay(b, p, 2, -1);
+    }
+    // Whether the boxes a and b are apart on some axis.
+    static bool Apart(const double* a, const double* b)
+    {
+        return a[0] > b[3] || b[0] > a[3] || a[1] > b[4] || b[1] > a[4] || a[2] > b[5] || b[2] > a[5];
     }
     // Whether the drawing stands between `from` and `to`: a triangle crosses
     // the line between them short of `to`.
     bool Blocks(const Corner3d& from, const Corner3d& to) const
     {
         const Corner3d d = to - from;
-        std::array<double, 6> span{};
-        for (int j = 0; j < 3; ++j)
-            span[j] = std::min(from.v[j], to.v[j]), span[j + 3] = std::max(from.v[j], to.v[j]);
-        const auto apart = [](const std::array<double, 6>& a, const std::array<double, 6>& b) {
-            for (int j = 0; j < 3; ++j)
-                if (a[j] > b[j + 3] || b[j] > a[j + 3]) return true;
-            return false;
-        };
-        if (apart(span, box)) return false;
-        for (size_t n = 0; n < triangles.size(); ++n) {
-            if (apart(span, boxes[n])) continue;
+        double span[6];
+        for (int j = 0; j < 3; ++j) {
+            span[j] = from.v[j] < to.v[j] ? from.v[j] : to.v[j];
+            span[j + 3] = from.v[j] < to.v[j] ? to.v[j] : from.v[j];
+        }
+        if (Apart(span, box.data())) return false;
+        const size_t count = triangles.size();
+        for (size_t n = 0; n < count; ++n) {
+            if (Apart(span, boxes[n].data())) continue;
             const Triangle3d& t = triangles[n];
             const Corner3d e1 = t[1] - t[0], e2 = t[2] - t[0], q = Cross3(d, e2);
             const double det = Dot3(e1, q);
@@ -928,9 +971,20 @@ std::vector<Corner3d> OpeningsOf(const RecordedList& list)
                 const double u = double(a) / steps, v = double(b) / steps, w = 1 - u - v;
                 const double p[3] = {u * k[0].x + v * k[1].x + w * k[2].x, u * k[0].y + v * k[1].y + w * k[2].y,
                                      u * k[0].z + v * k[1].z + w * k[2].z};
-                int c[3];
-                for (int j = 0; j < 3; ++j) c[j] = std::clamp(int(std::floor((p[j] - low[j]) / Cell)), 0, n[j] - 1);
-                wall[index(c[0], c[1], c[2])] = 1;
+                // A point on a voxels' boundary (a flat cap at a round height)
+                // marks the voxels on both sides: marked on one side here and
+                // on the other there by its rounding, a cap left holes under
+                // itself that nothing leads into.
+                int from[3], to[3];
+                for (int j = 0; j < 3; ++j) {
+                    const double f = (p[j] - low[j]) / Cell, at = std::round(f);
+                    const bool onBoundary = std::fabs(f - at) < 1e-4;
+                    from[j] = std::clamp(int(onBoundary ? at - 1 : std::floor(f)), 0, n[j] - 1);
+                    to[j] = std::clamp(int(onBoundary ? at : std::floor(f)), 0, n[j] - 1);
+                }
+                for (int x = from[0]; x <= to[0]; ++x)
+                    for (int y = from[1]; y <= to[1]; ++y)
+                        for (int z = from[2]; z <= to[2]; ++z) wall[index(x, y, z)] = 1;
             }
     }
     // Free voxels reached from the box's border through neighbours by a
@@ -974,12 +1028,13 @@ std::vector<Corner3d> OpeningsOf(const RecordedList& list)
     return openings;
 }
 
-// A model's openings, found once.
-const std::vector<Corner3d>& OpeningsOfModel(const RecordedList* list)
+// A model's openings, found once: its recordings with its textures (the
+// flicker's, the glows') share its shape.
+const std::vector<Corner3d>& OpeningsOfModel(const ModelDraw& m)
 {
-    static std::map<const RecordedList*, std::vector<Corner3d>> found;
-    const auto it = found.find(list);
-    return it != found.end() ? it->second : found.emplace(list, OpeningsOf(*list)).first->second;
+    static std::map<int32_t, std::vector<Corner3d>> found;
+    const auto it = found.find(m.model);
+    return it != found.end() ? it->second : found.emplace(m.model, OpeningsOf(*m.triangles)).first->second;
 }
 
 // Where a player of radius r stands pressed against the body: the points r
@@ -1416,7 +1471,7 @@ double PitchSeeingInto(const Drawing& d, const std::vector<ModelDraw>& draws, in
     double highest = std::numeric_limits<double>::quiet_NaN();
     for (const ModelDraw& m : draws) {
         if (m.model == leftOut) continue;
-        const std::vector<Corner3d>& openings = OpeningsOfModel(m.triangles);
+        const std::vector<Corner3d>& openings = OpeningsOfModel(m);
         // Once one is seen a hundred more, spread over the rest, are looked
         // at for the highest pitch.
         size_t step = 1;
