@@ -1,12 +1,19 @@
 // Loads arbitrary bytes as bytecode: the check must refuse what is malformed,
 // the listing must print what it accepts, and a run of accepted code without
 // backward jumps must end with results or messages, never overreach.
+//
+// The first byte chooses how an error goes: bit 0 clear, as while the
+// debugger evaluates (errors suppressed: the run stops after the erring
+// instruction); set, as in a game another game started (the error ends that
+// game and the run goes on past the instruction, which leaves what its
+// success would). Then a byte of locals, a byte of arguments, and the code.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/base/console.h"
 #include "engine/runtime/error.h"
+#include "engine/runtime/error_report.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/runtime/value_text.h"
 
@@ -24,10 +31,14 @@ bool OnlyForwardJumps(const VMBuffer* b)
         std::memcpy(&w, code + at, 4);
         // 0x36 or 0xF6 jumps as 0xB6 does (the handler is the opcode's low bits).
         if (VM_IsBranch(w) && VM_BranchOffset(w) <= 0) return false;
-        at += 4 + ((w & VM_OPERAND_FOLLOWS) ? VM_OperandSize(VM_Type1(w)) : 0);
+        at += VM_InstructionSize(w);
     }
     return true;
 }
+
+// Reports are made and dropped: a chained game's error returns to the run,
+// as the game's own display would, without the text on standard error.
+void DropReport(const char*, bool) {}
 
 }  // namespace
 
@@ -36,8 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An earlier input's error flags do not carry over.
     ErrorsSuppressed = false;
     ErrorOccurred = false;
+    ChainedGame = false;
     ValueTextVisit = {0, 0, 0};
-    if (size < 2 || size > 4096) return 0;
+    if (size < 3 || size > 4096) return 0;
+    const bool chained = (data[0] & 1) != 0;
+    data += 1;
+    size -= 1;
     char message[256];
     VMBuffer* b = VMBuffer_Create(data + 2, int32_t((size - 2) & ~size_t(3)), data[0] % 8, data[1] % 4, message,
                                   sizeof message);
@@ -45,12 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NullConsole console;
     VM_PrintCode("fuzz", b, &console);
     if (OnlyForwardJumps(b)) {
-        // Suppressed errors stop the run without ending the process.
-        ErrorsSuppressed = true;
+        // Neither mode ends the process on an error.
+        const ErrorReportHook previous = Error_SetReportHook(DropReport);
+        ErrorsSuppressed = !chained;
+        ChainedGame = chained;
         RValue result = Value_Undefined();
         VM_ExecuteCode(b, "fuzz", nullptr, nullptr, &result, 0, nullptr);
         Value_Clear(&result);
         ErrorsSuppressed = false;
+        ChainedGame = false;
+        Error_SetReportHook(previous);
     }
     VMBuffer_Free(b);
     return 0;

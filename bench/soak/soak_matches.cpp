@@ -14,7 +14,12 @@
 // does; a defeat within QuickLossSteps is then counted as a quick loss.
 // A map number (1 to 4) as the sixth argument plays that map only, to soak
 // one room's layout after a change to it ("-" as the fifth keeps the bots).
-//   soak_matches [seconds] [report interval in seconds] [data.win] [most matches] [idle|-] [map]
+// Each match plays from a seed of its own (the seed the game's randomize
+// takes), printed on its line: the first match's seed is the seventh
+// argument, or one from the system when it is "-" or missing, and match n
+// takes that seed + n - 1. A printed seed, with one match and the match's
+// map, plays that match again.
+//   soak_matches [seconds] [report interval in seconds] [data.win] [most matches] [idle|-] [map] [first seed|-]
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -23,6 +28,7 @@
 #include <fstream>
 #include <cmath>
 #include <map>
+#include <random>
 #include <string>
 
 #include "engine/base/memory_manager.h"
@@ -173,6 +179,30 @@ void CatchStop()
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
+// Seeds are kept in 0 .. 2^31 - 1, which the game's 32-bit seed takes as they are.
+constexpr uint32_t SeedMask = 0x7FFFFFFFu;
+
+// The first match's seed: the text given (decimal, 0 .. 2^31 - 1), or one
+// from the system for "-" or none; false for any other text.
+bool FirstSeed(const char* text, uint32_t* seed)
+{
+    if (!text || std::string(text) == "-") {
+        *seed = std::random_device()() & SeedMask;
+        return true;
+    }
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || value > SeedMask) return false;
+    *seed = uint32_t(value);
+    return true;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -183,6 +213,11 @@ int main(int argc, char** argv)
     const int32_t mostMatches = argc > 4 ? std::atoi(argv[4]) : 0;
     const bool idlePlayer = argc > 5 && std::string(argv[5]) == "idle";
     const int32_t onlyMap = argc > 6 ? std::atoi(argv[6]) : 0;
+    uint32_t firstSeed = 0;
+    if (!FirstSeed(argc > 7 ? argv[7] : nullptr, &firstSeed)) {
+        std::fprintf(stderr, "soak: the first seed must be a number from 0 to %u, or \"-\": %s\n", SeedMask, argv[7]);
+        return 2;
+    }
     std::map<int32_t, std::array<int32_t, 3>> perMap;  // matches, stalls, quick losses
     Runner_InstallLayerHooks();
     const Clock::time_point start = Clock::now();
@@ -195,6 +230,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     };
     report("start");
+    std::printf("seeds: the first match plays from seed %u, match n from seed %u + n - 1\n", firstSeed, firstSeed);
+    std::fflush(stdout);
     nextReport = interval;
     int32_t matches = 0;
     int32_t failed = 0;
@@ -203,19 +240,28 @@ int main(int argc, char** argv)
     int64_t totalSteps = 0;
     while (Seconds(start) < limit && !stopped && (mostMatches <= 0 || matches < mostMatches)) {
         const int32_t map = onlyMap >= 1 && onlyMap <= 4 ? onlyMap : 1 + matches % 4;
+        const int32_t seed = int32_t((firstSeed + uint32_t(matches)) & SeedMask);
         ++matches;
+        // How to play this match again, alone.
+        const auto again = [&] {
+            std::printf("  again: SOAK_SEED=%d scripts/soak %s %.0f %.0f 1 %s %d\n", seed, FolderOf(data).c_str(),
+                        limit, interval, idlePlayer ? "idle" : "-", map);
+        };
         const Clock::time_point matchStart = Clock::now();
         // The runner frees the whole game at the end of this scope: the
         // memory read after it is the one that must stay flat.
         {
             MatchRunner runner(data);
+            runner.SetSeed(seed);
             MatchRunner::SetDrawing(false);
             MatchSetup setup;
             setup.map = map;
             if (idlePlayer) setup.bots = 3;
             if (!runner.Start(setup)) {
                 ++failed;
-                std::printf("match %d on map %d did not start: %s\n", matches, map, runner.Error().c_str());
+                std::printf("match %d on map %d from seed %d did not start: %s\n", matches, map, seed,
+                            runner.Error().c_str());
+                again();
                 std::fflush(stdout);
                 continue;
             }
@@ -259,7 +305,7 @@ int main(int argc, char** argv)
                 if (stalled) ++perMap[map][1];
                 if (quickLoss) ++perMap[map][2];
             }
-            std::printf("match %d on map %d%s in %.1f s: %s\n", matches, map,
+            std::printf("match %d on map %d from seed %d%s in %.1f s: %s\n", matches, map, seed,
                         stopped       ? " (stopped by a signal)"
                         : cutByClock ? " (cut short at the end of the soak)"
                         : stalled    ? " (STALLED: no end by the step limit)"
@@ -267,6 +313,7 @@ int main(int argc, char** argv)
                                      : "",
                         Seconds(matchStart), r.Summary().c_str());
             if (stalled) DescribeStall(noted);
+            if (!r.errors.empty() || stalled || quickLoss) again();
             std::fflush(stdout);
         }
         report("after a match");

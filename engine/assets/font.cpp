@@ -211,7 +211,12 @@ void CGlyphCache::Create(int32_t w, int32_t h, FT_FaceRec_* ftFace)
     cellWidth = std::max(0, Pixels(face->size->metrics.max_advance));
     cellHeight = std::max(0, Pixels(face->size->metrics.height));
     ascender = Pixels(face->size->metrics.ascender);
-    int32_t across = (w - 4) / (cellWidth + marginX), down = (h - 4) / (cellHeight + marginY);
+    // A side of 4 pixels or less (0 and negative sides included) has no room
+    // for a cell inside its margins: no cells along it. Counted by the
+    // formula, two negative counts multiplied into cells of a texture that
+    // does not exist, and a side near the most negative integer overflowed.
+    int32_t across = w > 4 ? (w - 4) / (cellWidth + marginX) : 0;
+    int32_t down = h > 4 ? (h - 4) / (cellHeight + marginY) : 0;
     textureId = Texture_CreateBlank(w, h, false, false, 4);
     TextureRecord* record = Texture_Get(textureId);
     BackendTexture* texture = record ? record->texture : nullptr;

@@ -451,15 +451,26 @@ LAYER_BUILTIN(F_InstanceActivateLayer)
     if (!ArgCount(argc, 1, "instance_activate_layer")) return;
     CRoomLayer* layer = TargetLayer(a);
     if (!layer) return;
+    bool activated = false;
     for (CLayerElement* e = layer->elementsTail; e;) {
         CLayerElement* previous = e->previous;
         CInstance* instance = e->kind == LAYER_ELEMENT_INSTANCE ? static_cast<CInstanceElement*>(e)->instance : nullptr;
         if (instance) {
             if (!instance->deactivated) break;
             SetActivation(instance, false);
+            activated = true;
         }
         e = previous;
     }
+    // One the room's list update moved to the deactivated list meanwhile
+    // (another (de)activation came in that step) would stay there, its flag
+    // alone cleared: never stepped, not counted with its object, while it
+    // exists, and a depth or object change then re-linked it from the wrong
+    // list, corrupting both. It is queued as the other built-ins queue theirs,
+    // and the next update takes it back; the others keep their places.
+    if (!activated || !ActiveRoom || Layer_GetTargetRoom() != ActiveRoom) return;
+    for (CInstance* instance = ActiveRoom->deactivatedHead; instance; instance = instance->roomNext)
+        if (!instance->deactivated && instance->layerId == layer->id) DeferredActivationList.AddOnce(instance);
 }
 
 #undef LAYER_BUILTIN

@@ -347,6 +347,12 @@ CLayerElement* CopyElement(const CLayerElement* from)
         if (s->cells && cells) {
             e->cells = static_cast<TileWord*>(KW_ALLOC(cells * sizeof(TileWord)));
             std::memcpy(e->cells, s->cells, cells * sizeof(TileWord));
+        } else if (s->cells && Archive_ContainsPointer(s->cells)) {
+            // An archive map of no cells has none to copy: its copy points at
+            // the same (empty) cell words, never written or freed, so that the
+            // played room's map is one of no cells as its record is, not one
+            // without cells (the built-ins reported it corrupted).
+            e->cells = s->cells;
         }
         to = e;
         break;

@@ -21,15 +21,18 @@ struct BlockPool {
         block->next = head;
         head = block;
     }
+    // The first fill keeps the growth count; each refill doubles it after.
+    void Fill(bool doubles = true)
+    {
+        TileBlock* batch = new TileBlock[size_t(growth)];
+        batches.push_back(batch);
+        for (int32_t i = 0; i < growth; ++i) Push(&batch[i]);
+        made += growth;
+        if (doubles) growth *= 2;
+    }
     TileBlock* Take()
     {
-        if (!head) {
-            TileBlock* batch = new TileBlock[size_t(growth)];
-            batches.push_back(batch);
-            for (int32_t i = 0; i < growth; ++i) Push(&batch[i]);
-            made += growth;
-            growth *= 2;
-        }
+        if (!head) Fill();
         TileBlock* block = head;
         head = block->next;
         block->next = nullptr;
@@ -50,6 +53,8 @@ BlockPool& Blocks()
 }  // namespace
 
 int32_t TileBlock_PoolSize() { return Blocks().made; }
+int32_t TileBlock_PoolGrowth() { return Blocks().growth; }
+void TileBlock_InitPool() { Blocks().Fill(false); }
 
 bool Tilemap_PixelToCell(const CTilemapElement* map, const CRoomLayer* layer, int32_t tileWidth, int32_t tileHeight,
                          float x, float y, int32_t* cellX, int32_t* cellY, bool clamp)

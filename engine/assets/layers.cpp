@@ -334,6 +334,7 @@ void Layer_InitPools()
     TilemapPool().Fill(false);
     ParticlePool().Fill(false);
     TilePool().Fill(false);
+    TileBlock_InitPool();
     delete LayerScriptInstance;
     LayerScriptInstance = nullptr;
     LayerPoolsReady = true;

@@ -305,8 +305,11 @@ void Layer_BuildTileBatch(CRoomData* room, CRoomLayer* layer, CTileBatchElement*
 void TileBlock_ReleaseAll(CTileBatchElement* element);
 // New blocks holding the slots and used counts of another batch's blocks, in order.
 void TileBlock_CopyAll(CTileBatchElement* to, const CTileBatchElement* from);
-// Blocks the block pool has made so far.
+// Blocks the block pool has made so far, and how many its next refill makes.
 int32_t TileBlock_PoolSize();
+int32_t TileBlock_PoolGrowth();
+// Fills the block pool with its first growth count (Layer_InitPools).
+void TileBlock_InitPool();
 
 // ---- Instances on layers -------------------------------------------------------------
 void Layer_AttachInstance(CRoomData* room, CInstance* instance);

@@ -1385,9 +1385,12 @@ int32_t Sprite_CreateFromFile(const char* path, int32_t frames, bool precise, bo
 
 namespace {
 
+// A slot to replace into is given a sprite when it has none. A slot that
+// sprite_delete emptied also lost its name: it stays without one (the
+// replace enters and sets the name the slot has).
 void FillSlot(int32_t index)
 {
-    sprites.Fill(index, NEW_NAME);
+    if (!sprites.items[index]) sprites.items[index] = new CSprite();
 }
 
 }  // namespace
@@ -1399,17 +1402,19 @@ bool Sprite_ReplaceFromFile(int32_t index, const char* path, int32_t frames, boo
     // A file that is not there changes nothing, an empty slot stays empty.
     const bool url = Asset_IsUrl(path);
     if (!url && !Asset_FileFound(path)) return false;
+    // The slot's name is entered again; a slot without one (emptied by
+    // sprite_delete; the built-ins refuse such a slot before this) has none.
     FillSlot(index);
     if (url) {
         Name(index);
-        Names().Insert(sprites.names[index], index);
+        if (sprites.names[index]) Names().Insert(sprites.names[index], index);
         StartAsyncLoad(path, index, frames, precise, removeBackground, smooth, preload, originX, originY);
         return false;
     }
     bool ok = LoadFile(sprites.items[index], path, frames, precise, removeBackground, smooth, originX, originY,
                        !removeBackground);
     Name(index);
-    Names().Insert(sprites.names[index], index);
+    if (sprites.names[index]) Names().Insert(sprites.names[index], index);
     return ok;
 }
 

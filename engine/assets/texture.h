@@ -44,6 +44,9 @@ int32_t Texture_AllocSlot();
 // Format 1 and 2 are the surface formats; the id is handed out even when the
 // device texture could not be made (its handle is then null).
 int32_t Texture_CreateBlank(int32_t width, int32_t height, bool renderTarget, bool depth, int32_t format);
+// A texture id for a device texture made elsewhere: used size and texel
+// size from the size given (one over it, 1 / 0 for a size of 0). Nothing in
+// the engine wraps one now: the built-in font makes its own texture.
 int32_t Texture_WrapHandle(BackendTexture* texture, int32_t width, int32_t height);
 // byteCount = width * height * 4: pixels 0xAARRGGBB; otherwise an encoded image file.
 int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data, int32_t byteCount);

@@ -142,6 +142,9 @@ extern bool AudioNewSystem;
 
 // ---- Start, size and end ---------------------------------------------------------
 void Audio_Init();
+// The frames a fade of the given milliseconds takes at the game's rate (the
+// room's speed, or the clock's in layers mode), at least 1.
+int32_t Audio_FadeFrames(int32_t milliseconds);
 void Audio_CreateSources(int32_t count);
 void Audio_SetChannelCount(int32_t count);
 void Audio_Quit();

@@ -17,18 +17,6 @@ namespace {
 
 bool Off() { return AudioDisabled || !AudioNewSystem; }
 
-int32_t FadeFrames(int32_t milliseconds)
-{
-    int32_t fps = 30;
-    if (LayersMode)
-        fps = static_cast<int32_t>(MainGameClock.GetFPS());
-    else if (ActiveRoom)
-        fps = ActiveRoom->speed;
-    int32_t perFrame = fps > 0 ? 1000 / fps : 0;
-    if (perFrame <= 0) perFrame = 1;
-    const int32_t frames = milliseconds / perFrame;
-    return frames < 1 ? 1 : frames;
-}
 
 void ApplyVoiceGain(CAudioVoice* voice)
 {
@@ -68,6 +56,22 @@ bool AnyVoice(int32_t id, Test test)
 }
 
 }  // namespace
+
+int32_t Audio_FadeFrames(int32_t milliseconds)
+{
+    int32_t fps = 30;
+    if (LayersMode)
+        fps = static_cast<int32_t>(MainGameClock.GetFPS());
+    else if (ActiveRoom)
+        fps = ActiveRoom->speed;
+    // Mend: a rate of 0 (a room of speed 0 from the archive, or in layers
+    // mode a clock of under one frame a second) would divide by zero; it
+    // counts a millisecond a frame, as every rate that gives under one does.
+    int32_t perFrame = fps > 0 ? 1000 / fps : 1;
+    if (perFrame < 1) perFrame = 1;
+    const int32_t frames = milliseconds / perFrame;
+    return frames < 1 ? 1 : frames;
+}
 
 // ---- Pausing ----------------------------------------------------------------------------
 
@@ -183,7 +187,7 @@ const char* Audio_GetName(int32_t id)
 void Audio_SetGain(int32_t id, float gain, int32_t milliseconds)
 {
     if (Off()) return;
-    const int32_t frames = FadeFrames(milliseconds);
+    const int32_t frames = Audio_FadeFrames(milliseconds);
     if (gain < 0) gain = 0;
     if (id < AUDIO_INSTANCE_BASE) {
         CAudioSound* sound = Audio_GetSoundByAnyId(id);

@@ -100,24 +100,11 @@ int32_t AddSlot(int32_t kind, HardwareSound* sound)
     return static_cast<int32_t>(Hardware.size() - 1);
 }
 
-int32_t FadeFrames(int32_t milliseconds)
-{
-    int32_t fps = 30;
-    if (LayersMode)
-        fps = static_cast<int32_t>(MainGameClock.GetFPS());
-    else if (ActiveRoom)
-        fps = ActiveRoom->speed;
-    int32_t perFrame = fps > 0 ? 1000 / fps : 1;
-    if (perFrame < 1) perFrame = 1;
-    const int32_t frames = milliseconds / perFrame;
-    return frames < 1 ? 1 : frames;
-}
-
 void SetVolumeOf(CLegacySound* sound, double volume, int32_t milliseconds)
 {
     const int32_t handle = sound->hardwareIndex;
     if (handle < 0 || handle >= static_cast<int32_t>(Hardware.size())) return;
-    const int32_t frames = FadeFrames(milliseconds);
+    const int32_t frames = Audio_FadeFrames(milliseconds);
     if (Hardware[handle].kind == 1) {
         MusicFadeStep = static_cast<float>((volume - MusicVolume) / frames);
         MusicFadeFrames = frames;
@@ -219,9 +206,16 @@ void Destroy(CLegacySound* sound)
 // first, then the program folder. A file that exists as named but is in
 // neither (named outside both) counts as missing: read into nothing, it would
 // be a sound added with no data, a failed load reported as a success.
+// Whether it exists is asked of the name as every script file name is taken,
+// its "\" as "/" and each part in the case it has on disk: asked raw, a name
+// with "\" or in another case than the file's never existed, and the sound
+// was missing where both readings find it.
 bool ReadSoundFile(const char* path, std::vector<uint8_t>* bytes)
 {
-    if (!path || !*path || !File_Exists(path)) return false;
+    if (!path || !*path) return false;
+    char onDisk[FILE_PATH_CAPACITY];
+    Path_ToOnDisk(onDisk, sizeof onDisk, path);
+    if (!File_Exists(onDisk)) return false;
     uint32_t size = 0;
     char* data = File_ReadFromSaveArea(path, &size);
     if (!data) data = File_ReadFromProgramDir(path, &size);

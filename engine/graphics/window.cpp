@@ -11,6 +11,7 @@
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/os/message_box.h"
 #include "engine/os/window.h"
 #include "engine/world/run_state.h"
 #include "engine/world/step_dispatch.h"
@@ -49,6 +50,9 @@ void KeyDown(const OsEvent& event)
         }
         return;
     }
+    // Mend: a held Alt+Enter switches once. Each of its key repeats (some 30
+    // a second) would switch the display again, each switch a device reset,
+    // and leave it in whichever state the release happened to catch.
     if (key == VK_RETURN && OS_KeyIsDown(VK_MENU) && (GameOptions.flags & GAME_OPTION_ALT_ENTER) &&
         !event.repeat) {
         Window_SetFullscreen(!Window_GetFullscreen());
@@ -183,6 +187,11 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
         RunnerConsole->Print("Failed to create mainwindow\n");
         return;
     }
+    // A window the window system could not make (no display, or SDL
+    // refused it) is a failed creation, said as one; the game still goes on
+    // in the offscreen record, which the headless device draws into.
+    if (OS_WindowIsOffscreen(MainWindow) && !OS_OffscreenRequested())
+        RunnerConsole->Print("Failed to create mainwindow\n");
     OS_WindowGetOuterSize(MainWindow, &WindowOuterWidth, &WindowOuterHeight);
     // The window goes where its frame, title bar and all, is centred on the
     // screen; the frame is known once the window system has made the window.
@@ -356,7 +365,11 @@ void Window_ResizeToPending()
     // so the game's own sizing (holding a window 16:9 of its width) pushed a
     // window the user had sized past the screen's right and bottom edges.
     // The size is held to the screen and the window moved back onto it; the
-    // reset then takes the size as it is.
+    // reset then takes the size as it is. The game sizes through
+    // window_set_size, so every pending size is held so, a script's
+    // window_set_size and window_set_rectangle too: a size past the screen
+    // takes the screen less the frame, and a rectangle reaching past an edge
+    // is moved back onto the screen (as the reset holds a pending size).
     Window_KeepOnScreen(&PendingWidth, &PendingHeight);
     OS_WindowSetClientSize(MainWindow, PendingWidth, PendingHeight);
     Render_SetSize(PendingWidth, PendingHeight);

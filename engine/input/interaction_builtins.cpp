@@ -5,6 +5,7 @@
 #include "engine/input/gamepad.h"
 #include "engine/input/io_state.h"
 #include "engine/os/gamepad_backend.h"
+#include "engine/os/window.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/world/archive.h"
@@ -204,13 +205,18 @@ void F_IoHandle(RValue&, CInstance*, CInstance*, int, RValue*) { Messages_Pump()
 void F_DbClickEnable(RValue&, CInstance*, CInstance*, int, RValue* args) { doubleClickEnabled = VTGB(args, 0) ? 1 : 0; }
 
 // Waiting pumps the messages every 50 ms until the key or the button comes;
-// a close of the window meanwhile takes effect when the game goes on.
+// a close of the window meanwhile takes effect when the game goes on. A
+// close asked for by a signal (SIGTERM, SIGINT) ends the wait too: no key may
+// ever come (a run without a window has none), and the program, deaf to the
+// request, could then only be killed.
+bool WaitEnded(bool inputCame) { return inputCame || OS_CloseSignalled(); }
+
 void F_KeyboardWait(RValue&, CInstance*, CInstance*, int, RValue*)
 {
     IO_SetLastKey(0);
     for (;;) {
         Messages_Pump();
-        if (LiveInput.lastKey != 0) return;
+        if (WaitEnded(LiveInput.lastKey != 0)) return;
         Timing_SleepMicros(50000);
     }
 }
@@ -219,7 +225,7 @@ void F_MouseWait(RValue&, CInstance*, CInstance*, int, RValue*)
 {
     for (;;) {
         Messages_Pump();
-        if (LiveInput.currentMouseButton[0] != 0) return;
+        if (WaitEnded(LiveInput.currentMouseButton[0] != 0)) return;
         Timing_SleepMicros(50000);
     }
 }

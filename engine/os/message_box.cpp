@@ -40,10 +40,15 @@ std::string WithoutCarriageReturns(const char* text)
 
 }  // namespace
 
-bool OS_HasDisplay()
+bool OS_OffscreenRequested()
 {
     const char* offscreen = std::getenv("LAWNSIEGE_OFFSCREEN");
-    if (offscreen && std::strcmp(offscreen, "1") == 0) return false;
+    return offscreen && std::strcmp(offscreen, "1") == 0;
+}
+
+bool OS_HasDisplay()
+{
+    if (OS_OffscreenRequested()) return false;
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);

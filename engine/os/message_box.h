@@ -9,6 +9,9 @@ int OS_ShowMessageBox(const char* caption, const char* text);
 // True when a window can be shown: a display is set in the environment and
 // the offscreen mode (LAWNSIEGE_OFFSCREEN=1) is not asked for.
 bool OS_HasDisplay();
+// True when the offscreen mode is asked for (LAWNSIEGE_OFFSCREEN=1): no
+// window is wanted, so none missing is worth a word.
+bool OS_OffscreenRequested();
 
 // The error dialog's outcome.
 enum OsErrorDialogResult : int {

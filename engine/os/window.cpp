@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -75,6 +76,19 @@ bool StartVideo()
         return false;
     }
     videoStarted = true;
+    // SDL takes a driver that shows nothing when no display named can be
+    // opened: the user who asked for a window is told why there is none.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        std::fprintf(stderr,
+                     "No display could be opened (DISPLAY %s%s, WAYLAND_DISPLAY %s%s); drawing offscreen (SDL's %s "
+                     "driver), with no window\n",
+                     x11 && *x11 ? "is " : "not set", x11 && *x11 ? x11 : "", wayland && *wayland ? "is " : "not set",
+                     wayland && *wayland ? wayland : "", driver);
+    }
     return true;
 }
 
@@ -645,6 +659,15 @@ OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width
 {
     auto* window = new OsWindow{nullptr, width, height, x, y, (flags & OSWIN_FULLSCREEN) != 0, true, 0};
     if (!StartVideo()) {
+        // A user who started the program without a display gets no window
+        // and would otherwise not know why: said once a process. SDL's own
+        // failure was said as it came; the offscreen mode asked for is not.
+        static bool noDisplaySaid = false;
+        if (!OS_OffscreenRequested() && !OS_HasDisplay() && !noDisplaySaid) {
+            std::fprintf(stderr, "No display found (DISPLAY and WAYLAND_DISPLAY are not set); drawing offscreen, "
+                                 "with no window\n");
+            noDisplaySaid = true;
+        }
         OS_CatchCloseSignals();
         return window;
     }

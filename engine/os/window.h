@@ -63,6 +63,8 @@ enum : uint32_t {
 // Creates a window with a client area of width x height at the client
 // position (x, y); offscreen when no display is available. Offscreen, SIGINT
 // and SIGTERM then come as a close event, as SDL gives them with a display.
+// Unless the offscreen mode was asked for, a window that cannot be shown is
+// said on standard error, with the reason, once a process.
 OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags);
 void OS_WindowDestroy(OsWindow* window);
 bool OS_WindowIsOffscreen(const OsWindow* window);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/base/console.h"
@@ -45,7 +46,11 @@ void Init(Particle& p, const CParticleType& t, int32_t type, float x, float y)
     p.speed = Particle_RandomRange(t.speed.min, t.speed.max, PS_DISTR_LINEAR);
     p.direction = Particle_RandomRange(t.direction.min, t.direction.max, PS_DISTR_LINEAR);
     p.orientation = Particle_RandomRange(t.orientation.min, t.orientation.max, PS_DISTR_LINEAR);
-    p.life = int32_t(Particle_RandomRange(float(t.lifeMin), float(t.lifeMax), PS_DISTR_LINEAR));
+    // A draw near the largest life rounds, in single precision, to 2^31,
+    // which no life holds (the conversion is undefined, and gave the most
+    // negative life: the particle died at once): it is the largest life.
+    const float life = Particle_RandomRange(float(t.lifeMin), float(t.lifeMax), PS_DISTR_LINEAR);
+    p.life = life < 2147483648.0f ? int32_t(life) : INT32_MAX;
     p.age = 0;
     Particle_UpdateColour(&p);
     p.alpha = t.alpha1;
@@ -88,69 +93,193 @@ int32_t SpawnCount(int32_t n)
 // The expected number of particles a spawn setting makes: n, or 1 in |n|.
 double ExpectedSpawns(int32_t n) { return n >= 0 ? double(n) : 1.0 / -double(n); }
 
-// Where a particle spawned in this pass came from: its type, the link of the
-// particle that spawned it (-1 for one from before the pass), how many
-// particles of its type that one was expected to make, and whether it made
-// them by dying (else by stepping).
+// What a particle of the type made in this pass does at its first ageing:
+// its life is the truncated draw in [minimum, maximum] (the minimum alone when
+// the range is empty; the maximum itself only by rounding), and it dies when
+// that life is 1 or less, that is when the draw is below 2. Whether it can
+// die, whether it can live on, and the chance that it dies.
+struct FreshFate {
+    bool canDie, canLive;
+    double dies;
+};
+
+FreshFate FreshFateOf(const CParticleType& t)
+{
+    const double low = float(t.lifeMin), high = float(t.lifeMax);
+    if (!(high > low)) return {low < 2.0, low >= 2.0, low < 2.0 ? 1.0 : 0.0};
+    return {low < 2.0, high >= 2.0, std::clamp((2.0 - low) / (high - low), 0.0, 1.0)};
+}
+
+// Where a particle spawned in this pass came from: its type, and the link of
+// the particle that spawned it (-1 for one from before the pass).
 struct SpawnLink {
     int32_t type;
     int32_t parent;
-    double expected;
-    bool death;
+};
+
+// The spawn chains of one pass that cannot be relied on to end. A particle
+// made in the pass makes, on average, so many particles of its death type
+// (when it dies at its first ageing) and of its step type (when it lives on);
+// types that can spawn each other round a cycle form a round. A round that
+// makes, per particle, at least one particle of its types on average (the
+// spectral radius of its mean matrix is 1 or more, or within a billionth of
+// it) goes round for ever: every particle makes one more whatever it draws
+// (lives of 1, certain spawns), or the number grows without bound with a
+// chance that never vanishes, or (at exactly 1 on average, by chance) it ends
+// only after a number of rounds with no finite mean. Below 1 the chain ends by
+// itself, carried by chance or by drawn lives, and is followed.
+class EndlessRounds {
+public:
+    // True when the type's round, worked out from the types as they are now,
+    // does not end by itself.
+    bool Endless(int32_t type)
+    {
+        Work(type);
+        return endless[size_t(roundOf[size_t(type)])] != 0;
+    }
+    // True when the other type belongs to the type's round (worked out above).
+    bool SameRound(int32_t type, int32_t other) const
+    {
+        return other >= 0 && size_t(other) < roundOf.size() && roundOf[size_t(other)] == roundOf[size_t(type)];
+    }
+
+private:
+    struct Edge {
+        int32_t to;
+        double mean;
+    };
+    // The types a particle of this type made in the pass can spawn, and how
+    // many on average (a spawn only rounding allows counts as none).
+    static int32_t Edges(int32_t type, Edge out[2])
+    {
+        const CParticleType* t = ParticleType_Get(type);
+        int32_t n = 0;
+        if (!t) return n;
+        const FreshFate fate = FreshFateOf(*t);
+        if (fate.canDie && t->deathNumber != 0 && ParticleType_Get(t->deathType))
+            out[n++] = {t->deathType, fate.dies * ExpectedSpawns(t->deathNumber)};
+        if (fate.canLive && t->stepNumber != 0 && t->stepType != type && ParticleType_Get(t->stepType))
+            out[n++] = {t->stepType, (1.0 - fate.dies) * ExpectedSpawns(t->stepNumber)};
+        return n;
+    }
+    void Work(int32_t type)
+    {
+        if (roundOf.empty()) roundOf.assign(size_t(ParticleType_TableLength()), -1);
+        if (roundOf[size_t(type)] >= 0) return;
+        // The types reached from this one, then those among them that reach it back.
+        std::vector<int32_t> reached{type};
+        std::vector<uint8_t> seen(roundOf.size(), 0), member(roundOf.size(), 0);
+        seen[size_t(type)] = 1;
+        for (size_t i = 0; i < reached.size(); ++i) {
+            Edge out[2];
+            for (int32_t e = 0, n = Edges(reached[i], out); e < n; ++e)
+                if (!seen[size_t(out[e].to)]) {
+                    seen[size_t(out[e].to)] = 1;
+                    reached.push_back(out[e].to);
+                }
+        }
+        member[size_t(type)] = 1;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (int32_t r : reached) {
+                if (member[size_t(r)]) continue;
+                Edge out[2];
+                for (int32_t e = 0, n = Edges(r, out); e < n; ++e)
+                    if (member[size_t(out[e].to)]) {
+                        member[size_t(r)] = 1;
+                        grew = true;
+                        break;
+                    }
+            }
+        }
+        std::vector<int32_t> round;
+        std::vector<size_t> place(roundOf.size(), 0);
+        for (int32_t r : reached)
+            if (member[size_t(r)]) {
+                place[size_t(r)] = round.size();
+                round.push_back(r);
+                roundOf[size_t(r)] = int32_t(endless.size());
+            }
+        // I - M, with M the mean matrix, is reduced without exchanging rows:
+        // every pivot stays positive exactly when the radius is below 1.
+        const size_t k = round.size();
+        std::vector<double> a(k * k, 0.0);
+        for (size_t i = 0; i < k; ++i) {
+            a[i * k + i] = 1.0;
+            Edge out[2];
+            for (int32_t e = 0, n = Edges(round[i], out); e < n; ++e)
+                if (member[size_t(out[e].to)]) a[i * k + place[size_t(out[e].to)]] -= out[e].mean;
+        }
+        bool goesOn = false;
+        for (size_t p = 0; p < k; ++p) {
+            const double pivot = a[p * k + p];
+            if (!(pivot > 1e-9)) {
+                goesOn = true;
+                break;
+            }
+            for (size_t i = p + 1; i < k; ++i) {
+                const double f = a[i * k + p] / pivot;
+                if (f == 0.0) continue;
+                for (size_t j = p; j < k; ++j) a[i * k + j] -= f * a[p * k + j];
+            }
+        }
+        endless.push_back(goesOn ? 1 : 0);
+    }
+
+    std::vector<int32_t> roundOf;  // per type: its round, -1 not worked out yet
+    std::vector<uint8_t> endless;  // per round
 };
 
 // True when the particle, visited now, would make particles: it dies at its
 // next age and has death particles of a type that exists, or it lives on and
-// steps out particles of another type that exists (chance ones count).
-bool WouldSpawn(const Particle& p)
+// steps out particles of another type that exists (chance ones count). The
+// type they would be is set in into.
+bool WouldSpawn(const Particle& p, int32_t* into)
 {
     const CParticleType* t = ParticleType_Get(p.type);
     if (!t) return false;
-    if (p.age + 1 >= p.life) return t->deathNumber != 0 && ParticleType_Get(t->deathType);
+    if (p.age + 1 >= p.life) {
+        *into = t->deathType;
+        return t->deathNumber != 0 && ParticleType_Get(t->deathType);
+    }
+    *into = t->stepType;
     return t->stepNumber != 0 && t->stepType != p.type && ParticleType_Get(t->stepType);
 }
 
-// True when the spawned particle, visited now, would only go round its chain
-// once more: the chain has come back to its type with at least as many
-// particles of it expected as there were before, and the particle would make
-// what that earlier one made to start the round (its death particles, or its
-// step particles). Every further round would make as many again, and the
-// pass would never end (two types stepping into each other, a life-1 type
-// dying into itself). A chain with fewer expected (one carried by chance)
-// ends by itself and is followed, and so is one whose particle now makes
-// something else (it steps where the earlier one died): that starts no round.
-bool GoesRoundAgain(const std::vector<SpawnLink>& links, int32_t link, const Particle& p)
+// True when the spawned particle, visited now, would take its chain round
+// again: it has come back to its type in this pass, its round does not end by
+// itself (above), and it would make particles of that round. A chain that
+// ends by itself is followed, and so is a particle that makes nothing or
+// makes particles outside its round: that goes round no more.
+bool GoesRoundAgain(const std::vector<SpawnLink>& links, int32_t link, const Particle& p, EndlessRounds& rounds)
 {
-    if (!WouldSpawn(p)) return false;
-    const bool diesNow = p.age + 1 >= p.life;
-    const SpawnLink& l = links[size_t(link)];
-    double expected = l.expected;
-    for (int32_t child = link, a = l.parent; a >= 0; child = a, a = links[size_t(a)].parent) {
-        if (links[size_t(a)].type == l.type && expected >= 1.0 && links[size_t(child)].death == diesNow) return true;
-        expected *= links[size_t(a)].expected;
-    }
-    return false;
+    int32_t into = -1;
+    if (!WouldSpawn(p, &into)) return false;
+    bool back = false;
+    for (int32_t a = links[size_t(link)].parent; a >= 0 && !back; a = links[size_t(a)].parent)
+        back = links[size_t(a)].type == p.type;
+    return back && rounds.Endless(p.type) && rounds.SameRound(p.type, into);
 }
 
 void AgeAndSpawn(int32_t system, CParticleSystem& s)
 {
     // Particles spawned in this pass are aged in it and may spawn too. A
-    // particle that would only go round its chain once more (above) is not
-    // visited in this pass and waits, at age 0, for the next one. (A mend:
-    // the pass would otherwise never end, or multiply the particles without
-    // bound.) One that makes nothing, or something that starts no round,
-    // ends the chain itself and is aged as any other.
+    // particle that would take a chain that does not end by itself round
+    // again (above) is not visited in this pass and waits, at age 0, for the
+    // next one. (A mend: the pass would otherwise never end, or multiply the
+    // particles without bound.) Any other ends its chain itself or goes on
+    // in one that ends, and is aged as any other.
     const size_t before = s.particles.size();
     std::vector<SpawnLink> links;
     std::vector<int32_t> linkOf;  // per particle spawned in this pass
-    auto spawn = [&](size_t i, int32_t parentType, bool death, int32_t type, int32_t setting, int32_t n, float x,
-                     float y) {
+    EndlessRounds rounds;
+    auto spawn = [&](size_t i, int32_t parentType, int32_t type, int32_t n, float x, float y) {
         int32_t parent = i >= before ? linkOf[i - before] : -1;
         if (parent < 0) {
-            links.push_back({parentType, -1, 1.0, false});
+            links.push_back({parentType, -1});
             parent = int32_t(links.size() - 1);
         }
-        links.push_back({type, parent, ExpectedSpawns(setting), death});
+        links.push_back({type, parent});
         ParticleSystem_CreateParticles(system, x, y, type, n);
         linkOf.resize(s.particles.size() - before, int32_t(links.size() - 1));
     };
@@ -159,7 +288,7 @@ void AgeAndSpawn(int32_t system, CParticleSystem& s)
     size_t leadingDeaths = 0, firstOtherDeath = 0;
     bool otherDeaths = false;
     for (size_t i = 0; i < s.particles.size(); ++i) {
-        if (i >= before && GoesRoundAgain(links, linkOf[i - before], s.particles[i])) continue;
+        if (i >= before && GoesRoundAgain(links, linkOf[i - before], s.particles[i], rounds)) continue;
         Particle& p = s.particles[i];
         ++p.age;
         const CParticleType* t = ParticleType_Get(p.type);
@@ -174,7 +303,7 @@ void AgeAndSpawn(int32_t system, CParticleSystem& s)
                 firstOtherDeath = i;
             }
             if (!t) continue;
-            if (int32_t n = SpawnCount(t->deathNumber); n > 0) spawn(i, type, true, t->deathType, t->deathNumber, n, x, y);
+            if (int32_t n = SpawnCount(t->deathNumber); n > 0) spawn(i, type, t->deathType, n, x, y);
             continue;
         }
         if (!t) continue;
@@ -183,7 +312,7 @@ void AgeAndSpawn(int32_t system, CParticleSystem& s)
         if (t->stepType == type)
             Error_ReportRuntime("Error: a particle cannot spawn another of the same type", false);
         else
-            spawn(i, type, false, t->stepType, t->stepNumber, n, x, y);
+            spawn(i, type, t->stepType, n, x, y);
     }
     ParticleList& list = s.particles;
     list.drop_front(leadingDeaths);

@@ -1,5 +1,6 @@
 #include "engine/physics/physics_builtins.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -148,12 +149,9 @@ void FixtureSetBox(RValue&, CInstance*, CInstance*, int, RValue* a)
     if (!w) return;
     // A negative half extent is taken by its size: Box2D would build the box
     // inside out (clockwise), with a negative area and mass.
+    // A box of no area is taken: Box2D checks its area only in the mass of
+    // a dynamic body (PhysicsFixture_SetBox).
     const float hw = std::fabs(VTGF(a, 1) * w->pixelToMetre), hh = std::fabs(VTGF(a, 2) * w->pixelToMetre);
-    // A box without area has no mass to give Box2D.
-    if (!(hw > b2_linearSlop * 0.5f && hh > b2_linearSlop * 0.5f)) {
-        Report("physics_fixture_set_box_shape: the box has no area");
-        return;
-    }
     PhysicsFixture_SetBox(f, hw, hh);
 }
 
@@ -376,6 +374,20 @@ void JointRevolute(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
     Made(r, PhysicsJoint_Create(w, d));
 }
 
+// Box2D makes a prismatic joint's axis a unit axis by its length, whose sum
+// of squares overflows for an axis longer than about 1.8e19 (a value beyond a
+// float is infinite): the axis then becomes a zero axis, or one of no number
+// that sends both bodies to no position. Such an axis is brought down to a
+// length Box2D can take first, its direction kept; any other goes as given.
+b2Vec2 PrismaticAxis(float x, float y)
+{
+    if (std::isfinite(x * x + y * y)) return b2Vec2(x, y);
+    if (std::isinf(x) || std::isinf(y))
+        return b2Vec2(std::isinf(x) ? std::copysign(1.0f, x) : 0.0f, std::isinf(y) ? std::copysign(1.0f, y) : 0.0f);
+    const float longest = std::max(std::fabs(x), std::fabs(y));
+    return b2Vec2(x / longest, y / longest);
+}
+
 void JointPrismatic(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
 {
     Real(r, -1);
@@ -385,7 +397,7 @@ void JointPrismatic(RValue& r, CInstance* self, CInstance* other, int, RValue* a
     b2PrismaticJointDef d;
     // The axis as given: the joint makes it a unit axis itself (a zero axis
     // stays zero and so holds the bodies' turn but not their offset).
-    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), b2Vec2(VTGF(a, 4), VTGF(a, 5)));
+    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), PrismaticAxis(VTGF(a, 4), VTGF(a, 5)));
     const float lower = VTGF(a, 6) * w->pixelToMetre, upper = VTGF(a, 7) * w->pixelToMetre;
     // Box2D as built here ends the program on its check that the lower limit
     // is not above the upper one: the joint is made with limits that pass it

@@ -153,6 +153,58 @@ public:
     }
 };
 
+// A box. Box2D takes a box of no area (a side of 0, or too small for its
+// sums) on a body of any kind, and uses it as any other shape; only the mass
+// of a dynamic body, which it sums from its fixtures of some density, divides
+// by the box's area, after checking that it is not too small. The Box2D built
+// here ends the program on that check, where it would report it and go on
+// with a centre of no number. The check is reported as Box2D reports it, each
+// time Box2D sums the mass, and the box then gives the mass of its area
+// (none, for no area) at its own centre, without the division.
+class BoxShape final : public b2PolygonShape {
+public:
+    b2Shape* Clone(b2BlockAllocator* allocator) const override
+    {
+        return new (allocator->Allocate(sizeof(b2PolygonShape))) BoxShape(*this);
+    }
+    void ComputeMass(b2MassData* massData, float density) const override
+    {
+        const bool hasArea = MassOf(massData, density);
+        PhysicsAssertHook(hasArea, L"area > b2_epsilon");
+    }
+    // The mass as above, unreported; false when Box2D's check fails.
+    bool MassOf(b2MassData* massData, float density) const
+    {
+        // Box2D's area, summed as it sums it: triangles from the first corner.
+        const b2Vec2 s = m_vertices[0];
+        float area = 0.0f, I = 0.0f;
+        for (int32 i = 0; i < m_count; ++i) {
+            const b2Vec2 e1 = m_vertices[i] - s;
+            const b2Vec2 e2 = (i + 1 < m_count ? m_vertices[i + 1] : m_vertices[0]) - s;
+            const float D = b2Cross(e1, e2);
+            area += 0.5f * D;
+            const float intx2 = e1.x * e1.x + e2.x * e1.x + e2.x * e2.x;
+            const float inty2 = e1.y * e1.y + e2.y * e1.y + e2.y * e2.y;
+            I += (0.25f * (1.0f / 3.0f) * D) * (intx2 + inty2);
+        }
+        if (area > b2_epsilon) {
+            b2PolygonShape::ComputeMass(massData, density);
+            return true;
+        }
+        // A box of infinite sides (a size beyond a float) has an area of no
+        // number: it weighs nothing, as one of no area.
+        const bool summed = std::isfinite(area) && std::isfinite(I);
+        massData->mass = summed ? density * area : 0.0f;
+        massData->center = m_centroid;
+        const b2Vec2 fromCorner = m_centroid - s;
+        massData->I = summed ? density * I + massData->mass * (b2Dot(m_centroid, m_centroid) -
+                                                               b2Dot(fromCorner, fromCorner))
+                             : 0.0f;
+        return false;
+    }
+};
+static_assert(sizeof(BoxShape) == sizeof(b2PolygonShape), "Box2D frees a polygon's copy by the polygon's size");
+
 }  // namespace
 
 CPhysicsFixture* PhysicsFixture_Create()
@@ -202,12 +254,18 @@ void PhysicsFixture_SetCircle(CPhysicsFixture* f, float radius)
 
 void PhysicsFixture_SetBox(CPhysicsFixture* f, float halfWidth, float halfHeight)
 {
-    auto* box = new b2PolygonShape();
+    auto* box = new BoxShape();
     box->SetAsBox(halfWidth, halfHeight);
     ReplaceShape(f, FixtureShape::BOX, box);
     f->points.clear();
     f->points.shrink_to_fit();
     f->pointCapacity = 0;
+}
+
+void PhysicsShape_ComputeMassUnreported(const b2Shape* shape, b2MassData* massData, float density)
+{
+    if (const auto* box = dynamic_cast<const BoxShape*>(shape)) box->MassOf(massData, density);
+    else shape->ComputeMass(massData, density);
 }
 
 void PhysicsFixture_SetEdge(CPhysicsFixture* f, float x1, float y1, float x2, float y2)

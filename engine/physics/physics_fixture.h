@@ -38,6 +38,9 @@ void PhysicsFixture_FreeAll();
 
 void PhysicsFixture_SetCircle(CPhysicsFixture* fixture, float radius);
 void PhysicsFixture_SetBox(CPhysicsFixture* fixture, float halfWidth, float halfHeight);
+// The mass Box2D gives a shape, its checks unreported: for sums made before
+// Box2D's own, which report them.
+void PhysicsShape_ComputeMassUnreported(const b2Shape* shape, b2MassData* massData, float density);
 void PhysicsFixture_SetEdge(CPhysicsFixture* fixture, float x1, float y1, float x2, float y2);
 void PhysicsFixture_SetPolygon(CPhysicsFixture* fixture);
 void PhysicsFixture_SetChain(CPhysicsFixture* fixture, bool loop);

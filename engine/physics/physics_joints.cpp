@@ -186,6 +186,23 @@ bool PhysicsJoint_Delete(int32_t id)
 {
     auto it = Joints.find(id);
     if (it == Joints.end()) return false;
+    // A gear turns with two joints and reads the first body of each as it
+    // steps, and Box2D leaves it to its user to destroy a gear before either
+    // joint: a gear left behind its joint keeps reading that body, which
+    // nothing then ties to the gear, and steps on freed memory once it goes
+    // (its instance ends, or changes object). The gears of a joint go first.
+    if (const b2JointType type = it->second->joint.joint->GetType();
+        type == e_revoluteJoint || type == e_prismaticJoint) {
+        const b2Joint* turned = it->second->joint.joint;
+        std::vector<int32_t> gears;
+        for (const auto& [gearId, gear] : Joints)
+            if (gear->joint.joint->GetType() == e_gearJoint) {
+                auto* g = static_cast<b2GearJoint*>(gear->joint.joint);
+                if (g->GetJoint1() == turned || g->GetJoint2() == turned) gears.push_back(gearId);
+            }
+        for (int32_t gearId : gears) PhysicsJoint_Delete(gearId);
+        it = Joints.find(id);
+    }
     JointRecord* record = it->second;
     Joints.erase(it);
     b2Joint* joint = record->joint.joint;

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/physics/physics_fixture.h"
 #include "engine/physics/physics_world.h"
 
 namespace {
@@ -40,7 +41,7 @@ MassReckoning ReckonMass(const b2Body* body, bool fixedRotation, const b2Fixture
     const auto add = [&](const b2Shape* shape, float density) {
         if (density == 0.0f) return;
         b2MassData d;
-        shape->ComputeMass(&d, density);
+        PhysicsShape_ComputeMassUnreported(shape, &d, density);
         m.data.mass += d.mass;
         m.data.center += d.mass * d.center;
         m.data.I += d.I;

@@ -52,6 +52,10 @@ bool Value_VisitSaved(V& v, typename V::Item root)
     for (;;) {
         const int32_t kind = v.Kind(item);
         if (!v.Ok()) return false;
+        // Mend: the payload follows by the low 24 bits, tag bits set aside.
+        // A value the JSON decoder tagged (a nested map's or list's id) is
+        // written with its payload; ending it at the tagged kind word would
+        // read that payload as the next value, and the rest of the save wrong.
         switch (uint32_t(kind) & KIND_MASK) {
         case VALUE_REAL:
         case VALUE_BOOL:

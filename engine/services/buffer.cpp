@@ -698,8 +698,12 @@ int32_t Buffer_CopyMemoryIn(Buffer* buffer, const uint8_t* source, int32_t sourc
         if (end > MaxBufferSize) return -1;
         if (end > buffer->size && !buffer->Resize(int32_t(end))) return -1;
     }
-    if (r.count <= 0) return r.destinationOffset;
-    const int32_t end = CopyPieces(buffer->data, buffer->size, source, sourceLength, r);
+    // A copy of no bytes writes nothing; a plain one still counts its offset
+    // as written up to, as one of some bytes counts its end. A wrapping one
+    // counts only the pieces it wrote: none.
+    if (r.count <= 0 && r.destinationWraps) return r.destinationOffset;
+    const int32_t end =
+        r.count > 0 ? CopyPieces(buffer->data, buffer->size, source, sourceLength, r) : r.destinationOffset;
     // The copy has written up to its end, or to the buffer's end when it wrapped.
     const int64_t used = std::max<int64_t>(int64_t(r.destinationOffset) + r.count, buffer->usedSize);
     buffer->usedSize = int32_t(std::min<int64_t>(used, buffer->size));

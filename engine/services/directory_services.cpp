@@ -303,7 +303,13 @@ int32_t File_GetAttributes(const char* path)
     struct stat st;
     if (stat(path, &st) != 0) return 0;
     int32_t bits = 0;
-    if (S_ISDIR(st.st_mode)) bits |= FILE_ATTR_DIRECTORY;
+    // Windows marks a file for the next backup whenever it is created or
+    // changed, and only a backup takes the mark off: a file here carries it
+    // as one on Windows does. Folders are not marked.
+    if (S_ISDIR(st.st_mode))
+        bits |= FILE_ATTR_DIRECTORY;
+    else
+        bits |= FILE_ATTR_ARCHIVE;
     // Read-only is the file's own mark, whoever asks (root may write
     // anything): its owner may not write it.
     if ((st.st_mode & S_IWUSR) == 0) bits |= FILE_ATTR_READONLY;

@@ -408,13 +408,22 @@ void CDS_CellGrid::Sort(int32_t column, int32_t direction)
 
 void CDS_CellGrid::Shuffle()
 {
-    // A grid of negative width and height has no cells, but 8 x width x
-    // height is positive: its draws are made all the same, and it swaps none.
-    int64_t n = int64_t(width) * int64_t(height) * 8;
-    for (; n > 0; --n) {
+    // 8 x width x height rounds of four draws. The count is held in 128 bits:
+    // 8 x -2^31 x -2^31 is past every 64-bit integer.
+    const __int128 rounds = __int128(int64_t(width) * int64_t(height)) * 8;
+    if (rounds <= 0) return;
+    if (!cells) {
+        // A grid of negative width and height has no cells, yet a positive
+        // count of rounds: drawn one by one they swap nothing and held the
+        // game for minutes or for ever. The generator is moved past their
+        // draws at once, so later numbers are the ones those rounds leave.
+        Random_Advance(static_cast<unsigned __int128>(rounds) * 4);
+        return;
+    }
+    for (__int128 n = rounds; n > 0; --n) {
         uint32_t x1 = Random_Int(width), x2 = Random_Int(width);
         uint32_t y1 = Random_Int(height), y2 = Random_Int(height);
-        if ((x1 == x2 && y1 == y2) || !cells) continue;
+        if (x1 == x2 && y1 == y2) continue;
         RValue temp = Value_Undefined();
         Value_Assign(&temp, Cell(int32_t(x1), int32_t(y1)));
         SetCell(int32_t(x1), int32_t(y1), Cell(int32_t(x2), int32_t(y2)));

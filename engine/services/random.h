@@ -11,6 +11,9 @@ int32_t Random_SetSeed(int32_t seed);
 uint32_t Random_GetSeed();
 // One WELL512a step.
 uint32_t Random_Next();
+// Leaves the generator as `count` calls of Random_Next would, in time that
+// grows with the number of the count's bits, not with the count.
+void Random_Advance(unsigned __int128 count);
 // A draw scaled into [0, x) for positive x.
 double Random_Real(double x);
 // A draw in 0 .. |n| - 1; n must not be 0 (0 returns 0).

@@ -189,15 +189,15 @@ void FreeText(char*& text)
 }
 
 // The container check of any buffer (not only the loaded archive).
-// The FORM tag and its length against the file's: the first 8 bytes only.
-// An archive whose FORM length is not its own is refused with the reason,
-// where a walk that read nothing would start a game without any data and
-// report that as success.
+// The FORM length against the file's: the first 8 bytes only. The tag itself
+// is not read: a container whose length is its own is walked whatever its
+// first four bytes say. An archive whose FORM length is not its own is
+// refused with the reason, where a walk that read nothing would start a game
+// without any data and report that as success.
 bool CheckContainerStart(const uint8_t* data, uint64_t length)
 {
     if (length == 0 || !data) return Archive_Fault("the file is empty");
     if (length < 8) return Archive_Fault("the file is too short for an archive header (%u bytes)", uint32_t(length));
-    if (std::memcmp(data, "FORM", 4) != 0) return Archive_Fault("not an asset archive (no FORM tag)");
     uint32_t formLength = Archive_U32(data + 4);
     if (uint64_t(formLength) + 8 != length)
         return Archive_Fault("FORM length %u does not match the file size %llu (expected %llu)", formLength,

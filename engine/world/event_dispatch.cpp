@@ -18,6 +18,8 @@ int32_t PerformEventDepth = 0;
 
 namespace {
 
+// A negative type has no row (it would index before the first): see
+// Object_FindEventHandler.
 CEvent* OwnHandler(CObjectDef* object, int32_t type, int32_t subtype)
 {
     if (type < 0 || type >= EVENT_TYPE_COUNT || subtype < 0) return nullptr;
@@ -91,7 +93,8 @@ CEvent* Object_FindEventHandler(int32_t objectIndex, int32_t type, int32_t subty
     // No table holds such an event: a script asking one of an object for it
     // (event_perform with a negative subtype, say) is stopped as every event
     // lookup in an object's table is. An index that names no object has no
-    // table to ask, and finds nothing quietly.
+    // table to ask, and finds nothing quietly. Mend: a negative type is
+    // stopped as a type above 13 is; it would index before the first row.
     if (type < 0 || type >= EVENT_TYPE_COUNT || subtype < 0) {
         if (Object_Get(objectIndex)) Error_ReportRuntime("Invalid event argument", true);
         if (found) *found = where;

@@ -441,13 +441,16 @@ void CInstance::ApplyObjectChange()
 {
     if (previousObject) Object_RemoveInstance(previousObject, this);
     previousObject = nullptr;
-    // A deactivated instance belongs to no object list until it is activated.
-    if (object && !deactivated) Object_AddInstance(object, this);
-    // Re-sorted only when the room's list holds it: put in, a placeholder
-    // instance would be walked with the room's instances and deleted with
-    // the room while the layer or camera code that made it still holds it.
-    if (!deactivated && ActiveRoom && RoomInstances_Unlink(ActiveRoom, this))
-        RoomInstances_InsertByDepth(ActiveRoom, this);
+    // Only an instance the room's list holds is re-sorted into it and joins
+    // its new object's lists (a deactivated one belongs to no object list
+    // until it is activated). Put in the room's list, a placeholder instance
+    // of the layer or camera scripts would be walked with the room's
+    // instances and deleted with the room while the code that made it still
+    // holds it; put in the object's lists, it was counted, found and run by
+    // with as an instance of that object (id 0) that no room holds.
+    const bool held = !deactivated && ActiveRoom && RoomInstances_Unlink(ActiveRoom, this);
+    if (object && held) Object_AddInstance(object, this);
+    if (held) RoomInstances_InsertByDepth(ActiveRoom, this);
 }
 
 void CInstance::CreatePhysicsBody(CRoomData* room)

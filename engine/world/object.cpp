@@ -34,6 +34,8 @@ Hash<CObjectDef>* objectTable = nullptr;
 // objects may still point at them: kept until the table itself is freed.
 std::vector<CObjectDef*> retiredObjects;
 
+// Mend: a negative type is refused as a type above 13 is: the type indexes
+// the object's rows, and a negative one would read before the first.
 bool ValidEventArguments(int type, int subtype)
 {
     if (type < 0 || type >= EVENT_TYPE_COUNT || subtype < 0) {

@@ -214,7 +214,10 @@ int Code_Variable_Define(const char* name, int scope, int slot)
         GlobalNameTable.SetAt(slot, name);
     else if (scope == VARIABLE_SCOPE_SELF)
         InstanceNameTable.SetAt(slot, name);
-    return VARIABLE_ID_USER_BASE + slot;
+    // The sum wraps as 32-bit arithmetic does: a slot an archive gives near
+    // the largest integer makes a negative id, a variable not found (summed
+    // as a signed int it overflowed, which is undefined).
+    return int(uint32_t(VARIABLE_ID_USER_BASE) + uint32_t(slot));
 }
 
 int Code_Variable_FindInstanceSlot(const char* name) { return FindSlot(InstanceNameTable, name); }

@@ -325,6 +325,11 @@ RValue* VTObjectBase::GetOrAddMember(const char* name)
 {
     int slot = Code_Variable_SlotFor(this, name);
     if (slot >= 0 && slot < slotCount) return GetSlotRef(slot);
+    // Mend: the list of named members is made when the first one is added.
+    // Outside script-object mode an object has none, yet members are added
+    // there too (a global named past the global object's slots by
+    // variable_global_set, a built-in's function object): they would go to a
+    // list that is not there.
     if (!members) members = new CVariableList();
     // A loaded member, kept under the variable's id, is this variable too.
     VariableNode* node = members->FindVariable(name);
@@ -477,6 +482,10 @@ VTObjectBase* VTObjectBase_Acquire(int32_t n, uint32_t kind, bool allocateSlots)
     }
     if (allocateSlots && !object->slots && n > 0) {
         object->slots = static_cast<RValue*>(MemoryManager_AllocBlock(sizeof(RValue) * size_t(n), __FILE__, __LINE__, true));
+        // Mend: the capacity is the array's. A recycled object that had a
+        // larger capacity and no array kept it over these n cells, and a
+        // later acquisition of up to that capacity took the short array as
+        // large enough and used the cells past its end.
         object->slotCapacity = n;
         SetCellKinds(object, n, kind);
     }

@@ -14,6 +14,7 @@
 #include "engine/assets/layer_services.h"
 #include "engine/assets/layers.h"
 #include "engine/base/console.h"
+#include "engine/builtins/game_builtins.h"
 #include "engine/builtins/resource_builtins.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/world/builtin_variables.h"
@@ -416,6 +417,27 @@ TEST_F(LayerBuiltins, InstancesOnLayers)
     InstanceIterator_Begin(&it, object, nullptr, nullptr, false);
     for (CInstance* i; (i = InstanceIterator_Current(&it)); InstanceIterator_Next(&it)) order.push_back(i);
     EXPECT_EQ(order, (std::vector<CInstance*>{a, b, c}));
+    // Mend: moved to the deactivated list meanwhile by an update another
+    // deactivation asked for, the layer's instances come back to the room's
+    // list and their object's when the layer is activated: counted (they were
+    // not, while they existed), and each list holds what its count says.
+    if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
+    Call("instance_deactivate_layer", {layer});
+    Call("instance_deactivate_object", {c->id});
+    UpdateActiveLists();
+    Call("instance_activate_layer", {layer});
+    UpdateActiveLists();
+    EXPECT_EQ(Call("instance_number", {object}).Real(), 2);   // a and b; c stays out
+    auto length = [](const CInstance* head) {
+        int32_t n = 0;
+        for (const CInstance* i = head; i; i = i->roomNext) ++n;
+        return n;
+    };
+    EXPECT_EQ(length(world.room->activeHead), world.room->activeCount);
+    EXPECT_EQ(length(world.room->deactivatedHead), world.room->deactivatedCount);
+    EXPECT_EQ(world.room->deactivatedCount, 1);
+    Call("instance_activate_object", {c->id});
+    UpdateActiveLists();
 
     // An element moved to another layer keeps its id.
     Call("layer_element_move", {tile, empty});

@@ -96,9 +96,10 @@ protected:
 TEST_F(Layers, PoolsRefillInDoublingBatches)
 {
     // The first fill makes the first growth count (32 layers, 256 instance
-    // elements) without doubling it; each refill makes the growth count and
-    // then doubles it: 32, then 32 more, then 64 ... So a pool's next growth
-    // always equals what it has made.
+    // elements, 32 tile blocks) without doubling it; each refill makes the
+    // growth count and then doubles it: 32, then 32 more, then 64 ... So a
+    // pool's next growth always equals what it has made. The pools are filled
+    // before anything is taken, the tile blocks' too.
     Layer_InitPools();
     struct Pool {
         int32_t kind, first;
@@ -107,6 +108,9 @@ TEST_F(Layers, PoolsRefillInDoublingBatches)
         EXPECT_EQ(Layer_PoolSize(p.kind) % p.first, 0) << p.kind;
         EXPECT_EQ(Layer_PoolGrowth(p.kind), Layer_PoolSize(p.kind)) << p.kind;
     }
+    EXPECT_GE(TileBlock_PoolSize(), 32);
+    EXPECT_EQ(TileBlock_PoolSize() % 32, 0);
+    EXPECT_EQ(TileBlock_PoolGrowth(), TileBlock_PoolSize());
     int32_t made = Layer_PoolSize(0);
     int32_t growth = Layer_PoolGrowth(0);
     std::vector<CRoomLayer*> taken;
@@ -679,25 +683,35 @@ TEST_F(ArchiveLayers, RoomLayersLoadSortedWithTheirElements)
 
     // A tilemap of no cells still has its cells, none of them, in the
     // archive: the built-ins find nothing outside its grid and report nothing
-    // (it is no "0 by 0" map without cells).
+    // (it is no "0 by 0" map without cells), in the room's record and (mend)
+    // in the room as it is played, a copy of it, where the copy had no cells.
     {
         if (Code_Function_Find("tilemap_get") < 0) Layers_RegisterBuiltins();
         const bool savedHeadless = HeadlessMode;
         HeadlessMode = true;
-        ConsoleCapture console;
         auto call = [](const char* name, std::initializer_list<Val> args) {
             return Builtins_CallNamed(nullptr, nullptr, name, args);
         };
-        call("layer_set_target_room", {0});
-        const Val flatMap = call("layer_tilemap_get_id", {"Flat"});
-        EXPECT_GE(flatMap.Real(), 0);
-        EXPECT_EQ(call("tilemap_get", {flatMap, 0, 0}).Real(), -1);
-        EXPECT_EQ(call("tilemap_set", {flatMap, 1, 0, 0}).Real(), 0);   // false
-        call("tilemap_clear", {flatMap, 5});
-        call("draw_tilemap", {flatMap, 0, 0});
-        call("layer_reset_target_room", {});
-        EXPECT_EQ(console.Runner(), "");
-        EXPECT_EQ(console.Game(), "");
+        auto* played = new CRoomData();
+        played->AssignFrom(room, true);
+        CRoomData* savedActive = ActiveRoom;
+        for (const bool inPlay : {false, true}) {
+            SCOPED_TRACE(inPlay ? "played" : "record");
+            ConsoleCapture console;
+            if (inPlay) ActiveRoom = played;
+            else call("layer_set_target_room", {0});
+            const Val flatMap = call("layer_tilemap_get_id", {"Flat"});
+            EXPECT_GE(flatMap.Real(), 0);
+            EXPECT_EQ(call("tilemap_get", {flatMap, 0, 0}).Real(), -1);
+            EXPECT_EQ(call("tilemap_set", {flatMap, 1, 0, 0}).Real(), 0);   // false
+            call("tilemap_clear", {flatMap, 5});
+            call("draw_tilemap", {flatMap, 0, 0});
+            call("layer_reset_target_room", {});
+            EXPECT_EQ(console.Runner(), "");
+            EXPECT_EQ(console.Game(), "");
+        }
+        ActiveRoom = savedActive;
+        delete played;
         HeadlessMode = savedHeadless;
     }
 

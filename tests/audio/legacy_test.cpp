@@ -3,15 +3,24 @@
 #include <algorithm>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/audio_builtins.h"
 #include "engine/audio/legacy_sound.h"
 #include "engine/builtins/action_builtins.h"
 #include "engine/builtins/resource_builtins.h"
 #include "engine/runtime/builtin_registry.h"
+#include "engine/services/game_clock.h"
 #include "engine/services/runner_paths.h"
+#include "engine/world/archive.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
 #include "tests/audio/audio_fixture.h"
 #include "tests/support/error_capture.h"
 
-TEST_F(AudioTest, LegacySoundsPlayOnFourSourcesInTurn)
+namespace {
+
+// The legacy sound system, with one sound in the archive, "snd_old": a tone
+// this many seconds long.
+AudioDescription OneLegacySound(double seconds)
 {
     GameOptions.flags &= ~4u;
     AudioNewSystem = false;
@@ -20,8 +29,17 @@ TEST_F(AudioTest, LegacySoundsPlayOnFourSourcesInTurn)
     sound.name = "snd_old";
     sound.kind = 0;
     sound.audoIndex = 0;
-    audio.sounds = {sound, std::nullopt};
-    audio.entries = {ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.5, kRate, 1), kRate, 1)};
+    audio.sounds = {sound};
+    audio.entries = {ArchiveAudio_Wav(ArchiveAudio_Tone(441, seconds, kRate, 1), kRate, 1)};
+    return audio;
+}
+
+}  // namespace
+
+TEST_F(AudioTest, LegacySoundsPlayOnFourSourcesInTurn)
+{
+    AudioDescription audio = OneLegacySound(0.5);
+    audio.sounds.push_back(std::nullopt);
     ConsoleCapture console;
     LoadSounds(audio);
     Sound_PrepareAll();
@@ -209,6 +227,17 @@ TEST_F(AudioTest, LegacySoundFilesThatCannotBeUsed)
     EXPECT_TRUE(LegacySound_Play(saved, false));
     EXPECT_TRUE(LegacySound_IsPlaying(saved));
     LegacySound_StopAll();
+    // Mend: the name is taken as every script file name is, "\" as "/" and
+    // each part in the case it has on disk; asked raw, these existed nowhere.
+    std::filesystem::create_directories("sub");
+    WriteFile("sub/tone.wav", wav);
+    for (const char* name : {"sub\\tone.wav", "SUB/TONE.WAV"}) {
+        const int32_t found = int32_t(CallResource("sound_add", {Text(name), Value_Real(0), Value_Real(1)}).real);
+        EXPECT_GE(found, 0) << name;
+        EXPECT_TRUE(LegacySound_Play(found, false)) << name;
+        EXPECT_TRUE(LegacySound_IsPlaying(found)) << name;
+        LegacySound_StopAll();
+    }
     Runner_SetSaveAreaPrefix(nullptr);
 
     // A replacement from a missing file fails; the action refuses it first.
@@ -230,4 +259,62 @@ TEST_F(AudioTest, SoundFileBuiltinsDoNothingUnderTheNewSystem)
     EXPECT_EQ(Sound_Count(), 0);
     EXPECT_TRUE(Audio_SoundExists(0));
     EXPECT_EQ(errors.Count(), 0u);
+}
+
+// A fade takes its time over the frames the game runs at: the room's speed,
+// or the game clock's whole frames per second in layers mode. A room of
+// speed 0 (an archive may hold one; the frame tick runs it at 1) and a clock
+// of under one frame a second (a frame longer than a second) have no whole
+// frame rate: the fade counts a millisecond a frame, as a rate of over 1000
+// frames a second does. Mend: a rate of 0 would divide the second by zero,
+// and end the program.
+TEST_F(AudioTest, AFadeAtNoWholeFrameRateCountsAMillisecondAFrame)
+{
+    const AudioDescription audio = OneLegacySound(2.0);
+    LoadSounds(audio);
+    Sound_PrepareAll();
+    CRoomData* const savedRoom = ActiveRoom;
+    const bool savedLayers = LayersMode;
+    const GameClock savedClock = MainGameClock;
+    CRoomData room;
+    struct Row {
+        const char* what;
+        bool layers;
+        int32_t roomSpeed;
+        double clockFps;
+    } rows[] = {
+        {"a room of speed 0", false, 0, 0},                        // mend
+        {"a game clock of half a frame a second", true, 30, 0.5},  // mend
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        room.speed = row.roomSpeed;
+        ActiveRoom = &room;
+        LayersMode = row.layers;
+        MainGameClock.SetFPS(row.clockFps);
+        ASSERT_TRUE(LegacySound_Play(0, true));
+        auto peak = [] {
+            std::vector<int16_t> out(4096 * 2);
+            AudioDevice_Render(out.data(), 4096);
+            int32_t p = 0;
+            for (size_t i = out.size() / 2; i < out.size(); ++i) p = std::max(p, std::abs(int32_t(out[i])));
+            return p;
+        };
+        const int32_t full = peak();
+        ASSERT_GT(full, 1000);
+        CallNamedBuiltin("sound_fade", {Value_Real(0), Value_Real(0), Value_Real(50)}, Sound_RegisterBuiltins);
+        for (int i = 0; i < 40; ++i) LegacySound_Tick();
+        const int32_t fading = peak();  // at a fifth of the volume
+        EXPECT_GT(fading, full / 10) << "50 frames of fade, 40 run";
+        EXPECT_LT(fading, full / 2) << "50 frames of fade, 40 run";
+        for (int i = 0; i < 10; ++i) LegacySound_Tick();
+        EXPECT_LT(peak(), full / 100) << "50 frames run";
+        LegacySound_Stop(0);
+        LegacySound_SetVolume(0, 1.0, 0, false);
+        LegacySound_Tick();
+    }
+    ActiveRoom = savedRoom;
+    LayersMode = savedLayers;
+    MainGameClock = savedClock;
+    Sound_FreeAll();
 }

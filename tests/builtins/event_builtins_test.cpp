@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/builtins/event_builtins.h"
+#include "engine/builtins/resource_builtins.h"
 #include "engine/runner/command_line.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/runtime_services.h"
@@ -67,6 +68,38 @@ TEST_F(EventBuiltinsTest, UserEventsAndPerformedEventsRunOnTheCaller)
                                         {PARENT_STEP, other->id, child->id}}));
 }
 
+// An event type outside the 14 rows, a negative one too, is the fatal
+// "Invalid event argument" through every built-in that names an event, and
+// nothing runs. The negative rows pin the mend of the lookups: a negative type
+// would read the row before the object's first (the type is an index).
+TEST_F(EventBuiltinsTest, AnEventTypeOutsideTheRowsIsAFatalInvalidArgument)
+{
+    if (Builtins_IndexOf("object_event_clear") < 0) Resource_RegisterBuiltins();
+    CInstance* child = Place(CHILD);
+    const int parent = PARENT;
+    const struct {
+        const char* name;
+        std::vector<Val> args;  // the type is the last but one
+    } rows[] = {
+        {"event_perform", {14, 0}},
+        {"event_perform", {-1, 0}},                     // negative type: mend
+        {"event_perform", {INT32_MIN, 0}},              // negative type: mend
+        {"event_perform_object", {parent, -1, 0}},      // negative type: mend
+        {"event_perform_object", {parent, -20000, 0}},  // negative type: mend
+        {"object_event_clear", {parent, -1, 0}},        // negative type: mend
+        {"object_event_clear", {parent, 14, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name + (" " + std::to_string(row.args[row.args.size() - 2].Real())));
+        ErrorCapture errors;
+        Builtins_CallNamed(child, child, row.name, row.args.data(), row.args.size());
+        ASSERT_EQ(errors.Count(), 1u);
+        EXPECT_EQ(errors.Last(), "Invalid event argument");
+        EXPECT_TRUE(errors.LastFatal());
+    }
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(EventBuiltinsTest, InheritedRunsTheParentsHandlerOfTheSameEvent)
 {
     CInstance* child = Place(CHILD);
@@ -122,6 +155,9 @@ TEST_F(EventBuiltinsTest, GlobalsByName)
     EXPECT_EQ(read.real, 250);
 
     // A name the compiled game does not know gets a slot and keeps its value.
+    // Past the global object's slots it is a named member: outside
+    // script-object mode the list of them is made for it (mend: the list is
+    // made on demand; the global has none in this mode).
     EXPECT_EQ(CallOn(nullptr, "variable_global_get", {"brand_new"}).Kind(), VALUE_UNDEFINED);
     CallOn(nullptr, "variable_global_set", {"brand_new", "text"});
     EXPECT_EQ(CallOn(nullptr, "variable_global_get", {"brand_new"}).Text(), "text");

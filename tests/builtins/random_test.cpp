@@ -50,6 +50,27 @@ TEST(RandomGenerator, OldMaskDrawsTheSameNumbers)
     }
 }
 
+TEST(RandomGenerator, AdvanceLeavesTheStateTheStepsWould)
+{
+    // Below 4096 the steps are taken one by one, from there on jumped; from
+    // an index other than 0 too, and under either mask.
+    for (uint32_t count : {0u, 1u, 4095u, 4096u, 4097u, 4111u, 100003u}) {
+        for (int before : {0, 7}) {
+            Random_UseOldVersion(before == 7 ? 1 : 0);
+            Random_SetSeed(31337);
+            for (int i = 0; i < before; ++i) Random_Next();
+            for (uint32_t i = 0; i < count; ++i) Random_Next();
+            uint32_t expected[17];
+            for (uint32_t& e : expected) e = Random_Next();
+            Random_SetSeed(31337);
+            for (int i = 0; i < before; ++i) Random_Next();
+            Random_Advance(count);
+            for (uint32_t e : expected) ASSERT_EQ(Random_Next(), e) << count << " after " << before;
+        }
+    }
+    Random_UseOldVersion(0);
+}
+
 TEST(RandomGenerator, IntTakesTheMagnitudeOfItsBound)
 {
     Random_SetSeed(7);

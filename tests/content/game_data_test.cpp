@@ -1414,16 +1414,26 @@ TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
         {outer[2], -1270, -10, -10, 2570, false, "west of the field"},
         {outer[2], 2570, -10, 3830, 2570, false, "east of the field"},
     };
+    // Each ground's texels, read once (a picture of a million of them).
+    std::map<std::string, std::vector<uint32_t>> pictures;
+    for (const Floor& f : outer)
+        pictures[f.name] = PageRectangle(Background_FromIndex(Background_IndexOfName(f.name))->entry);
     for (const auto& r : regions) {
         const int32_t index = Background_IndexOfName(r.floor.name);
         const int32_t w = Background_GetWidth(index), h = Background_GetHeight(index);
+        const std::vector<uint32_t>& picture = pictures[r.floor.name];
+        ASSERT_EQ(picture.size(), size_t(w) * size_t(h)) << r.floor.name;
         const double texel = (r.floor.x2 - r.floor.x1) / w;
+        // The texels round the region, a texel more each way.
+        const auto from = [&](double at, double start, int32_t size) {
+            return std::clamp(int32_t(std::floor((at - start) / texel - 0.5)) - 1, 0, size);
+        };
         int texels = 0, clear = 0, open = 0;
-        for (int32_t ty = 0; ty < h; ++ty)
-            for (int32_t tx = 0; tx < w; ++tx) {
+        for (int32_t ty = from(r.y0, r.floor.y1, h); ty < from(r.y1, r.floor.y1, h) + 3 && ty < h; ++ty)
+            for (int32_t tx = from(r.x0, r.floor.x1, w); tx < from(r.x1, r.floor.x1, w) + 3 && tx < w; ++tx) {
                 const double x = r.floor.x1 + (tx + 0.5) * texel, y = r.floor.y1 + (ty + 0.5) * texel;
                 if (x < r.x0 || x > r.x1 || y < r.y0 || y > r.y1) continue;
-                const int alpha = PagePixel(Background_FromIndex(index)->entry, tx, ty)[3];
+                const uint32_t alpha = picture[size_t(ty) * size_t(w) + size_t(tx)] >> 24;
                 ++texels, clear += alpha == 0, open += alpha < 255;
             }
         ASSERT_GT(texels, 0) << r.what;
@@ -1468,10 +1478,11 @@ TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
         const int32_t index = Background_IndexOfName(f.name);
         const int32_t w = Background_GetWidth(index), h = Background_GetHeight(index);
         const double texel = (f.x2 - f.x1) / w;
+        const std::vector<uint32_t>& texels = pictures[f.name];
         int stray = 0;
         for (int32_t ty = 0; ty < h; ++ty)
             for (int32_t tx = 0; tx < w; ++tx)
-                if (PagePixel(Background_FromIndex(index)->entry, tx, ty)[3] < 255 &&
+                if (texels[size_t(ty) * size_t(w) + size_t(tx)] >> 24 < 255 &&
                     !beneath(f, f.x1 + (tx + 0.5) * texel, f.y1 + (ty + 0.5) * texel, texel))
                     ++stray;
         EXPECT_EQ(stray, 0) << f.name << ": texels clear over nothing";
@@ -1507,9 +1518,10 @@ TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
          {"bg_map6_3", "bg_map_forest", "bg_map_recess", "bg_gray10", "bg_white"}) {
         const int32_t index = Background_IndexOfName(name);
         const int32_t w = Background_GetWidth(index), h = Background_GetHeight(index);
+        const std::vector<uint32_t> texels = PageRectangle(Background_FromIndex(index)->entry);
+        ASSERT_EQ(texels.size(), size_t(w) * size_t(h)) << name;
         int open = 0;
-        for (int32_t ty = 0; ty < h; ++ty)
-            for (int32_t tx = 0; tx < w; ++tx) open += PagePixel(Background_FromIndex(index)->entry, tx, ty)[3] < 255;
+        for (const uint32_t t : texels) open += t >> 24 < 255;
         EXPECT_EQ(open, 0) << name;
     }
 }

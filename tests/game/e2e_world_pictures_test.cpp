@@ -402,4 +402,91 @@ TEST(WorldPictures, TheCampsCliffWaterfallAndStreamShowThroughTheGround)
     StopPictureDevice();
 }
 
+// The day and night cycle held at full night: the blend written and left
+// still, and two unpaused steps for the light and the fog to follow it.
+void ByNight(MatchRunner& runner)
+{
+    {
+        Ctx c(nullptr, nullptr, "test");
+        SetGlobal(V::game_pause, 0);
+    }
+    MatchRunner::Write(runner.Ctrl(), V::day_var, 0);
+    MatchRunner::Write(runner.Ctrl(), V::day_change, 0);
+    runner.Run(2, false);
+}
+
+// The water the world drawing lays, from the match camera as players see it
+// (in the light and the fog the day and night cycle gives, under the HUD's
+// sun rays), by day and by night: the suburb's south of the toll booth and
+// in the bay east of the room, the camp's river coming down its ramp, its
+// waterfall and its stream. In each block of the frame that plain light
+// shows blue (the water's own colours) it reads as water: blue above green
+// and red on the whole, and rippled, its pixels unlike their neighbours two
+// along. By day the light keeps well under half of a texture's blue and
+// nearly all its green: the river's and the water's old blues showed green,
+// a lawn tiled in squares 160 to 640 units wide.
+TEST(WorldPictures, TheWaterReadsAsWaterByDayAndByNight)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    const struct {
+        int32_t map;
+        View view;
+        Block block;
+        const char* name;
+    } waters[] = {
+        {1, {1015, 2450, 0, 600}, {1080, 420, 1260, 560}, "water_suburb_south"},
+        {1, {2400, 2000, 0, 600}, {1000, 300, 1200, 500}, "water_suburb_bay"},
+        {2, {2400, 200, 0, 600}, {850, 100, 950, 200}, "water_camp_ramp"},
+        {2, {1100, 2450, 0, 600}, {650, 560, 760, 700}, "water_camp_waterfall"},
+        {2, {150, 2300, 0, 600}, {560, 560, 620, 620}, "water_camp_stream"},
+    };
+    for (const int32_t map : {1, 2}) {
+        SCOPED_TRACE(map == 1 ? "suburb" : "camp");
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        ByDay(runner);
+        // Where each block is water: blue in plain light.
+        std::vector<std::vector<std::pair<uint32_t, uint32_t>>> water;
+        for (const auto& w : waters) {
+            water.emplace_back();
+            if (w.map != map) continue;
+            const SavedPicture plain = LookAt(runner, w.view, std::string(w.name) + "_plain", true);
+            for (uint32_t y = w.block.y0; y < w.block.y1; ++y)
+                for (uint32_t x = w.block.x0; x < w.block.x1; ++x) {
+                    const uint8_t* c = plain.At(x, y);
+                    if (c[2] > c[1] && c[2] > c[0] + 60) water.back().push_back({x, y});
+                }
+            EXPECT_GT(water.back().size(), size_t(w.block.x1 - w.block.x0) * (w.block.y1 - w.block.y0) * 9 / 10)
+                << w.name << ": the block is water in plain light";
+        }
+        for (const bool day : {true, false}) {
+            if (!day) ByNight(runner);
+            for (size_t k = 0; k < std::size(waters); ++k) {
+                if (waters[k].map != map || water[k].empty()) continue;
+                const std::string name = std::string(waters[k].name) + (day ? "_day" : "_night");
+                const SavedPicture seen = LookAt(runner, waters[k].view, name, false);
+                int rippled = 0;
+                double sum[3] = {0, 0, 0};
+                for (const auto& [x, y] : water[k]) {
+                    const uint8_t *c = seen.At(x, y), *next = seen.At(x + 2, y);
+                    for (int i = 0; i < 3; ++i) sum[i] += c[i];
+                    rippled += std::abs(c[0] + c[1] + c[2] - next[0] - next[1] - next[2]) >= 12;
+                }
+                const double n = double(water[k].size()), r = sum[0] / n, g = sum[1] / n, b = sum[2] / n;
+                EXPECT_GT(b, g + 10) << name << ": blue above green (red, green, blue " << r << ", " << g << ", " << b
+                                     << ")";
+                EXPECT_GT(b, r + 10) << name << ": blue above red (red, green, blue " << r << ", " << g << ", " << b
+                                     << ")";
+                EXPECT_GT(rippled / n, 0.1) << name << ": pixels unlike their neighbours two along";
+            }
+        }
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    StopPictureDevice();
+}
+
 }  // namespace

@@ -4,10 +4,14 @@
 // null device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -803,6 +807,173 @@ TEST_F(MatchTest, TreeLinesStandAsStatedAndShowTheirPictureFinely)
             EXPECT_LE(height / (lines[i][8] * high), 1) << "units a texel spans up the wall";
         }
         EXPECT_EQ(AllErrors(errors), "");
+    }
+}
+
+// Whether a picture, stretched `unitsX` by `unitsY` a texel where it is
+// drawn, shows no pattern coarser than `most` units: it is one colour over
+// the texels `kept`, or made of aligned cells of at most `most` units each
+// way whose colours average alike (to a level of each channel) over every
+// whole cell kept. Answers what it found.
+std::string PatternCoarserThan(const std::vector<uint32_t>& texels, int32_t width, int32_t height,
+                               const std::vector<uint8_t>& kept, double unitsX, double unitsY, double most)
+{
+    uint32_t first = 0;
+    bool plain = true, any = false;
+    for (size_t k = 0; k < texels.size(); ++k) {
+        if (!kept[k]) continue;
+        if (any && texels[k] != first) plain = false;
+        if (!any) first = texels[k], any = true;
+    }
+    if (!any) return "no texel kept";
+    if (plain) return "";
+    const int32_t mostX = int32_t(std::floor(most / unitsX)), mostY = int32_t(std::floor(most / unitsY));
+    if (mostX * mostY < 2)
+        return "a pattern in texels of " + std::to_string(unitsX) + " by " + std::to_string(unitsY) + " units";
+    std::string found = "no cells of " + std::to_string(mostX) + " by " + std::to_string(mostY) + " texels or less";
+    for (int32_t cw = mostX; cw >= 1; --cw)
+        for (int32_t ch = mostY; ch >= 1; --ch) {
+            if (cw * ch == 1) continue;
+            int64_t low[3] = {INT64_MAX, INT64_MAX, INT64_MAX}, high[3] = {INT64_MIN, INT64_MIN, INT64_MIN};
+            int64_t cells = 0, whole = 0;
+            for (int32_t y0 = 0; y0 + ch <= height; y0 += ch)
+                for (int32_t x0 = 0; x0 + cw <= width; x0 += cw) {
+                    ++whole;
+                    int64_t sum[3] = {0, 0, 0};
+                    bool all = true;
+                    for (int32_t y = y0; y < y0 + ch && all; ++y)
+                        for (int32_t x = x0; x < x0 + cw && all; ++x) {
+                            const size_t k = size_t(y) * size_t(width) + size_t(x);
+                            all = kept[k];
+                            for (int c = 0; c < 3; ++c) sum[c] += texels[k] >> (8 * c) & 0xFF;
+                        }
+                    if (!all) continue;
+                    ++cells;
+                    for (int c = 0; c < 3; ++c) low[c] = std::min(low[c], sum[c]), high[c] = std::max(high[c], sum[c]);
+                }
+            // Most of the picture is in cells kept, and their averages are one.
+            bool alike = cells * 3 >= whole;
+            for (int c = 0; c < 3; ++c) alike = alike && high[c] - low[c] <= cw * ch;
+            if (alike) return "";
+            if (cw == mostX && ch == mostY) {
+                found += " (in cells of " + std::to_string(cw) + " by " + std::to_string(ch) + ", averages from";
+                for (int c = 2; c >= 0; --c) found += " " + std::to_string(double(low[c]) / (cw * ch));
+                found += " to";
+                for (int c = 2; c >= 0; --c) found += " " + std::to_string(double(high[c]) / (cw * ch));
+                found += ")";
+            }
+        }
+    return found;
+}
+
+// Every floor and wall of the world drawing, with the picture it is drawn
+// with, where it lies: the water under the suburb, the grounds and the
+// fields of each map, and the camp's stream, cliff, valley, waterfall, river
+// ramp, slope and ledge (the tree-line walls stand apart: they show their
+// firs, a unit a texel or less, above). Each picture is drawn once over its
+// floor or wall, so its pattern spans it whole: it is of one colour, or made
+// of cells 16 units across or less along and across every floor and wall it
+// is drawn on, the cells alike, so that nothing coarser than 16 units shows
+// (a 64 x 64 weave's 8-texel squares were a board of squares 320 to 640
+// units wide on the grounds, the water and the school's sand, and the
+// river's ramp a tiled lawn). Left out of an outer ground: its clear
+// texels, and the ring along the field's edge that the field's floor
+// covers, painted in the field's colours.
+TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
+{
+    const double w = 2560, h = 2560;
+    // The floors (false) and walls (true) of each map, in the order drawn.
+    const struct {
+        int32_t room;
+        const char* name;
+        std::vector<std::pair<bool, const char*>> draws;
+    } rooms[] = {
+        {Rm::room0, "room0", {{false, "bg_water"}, {false, "bg_map6_2"}, {false, "bg_map6_3"}}},
+        {Rm::rm_forest,
+         "rm_forest",
+         {{false, "bg_map_forest_out"},
+          {false, "bg_map_forest"},
+          {false, "bg_riverflow"},
+          {true, "bg_mountain"},
+          {false, "bg_mountain"},
+          {true, "bg_riverflow90"},
+          {false, "bg_riverflow90"},
+          {false, "bg_riverflow"},
+          {false, "bg_mountain"},
+          {false, "bg_mountain"}}},
+        {Rm::rm_recess, "rm_recess", {{false, "bg_map_recess_out"}, {false, "bg_map_recess"}}},
+        {Rm::rm_void, "rm_void", {{false, "bg_gray10"}, {false, "bg_white"}}},
+    };
+    // The most units a texel of each picture spans along and across, over
+    // every floor and wall it is drawn on.
+    std::map<std::string, std::pair<double, double>> units;
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(room.name);
+        MatchChoice m;
+        m.room = room.room;
+        Enter(m);
+        ErrorCapture errors;
+        EXPECT_EQ(BuiltinVar(ctrl, "room_width"), w);
+        EXPECT_EQ(BuiltinVar(ctrl, "room_height"), h);
+        W(ctrl, V::cam_fpsmode, 0);
+        std::vector<std::pair<bool, const char*>> drawn;
+        {
+            BuiltinRecorder rec({"background_get_texture", "d3d_draw_floor", "d3d_draw_wall"});
+            kwl_Object_obj_ctrl_Draw_0(ctrl, ctrl);
+            double background = -1;
+            for (const BuiltinRecorder::Call& call : rec.Calls()) {
+                if (call.name == "background_get_texture") {
+                    background = call.args.at(0);
+                    continue;
+                }
+                ASSERT_GE(background, 0);
+                ASSERT_GE(call.args.size(), 9u);
+                const char* name = Background_GetName(int32_t(background));
+                if (background == Bg::bg_forestline) continue;
+                const bool wall = call.name == "d3d_draw_wall";
+                drawn.push_back({wall, name});
+                const std::vector<double>& a = call.args;
+                // A floor's height runs along x; a wall's texture runs along it and down it.
+                const double along = wall ? std::hypot(a[3] - a[0], a[4] - a[1]) : std::hypot(a[3] - a[0], a[5] - a[2]);
+                const double across = wall ? std::fabs(a[5] - a[2]) : std::fabs(a[4] - a[1]);
+                const int32_t index = int32_t(background);
+                auto& most = units[name];
+                most.first = std::max(most.first, along / a[7] / Background_GetWidth(index));
+                most.second = std::max(most.second, across / a[8] / Background_GetHeight(index));
+            }
+        }
+        std::vector<std::pair<bool, std::string>> got(drawn.begin(), drawn.end()), expected;
+        for (const auto& [wall, name] : room.draws) expected.push_back({wall, name});
+        EXPECT_EQ(got, expected) << "the floors and walls drawn, but for the tree line";
+        EXPECT_EQ(AllErrors(errors), "");
+    }
+    const std::set<std::string> outer = {"bg_map6_2", "bg_map_forest_out", "bg_map_recess_out"};
+    for (const auto& [name, most] : units) {
+        SCOPED_TRACE(name);
+        const int32_t index = Background_IndexOfName(name.c_str());
+        const TPageEntry* e = Background_FromIndex(index)->entry;
+        ASSERT_NE(e, nullptr);
+        const int32_t pw = e->targetWidth, ph = e->targetHeight;
+        ASSERT_EQ(pw, Background_GetWidth(index));
+        ASSERT_EQ(ph, Background_GetHeight(index));
+        const std::vector<uint32_t> texels = PageRectangle(e);
+        ASSERT_EQ(texels.size(), size_t(pw) * size_t(ph));
+        // An outer ground spans -W/2 .. 1.5 W each way, the field 0 .. W.
+        const auto underField = [&](int32_t t, int32_t size, double room) {
+            const double texel = 2 * room / size, at = -room / 2 + (t + 0.5) * texel;
+            return outer.count(name) && at > -texel && at < room + texel;
+        };
+        std::vector<uint8_t> fieldX(static_cast<size_t>(pw)), fieldY(static_cast<size_t>(ph));
+        for (int32_t x = 0; x < pw; ++x) fieldX[size_t(x)] = underField(x, pw, w);
+        for (int32_t y = 0; y < ph; ++y) fieldY[size_t(y)] = underField(y, ph, h);
+        std::vector<uint8_t> kept(texels.size());
+        for (int32_t y = 0; y < ph; ++y)
+            for (int32_t x = 0; x < pw; ++x) {
+                const size_t k = size_t(y) * size_t(pw) + size_t(x);
+                kept[k] = texels[k] >> 24 == 0xFF && !(fieldX[size_t(x)] && fieldY[size_t(y)]);
+            }
+        EXPECT_EQ(PatternCoarserThan(texels, pw, ph, kept, most.first, most.second, 16), "")
+            << "texels of " << most.first << " by " << most.second << " units where drawn";
     }
 }
 

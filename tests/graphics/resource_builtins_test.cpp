@@ -301,6 +301,16 @@ TEST_F(ResourceBuiltins, AnOlderHeaderRegistersTheAlphaFormsInsteadOfTheCurrentO
     EXPECT_EQ(Real("sprite_get_width", {R(fromFolder)}), 4);
     call("sprite_replace_alpha", {R(sprite), S("http://host/a.png"), R(1), R(0), R(1), R(0), R(0)});
     EXPECT_EQ(Real("sprite_get_width", {R(sprite)}), 4);
+    // Into a slot sprite_delete emptied (and took the name of), the replace
+    // gives the slot a sprite, which keeps the slot's lack of a name and is
+    // entered in no name map.
+    const std::string name = Text("sprite_get_name", {R(fromFolder)});
+    EXPECT_EQ(Real("sprite_delete", {R(fromFolder)}), 1);
+    call("sprite_replace_alpha", {R(fromFolder), S(png), R(1), R(0), R(1), R(0), R(0)});
+    EXPECT_EQ(Real("sprite_exists", {R(fromFolder)}), 1);
+    EXPECT_EQ(Real("sprite_get_width", {R(fromFolder)}), 6);
+    EXPECT_EQ(Text("sprite_get_name", {R(fromFolder)}), "<undefined>");
+    EXPECT_EQ(Real("asset_get_index", {S(name)}), -1);
     const double background = call("background_add_alpha", {S(png), R(1)});
     ASSERT_GE(background, 0);
     EXPECT_EQ(Real("background_get_width", {R(background)}), 6);
@@ -1397,13 +1407,15 @@ TEST_F(ResourceBuiltins, FontsFromFilesTakeTheTextureSizeSetBeforeThem)
         EXPECT_EQ(texture->height, side);
     }
     // A size of no pixels makes no cache texture: such a font draws nothing
-    // (no fallback to another size).
-    for (int32_t side : {0, -5}) {
+    // (no fallback to another size). Mend: nor has it cells, however negative
+    // the side (by the formula -100 gave 15, the most negative side overflowed).
+    for (int32_t side : {0, -5, -100, INT32_MIN}) {
         Real("font_set_dynamic_texture_size", {R(side)});
         CFontKW* made = Font_FromIndex(int32_t(Real("font_add", {S(ttf), R(14), R(0), R(0), R(32), R(127)})));
         ASSERT_NE(made, nullptr);
         ASSERT_NE(made->cache, nullptr);
         EXPECT_EQ(made->cache->textureWidth, side);
+        EXPECT_EQ(made->cache->cellCount, 0) << side;
         EXPECT_EQ(Texture_GetHandle(made->textureId), nullptr) << side;
     }
     // Mend: a size above the device's largest side is held to it, so that

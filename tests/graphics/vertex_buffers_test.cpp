@@ -346,6 +346,16 @@ TEST_F(VertexBuffers, BuffersMadeFromBinaryBuffers)
         EXPECT_EQ(nothing->vertexCount, 3);
         EXPECT_EQ(nothing->capacity, 0u);
     }
+    // A binary buffer resized past its 8 written bytes, then given a copy of
+    // no bytes at 24, holds 24 used bytes: two vertices of 12.
+    int unused = -1;
+    if (!Code_Function_Lookup("buffer_copy", &unused)) Buffer_Manager_Register();
+    const auto grown = static_cast<int32_t>(Call("buffer_create", {R(8), R(BUFFER_GROW), R(1)}).real);
+    Call("buffer_resize", {R(grown), R(64)});
+    Call("buffer_copy", {R(plain), R(0), R(0), R(grown), R(24)});
+    const auto two = static_cast<int32_t>(Call("vertex_create_buffer_from_buffer", {R(grown), R(format)}).real);
+    EXPECT_EQ(Call("vertex_get_number", {R(two)}).real, 2);
+    Buffer_Free(grown);
     ErrorCapture errors;
     EXPECT_EQ(Call("vertex_create_buffer_from_buffer_ext", {R(plain), R(format), R(0), R(-1)}).real, -1);
     EXPECT_EQ(errors.Last(), "vertex_create_buffer_from_buffer_ext: could not create vertex buffer");

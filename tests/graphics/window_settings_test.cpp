@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/assets/options.h"
+#include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -17,6 +18,7 @@
 #include "engine/os/window.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/kept_values.h"
 
@@ -195,7 +197,8 @@ TEST(WindowSettings, FullscreenChangeResetsAtTheNextFrame)
 
     // Alt+Enter through the window procedure switches full screen while the
     // options' flag word has its Alt+Enter flag, the word the options chunk
-    // fills.
+    // fills. Held, it switches once: its key repeats switch nothing (mend:
+    // each would switch the display back and forth again).
     KeptValues<uint32_t> flags{GameOptions.flags};
     OS_SendKey(0xA4, true);  // left Alt held
     for (const bool altEnter : {false, true}) {
@@ -207,7 +210,11 @@ TEST(WindowSettings, FullscreenChangeResetsAtTheNextFrame)
         Window_Proc(enter);
         EXPECT_EQ(DisplayFullscreen, altEnter) << altEnter;
         EXPECT_EQ(DisplayResetCountdown, altEnter ? 1 : 0) << altEnter;
+        enter.repeat = true;
+        for (int i = 0; i < 3; ++i) Window_Proc(enter);
+        EXPECT_EQ(DisplayFullscreen, altEnter) << altEnter << ", held";
         enter.kind = OSEV_KEYUP;
+        enter.repeat = false;
         Window_Proc(enter);
     }
     OS_SendKey(0xA4, false);
@@ -372,6 +379,60 @@ TEST(WindowSettings, TheWindowIsMadeWithItsFrameInTheMiddle)
     }
     OS_SetOffscreenWindowFrame(0, 0, 0, 0);
     MainWindow = saved;
+}
+
+// A size a script asks for (window_set_size, window_set_rectangle) is taken
+// at the next frame as the frame tick takes any pending size: held to the
+// 1920 x 1080 screen less the window's frame, the frame moved onto the
+// screen. The rows past the screen or an edge pin the mend of the hold (the
+// window kept its corner and took any size, reaching past the screen).
+TEST(WindowSettings, AScriptsSizeIsTakenAtTheNextFrameOnTheScreen)
+{
+    if (Code_Function_Find("window_set_size") < 0) Graphic_RegisterBuiltins();
+    struct Row {
+        const char* name;
+        std::vector<Val> args;
+        int32_t width, height;  // the client size taken
+    } rows[] = {
+        {"window_set_size", {800, 600}, 800, 600},
+        {"window_set_size", {2500, 1400}, 1918, 1055},              // past the screen: mend
+        {"window_set_rectangle", {100, 120, 1024, 576}, 1024, 576},
+        {"window_set_rectangle", {1500, 900, 1024, 576}, 1024, 576},  // past the right and bottom edges: mend
+        {"window_set_rectangle", {0, 0, 1920, 1080}, 1918, 1055},      // the screen's size in a frame: mend
+    };
+    OsWindow* saved = MainWindow;
+    OS_SetOffscreenWindowFrame(1, 20, 1, 5);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.args[row.args.size() - 2].Real()));
+        MainWindow = OS_WindowCreate("t", 300, 200, 640, 480, OSWIN_HIDDEN);
+        DisplayFullscreen = false;
+        DisplayResetCountdown = 0;
+        Call(row.name, row.args);
+        EXPECT_EQ(DisplayResetCountdown, 10);
+        Window_ApplyPendingSize();
+        int32_t width = 0, height = 0, x = 0, y = 0;
+        OS_WindowGetClientSize(MainWindow, &width, &height);
+        OS_WindowGetClientPosition(MainWindow, &x, &y);
+        EXPECT_EQ(width, row.width);
+        EXPECT_EQ(height, row.height);
+        EXPECT_EQ(PendingWidth, row.width);
+        EXPECT_EQ(PendingHeight, row.height);
+        EXPECT_GE(x - 1, 0);
+        EXPECT_GE(y - 20, 0) << "the title bar above the screen";
+        EXPECT_LE(x + width + 1, 1920) << "the frame past the screen's right edge";
+        EXPECT_LE(y + height + 5, 1080) << "the frame past the screen's bottom edge";
+        if (row.args.size() == 4 && row.width == 1024) {
+            // A rectangle that fits is where the script put it.
+            EXPECT_EQ(x, std::min(int32_t(row.args[0].Real()), 1920 - 1 - 1024));
+            EXPECT_EQ(y, std::min(int32_t(row.args[1].Real()), 1080 - 5 - 576));
+        }
+        OS_WindowDestroy(MainWindow);
+    }
+    OS_SetOffscreenWindowFrame(0, 0, 0, 0);
+    MainWindow = saved;
+    DisplayResetCountdown = 0;
+    PendingWidth = PendingHeight = -1;
+    UserResized = false;
 }
 
 TEST(WindowSettings, TheFirstSizeNoticeIsSkippedOnlyWhenItCarriesTheDevicesSize)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -356,10 +357,45 @@ TEST_F(InputBuiltins, KeysTheScriptSendsReachTheKeyStateAndNumLock)
     EXPECT_EQ(queued[1], std::make_pair(70, false));
 }
 
+// A close asked for by a signal, counted as the window procedure gets it: the
+// wait's own input follows the second close, for a wait that would go on.
+int signalledCloses = 0;
+OsEvent inputAfterCloses{};
+
+void CountClosesThenGiveTheInput(const OsEvent& event)
+{
+    if (event.kind != OSEV_CLOSE) {
+        Window_Proc(event);
+        return;
+    }
+    Message_PostQuit();
+    if (++signalledCloses == 2) OS_PushEvent(inputAfterCloses);
+}
+
 // The waits return only for the key or the button: a close of the window
-// meanwhile does not end them (the game ends once it goes on).
+// meanwhile does not end them (the game ends once it goes on). Mend: a close
+// asked for by a signal ends them at once; without a window no key would come
+// and the program could only be killed (the child counts the closes it took).
 TEST_F(InputBuiltins, WaitsLastUntilTheirKeyOrButtonThroughAClose)
 {
+    for (const char* wait : {"keyboard_wait", "mouse_wait"}) {
+        for (int signal : {SIGTERM, SIGINT}) {
+            EXPECT_EXIT(
+                {
+                    inputAfterCloses.kind = std::string(wait) == "keyboard_wait" ? OSEV_KEYDOWN : OSEV_MOUSEDOWN;
+                    inputAfterCloses.key = 65;
+                    inputAfterCloses.button = 1;
+                    Messages_SetWindowProcedure(CountClosesThenGiveTheInput);
+                    OS_CatchCloseSignals();
+                    std::raise(signal);
+                    Call(wait);
+                    std::_Exit(signalledCloses);
+                },
+                testing::ExitedWithCode(1), "")
+                << wait << " " << signal;
+        }
+    }
+
     KeptValues kept(GameRunning);
     const WindowEventHandler previous = Messages_SetWindowProcedure(Window_Proc);
     const struct {

@@ -264,19 +264,42 @@ TEST_F(ParticleTest, VectorToDirectionCoversTheAxes)
     EXPECT_EQ(direction, 42.0f);
 }
 
+// Lives are draws from the type's range truncated, as a script sets them. A
+// draw rounded (in single precision) past the largest life is the largest
+// life: the particle lives as long as a life can be, where it took the most
+// negative one and died in its first update.
 TEST_F(ParticleTest, LivesAreTruncatedDrawsFromTheirRange)
 {
-    int32_t t = ParticleType_Create();
-    ParticleType_SetLife(t, 10, 20);
-    int32_t system = ParticleSystem_Create(-1, true);
-    ParticleSystem_CreateParticles(system, 0, 0, t, 2000);
-    int32_t low = 100, high = 0;
-    for (const Particle& p : ParticleSystem_Get(system)->particles) {
-        low = std::min(low, p.life);
-        high = std::max(high, p.life);
+    if (Code_Function_Find("part_type_create") < 0) {
+        const RunServices services = Run_Services;  // the registration installs the particle stages
+        Particle_RegisterBuiltins();
+        Run_Services = services;
     }
-    EXPECT_EQ(low, 10);
-    EXPECT_EQ(high, 19);
+    const struct {
+        double minimum, maximum;
+        int32_t low, high;  // the least and the greatest life drawn
+    } rows[] = {
+        {10, 20, 10, 19},
+        {2147483647, 2147483647, 2147483647, 2147483647},
+        {2147483520, 2147483647, 2147483520, 2147483647},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.minimum << " to " << row.maximum);
+        const double t = Call("part_type_create").Real(), system = Call("part_system_create").Real();
+        Call("part_type_life", {t, row.minimum, row.maximum});
+        Call("part_particles_create", {system, 0, 0, t, 2000});
+        int32_t low = INT32_MAX, high = INT32_MIN;
+        for (const Particle& p : ParticleSystem_Get(int32_t(system))->particles) {
+            low = std::min(low, p.life);
+            high = std::max(high, p.life);
+        }
+        EXPECT_EQ(low, row.low);
+        EXPECT_EQ(high, row.high);
+        Call("part_system_update", {system});
+        EXPECT_EQ(Call("part_particles_count", {system}).Real(), 2000);
+        Call("part_system_destroy", {system});
+        Call("part_type_destroy", {t});
+    }
 }
 
 TEST_F(ParticleTest, DeathsAnywhereKeepTheSurvivorsInCreationOrderAsTheArrayIsReused)
@@ -465,6 +488,82 @@ TEST_F(ParticleTest, ATypeDyingIntoItselfEveryStepStaysBounded)
         ASSERT_EQ(ParticleSystem_ParticleCount(system), 1);
         EXPECT_EQ(At(system, 0).age, 0);
     }
+}
+
+// Chains whose particles draw their lives, as a script sets them up: a type
+// with life 1 to 3 that dies into itself ends its chain in the pass once a
+// particle draws life 2 (which then lives on and steps out a marker), so no
+// particle is left unaged, over many seeds. Only a chain that cannot end is
+// held back (its closing particle waits, unaged, for the next pass): every
+// particle making one more whatever it draws, or at least one more on
+// average; even there a particle that would step out of the chain (the
+// marker) is aged and steps in the pass. Every pass ends.
+TEST_F(ParticleTest, ChainsOfDrawnLivesEndInThePassUnlessTheyCannotEnd)
+{
+    if (Code_Function_Find("part_type_create") < 0) {
+        const RunServices services = Run_Services;  // the registration installs the particle stages
+        Particle_RegisterBuiltins();
+        Run_Services = services;
+    }
+    enum Step { NONE, MARKER, BACK };
+    struct Row {
+        const char* what;
+        int32_t lifeMax;      // the type's life is 1 to this
+        int32_t deathNumber;  // into the type itself
+        Step step;            // what the type steps out: a life-100 marker, or a life-5 type stepping back
+        int32_t counts;       // particles after update u: counts + u x the marker; -1 only bounded
+        bool heldBack;        // may leave particles unaged; else every particle has aged
+    };
+    const Row rows[] = {
+        {"life 1 to 3, dying into itself", 3, 1, MARKER, 1, false},
+        {"life 1, dying into itself", 1, 1, NONE, 1, true},
+        {"life 1 to 3, dying into itself and stepping into a type that steps back", 3, 1, BACK, -1, true},
+        {"life 1 to 3, dying into three of itself", 3, 3, NONE, -1, true},
+        {"life 1 to 3, dying into two of itself, stepping out a marker", 3, 2, MARKER, -1, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const double t = Call("part_type_create").Real(), other = Call("part_type_create").Real();
+        Call("part_type_life", {t, 1, row.lifeMax});
+        Call("part_type_death", {t, row.deathNumber, t});
+        if (row.step != NONE) Call("part_type_step", {t, 1, other});
+        Call("part_type_life", {other, row.step == MARKER ? 100 : 5, row.step == MARKER ? 100 : 5});
+        if (row.step == BACK) Call("part_type_step", {other, 1, t});
+        int32_t unaged = 0;
+        for (int seed = 1; seed <= 400; ++seed) {
+            Call("random_set_seed", {seed});
+            const double system = Call("part_system_create").Real();
+            Call("part_particles_create", {system, 0, 0, t, 1});
+            double before = 1;
+            for (int update = 1; update <= 3; ++update) {
+                Call("part_system_update", {system});
+                const double count = Call("part_particles_count", {system}).Real();
+                if (row.counts >= 0) {
+                    ASSERT_EQ(count, row.counts + (row.step == MARKER ? update : 0)) << seed << " " << update;
+                } else {
+                    ASSERT_LE(count, 4 * before) << seed << " " << update;
+                }
+                before = count;
+                const CParticleSystem& s = *ParticleSystem_Get(int32_t(system));
+                for (int32_t i = 0; i < s.ParticleCount(); ++i) {
+                    const Particle& p = s.particles[size_t(i)];
+                    if (p.age > 0) continue;
+                    ++unaged;
+                    // Held back only where it would go round again.
+                    if (row.step != BACK) {
+                        ASSERT_EQ(p.life, 1) << seed << " " << update;
+                    }
+                }
+            }
+            Call("part_system_destroy", {system});
+        }
+        if (!row.heldBack) {
+            EXPECT_EQ(unaged, 0);
+        }
+        Call("part_type_destroy", {t});
+        Call("part_type_destroy", {other});
+    }
+    EXPECT_EQ(console.text, "");
 }
 
 // A chain that comes around to its own type ends only where it would go on:

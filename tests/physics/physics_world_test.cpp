@@ -1069,6 +1069,67 @@ TEST_F(PhysicsTest, RevoluteJointLimitsAndMotor)
     }
 }
 
+// A gear turns with two joints and reads the first body of each as it steps:
+// it goes with either joint, however that goes (deleted, with the body of an
+// instance that ends or changes object, with all of the world's joints), and
+// its id then answers as a deleted joint's. The other joint stays; the world
+// steps on.
+TEST_F(PhysicsTest, AGearGoesWithEitherOfItsJoints)
+{
+    LoadWorld();
+    ErrorCapture errors;
+    struct Geared {
+        CInstance *pin, *wheel, *rail, *slider;
+        int32_t hinge, slide, gear;
+    };
+    const struct {
+        const char* what;
+        std::function<void(const Geared&)> take;
+        int32_t left;   // 0 neither joint, 1 the slide, 2 the hinge
+    } rows[] = {
+        {"the hinge deleted", [](const Geared& g) { CallOn(nullptr, "physics_joint_delete", {g.hinge}); }, 1},
+        {"the slide deleted", [](const Geared& g) { CallOn(nullptr, "physics_joint_delete", {g.slide}); }, 2},
+        {"the hinge's pin ended",
+         [this](const Geared& g) {
+             CallOn(g.pin, "instance_destroy");
+             played->RemoveDestroyedInstances();
+         },
+         1},
+        {"the slide's rail changed object",
+         [](const Geared& g) { CallOn(g.rail, "instance_change", {int(GHOST), 0}); }, 2},
+        {"all of the world's joints deleted", [this](const Geared&) { World()->DestroyAllJoints(); }, 0},
+    };
+    float y = 100;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int32_t before = World()->world->GetJointCount();
+        Geared g;
+        g.pin = Body(GHOST, 100, y, Fixture("box", 5, 0));
+        g.wheel = Body(GHOST, 150, y, Fixture("circle", 5, 1));
+        g.rail = Place(CRATE, 300, y);   // a physics object: its body is made from its object
+        g.slider = Body(GHOST, 350, y, Fixture("box", 5, 1));
+        g.hinge = int32_t(CallOn(g.pin, "physics_joint_revolute_create", {g.pin->id, g.wheel->id, 150, y, 0, 0, 0, 0, 0, 0, 0}).Real());
+        g.slide = int32_t(
+            CallOn(g.rail, "physics_joint_prismatic_create", {g.rail->id, g.slider->id, 350, y, 1, 0, 0, 0, 0, 0, 0, 0, 0}).Real());
+        g.gear = int32_t(CallOn(g.pin, "physics_joint_gear_create", {g.wheel->id, g.slider->id, g.hinge, g.slide, 1}).Real());
+        ASSERT_GT(g.gear, g.slide);
+        row.take(g);
+        const size_t from = errors.Count();
+        CallOn(nullptr, "physics_joint_get_value", {g.gear, 7});
+        EXPECT_EQ(errors.Count(), from + 1);
+        EXPECT_EQ(errors.Last(), "A joint does not exist");
+        EXPECT_EQ(PhysicsJoint_Find(g.gear), nullptr);
+        EXPECT_EQ(PhysicsJoint_Find(g.hinge) != nullptr, row.left == 2);
+        EXPECT_EQ(PhysicsJoint_Find(g.slide) != nullptr, row.left == 1);
+        EXPECT_EQ(World()->world->GetJointCount(), row.left ? before + 1 : 0);
+        Physics_SetInstanceVariable(g.slider, PHY_LINEAR_VELOCITY_X, 100);
+        Physics_SetInstanceVariable(g.wheel, PHY_ANGULAR_VELOCITY, 90);
+        for (int k = 0; k < 10; ++k) World()->Step(60, false);
+        EXPECT_TRUE(std::isfinite(g.slider->x) && std::isfinite(g.wheel->image_angle));
+        y += 100;
+    }
+}
+
 TEST_F(PhysicsTest, JointValuesByKind)
 {
     LoadWorld();
@@ -1119,10 +1180,17 @@ TEST_F(PhysicsTest, JointValuesByKind)
 
     // A prismatic joint takes its axis as given and makes it a unit axis
     // itself; a zero axis stays zero, holding the bodies' turn but not their
-    // offset. The slider starts at (100, 100) per second either way.
+    // offset. An axis too long for Box2D's length (its squares past a float,
+    // or itself beyond one) keeps its direction, where it became a zero axis
+    // or one of no number. The slider starts at (100, 100) per second.
     const struct {
         double axisX, axisY, localX, localY, x, down;  // where the slider is after half a second
-    } axes[] = {{0, 2, 0, 1, 300, 50}, {0, 0, 0, 0, 350, 50}};
+    } axes[] = {{0, 2, 0, 1, 300, 50},
+                {0, 0, 0, 0, 350, 50},
+                {1e20, 0, 1, 0, 350, 0},
+                {-3e19, 3e19, -0.70710677, 0.70710677, 300, 0},
+                {1e39, -1e39, 0.70710677, -0.70710677, 300, 0},
+                {5, -1e300, 0, -1, 300, 50}};
     float y = 600;
     for (const auto& row : axes) {
         SCOPED_TRACE(testing::Message() << "axis " << row.axisX << ", " << row.axisY);
@@ -1133,8 +1201,8 @@ TEST_F(PhysicsTest, JointValuesByKind)
                                           .Real());
         ASSERT_GE(joint, 0);
         const b2Vec2 local = static_cast<b2PrismaticJoint*>(PhysicsJoint_Find(joint)->joint)->GetLocalAxisA();
-        EXPECT_EQ(local.x, row.localX);
-        EXPECT_EQ(local.y, row.localY);
+        EXPECT_FLOAT_EQ(local.x, float(row.localX));
+        EXPECT_FLOAT_EQ(local.y, float(row.localY));
         Physics_SetInstanceVariable(slider, PHY_LINEAR_VELOCITY_X, 100);
         Physics_SetInstanceVariable(slider, PHY_LINEAR_VELOCITY_Y, 100);
         for (int k = 0; k < 30; ++k) World()->Step(60, false);
@@ -1252,8 +1320,6 @@ TEST_F(PhysicsTest, BadInputIsReportedNeverPassedToBox2D)
     int32_t empty = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
     EXPECT_EQ(CallOn(ghost, "physics_fixture_bind", {empty, -1}).Real(), -1);
     EXPECT_EQ(errors.Last(), "No fixture shape data present for obj_ghost\n");
-    CallOn(nullptr, "physics_fixture_set_box_shape", {empty, 0, 10});
-    EXPECT_EQ(errors.Last(), "physics_fixture_set_box_shape: the box has no area");
     CallOn(nullptr, "physics_fixture_set_density", {9999, 1});
     EXPECT_EQ(errors.Last(), "The physics fixture does not exist");
     EXPECT_EQ(CallOn(ghost, "physics_get_density", {0}).Real(), -1);
@@ -1611,6 +1677,84 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     }
     for (int k = 0; k < 5; ++k) World()->Step(60, false);
 
+    // Boxes of no area, or of less than Box2D's least (b2_epsilon, in square
+    // metres): a static or kinematic body takes them as they are; Box2D
+    // checks the area only as it sums a dynamic body's mass, reported as it
+    // reports it, and the box then weighs its area (none) at its centre,
+    // as does one of sides beyond a float, whose area is no number. A box
+    // thinner than the slop has area enough. The world steps on.
+    const struct Box {
+        const char* what;
+        double halfWidth, halfHeight;   // pixels, a tenth of a metre each
+        double density;
+        bool kinematic;
+        b2BodyType type;
+        std::vector<std::string> reports;
+        float mass;
+    } boxes[] = {
+        {"no width, static", 0, 10, 0, false, b2_staticBody, {}, 0},
+        {"no size, kinematic", 0, 0, 0, true, b2_kinematicBody, {}, 0},
+        {"no width, dynamic", 0, 10, 1, false, b2_dynamicBody, {"area > b2_epsilon "}, 0},
+        {"no size, dynamic", 0, 0, 2, false, b2_dynamicBody, {"area > b2_epsilon "}, 0},
+        {"less than the least area, dynamic", 1e-3, 1e-3, 1, false, b2_dynamicBody, {"area > b2_epsilon "}, 4e-8f},
+        {"thinner than the slop, dynamic", 0.01, 10, 1, false, b2_dynamicBody, {}, 0.004f},
+        {"beyond a float, dynamic: no number of area", 1e39, 1e39, 1, false, b2_dynamicBody, {"area > b2_epsilon "}, 0},
+        {"beyond a float, static", 1e39, 1e39, 0, false, b2_staticBody, {}, 0},
+    };
+    const auto bindBox = [&](const Box& box, float x) {
+        const int32_t f = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+        CallOn(nullptr, "physics_fixture_set_box_shape", {f, box.halfWidth, box.halfHeight});
+        CallOn(nullptr, "physics_fixture_set_density", {f, box.density});
+        if (box.kinematic) CallOn(nullptr, "physics_fixture_set_kinematic", {f});
+        CInstance* i = Place(GHOST, x, 1000);
+        return std::pair{i, CallOn(i, "physics_fixture_bind", {f, -1}).Real()};
+    };
+    float boxAt = 100;
+    std::vector<CInstance*> boxBodies;
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.what);
+        const size_t from = errors.Count();
+        const auto [i, index] = bindBox(box, boxAt += 100);
+        std::vector<std::string> reports;
+        for (size_t k = from; k < errors.Count(); ++k) reports.push_back(errors.All()[k].message);
+        EXPECT_EQ(reports, box.reports);
+        EXPECT_FALSE(errors.LastFatal());
+        EXPECT_EQ(index, 0);
+        ASSERT_NE(i->physicsObject, nullptr);
+        EXPECT_EQ(B(i)->GetType(), box.type);
+        EXPECT_NEAR(B(i)->GetMass(), box.mass, box.mass * 1e-5f);
+        EXPECT_EQ(B(i)->GetLocalCenter(), b2Vec2(0, 0));
+        boxBodies.push_back(i);
+    }
+    // The other ways Box2D sums a dynamic body's mass: a fixture bound to it,
+    // a density changed, another fixture removed. Each reports the check once.
+    CInstance* weighed = Body(GHOST, 800, 1000, Fixture("box", 5, 1));
+    const float weight = B(weighed)->GetMass();
+    const int32_t flat = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+    CallOn(nullptr, "physics_fixture_set_box_shape", {flat, 0, 10});
+    CallOn(nullptr, "physics_fixture_set_density", {flat, 1});
+    const std::vector<std::pair<const char*, std::function<void()>>> sums = {
+        {"bound to a dynamic body", [&] { EXPECT_EQ(CallOn(weighed, "physics_fixture_bind", {flat, -1}).Real(), 1); }},
+        {"its density changed", [&] { CallOn(weighed, "physics_set_density", {1, 3}); }},
+        {"the other fixture removed",
+         [&] { EXPECT_EQ(CallOn(weighed, "physics_remove_fixture", {weighed->id, 0}).Real(), 1); }},
+    };
+    for (const auto& [what, sum] : sums) {
+        SCOPED_TRACE(what);
+        const size_t from = errors.Count();
+        sum();
+        ASSERT_EQ(errors.Count(), from + 1);
+        EXPECT_EQ(lastReport(), "area > b2_epsilon ");
+        EXPECT_FALSE(errors.LastFatal());
+        EXPECT_EQ(B(weighed)->GetLocalCenter(), b2Vec2(0, 0));
+    }
+    EXPECT_EQ(B(weighed)->GetMass(), 0.0f);
+    EXPECT_GT(weight, 0.0f);
+    boxBodies.push_back(weighed);
+    for (CInstance* i : boxBodies) Physics_SetInstanceVariable(i, PHY_LINEAR_VELOCITY_X, 100);
+    for (int k = 0; k < 5; ++k) World()->Step(60, false);
+    for (CInstance* i : boxBodies) EXPECT_TRUE(std::isfinite(i->x) && std::isfinite(i->y)) << i->x << " " << i->y;
+
     // Without debug mode the same values are kept silently.
     PhysicsAssertHook = Physics_DefaultAssertHandler;
     const size_t before = errors.Count();
@@ -1628,6 +1772,7 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
             chainBand += 400;
         }
     for (const Polygon& polygon : polygons) EXPECT_EQ(bindPolygon(polygon, polygonAt += 100).second, 0) << polygon.what;
+    for (const Box& box : boxes) EXPECT_EQ(bindBox(box, boxAt += 100).second, 0) << box.what;
     EXPECT_EQ(errors.Count(), before);
 }
 

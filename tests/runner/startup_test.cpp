@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -236,6 +237,24 @@ TEST_F(StartUpTest, AGoodArchiveStartsRunsAndShutsDownInOrder)
     }
 }
 
+// The container is known by its length word: an archive whose first four
+// bytes are not the tag FORM starts and runs as it would with them.
+TEST_F(StartUpTest, AnArchiveStartsWhateverItsFirstFourBytes)
+{
+    std::vector<uint8_t> bytes = ArchiveWriter_Build(SmallGame());
+    std::memcpy(bytes.data(), "RIFF", 4);
+    const std::string archive = folder + "/riff.win", trace = folder + "/trace.log";
+    {
+        std::ofstream out(archive, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-headless", "-debugoutput", trace}),
+                testing::ExitedWithCode(0), "");
+    const std::string text = ReadFile(trace);
+    EXPECT_NE(text.find("Process Chunk: GEN8"), std::string::npos) << text;
+    EXPECT_NE(text.find("Run_Start\n"), std::string::npos) << text;
+}
+
 // A close asked for (SIGTERM) while the game is starting ends the run there,
 // through its normal shutdown and with code 0, as a close from the window
 // would: while the game is being read (before any window), and between the
@@ -295,16 +314,17 @@ TEST_F(StartUpTest, ACloseWhileStartingEndsTheRunCleanlyThere)
 }
 
 // A huge file is judged by its first bytes before it is read: 2 GiB (sparse)
-// with no FORM tag, or with a FORM length that is not the file's, ends the
-// start with the archive's message in a run whose address space could not
-// even hold the file (outside AddressSanitizer, which reserves its own).
+// whose length word (after a FORM tag or any other four bytes) is not the
+// file's ends the start with the archive's message in a run whose address
+// space could not even hold the file (outside AddressSanitizer, which
+// reserves its own).
 TEST_F(StartUpTest, AHugeFileThatIsNoArchiveIsRefusedBeforeItIsRead)
 {
     const struct {
         const char* start;
         std::string said;
     } rows[] = {
-        {"JUNKJUNK", "not an asset archive \\(no FORM tag\\)"},
+        {"JUNKJUNK", "FORM length 1263424842 does not match the file size 2147483648 \\(expected 2147483640\\)"},
         {"FORM\x10\0\0\0", "FORM length 16 does not match the file size 2147483648 \\(expected 2147483640\\)"},
     };
     const std::string huge = folder + "/huge.win";
@@ -535,6 +555,16 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
     const std::string garbage = folder + "/garbage.win";
     std::ofstream(garbage) << "this is no archive";
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", garbage, "-headless"}), testing::ExitedWithCode(1), "garbage.win");
+    // Bytes whose length word is their own are walked whatever their first
+    // four: chunks of no known kind end the load.
+    const std::string unknown = folder + "/unknown.win";
+    {
+        const uint8_t bytes[] = {'J', 'U', 'N', 'K', 12, 0, 0, 0, 'Z', 'Z', 'Z', 'Z', 4, 0, 0, 0, 1, 2, 3, 4};
+        std::ofstream out(unknown, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    }
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", unknown, "-headless"}), testing::ExitedWithCode(1),
+                "Failed to load the game");
 
     // A header the pass cannot read: the container is sound, GEN8 is not.
     // GEN8 of 8 bytes inside a well-formed container.
@@ -567,27 +597,33 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
 }
 
 #ifdef KW_PROGRAM
-// Starts `program` in `workingFolder` with `arguments`, its output into `log`,
-// with a data folder and the offscreen and silent devices of its own (or the
-// `settings` given, "NAME=value" each, in their place). Once `trace` says its
-// main loop runs it is asked to close (SIGTERM), as a user closes its window.
-// Its exit code, -1 when it did not exit.
+// Starts `program` in `workingFolder` with `arguments`, its output into `log`
+// (its standard error too, unless an `errorLog` is given for it), with a data
+// folder and the offscreen and silent devices of its own (or the `settings`
+// given in their place: "NAME=value" each, or a bare "NAME" for one left
+// unset). Once `trace` says its main loop runs it is asked to close (SIGTERM),
+// as a user closes its window. Its exit code, -1 when it did not exit.
 int StartTheProgram(const std::string& program, const std::string& workingFolder,
                     std::vector<std::string> arguments, const std::string& dataFolder, const std::string& log,
-                    const std::string& trace, const std::vector<std::string>& settings = {})
+                    const std::string& trace, const std::vector<std::string>& settings = {},
+                    const std::string& errorLog = "")
 {
     // Everything the child needs is made before the fork.
     arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = settings;
-    const auto named = [&environment](const char* entry) {
-        const size_t length = std::strcspn(entry, "=") + 1;
-        for (const std::string& set : environment)
-            if (set.compare(0, length, entry, length) == 0) return true;
+    std::vector<std::string> environment;
+    // Whether a list sets (or leaves unset) the variable of an entry.
+    const auto among = [](const std::vector<std::string>& list, const char* entry) {
+        const size_t length = std::strcspn(entry, "=");
+        for (const std::string& set : list)
+            if (std::strcspn(set.c_str(), "=") == length && set.compare(0, length, entry, length) == 0) return true;
         return false;
     };
+    const auto named = [&](const char* entry) { return among(settings, entry) || among(environment, entry); };
+    for (const std::string& setting : settings)
+        if (setting.find('=') != std::string::npos) environment.push_back(setting);
     for (const std::string& standard :
          {"XDG_DATA_HOME=" + dataFolder, std::string("LAWNSIEGE_OFFSCREEN=1"), std::string("ALSOFT_DRIVERS=null"),
           // Off the user's session bus: a program given a display would
@@ -602,9 +638,10 @@ int StartTheProgram(const std::string& program, const std::string& workingFolder
     const pid_t pid = fork();
     if (pid == 0) {
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || chdir(workingFolder.c_str()) != 0) _exit(127);
+        const int err = errorLog.empty() ? out : open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || chdir(workingFolder.c_str()) != 0) _exit(127);
         dup2(out, 1);
-        dup2(out, 2);
+        dup2(err, 2);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -811,6 +848,74 @@ TEST_F(StartUpTest, AnotherGamesEventsNamingThisGamesScriptsRunNoCode)
                                  std::to_string(e.code) + ", but that is the compiled script " + entry +
                                  ": it runs no code\n";
         EXPECT_NE(said.find(line), std::string::npos) << line << said;
+    }
+}
+
+// The program started where no window can be shown plays on offscreen. A
+// user who asked for a window (no LAWNSIEGE_OFFSCREEN=1) is told why there
+// is none, in one line on standard error, and the runner console says the
+// main window was not made; the offscreen mode asked for says nothing.
+TEST_F(StartUpTest, WithoutAWindowTheProgramSaysWhyOnStandardError)
+{
+    ArchiveDescription game = SmallGame();
+    game.rooms[0]->instances.clear();  // the program's own compiled game is not the test game's
+    const std::string archive = WriteArchive(game);
+    ASSERT_EQ(mkdir((folder + "/data").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((folder + "/runtime").c_str(), 0700), 0);
+    // A display is looked for where the environment names none, too: the
+    // user's own session stays out of reach.
+    const std::string runtime = "XDG_RUNTIME_DIR=" + folder + "/runtime";
+    struct Row {
+        const char* name;
+        std::vector<std::string> settings;  // a bare name: left unset
+        std::string error;                  // all of standard error, or its start when `starts` is set
+        bool starts;
+        bool failedWindow;  // the runner console says "Failed to create mainwindow"
+    };
+    const Row rows[] = {
+        {"no display",
+         {"DISPLAY", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN", runtime},
+         "No display found (DISPLAY and WAYLAND_DISPLAY are not set); drawing offscreen, with no window\n",
+         false,
+         true},
+        {"offscreen asked, no display", {"DISPLAY", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN=1", runtime}, "", false,
+         false},
+        {"offscreen asked, a display named",
+         {"DISPLAY=:kwnone", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN=1", runtime},
+         "",
+         false,
+         false},
+        // SDL falls back on a driver that shows nothing.
+        {"a display named that cannot be opened",
+         {"DISPLAY=:kwnone", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN", "SDL_VIDEODRIVER", runtime},
+         "No display could be opened (DISPLAY is :kwnone, WAYLAND_DISPLAY not set); drawing offscreen (SDL's "
+         "offscreen driver), with no window\n",
+         false,
+         false},
+        // SDL's windowless driver makes no GL window.
+        {"SDL refuses the window",
+         {"DISPLAY=:kwnone", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN", "SDL_VIDEODRIVER=dummy", runtime},
+         "SDL could not create the window (",
+         true,
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string log = folder + "/program.log", errors = folder + "/program.err",
+                          trace = folder + "/program.trace";
+        const int code = StartTheProgram(KW_PROGRAM, folder, {"-game", archive, "-noaudio", "-debugoutput", trace},
+                                         folder + "/data", log, trace, row.settings, errors);
+        const std::string error = ReadFile(errors), said = ReadFile(trace);
+        EXPECT_EQ(code, 0) << error << said;
+        EXPECT_NE(said.find("Entering main loop"), std::string::npos) << said;
+        if (row.starts)
+            EXPECT_EQ(error.rfind(row.error, 0), 0u) << error;
+        else
+            EXPECT_EQ(error, row.error);
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), row.error.empty() ? 0 : 1) << error;
+        EXPECT_EQ(said.find("CreateWindowEx\nFailed to create mainwindow\n") != std::string::npos, row.failedWindow)
+            << said;
+        for (const std::string& made : {log, errors, trace}) std::remove(made.c_str());
     }
 }
 #endif

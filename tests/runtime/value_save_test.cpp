@@ -75,6 +75,7 @@ TEST(ValueSave, EveryKindIsWrittenInItsStatedBytes)
         {"array holding itself", self.v,
          "02000000" "01000000" "02000000" "00000000" "000000000000f03f" "02000000" "00000000"},
         {"object", object, "06000000"},
+        // Read back to its end, payload and all (mend: not ended at the tag).
         {"tagged real", tagged, "00000080" "0000000000000840"},
     };
     for (const auto& k : kinds) {

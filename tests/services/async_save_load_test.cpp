@@ -142,6 +142,14 @@ TEST_F(AsyncSaveLoadTest, DefaultGroupsBareNamesAndGrowth)
     EXPECT_EQ(Buffer_Get(fixed)->size, 150);
     EXPECT_EQ(Buffer_Get(fixed)->data[149], 'h');
     EXPECT_EQ(Buffer_Get(fixed)->data[49], 0);
+    // None of it, at 30, into an emptied buffer: it grows to 30, used up to there.
+    const int32_t empty = Buffer_Create(8, BUFFER_GROW, 1);
+    Call("buffer_resize", {R(empty), R(0)});
+    Call("buffer_load_async", {R(empty), Str("hundred.bin"), R(30), R(0)});
+    Run_FrameTick();
+    EXPECT_EQ(delivered.back().status, 1);
+    EXPECT_EQ(Buffer_Get(empty)->size, 30);
+    EXPECT_EQ(Buffer_Get(empty)->usedSize, 30);
 }
 
 TEST_F(AsyncSaveLoadTest, MisuseOfGroupsIsReported)

@@ -591,6 +591,47 @@ TEST_F(BufferFileTest, SaveAndLoadThroughTheSaveArea)
     Buffer_FreeAll();
 }
 
+// A copy of no bytes into a buffer counts its offset as written up to, as a
+// copy of some bytes counts its end, through every built-in that can ask for
+// one: a buffer resized past what was written (to 0 and grown again by the
+// copy, or larger) is used up to the offset afterwards (what
+// vertex_create_buffer_from_buffer and audio_create_buffer_sound take). A
+// wrapping destination counts only the pieces it wrote: none.
+TEST_F(BufferFileTest, ACopyOfNoBytesCountsItsOffsetAsWritten)
+{
+    Buffer_FreeAll();
+    Write(save + "four.bin", "abcd");
+    const double source = BufCall("buffer_create", {R(4), R(BUFFER_FIXED), R(1)}).Real();
+    struct Row {
+        const char* what;
+        int32_t kind, resize;  // made of 8 bytes, then resized
+        const char* name;
+        int32_t offset, sizeAfter, usedAfter;
+    } rows[] = {
+        {"copy into an emptied grow buffer", BUFFER_GROW, 0, "buffer_copy", 24, 24, 24},
+        {"copy at 0 into an emptied grow buffer", BUFFER_GROW, 0, "buffer_copy", 0, 0, 0},
+        {"copy into a resized fixed buffer", BUFFER_FIXED, 32, "buffer_copy", 24, 32, 24},
+        {"copy into a resized wrap buffer", BUFFER_WRAP, 32, "buffer_copy", 24, 32, 8},
+        {"partial load into an emptied grow buffer", BUFFER_GROW, 0, "buffer_load_partial", 24, 24, 24},
+        {"partial load into a resized fixed buffer", BUFFER_FIXED, 32, "buffer_load_partial", 24, 32, 24},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const double id = BufCall("buffer_create", {R(8), R(row.kind), R(1)}).Real();
+        BufCall("buffer_resize", {R(id), R(row.resize)});
+        const Buffer* b = Buffer_Get(int32_t(id));
+        ASSERT_EQ(b->usedSize, std::min(8, row.resize));
+        if (std::string(row.name) == "buffer_copy")
+            BufCall("buffer_copy", {R(source), R(0), R(0), R(id), R(row.offset)});
+        else
+            BufCall("buffer_load_partial", {R(id), Str("four.bin"), R(0), R(0), R(row.offset)});
+        EXPECT_EQ(BufCall("buffer_get_size", {R(id)}).Real(), row.sizeAfter);
+        EXPECT_EQ(b->usedSize, row.usedAfter);
+        BufCall("buffer_delete", {R(id)});
+    }
+    Buffer_FreeAll();
+}
+
 #ifndef KW_TEST_UNDER_ASAN
 // In a child: loads the file into a new buffer while the process may map only
 // 1 GiB more than it has mapped now; ends with 0 when the load comes back.

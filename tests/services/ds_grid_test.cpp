@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/builtins/math_builtins.h"
 #include "engine/runtime/argument.h"
 #include "engine/services/ds_grid.h"
 #include "engine/services/random.h"
@@ -262,17 +263,40 @@ TEST(DsGrid, ShuffleKeepsEveryCell)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(wide.Cell(x, y)->real, model[y][x]) << x << "," << y;
 
     // A grid of negative width and height has no cells, yet 8 x width x
-    // height is positive: the four draws of each of its 48 swaps are made all
-    // the same, and nothing is swapped.
-    const double none = CallReal("ds_grid_create", {R(-3), R(-2)});
-    Random_SetSeed(77);
-    Call("ds_grid_shuffle", {R(none)});
-    const uint32_t after = Random_Next();
-    Random_SetSeed(77);
-    for (int i = 0; i < 8 * 6 * 4; ++i) Random_Next();
-    EXPECT_EQ(after, Random_Next());
-    EXPECT_EQ(CallReal("ds_grid_width", {R(none)}), -3);
-    Call("ds_grid_destroy", {R(none)});
+    // height rounds: the generator ends where their four draws each leave it
+    // (irandom after the shuffle shows it), and nothing is swapped. The small
+    // counts are checked against the draws made one by one; the large ones,
+    // which held the game for a minute or for ever (and 8 x -2^31 x -2^31
+    // overflowed a 64-bit count), against values worked out apart, the
+    // generator's step taken as a matrix raised to the count.
+    auto irandom = [] { return CallInGroup(Math_RegisterBuiltins, "irandom", {R(999999999)}).Real(); };
+    auto stepped = [&](int draws) {
+        Random_SetSeed(77);
+        for (int i = 0; i < draws; ++i) Random_Next();
+        return irandom();
+    };
+    struct Case {
+        double width, height, expected;
+    } cases[] = {
+        {-3, -2, stepped(8 * 6 * 4)},
+        {-40, -30, stepped(8 * 1200 * 4)},
+        {-3, 2, stepped(0)},
+        {0, -5, stepped(0)},
+        // The rows stop at the first wrong one, and this one comes before
+        // the counts that took a minute or more drawn one by one.
+        {-2147483648.0, -2147483648.0, 674353218},
+        {-2147483648.0, -1, 384895575},
+        {-20000, -20000, 647515517},
+        {-1e9, -1e9, 183913808},
+    };
+    for (const Case& c : cases) {
+        const double none = CallReal("ds_grid_create", {R(c.width), R(c.height)});
+        Random_SetSeed(77);
+        Call("ds_grid_shuffle", {R(none)});
+        ASSERT_EQ(irandom(), c.expected) << c.width << " x " << c.height;
+        EXPECT_EQ(CallReal("ds_grid_width", {R(none)}), c.width);
+        Call("ds_grid_destroy", {R(none)});
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -604,11 +605,23 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     FileCall("file_find_close");
     EXPECT_EQ(FileText("file_find_next"), "");
     EXPECT_EQ(FileText("file_find_first", {Str("*.none"), R(0)}), "");
-    EXPECT_EQ(FileReal("file_attributes", {Str("find/a.txt"), R(0)}), 0);
+    // Every file carries the archive mark (32), as a file Windows wrote does.
+    EXPECT_EQ(FileReal("file_attributes", {Str("find/a.txt"), R(0)}), 32);
     Write(save + "find/.locked", "r");
     chmod((save + "find/.locked").c_str(), 0444);
-    EXPECT_EQ(FileReal("file_attributes", {Str("find/.locked"), R(0)}), 3);  // hidden, read-only
+    EXPECT_EQ(FileReal("file_attributes", {Str("find/.locked"), R(0)}), 35);  // hidden, read-only, archive
     EXPECT_EQ(FileReal("file_attributes", {Str("nothing"), R(0)}), 0);
+    // A search for marked files finds them all; one for read-only files only those.
+    auto found = [](double filter) {
+        std::set<std::string> names;
+        for (std::string n = FileText("file_find_first", {Str("find/*"), R(filter)}); !n.empty();
+             n = FileText("file_find_next"))
+            names.insert(n);
+        FileCall("file_find_close");
+        return names;
+    };
+    EXPECT_EQ(found(32), (std::set<std::string>{".locked", "a.txt", "b.TXT", "c.ini"}));
+    EXPECT_EQ(found(1), std::set<std::string>{".locked"});
 }
 
 // file_copy, case by case: the source is looked up, then the destination's
@@ -660,7 +673,7 @@ TEST_F(FileBuiltinsTest, FileCopyMakesTheDestinationsFoldersFirstAndCopiesEveryB
         }
     }
     EXPECT_TRUE(Read(save + "kept.txt") == "kept");
-    EXPECT_EQ(FileReal("file_attributes", {Str("kept.txt"), Value_Real(0)}), 1);  // still read-only
+    EXPECT_EQ(FileReal("file_attributes", {Str("kept.txt"), Value_Real(0)}), 33);  // still read-only
 }
 
 // In a child that may write only 64 KiB to a file: copies the file, with the
@@ -832,7 +845,7 @@ TEST_F(FileBuiltinsTest, LongPathsWorkAsFarAsTheLayerBelowTakesThem)
              chmod((save + name).c_str(), 0444);
              return std::to_string(int(FileReal("file_attributes", {Str(name.c_str()), R(0)})));
          },
-         "1", "0"},
+         "33", "0"},
         {"file_rename",
          [](const std::string& save, const std::string& name) {
              put(save, "short.txt", "moved");

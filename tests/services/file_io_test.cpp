@@ -183,7 +183,7 @@ TEST(DirectoryServices, PathSplittingAndFolders)
     std::fclose(f);
     chmod((root + "/a/.Hidden").c_str(), 0400);
     // Read-only for whoever asks, root too.
-    EXPECT_EQ(File_GetAttributes((root + "/a/.Hidden").c_str()), 3);
+    EXPECT_EQ(File_GetAttributes((root + "/a/.Hidden").c_str()), 35);  // and the archive mark every file has
     EXPECT_TRUE(File_Exists((root + "/a/.Hidden").c_str()));
     EXPECT_FALSE(File_Exists((root + "/a").c_str()));
 

@@ -93,11 +93,14 @@ void StartIdTablesAfresh()
 
 // The session controller's Create seeds the generator from the clock
 // (randomize): every match would draw other numbers and play out otherwise.
-// A match here takes the fixed seed a recorded or played-back run takes, so
-// the same setup plays the same every run.
+// A match here takes a fixed seed, the one a recorded or played-back run
+// takes unless the runner is given another, so the same setup and seed play
+// the same every run.
+int32_t randomizeSeed = 0;
+
 void RandomizeFixed(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
-    Random_SetSeed(0);
+    Random_SetSeed(randomizeSeed);
     result = Value_Real(0.0);
 }
 
@@ -118,6 +121,7 @@ MatchRunner::MatchRunner(const char* dataPath, const char* saveFolder)
 {
     errors_ = std::make_unique<ErrorCapture>();
     StartIdTablesAfresh();
+    randomizeSeed = 0;
     // The game's files (save, options) stay out of the user's own data folder.
     char folder[] = "/tmp/match_runner_XXXXXX";
     if (saveFolder) {
@@ -200,6 +204,11 @@ MatchRunner::~MatchRunner()
             setenv("XDG_DATA_HOME", previousDataHome_.c_str(), 1);
         Runner_SetSaveAreaPrefix(nullptr);
     }
+}
+
+void MatchRunner::SetSeed(int32_t seed)
+{
+    randomizeSeed = seed;
 }
 
 bool MatchRunner::EnterMenu()

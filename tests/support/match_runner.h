@@ -56,6 +56,10 @@ public:
     MatchRunner(const MatchRunner&) = delete;
     MatchRunner& operator=(const MatchRunner&) = delete;
 
+    // The seed the game's randomize takes (0 unless set here): the menu's
+    // session controller calls it as it is made, so it is set before the
+    // menu runs. A match is played again from the same setup and seed.
+    void SetSeed(int32_t seed);
     // Runs the first room, the menu, until the models are loaded. False (with
     // Error()) when they do not load. Once in the menu, a further call (as
     // Start makes) keeps the menu as the test left it.

@@ -14,10 +14,10 @@
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/image_decoders.h"
 
-// A pixel of an image the archive keeps on a texture page, as the engine
-// decodes the page (words 0xAARRGGBB): red, green, blue, alpha; clear outside
-// the stored rectangle.
-inline std::array<int, 4> PagePixel(const TPageEntry* e, int32_t x, int32_t y)
+// The texture page an image the archive keeps lies on, decoded as the engine
+// decodes it (words 0xAARRGGBB, row by row), and its width; null when it
+// cannot be read.
+inline const std::vector<uint32_t>* PageRows(const TPageEntry* e, int32_t* width)
 {
     // A page decoded, by texture. A freed texture's slot is given to the next
     // one made (a match's end frees them all), so a page is known by the
@@ -29,25 +29,52 @@ inline std::array<int, 4> PagePixel(const TPageEntry* e, int32_t x, int32_t y)
         std::vector<uint32_t> rows;
     };
     static std::map<int32_t, Page> pages;
-    if (!e) return {-1, -1, -1, -1};
+    if (!e) return nullptr;
     const BackendTexture* texture = Texture_GetHandle(e->textureId);
-    if (!texture || !texture->sourceData) return {-1, -1, -1, -1};
+    if (!texture || !texture->sourceData) return nullptr;
     auto page = pages.find(e->textureId);
     if (page == pages.end() || page->second.source != texture->sourceData ||
         page->second.size != int32_t(texture->sourceSize)) {
         int32_t w = 0, h = 0;
         uint32_t* pixels = PNG_DecodeMemory(texture->sourceData, texture->sourceSize, &w, &h);
-        if (!pixels) return {-1, -1, -1, -1};
+        if (!pixels) return nullptr;
         pages[e->textureId] = Page{texture->sourceData, int32_t(texture->sourceSize), w,
                                    std::vector<uint32_t>(pixels, pixels + size_t(w) * size_t(h))};
         page = pages.find(e->textureId);
         MemoryManager_FreeBlock(pixels);
     }
+    *width = page->second.width;
+    return &page->second.rows;
+}
+
+// A pixel of an image the archive keeps on a texture page, as the engine
+// decodes the page: red, green, blue, alpha; clear outside the stored
+// rectangle.
+inline std::array<int, 4> PagePixel(const TPageEntry* e, int32_t x, int32_t y)
+{
+    int32_t width = 0;
+    const std::vector<uint32_t>* rows = PageRows(e, &width);
+    if (!rows) return {-1, -1, -1, -1};
     if (x < e->targetX || y < e->targetY || x >= e->targetX + e->targetWidth || y >= e->targetY + e->targetHeight)
         return {0, 0, 0, 0};
-    const uint32_t p = page->second.rows[size_t(e->sourceY + y - e->targetY) * size_t(page->second.width) +
-                                         size_t(e->sourceX + x - e->targetX)];
+    const uint32_t p = (*rows)[size_t(e->sourceY + y - e->targetY) * size_t(width) + size_t(e->sourceX + x - e->targetX)];
     return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF), int(p >> 24)};
+}
+
+// The stored rectangle of an image the archive keeps, row by row from its
+// top left (words 0xAARRGGBB, as PageRows): for a test that reads every
+// pixel of a large picture. Empty when the page cannot be read.
+inline std::vector<uint32_t> PageRectangle(const TPageEntry* e)
+{
+    int32_t width = 0;
+    const std::vector<uint32_t>* rows = PageRows(e, &width);
+    std::vector<uint32_t> out;
+    if (!rows) return out;
+    out.reserve(size_t(e->targetWidth) * size_t(e->targetHeight));
+    for (int32_t y = 0; y < e->targetHeight; ++y)
+        for (int32_t x = 0; x < e->targetWidth; ++x)
+            out.push_back((*rows)[size_t(e->sourceY + y) * size_t(width) + size_t(e->sourceX + x)]);
+    return out;
 }
 
 // The content builder's placeholder: opaque, one colour inside a border one

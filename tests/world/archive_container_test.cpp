@@ -55,7 +55,7 @@ TEST_F(ArchiveContainerTest, MalformedContainersAreRejectedWithTheirFault)
     } cases[] = {
         {"empty file", {}, "the file is empty"},
         {"shorter than a header", {'F', 'O', 'R'}, "too short"},
-        {"not a FORM", {'R', 'I', 'F', 'F', 0, 0, 0, 0}, "no FORM tag"},
+        {"not a FORM, its length not its own", {'R', 'I', 'F', 'F', 4, 0, 0, 0}, "does not match the file size"},
         {"FORM length too large", Form({'G', 'E', 'N', '8', 0, 0, 0, 0}, 4), "does not match the file size"},
         {"FORM length too small", Form({'G', 'E', 'N', '8', 0, 0, 0, 0}, -4), "does not match the file size"},
         {"truncated file", truncated, "does not match the file size"},

@@ -224,7 +224,7 @@ TEST_F(GameDataTest, UnusableGameDataEndsTheProgram)
         std::string message;
     } cases[] = {
         {directory + "/missing.win", "Unable to find game!!: " + directory + "/missing.win"},
-        {junk, junk + ": not an asset archive"},
+        {junk, junk + ": FORM length 544434464 does not match the file size 22"},
         {empty, empty + ": the file is empty"},
     };
     for (const Case& c : cases) {

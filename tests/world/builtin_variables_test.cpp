@@ -7,12 +7,14 @@
 #include <string>
 
 #include "engine/base/console.h"
+#include "engine/builtins/game_builtins.h"
 #include "engine/runner/run_loop.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/input/io_state.h"
 #include "engine/world/neighbour_services.h"
 #include "engine/world/script.h"
 #include "engine/world/game_step.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/run_game_fixture.h"
@@ -238,6 +240,7 @@ TEST_F(BuiltinVariablesTest, UnchangedCoupledValuesLeaveTheBoxClean)
 // instance the list does not hold would cut the list at its head).
 TEST_F(BuiltinVariablesTest, APlaceholderInstanceStaysOutOfTheRoomList)
 {
+    if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
     CInstance* other = world.Create(world.AddObject(), 0, 0);
     const int32_t target = world.AddObject();
     const std::pair<const char*, std::function<void(CInstance*)>> writes[] = {
@@ -256,6 +259,10 @@ TEST_F(BuiltinVariablesTest, APlaceholderInstanceStaysOutOfTheRoomList)
         for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext) held.push_back(i);
         EXPECT_EQ(held, (std::vector<CInstance*>{self, other}));
         EXPECT_EQ(ActiveRoom->activeCount, 2);
+        // Mend: nor does it join its new object's instances (it was counted
+        // and found as one, id 0).
+        EXPECT_EQ(Builtins_CallNamed(nullptr, nullptr, "instance_number", {target}).Real(), 0);
+        EXPECT_EQ(Builtins_CallNamed(nullptr, nullptr, "instance_find", {target, 0}).Real(), -4);   // noone
         delete placeholder;
     }
 }

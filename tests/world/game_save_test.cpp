@@ -23,6 +23,8 @@
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/value_save.h"
 #include "engine/services/buffer_table.h"
+#include "engine/services/ds_builtins.h"
+#include "engine/services/file_builtins.h"
 #include "engine/services/platform_builtins.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/game_save.h"
@@ -184,6 +186,41 @@ TEST_F(GameSaveTest, ASnapshotReadBackRestoresInstancesVariablesAndRoom)
     // The game runs on from the loaded room.
     Run_FrameTick();
     EXPECT_EQ(ActiveRoomIndex, 0);
+}
+
+// A value the JSON decoder tagged as a nested map's id, read out as it is
+// stored (ds_map_set_post hands back the old value whole), is saved with its
+// tag and its payload and loaded back whole, and the variables after it with
+// it. Mend: the payload follows the kind word whatever its tag bits; a reader
+// that ended the value at a tagged kind word read the payload as the next
+// value, and everything after it came back wrong.
+TEST_F(GameSaveTest, AValueTheJsonDecoderTaggedIsSavedAndLoadedWhole)
+{
+    if (Code_Function_Find("json_decode") < 0) File_RegisterBuiltins();
+    if (Code_Function_Find("ds_map_set_post") < 0) Function_Data_Structures_Register();
+    const Val map = Call("json_decode", {"{ \"inner\": { \"a\": 1 } }"});
+    ASSERT_GE(map.Real(), 0);
+    Val inner = Call("ds_map_set_post", {map, "inner", 0});
+    ASSERT_EQ(inner.v.kind, VALUE_REAL | KIND_TAG_MAP);
+    CInstance* a = Find(100001);
+    ASSERT_NE(a, nullptr);
+    ASSERT_LT(hp, tag);  // saved in slot order: the tagged value first
+    ASSERT_TRUE(Variable_SetById(a, VARIABLE_ID_USER_BASE + hp, ARRAY_INDEX_NONE, &inner.v));
+    Val knight("knight");
+    ASSERT_TRUE(Variable_SetById(a, VARIABLE_ID_USER_BASE + tag, ARRAY_INDEX_NONE, &knight.v));
+    const int32_t saved = Snapshot();
+    *a->GetSlotRef(hp) = Value_Real(0);
+    Value_SetString(a->GetSlotRef(tag), "changed");
+
+    Load(saved);
+
+    EXPECT_EQ(console.text, "");
+    CInstance* back = Find(100001);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetSlotRef(hp)->kind, VALUE_REAL | KIND_TAG_MAP);
+    EXPECT_EQ(back->GetSlotRef(hp)->real, inner.Real());
+    EXPECT_STREQ(Value_StringText(back->GetSlotRef(tag)), "knight");
+    Call("ds_map_destroy", {map});
 }
 
 TEST_F(GameSaveTest, AFileSavedIsLoadedOnTheNextStep)

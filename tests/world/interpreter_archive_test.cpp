@@ -223,6 +223,24 @@ TEST_F(InterpreterArchiveTest, AnUnknownNameIsAFatalErrorThatEndsTheProcess)
              return d;
          },
          "Unable to find function no_such_function"},
+        // Mend: a slot whose id passes the largest integer wraps to a
+        // negative id, as 32-bit arithmetic gives it (the sum overflowed).
+        {"variable of a slot past the ids",
+         [] {
+             ArchiveDescription d = NewLayoutArchive(4, nullptr, false);
+             d.chunkWriters["VARI"] = [](ArchiveBuilder& b) {
+                 b.U32(1);
+                 b.U32(4);
+                 b.U32(0);
+                 b.StringRef("far_slot");
+                 b.U32(uint32_t(-5));  // scope: global
+                 b.U32(0x7FFFFFFF);    // the slot
+                 b.U32(0);             // no references
+                 b.U32(0);
+             };
+             return d;
+         },
+         "Unable to find variable far_slot"},
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(

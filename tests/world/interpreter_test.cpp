@@ -463,6 +463,27 @@ TEST_F(InterpreterTest, ArithmeticComparisonAndConversionTable)
              return w;
          }(),
          VM_TYPE_VARIABLE, 3.5, nullptr},
+        // A real converts to an int as the runtime converts it: outside the
+        // 32-bit range, or NaN, it is the most negative int; a 64-bit integer
+        // keeps its low 32 bits.
+        {"conv .d.i 3e9", [] { auto w = PushReal(3e9); w.push_back(Assembler::Word(VM_OP_CONV, 0, 2, 0)); return w; }(),
+         VM_TYPE_INT, -2147483648.0, nullptr},
+        {"conv .d.i -3e9", [] { auto w = PushReal(-3e9); w.push_back(Assembler::Word(VM_OP_CONV, 0, 2, 0)); return w; }(),
+         VM_TYPE_INT, -2147483648.0, nullptr},
+        {"conv .d.i NaN", [] { auto w = PushReal(NAN); w.push_back(Assembler::Word(VM_OP_CONV, 0, 2, 0)); return w; }(),
+         VM_TYPE_INT, -2147483648.0, nullptr},
+        {"conv .d.i -7.9", [] { auto w = PushReal(-7.9); w.push_back(Assembler::Word(VM_OP_CONV, 0, 2, 0)); return w; }(),
+         VM_TYPE_INT, -7, nullptr},
+        {"conv .l.i 3000000000", {Assembler::Word(VM_OP_PUSH, VM_TYPE_LONG, 0, 0), 3000000000u, 0u,
+                                  Assembler::Word(VM_OP_CONV, 3, 2, 0)},
+         VM_TYPE_INT, -1294967296.0, nullptr},
+        // A variable converts to a float through the float getter: a 64-bit
+        // integer rounds once, 2^60 + 2^36 + 1 up to 2^60 + 2^37 (through a
+        // double first it would round twice, down to 2^60).
+        {"conv .v.f of an int64",
+         {Assembler::Word(VM_OP_PUSH, VM_TYPE_LONG, 0, 0), 0x00000001u, 0x10000010u,
+          Assembler::Word(VM_OP_CONV, 3, 5, 0), Assembler::Word(VM_OP_CONV, 5, 1, 0)},
+         VM_TYPE_FLOAT, 1152921642045800448.0, nullptr},
         // A byte outside the named ones runs as the instruction of its low
         // five bits: 0x04 is push.i, 0x16 b, 0x17 bt, 0x1F popz.
         {"0x04 pushes its extra", {Assembler::Word(0x04, 2, 0, 7)}, VM_TYPE_INT, 7, nullptr},
@@ -595,7 +616,9 @@ TEST_F(InterpreterTest, AStringRepeatsToAnyLengthAStringHoldsAndPastItEndsOutOfM
 TEST_F(InterpreterTest, SwapPopMovesTheTopAndDebuggerStringsComeFromTheirTable)
 {
     const auto savedTable = VM_Hooks.debuggerCodeString;
-    VM_Hooks.debuggerCodeString = [](int32_t index) -> const char* { return index == 1 ? "sent" : nullptr; };
+    VM_Hooks.debuggerCodeString = [](int32_t index) -> const char* {
+        return index == 1 ? "sent" : index == 2 ? "1e3" : nullptr;
+    };
     auto I = [](int16_t v) { return Assembler::Word(VM_OP_PUSHI, 2, 0, v); };
     const uint32_t sub = Assembler::Word(VM_OP_SUB, 2, 2, 0), add = Assembler::Word(VM_OP_ADD, 2, 2, 0);
     const uint32_t pushSent = Assembler::Word(VM_OP_PUSH, VM_TYPE_DEBUG_STRING, 0, 0);
@@ -610,6 +633,13 @@ TEST_F(InterpreterTest, SwapPopMovesTheTopAndDebuggerStringsComeFromTheirTable)
         {"push.ds", {pushSent, 1u}, VM_TYPE_STRING, 0, "sent"},
         {"popz.ds leaves the string", {pushSent, 1u, Assembler::Word(VM_OP_POPZ, VM_TYPE_DEBUG_STRING, 0, 0)},
          VM_TYPE_STRING, 0, "sent"},
+        // A pushed debugger string is a string: its numbers come from its text.
+        {"conv .ds.i of 1e3", {pushSent, 2u, Assembler::Word(VM_OP_CONV, VM_TYPE_DEBUG_STRING, 2, 0)}, VM_TYPE_INT, 1,
+         nullptr},
+        {"conv .ds.l of 1e3", {pushSent, 2u, Assembler::Word(VM_OP_CONV, VM_TYPE_DEBUG_STRING, 3, 0)}, VM_TYPE_LONG, 1,
+         nullptr},
+        {"conv .ds.d of 1e3", {pushSent, 2u, Assembler::Word(VM_OP_CONV, VM_TYPE_DEBUG_STRING, 0, 0)}, VM_TYPE_DOUBLE,
+         1000, nullptr},
     };
     RunValuePrograms(self, cases);
     VM_Hooks.debuggerCodeString = savedTable;
@@ -743,24 +773,34 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
     // The error ends the process (here the report returns and the run
     // stops as the process would); in a game another game started it ends
     // the game, and the run goes on past the instruction, which leaves what
-    // its success would have.
+    // its success would have: in the prepared loop, and in the debug loop
+    // with a breakpoint over every instruction (each word then runs after
+    // its break).
     const int32_t savedPending = PendingRoomCode;
-    for (const bool chained : {false, true})
+    VM_ResetBreakpoints();
+    for (const int mode : {0, 1, 2})
         for (size_t k = 0; k < all.size(); ++k) {
             const Case& c = all[k];
-            const std::string name = std::string(c.name) + (chained ? " (chained)" : "");
+            const bool chained = mode > 0;
+            const std::string name = std::string(c.name) + (mode == 1 ? " (chained)" : mode == 2 ? " (chained, breakpoints)" : "");
             Assembler a;
             a.words = c.words;
             a.PushInt(99);  // reached only where the run goes on
             a.PopVar(-1, X, VM_TYPE_INT);
             BufferHolder code(a.Build(1));
             ASSERT_NE(code.b, nullptr) << name;
+            if (mode == 2) {
+                for (int32_t i = 0; i < code.b->length / 4; ++i)
+                    if (code.b->instructionAt[i] >= 0 && code.b->words[i] < 0xFF000000u) VM_AddBreakpoint(&code.b->words[i]);
+                VM_ArmBreakpoints();
+            }
             SetReal({self}, X, 0);
             ErrorCapture errors;
             ChainedGame = chained;
             RValue result = Value_Undefined();
             VM_ExecuteCode(code.b, "bad", self, self, &result, 0, nullptr);
             ChainedGame = false;
+            VM_ClearBreakpoints();
             // A run that would go on past code that then misuses the stack
             // reports that too.
             if (chained && c.misuse) {
@@ -782,6 +822,36 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
             Value_Clear(&result);
         }
     PendingRoomCode = savedPending;
+}
+
+// A variable converts through the one getter of the target type, and only
+// that getter reports a value it does not take (here undefined) and gives 0.
+TEST_F(InterpreterTest, ConvOfAVariableGoesThroughTheGetterOfItsTargetType)
+{
+    const struct {
+        int32_t to;
+        const char* getter;
+    } rows[] = {
+        {VM_TYPE_DOUBLE, " (VTGR)"}, {VM_TYPE_FLOAT, " (VTGF)"}, {VM_TYPE_INT, " (VTGI32)"}, {VM_TYPE_LONG, ""},
+    };
+    for (const auto& row : rows) {
+        Assembler a;
+        a.Call(undefined, 0);
+        a.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_VARIABLE, row.to, 0));
+        a.Emit(Assembler::Word(VM_OP_CONV, row.to, VM_TYPE_VARIABLE, 0));
+        a.Ret(VM_TYPE_VARIABLE);
+        BufferHolder code(a.Build(0));
+        ASSERT_NE(code.b, nullptr);
+        RValue result = Value_Undefined();
+        ErrorCapture errors;
+        VM_ExecuteCode(code.b, "conv", self, self, &result, 0, nullptr);
+        const std::string expected =
+            std::string("<unknown> argument 1 incorrect type (undefined) expecting a Number") + row.getter;
+        EXPECT_EQ(errors.Count(), 1u) << row.to << ": " << errors.Last();
+        EXPECT_EQ(errors.Last(), expected);
+        EXPECT_EQ(Value_ToReal(&result), 0.0) << row.to;
+        Value_Clear(&result);
+    }
 }
 
 TEST(InterpreterLoad, BadInstructionsAndJumpsAreRefused)
@@ -868,7 +938,9 @@ TEST_F(InterpreterTest, ListingShowsTheExtraFieldOfAShortOperand)
 TEST_F(InterpreterTest, ListingShowsADebuggerStringFromItsTable)
 {
     const auto savedTable = VM_Hooks.debuggerCodeString;
-    VM_Hooks.debuggerCodeString = [](int32_t index) -> const char* { return index == 1 ? "sent" : nullptr; };
+    VM_Hooks.debuggerCodeString = [](int32_t index) -> const char* {
+        return index == 1 ? "sent" : index == 2 ? "1e3" : nullptr;
+    };
     Assembler a;
     a.Emit(Assembler::Word(VM_OP_PUSH, VM_TYPE_DEBUG_STRING, 0, 0));
     a.Emit(1);
@@ -1493,6 +1565,102 @@ void F_Nest(RValue& result, CInstance* self, CInstance* other, int, RValue*)
     nestedRunsWithoutAnswer += Value_Kind(&inner) == VALUE_UNDEFINED;
     result = Value_Real(Value_ToReal(&inner) + 1);
     Value_Clear(&inner);
+}
+
+// A built-in that counts its calls, and one that answers what a run of
+// other code answers.
+int32_t passes = 0;
+void F_Pass(RValue& result, CInstance*, CInstance*, int, RValue*) { result = Value_Real(++passes); }
+VMBuffer* innerCode = nullptr;
+void F_RunInner(RValue& result, CInstance* self, CInstance* other, int, RValue*)
+{
+    RValue inner = Value_Undefined();
+    VM_ExecuteCode(innerCode, "inner", self, other, &inner, 0, nullptr);
+    result = Value_Real(Value_ToReal(&inner));
+    Value_Clear(&inner);
+}
+
+// An error in a chained game lets the run go on, and the game ends with the
+// frame: a loop or a recursion whose end hangs on what failed would go on for
+// ever, or until memory runs out (here each leaves after five passes by a
+// count). So the run that erred, and a run it was started from, end at
+// their next jump back or call of a script they are already in. (Outside a
+// chained game the error ends the process; here the run that erred stops.)
+TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRecursion)
+{
+    const int32_t pass = Code_Function_Register("test_pass", F_Pass, 0, 0) - 1;
+    const int32_t runInner = Code_Function_Register("test_run_inner", F_RunInner, 0, 0) - 1;
+    Assembler inner;  // return noone.x, a read that fails
+    inner.PushVar(-4, X);
+    inner.Ret(VM_TYPE_VARIABLE);
+    BufferHolder innerBuffer(inner.Build(0));
+    innerCode = innerBuffer.b;
+    // while (test < 10) { if (pass() >= 5) break; }
+    const auto loop = [&](std::vector<uint32_t> test) {
+        Assembler a;
+        const int32_t top = a.Here();
+        for (uint32_t w : test) a.Emit(w);
+        a.PushInt(10);
+        a.Set(1, VM_TYPE_INT, VM_TYPE_VARIABLE);
+        const int32_t leave = a.Branch(VM_OP_BF);
+        a.Call(pass, 0);
+        a.PushInt(5);
+        a.Set(5, VM_TYPE_INT, VM_TYPE_VARIABLE);
+        const int32_t done = a.Branch(VM_OP_BT);
+        a.Branch(VM_OP_B, top);
+        a.Patch(leave, a.Here());
+        a.Patch(done, a.Here());
+        return a;
+    };
+    // recurse(): if (noone.x > 5 || pass() >= 5) exit; recurse()
+    Assembler recurse;
+    recurse.PushVar(-4, X);
+    recurse.PushInt(5);
+    recurse.Set(6, VM_TYPE_INT, VM_TYPE_VARIABLE);
+    const int32_t out = recurse.Branch(VM_OP_BT);
+    recurse.Call(pass, 0);
+    recurse.PushInt(5);
+    recurse.Set(5, VM_TYPE_INT, VM_TYPE_VARIABLE);
+    const int32_t out2 = recurse.Branch(VM_OP_BT);
+    recurse.Call(100000 + SCRIPT, 0);
+    recurse.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    recurse.Patch(out, recurse.Here());
+    recurse.Patch(out2, recurse.Here());
+    recurse.Emit(Assembler::Word(VM_OP_EXIT, 0, 0, 0));
+    Assembler callRecurse;
+    callRecurse.Call(100000 + SCRIPT, 0);
+    callRecurse.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    const struct {
+        const char* name;
+        Assembler program;
+        bool nested;  // the read that fails is another run's
+    } rows[] = {
+        {"a loop over its own read of noone.x", loop({Assembler::Word(VM_OP_PUSH, 5, 0, -4), Assembler::Ref(X)}), false},
+        {"a loop over a run whose read fails",
+         loop({Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(runInner)}), true},
+        {"a recursion over its read of noone.x", callRecurse, false},
+    };
+    script = recurse.Build(0);
+    ASSERT_NE(script, nullptr);
+    for (const auto& row : rows)
+        for (const bool chained : {false, true}) {
+            if (!chained && row.nested) continue;  // the process would have ended
+            Assembler a = row.program;
+            a.PushInt(99);  // reached only where the loop or the recursion ended by the count
+            a.PopVar(-1, X, VM_TYPE_INT);
+            SetReal({self}, X, 0);
+            passes = 0;
+            ErrorCapture errors;
+            ChainedGame = chained;
+            RValue result = Run(a);
+            ChainedGame = false;
+            Value_Clear(&result);
+            const std::string name = std::string(row.name) + (chained ? " (chained)" : "");
+            EXPECT_EQ(errors.Count(), 1u) << name;
+            EXPECT_EQ(passes, chained ? 1 : 0) << name;
+            EXPECT_EQ(Real(self, X), 0.0) << name;
+        }
+    innerCode = nullptr;
 }
 
 // Runs nested through built-ins recurse on the native stack, where the

@@ -253,6 +253,8 @@ void F_Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
 // A global object with named members: an unset global named like a built-in
 // function reads as a function object; one named like nothing stays unset.
+// The function object, made outside script-object mode, has no list of named
+// members until its entry is set (mend: the list is made on demand).
 TEST_F(GlobalVariableTest, AnUnsetGlobalNamedLikeABuiltinReadsAsAFunction)
 {
     // Names of globals come from the global name table in the newer layout.

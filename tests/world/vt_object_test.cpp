@@ -40,27 +40,48 @@ TEST(VTObjectBase, ReleasedPlainObjectIsRecycledWithItsSlotsAndSlot)
 }
 
 // A recycled object whose slot array is smaller than the new slot count
-// must not keep addressing the old, short array.
+// must not keep addressing the old, short array. Each row acquires an object
+// (a fresh one without slots when the first asks for none), releases it and
+// acquires it again as the row says; the last acquisition's slot array holds
+// its whole count. The row marked "mend" pins the capacity that follows the
+// array made for it: an object recycled without slots, given a smaller array
+// than its old capacity, kept that capacity, so a later acquisition between
+// the two counts took the short array as large enough.
 TEST(VTObjectBase, RecycledSlotArrayHoldsEverySlotOfTheNewCount)
 {
-    struct Row {
-        int32_t first;
-        int32_t second;
+    struct Step {
+        int32_t count;
         bool allocate;
     };
-    for (Row row : {Row{2, 10, false}, Row{2, 10, true}, Row{10, 4, false}}) {
-        VTObjectBase* object = VTObjectBase_Acquire(row.first, VALUE_UNSET, true);
+    const std::vector<std::vector<Step>> rows = {
+        {{2, true}, {10, false}},
+        {{2, true}, {10, true}},
+        {{10, true}, {4, false}},
+        {{10, false}, {4, true}, {8, true}},  // mend
+    };
+    for (const std::vector<Step>& row : rows) {
+        VTObjectBase* object = nullptr;
+        if (row[0].allocate) {
+            object = VTObjectBase_Acquire(row[0].count, VALUE_UNSET, true);
+        } else {
+            object = new VTObjectBase(row[0].count, VALUE_UNSET);
+            GCSlots_Add(object);
+        }
+        for (size_t i = 1; i < row.size(); ++i) {
+            VTObjectBase_Release(object);
+            VTObjectBase* again = VTObjectBase_Acquire(row[i].count, VALUE_UNSET, row[i].allocate);
+            ASSERT_EQ(again, object);
+        }
+        const int32_t last = row.back().count;
+        ASSERT_NE(object->slots, nullptr);
+        size_t bytes = MemoryManager_BlockSize(object->slots);
+        if (bytes == 0) bytes = reinterpret_cast<const MemBlockHeader*>(object->slots)[-1].size;
+        EXPECT_GE(bytes, sizeof(RValue) * size_t(last)) << row[0].count << " -> " << last;
+        EXPECT_LE(size_t(object->slotCapacity) * sizeof(RValue), bytes) << row[0].count << " -> " << last;
+        RValue* cell = object->GetSlotRef(last - 1);
+        EXPECT_GE(cell, object->slots);
+        EXPECT_LT(cell, object->slots + bytes / sizeof(RValue));
         VTObjectBase_Release(object);
-        VTObjectBase* again = VTObjectBase_Acquire(row.second, VALUE_UNSET, row.allocate);
-        ASSERT_EQ(again, object);
-        ASSERT_NE(again->slots, nullptr);
-        size_t bytes = MemoryManager_BlockSize(again->slots);
-        if (bytes == 0) bytes = reinterpret_cast<const MemBlockHeader*>(again->slots)[-1].size;
-        EXPECT_GE(bytes, sizeof(RValue) * size_t(row.second)) << row.first << " -> " << row.second;
-        RValue* last = again->GetSlotRef(row.second - 1);
-        EXPECT_GE(last, again->slots);
-        EXPECT_LT(last, again->slots + bytes / sizeof(RValue));
-        VTObjectBase_Release(again);
     }
 }
 

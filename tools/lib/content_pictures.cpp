@@ -1365,14 +1365,217 @@ void TreeLine(PictureCanvas& c)
         }
 }
 
+// ---- The grounds, the water and the rock the world drawing lays --------------
+
+// The world drawing lays each ground, its water and its rock once over its
+// whole floor or wall, hundreds or thousands of units across, so whatever
+// pattern a picture has is stretched over all of that: a weave of 8-texel
+// squares on a 64 x 64 became a board of squares 320 to 640 units wide. These
+// pictures are fine grain instead, made of cells no more than `GrainUnits`
+// across where they are drawn, and every cell holds the same colours: the
+// grain shows its shape inside a cell, and nothing coarser than a cell shows
+// anywhere.
+constexpr double GrainUnits = 16;
+
+// The most texels a cell spans along a side of `texels` stretched over
+// `units` on the ground, keeping it within GrainUnits.
+int32_t GrainCell(int32_t texels, double units)
+{
+    return std::max(1, int32_t(std::floor(GrainUnits * texels / units)));
+}
+
+// A texel's own number in 0..1, the same for a place and a seed.
+double TexelNoise(int32_t x, int32_t y, uint32_t seed)
+{
+    uint32_t h = uint32_t(x) * 0x8DA6B343u ^ uint32_t(y) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
+    h ^= h >> 16, h *= 0x7FEB352Du, h ^= h >> 15, h *= 0x846CA68Bu, h ^= h >> 16;
+    return (h & 0xFFFFFF) / double(0xFFFFFF);
+}
+
+// Two colours mixed channel by channel, `t` of the way from `a` to `b`.
+uint32_t Mixed(uint32_t a, uint32_t b, double t)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        out |= uint32_t(std::lround(std::clamp(ca + (cb - ca) * t, 0.0, 255.0))) << shift;
+    }
+    return out;
+}
+
+// Fine grain: each cell of `cw` x `ch` texels takes the colours `shade`
+// gives for ranks 0 to 1 (one per texel of a whole cell, in that order, each
+// rank rounded to the middle of one of `levels` steps: a few colours keep
+// the archive small), laid over its texels in the order of `grain`'s values
+// at them. So the grain's shape shows within a cell, and every cell holds the
+// same colours; a cell the picture's edge cuts takes the colours spread over
+// its fewer texels. Opaque throughout.
+template <class Shade, class Grain>
+void CellGrain(PictureCanvas& c, int32_t cw, int32_t ch, int32_t levels, Shade shade, Grain grain)
+{
+    const int32_t n = cw * ch;
+    std::vector<uint32_t> shades(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k)
+        shades[size_t(k)] = 0xFF000000u | shade((std::floor((k + 0.5) / n * levels) + 0.5) / levels);
+    std::vector<std::pair<double, int32_t>> texels;
+    for (int32_t y0 = 0; y0 < c.Height(); y0 += ch)
+        for (int32_t x0 = 0; x0 < c.Width(); x0 += cw) {
+            texels.clear();
+            for (int32_t y = y0; y < std::min(y0 + ch, c.Height()); ++y)
+                for (int32_t x = x0; x < std::min(x0 + cw, c.Width()); ++x)
+                    texels.push_back({grain(x, y), y * c.Width() + x});
+            std::sort(texels.begin(), texels.end());
+            const size_t m = texels.size();
+            for (size_t k = 0; k < m; ++k)
+                c.image.pixels[size_t(texels[k].second)] = shades[(k * size_t(n) + size_t(n) / 2) / m];
+        }
+}
+
+// A colour times `level` channel by channel, up to full.
+uint32_t Times(uint32_t rgb, double level)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= uint32_t(std::lround(std::min(255.0, ((rgb >> shift) & 0xFF) * level))) << shift;
+    return out;
+}
+
+// Grass seen from above, about `grass` on the whole: blades' tips lighter
+// (and `tint` of the way to a sunlit yellow), the shade between them darker
+// (each `spread` of the colour), in tufts a texel or two across; faint, so
+// that a lawn reads as a lawn from the match camera.
+void GrassGrain(PictureCanvas& c, uint32_t grass, double spread, double tint, int32_t cw, int32_t ch, uint32_t seed)
+{
+    const uint32_t dark = Times(grass, 1 - spread), light = Mixed(Times(grass, 1 + spread), 0xE8F080, tint);
+    CellGrain(
+        c, cw, ch, 3, [&](double t) { return Mixed(dark, light, t); },
+        [&](int32_t x, int32_t y) {
+            return 0.55 * TexelNoise(x, y, seed) + 0.15 * (TexelNoise(x + 1, y, seed) + TexelNoise(x, y + 1, seed)) +
+                   0.15 * TexelNoise(x / 2, y / 2, seed + 1);
+        });
+}
+
+// The suburb's lawn, the camp's forest floor and the school's sand, each
+// drawn once over its field (2560 square).
+constexpr double FieldUnits = 2560;
+
+void LawnField(PictureCanvas& c)
+{
+    GrassGrain(c, 0x5AA83C, 0.14, 0.08, GrainCell(c.Width(), FieldUnits), GrainCell(c.Height(), FieldUnits), 3);
+}
+
+// Moss and low grass with fallen needles among it, in short strokes.
+void ForestField(PictureCanvas& c)
+{
+    constexpr uint32_t Floor = 0x4F7A30, Needles = 0x5A6630;
+    const int32_t cw = GrainCell(c.Width(), FieldUnits), ch = GrainCell(c.Height(), FieldUnits);
+    CellGrain(
+        c, cw, ch, 4,
+        [&](double t) {
+            if (t < 0.25) return Needles;
+            return Mixed(Scaled(Floor, 0.92), Mixed(Floor, 0xC0D878, 0.1), (t - 0.25) / 0.75);
+        },
+        [&](int32_t x, int32_t y) {
+            // A stroke: one number for a texel and the next along one of two ways.
+            const double along = TexelNoise(x / 2, y, 11) < 0.5 ? TexelNoise(x / 2, y, 12) : TexelNoise(x, y / 2, 13);
+            return 0.4 * TexelNoise(x, y, 14) + 0.6 * along;
+        });
+}
+
+// Sand: grains of a few tans.
+void SandField(PictureCanvas& c)
+{
+    constexpr uint32_t Sand = 0xC8B07A;
+    const int32_t cw = GrainCell(c.Width(), FieldUnits), ch = GrainCell(c.Height(), FieldUnits);
+    CellGrain(
+        c, cw, ch, 3, [&](double t) { return Mixed(Scaled(Sand, 0.9), Mixed(Sand, 0xFFF4D8, 0.2), t); },
+        [&](int32_t x, int32_t y) { return 0.7 * TexelNoise(x, y, 21) + 0.3 * TexelNoise(x / 2, y / 2, 22); });
+}
+
+// Water seen from above: deep blue with the light catching the crests of
+// small ripples. It stays blue in the day's yellow light (which keeps well
+// under half of a texture's blue, nearly all its green) as well as by
+// night: little green in it, and its crests pale blue, not white.
+uint32_t WaterShade(double t)
+{
+    constexpr uint32_t Deep = 0x1426D8, Water = 0x1C36EE, Crest = 0x6478FF;
+    return t < 0.4 ? Deep : t < 0.8 ? Water : Crest;
+}
+
+// Ripples: a few short wave trains across each other, in texels of
+// `units` each, their crests GrainUnits or less apart.
+double Ripples(double x, double y, double units, uint32_t seed)
+{
+    constexpr double Pi = 3.14159265358979323846;
+    constexpr int32_t Trains = 6;
+    double sum = 0;
+    for (int32_t k = 0; k < Trains; ++k) {
+        const double angle = 2 * Pi * TexelNoise(k, 0, seed), length = 10 + 5 * TexelNoise(k, 1, seed);
+        sum += std::sin(2 * Pi * (x * std::cos(angle) + y * std::sin(angle)) * units / length +
+                        2 * Pi * TexelNoise(k, 2, seed));
+    }
+    return sum / Trains;
+}
+
+// The suburb's water, drawn once over a sheet 5120 by 2560: ripples, and
+// glints of light in short dashes across them.
+void Water(PictureCanvas& c)
+{
+    const double units = 5120.0 / c.Width();
+    CellGrain(c, GrainCell(c.Width(), 5120), GrainCell(c.Height(), 2560), 5, WaterShade, [&](int32_t x, int32_t y) {
+        const int32_t shift = int32_t(2 * TexelNoise(0, y, 33));
+        return 0.4 * Ripples(x, y, units, 31) + 0.35 * TexelNoise((x + shift) / 2, y, 32) +
+               0.25 * TexelNoise(x, y, 34);
+    });
+}
+
+// A river's water flowing along the picture's width (`alongWidth`) or its
+// height: streaks of light drawn out along the flow. `along` and `across`
+// are the most units the picture spans each way where it is drawn.
+void RiverFlow(PictureCanvas& c, bool alongWidth, double along, double across)
+{
+    const int32_t cw = GrainCell(c.Width(), alongWidth ? along : across);
+    const int32_t ch = GrainCell(c.Height(), alongWidth ? across : along);
+    CellGrain(c, cw, ch, 5, WaterShade, [&](int32_t x, int32_t y) {
+        const int32_t a = alongWidth ? x : y, b = alongWidth ? y : x;
+        // A streak: the same number over four texels along the flow, a little
+        // ahead or behind from one row across to the next.
+        const int32_t shift = int32_t(4 * TexelNoise(b, 0, 41));
+        return 0.7 * TexelNoise((a + shift) / 4, b, 42) + 0.3 * TexelNoise(a, b, 43);
+    });
+}
+
+// The rock of the camp's cliff, valley and slope and of the mountains:
+// greys with a little blue, specks of darker and lighter stone.
+void Rock(PictureCanvas& c)
+{
+    // Along the valley floor, 3560 long, and up the cliff face, 1000 high.
+    constexpr uint32_t Stone = 0x7A7F8A;
+    CellGrain(
+        c, GrainCell(c.Width(), 3560), GrainCell(c.Height(), 1000), 3,
+        [&](double t) { return Mixed(Scaled(Stone, 0.84), Mixed(Stone, 0xD8DCE8, 0.2), t); },
+        [&](int32_t x, int32_t y) { return 0.6 * TexelNoise(x, y, 51) + 0.4 * TexelNoise(x / 2, y / 3, 52); });
+}
+
+// A field's floor as the archive keeps it (backgrounds.tsv: 512 square),
+// for the ground round it to take its colours along the field's edge. Its
+// texels are the ground's own size (five units), edge to edge: each texel of
+// the ground there shows the one field texel over it, so where the two lie
+// a unit apart and fight over the depth from afar nothing changes colour.
+ImageDescription FieldPicture(void (*paint)(PictureCanvas&))
+{
+    PictureCanvas c(512, 512);
+    paint(c);
+    return std::move(c.image);
+}
+
 // The ground round a play room (2560 square): the outer floor, drawn from
 // half a room before the room to half a room past it each way (-1280..3840),
-// is grass in `grass` with the lawn's faint weave, one cell an eighth of the
-// picture as on the lawn's own 64 x 64, and clear wherever `beneath` holds at
-// the texel's place in the room: there the world drawing lays something below
-// the ground (the suburb's water, the camp's cliff and stream), which the
-// ground's alpha test lets show through. The edge is smoothed over 4 x 4
-// samples; a clear texel keeps the grass colour, so the filtered fringe
+// is grass of about `grass` in fine grain (fainter than a field's), and
+// clear wherever `beneath` holds at the texel's place in the room: there the
+// world drawing lays something below the ground (the suburb's water, the
+// camp's cliff and stream), which the ground's alpha test lets show through. The edge is smoothed over 4 x 4
+// samples; a clear texel keeps its grass colour, so the filtered fringe
 // stays green. A texel that anything the world drawing lays just over the
 // ground reaches (`covered`: the field's floor 1 above it, the suburb's beach
 // and its bridges' shore ends) is clear whole: a ground drawn that close
@@ -1389,13 +1592,12 @@ template <class Beneath, class Covered>
 void OuterGround(PictureCanvas& c, uint32_t grass, Beneath beneath, Covered covered, const ImageDescription& field)
 {
     constexpr double Room = 2560, From = -Room / 2, Span = 2 * Room;
-    const uint32_t shade = (grass >> 1) & 0x7F7F7F;
-    const int32_t cellX = std::max(1, c.Width() / 8), cellY = std::max(1, c.Height() / 8);
+    // Its colour stays within a few levels of `grass`: round the suburb the
+    // far ground runs on from its edge in that colour alone.
+    GrassGrain(c, grass, 0.06, 0, GrainCell(c.Width(), Span), GrainCell(c.Height(), Span), 5);
     for (int32_t y = 0; y < c.Height(); ++y)
         for (int32_t x = 0; x < c.Width(); ++x) {
             uint32_t& p = c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)];
-            p = 0xFF000000u | grass;
-            if ((x / cellX + y / cellY) % 2) c.Blend(x, y, shade, 0.12);
             int ground = 0;
             bool under = false;
             for (int sy = 0; sy < 4; ++sy)
@@ -2136,24 +2338,29 @@ const std::map<std::string, Painter>& Painters()
         // markers over the training dummy and the experience orbs, the
         // cracks a stomp leaves.
         {"bg_forestline", [](Painting& p) { TreeLine(p.canvas); }},
-        // The grounds round the suburb, the camp and the school, clear where
-        // the world drawing lays water or a cliff beneath them and where it
-        // lays the field or scenery just over them.
-        // Each field's floor is its woven 64 x 64 (bg_map6_3, bg_map_forest,
-        // bg_map_recess).
+        // The fields' floors, the grounds round the suburb, the camp and the
+        // school (clear where the world drawing lays water or a cliff beneath
+        // them and where it lays the field or scenery just over them), the
+        // suburb's water, the camp's river and its rock.
+        {"bg_map6_3", [](Painting& p) { LawnField(p.canvas); }},
+        {"bg_map_forest", [](Painting& p) { ForestField(p.canvas); }},
+        {"bg_map_recess", [](Painting& p) { SandField(p.canvas); }},
         {"bg_map6_2",
-         [](Painting& p) {
-             OuterGround(p.canvas, 0x3E8A2C, SuburbWater, SuburbCovered, ContentPictures_Texture(0x5AA83C, 64, 64, {}));
-         }},
+         [](Painting& p) { OuterGround(p.canvas, 0x3E8A2C, SuburbWater, SuburbCovered, FieldPicture(LawnField)); }},
         {"bg_map_forest_out",
-         [](Painting& p) {
-             OuterGround(p.canvas, 0x35582A, CampBeneath, InTheField, ContentPictures_Texture(0x4F7A30, 64, 64, {}));
-         }},
+         [](Painting& p) { OuterGround(p.canvas, 0x35582A, CampBeneath, InTheField, FieldPicture(ForestField)); }},
         {"bg_map_recess_out",
          [](Painting& p) {
              OuterGround(p.canvas, 0x4E9A36, [](double, double) { return false; }, InTheField,
-                         ContentPictures_Texture(0xC8B07A, 64, 64, {}));
+                         FieldPicture(SandField));
          }},
+        {"bg_water", [](Painting& p) { Water(p.canvas); }},
+        // The river's ramp and stream flow along the picture (1283 and 1238
+        // along their slopes, 320 and 280 across); the waterfall and the
+        // water at its foot down it (1000 and 898, 231 across).
+        {"bg_riverflow", [](Painting& p) { RiverFlow(p.canvas, true, 1283, 320); }},
+        {"bg_riverflow90", [](Painting& p) { RiverFlow(p.canvas, false, 1000, 231); }},
+        {"bg_mountain", [](Painting& p) { Rock(p.canvas); }},
         {"bg_enemybloodsplat", [](Painting& p) { Splat(p.canvas, 0x8A1A2A); }},
         {"bg_enemyindicator", [](Painting& p) { DownMarker(p.canvas, 0xE83A30); }},
         {"bg_xpindicator", [](Painting& p) { DownMarker(p.canvas, 0x5AE0F0); }},

@@ -64,7 +64,13 @@ constexpr uint32_t VM_REF_NO_INDEX = 1u << 31;
 
 // Bytes of an operand of a type (low 4 bits): 8 for double and int64, 4 for
 // float, int32, bool, variable, string and debugger string, 0 otherwise.
-int32_t VM_OperandSize(int32_t type);
+inline int32_t VM_OperandSize(int32_t type)
+{
+    constexpr int8_t sizes[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+    return sizes[type & 0xF];
+}
+// Bytes of the instruction a word begins: the word and its operand.
+inline int32_t VM_InstructionSize(uint32_t w) { return 4 + ((w & VM_OPERAND_FOLLOWS) ? VM_OperandSize(VM_Type1(w)) : 0); }
 // "push", "call", ... by opcode byte; "unknown" otherwise.
 const char* VM_OpcodeName(uint32_t opcode);
 // ".d", ".i", ... by type; "" otherwise.

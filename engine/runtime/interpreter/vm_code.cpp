@@ -21,7 +21,7 @@ uint32_t WordAt(const uint8_t* code, int32_t offset)
 int32_t InstructionSize(const uint8_t* code, int32_t length, int32_t offset)
 {
     uint32_t w = WordAt(code, offset);
-    int32_t size = 4 + ((w & VM_OPERAND_FOLLOWS) ? VM_OperandSize(VM_Type1(w)) : 0);
+    int32_t size = VM_InstructionSize(w);
     return offset + size <= length ? size : 0;
 }
 
@@ -31,21 +31,6 @@ void Pad(std::string& line, size_t column)
 }
 
 }  // namespace
-
-int32_t VM_OperandSize(int32_t type)
-{
-    switch (type & 0xF) {
-    case 0:
-    case 3: return 8;
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 6:
-    case 7: return 4;
-    default: return 0;
-    }
-}
 
 const char* VM_OpcodeName(uint32_t opcode)
 {

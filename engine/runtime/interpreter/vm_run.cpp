@@ -348,6 +348,7 @@ struct VMState {
     size_t withFloor;  // the running function's first with statement
     bool stopped;      // an error ended the run
     bool settle;       // the instruction running reported an error (Fail): see Settle
+    bool wentOn;       // an error let this run go on (a chained game): see TakeBranch
     bool overflowed;   // the stack-overflow guard ended the run
     VMState* older;    // the run that was newest when this one started
     VMState* newer;
@@ -385,6 +386,8 @@ bool Fail(VMState* s, const char* format, ...)
     va_end(args);
     s->settle = true;
     if (!ChainedGame || ErrorsSuppressed) s->stopped = true;
+    else
+        for (VMState* run = s; run; run = run->older) run->wentOn = true;
     return false;
 }
 
@@ -428,6 +431,9 @@ int32_t SlotSize(int32_t type)
     default: return 0;
     }
 }
+
+bool IsReal(int32_t type) { return type == VM_TYPE_DOUBLE || type == VM_TYPE_FLOAT; }
+bool IsText(int32_t type) { return type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING; }
 
 // Every slot carries a tag of what it holds, checked on every pop: a
 // variable or a string slot is never read from bytes pushed as a number, so
@@ -541,7 +547,8 @@ bool VM_GrowStack(VMState* s)
     return true;
 }
 
-bool PushBytes(VMState* s, const void* p, size_t n, bool isString = false)
+// Inlined where it is called, so that the slot size is known there.
+__attribute__((always_inline)) inline bool PushBytes(VMState* s, const void* p, size_t n, bool isString = false)
 {
     // A slot is at most 16 bytes, so 1024 free bytes always hold it.
     if (s->capacity - s->top < 1024 && !VM_GrowStack(s)) return false;
@@ -562,12 +569,23 @@ bool TopSlotsAre(VMState* s, size_t count, SlotTag tag)
     return true;
 }
 
-bool PopBytes(VMState* s, void* p, size_t n, bool isString = false)
+// A pop the top slot cannot serve: none left to the running call, or one of
+// another type.
+__attribute__((noinline, cold)) void PopRefused(VMState* s, size_t n)
+{
+    if (s->tags.size() <= s->floorSlots || n > s->top - s->floorTop) Underflow(s);
+    else Halt(s, "Stack type mismatch in %s at offset 0x%08x", s->name, uint32_t(s->current));
+}
+
+// Inlined where it is called, so that the slot size is known there.
+__attribute__((always_inline)) inline bool PopBytes(VMState* s, void* p, size_t n, bool isString = false)
 {
     if (n == 0) return true;
-    if (s->tags.size() <= s->floorSlots || n > s->top - s->floorTop) return Underflow(s);
-    if (s->tags.back() != TagFor(n, isString))
-        return Halt(s, "Stack type mismatch in %s at offset 0x%08x", s->name, uint32_t(s->current));
+    if (s->tags.size() <= s->floorSlots || n > s->top - s->floorTop || s->tags.back() != TagFor(n, isString))
+        [[unlikely]] {
+        PopRefused(s, n);
+        return false;
+    }
     s->tags.pop_back();
     s->top -= n;
     if (p) std::memcpy(p, s->stack + s->top, n);
@@ -1311,18 +1329,25 @@ bool DoConv(VMState* s, uint32_t w)
     case VM_TYPE_FLOAT:
     case VM_TYPE_INT:
     case VM_TYPE_LONG: {
-        double d;
-        int64_t l;
-        if (isString && from == VM_TYPE_STRING) {
+        // A string slot (a debugger string is one once pushed) converts by its
+        // text, a variable through the one getter of the target type, and a
+        // number as the runtime converts it: a real outside the 32-bit range
+        // (or NaN) gives the most negative int, a 64-bit integer its low 32 bits.
+        double d = 0.0;
+        int64_t l = 0;
+        const bool toReal = to == VM_TYPE_DOUBLE || to == VM_TYPE_FLOAT;
+        if (isString && IsText(from)) {
             const char* text = Value_StringText(&v);
-            d = std::atof(text);
-            l = to == VM_TYPE_INT ? std::atoi(text) : std::atol(text);
+            if (toReal) d = std::atof(text);
+            else l = to == VM_TYPE_INT ? std::atoi(text) : std::atol(text);
         } else if (from == VM_TYPE_VARIABLE) {
-            d = VTGR(&v, 0);
-            l = to == VM_TYPE_INT ? VTGI32(&v, 0) : Arg_GetInt64(&v, 0);
-        } else {
+            if (to == VM_TYPE_DOUBLE) d = VTGR(&v, 0);
+            else if (to == VM_TYPE_FLOAT) d = VTGF(&v, 0);
+            else l = to == VM_TYPE_INT ? VTGI32(&v, 0) : Arg_GetInt64(&v, 0);
+        } else if (toReal) {
             d = Value_ToReal(&v);
-            l = Value_Kind(&v) == VALUE_INT64 ? v.v64 : Real_TruncateToInt64(d);
+        } else {
+            l = to == VM_TYPE_INT ? Value_ToInt32(&v) : Value_ToInt64(&v);
         }
         if (to == VM_TYPE_DOUBLE) ok = PushReal(s, d);
         else if (to == VM_TYPE_FLOAT) {
@@ -1723,18 +1748,30 @@ bool DoDup(VMState* s, uint32_t w)
 
 void Jump(VMState* s, uint32_t w) { s->pc = s->current + 4 * VM_BranchOffset(w); }
 
+// Mend: an error in a chained game ends the game at the end of the frame and
+// lets the run go on, where a loop whose end hangs on what failed (a read
+// that gives 0 on every pass) would go round for ever and the frame never
+// end. So once an error has let a run go on, that run and the runs it was
+// started from end at their next jump back; straight code still goes on.
+bool TakeBranch(VMState* s, uint32_t w)
+{
+    if (s->wentOn && VM_BranchOffset(w) <= 0) {
+        s->stopped = true;
+        return true;
+    }
+    Jump(s, w);
+    return true;
+}
+
 bool DoBranch(VMState* s, uint32_t w)
 {
     if ((branchCounter & 0xFFF) == 0xFFF && VM_Hooks.pumpMessages) VM_Hooks.pumpMessages();
     ++branchCounter;
     const int32_t opcode = VM_HandlerIndex(w);
-    if (opcode == IndexOf(VM_OP_B)) {
-        Jump(s, w);
-        return true;
-    }
+    if (opcode == IndexOf(VM_OP_B)) return TakeBranch(s, w);
     int32_t b;
     if (!PopBytes(s, &b, 4)) return false;
-    if ((b != 0) == (opcode == IndexOf(VM_OP_BT))) Jump(s, w);
+    if ((b != 0) == (opcode == IndexOf(VM_OP_BT))) return TakeBranch(s, w);
     return true;
 }
 
@@ -2033,12 +2070,28 @@ bool CallNative(VMState* s, int32_t function, int32_t count)
     return PushValue(s, result);
 }
 
+// True when the run is already in the code (a call of it would recurse).
+bool RunIsIn(const VMState* s, const VMBuffer* code)
+{
+    if (s->buffer == code) return true;
+    for (size_t i = 0; i < s->frames.size(); ++i)
+        if (s->frames[i].buffer == code) return true;
+    return false;
+}
+
 bool CallScriptIndex(VMState* s, int32_t function, int32_t count)
 {
     const VMBuffer* callee = nullptr;
     const char* calleeName = nullptr;
     if (!VM_Hooks.scriptBytecode || !VM_Hooks.scriptBytecode(function - 100000, &callee, &calleeName))
         return Fail(s, "call to non-existent script\n");
+    // The mend of TakeBranch for a recursion whose end hangs on what failed,
+    // which would go on until memory runs out: a run an error let go on
+    // ends at a call of a script it is already in.
+    if (callee && s->wentOn && RunIsIn(s, callee)) {
+        s->stopped = true;
+        return true;
+    }
     if (callee) return VM_CallScript(s, function - 100000, callee, calleeName, count);
     // A script without bytecode answers 0.
     std::vector<RValue> args;
@@ -2138,7 +2191,7 @@ bool DoBreakpoint(VMState* s)
     // set over an instruction: there is nothing beneath it to run (running it
     // again would come straight back here).
     if (w < 0xFF000000u) {
-        s->pc = s->current + 4 + ((w & VM_OPERAND_FOLLOWS) ? VM_OperandSize(VM_Type1(w)) : 0);
+        s->pc = s->current + VM_InstructionSize(w);
         ok = Execute(s, w, code + s->current + 4);
     }
     if (armed) VM_ArmBreakpoints();
@@ -2221,9 +2274,6 @@ uint32_t OperandWord(const uint8_t* operand)
     return word;
 }
 
-bool IsReal(int32_t type) { return type == VM_TYPE_DOUBLE || type == VM_TYPE_FLOAT; }
-bool IsText(int32_t type) { return type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING; }
-
 Effect PushEffect(uint32_t w, const uint8_t* operand)
 {
     const int32_t opcode = VM_HandlerIndex(w);
@@ -2286,13 +2336,6 @@ Effect CallEffect(uint32_t w, const uint8_t*)
     return {count + (VM_Type1(w) == VM_TYPE_VARIABLE ? 2 : 0), VM_TYPE_VARIABLE};
 }
 
-template <bool (*Do)(VMState*, uint32_t, const uint8_t*), Effect (*EffectOf)(uint32_t, const uint8_t*)>
-bool Settled(VMState* s, uint32_t w, const uint8_t* o)
-{
-    const size_t before = s->tags.size();
-    return Do(s, w, o) || Settle(s, before, EffectOf(w, o));
-}
-
 Effect NoEffect(uint32_t, const uint8_t*) { return {0, NO_RESULT}; }
 Effect TargetEffect(uint32_t, const uint8_t*) { return {1, NO_RESULT}; }
 Effect SetEffect(uint32_t, const uint8_t*) { return {2, VM_TYPE_INT}; }
@@ -2302,14 +2345,6 @@ Effect PopNullEffect(uint32_t w, const uint8_t*)
     return {type <= VM_TYPE_STRING && SlotSize(type) > 0 ? 1u : 0u, NO_RESULT};
 }
 
-bool DoConvWord(VMState* s, uint32_t w, const uint8_t*) { return DoConv(s, w); }
-bool BinaryWord(VMState* s, uint32_t w, const uint8_t*) { return Binary(s, w); }
-bool NegWord(VMState* s, uint32_t w, const uint8_t*) { return Unary(s, w, true); }
-bool NotWord(VMState* s, uint32_t w, const uint8_t*) { return Unary(s, w, false); }
-bool DoSetWord(VMState* s, uint32_t w, const uint8_t*) { return DoSet(s, w); }
-bool DoPushEnvWord(VMState* s, uint32_t w, const uint8_t*) { return DoPushEnv(s, w); }
-bool DoPopNullWord(VMState* s, uint32_t w, const uint8_t*) { return DoPopNull(s, w); }
-bool DoBreakWord(VMState* s, uint32_t w, const uint8_t*) { return DoBreak(s, w); }
 Effect NegEffect(uint32_t w, const uint8_t*) { return UnaryEffect(w, true); }
 Effect NotEffect(uint32_t w, const uint8_t*) { return UnaryEffect(w, false); }
 
@@ -2317,29 +2352,24 @@ Effect NotEffect(uint32_t w, const uint8_t*) { return UnaryEffect(w, false); }
 
 using Handler = bool (*)(VMState* s, uint32_t w, const uint8_t* operand);
 
-// Dup, the branches, popenv, ret and exit report no error of their own
-// (only the stack's misuse, which stops the run): they need no settling.
 bool HDup(VMState* s, uint32_t w, const uint8_t*) { return DoDup(s, w); }
+bool HConv(VMState* s, uint32_t w, const uint8_t*) { return DoConv(s, w); }
+bool HBinary(VMState* s, uint32_t w, const uint8_t*) { return Binary(s, w); }
+bool HNeg(VMState* s, uint32_t w, const uint8_t*) { return Unary(s, w, true); }
+bool HNot(VMState* s, uint32_t w, const uint8_t*) { return Unary(s, w, false); }
+bool HSet(VMState* s, uint32_t w, const uint8_t*) { return DoSet(s, w); }
 bool HBranch(VMState* s, uint32_t w, const uint8_t*) { return DoBranch(s, w); }
+bool HPushEnv(VMState* s, uint32_t w, const uint8_t*) { return DoPushEnv(s, w); }
 bool HPopEnv(VMState* s, uint32_t w, const uint8_t*) { return DoPopEnv(s, w); }
 bool HReturn(VMState* s, uint32_t w, const uint8_t*) { return DoReturn(s, w); }
 bool HExit(VMState* s, uint32_t w, const uint8_t*) { return DoExit(s, w); }
-
-constexpr Handler HPush = Settled<DoPush, PushEffect>;
-constexpr Handler HPop = Settled<DoPop, PopEffect>;
-constexpr Handler HConv = Settled<DoConvWord, ConvEffect>;
-constexpr Handler HBinary = Settled<BinaryWord, BinaryEffect>;
-constexpr Handler HNeg = Settled<NegWord, NegEffect>;
-constexpr Handler HNot = Settled<NotWord, NotEffect>;
-constexpr Handler HSet = Settled<DoSetWord, SetEffect>;
-// A with over global or local goes on over the instances it runs in (see DoPushEnv).
-constexpr Handler HPushEnv = Settled<DoPushEnvWord, TargetEffect>;
-constexpr Handler HPopNull = Settled<DoPopNullWord, PopNullEffect>;
-constexpr Handler HCall = Settled<DoCall, CallEffect>;
-constexpr Handler HCallBuiltin = Settled<DoCallBuiltin, CallEffect>;
-constexpr Handler HCallScript = Settled<DoCallScript, CallEffect>;
-// The array-index check leaves the index where it is.
-constexpr Handler HBreak = Settled<DoBreakWord, NoEffect>;
+bool HPopNull(VMState* s, uint32_t w, const uint8_t*) { return DoPopNull(s, w); }
+bool HBreak(VMState* s, uint32_t w, const uint8_t*) { return DoBreak(s, w); }
+constexpr Handler HPush = DoPush;
+constexpr Handler HPop = DoPop;
+constexpr Handler HCall = DoCall;
+constexpr Handler HCallBuiltin = DoCallBuiltin;
+constexpr Handler HCallScript = DoCallScript;
 
 // pop.v.v into a local named in the extra: the reference and the value go
 // straight to the local slot.
@@ -2362,49 +2392,70 @@ bool DoConvIntToVar(VMState* s, uint32_t, const uint8_t*)
     return PopBytes(s, &i, 4) && PushValue(s, Value_Real(double(i)));
 }
 
-constexpr Handler HPopLocal = Settled<DoPopLocal, PopEffect>;
-constexpr Handler HConvIntToVar = Settled<DoConvIntToVar, ConvEffect>;
+constexpr Handler HPopLocal = DoPopLocal;
+constexpr Handler HConvIntToVar = DoConvIntToVar;
+
+// The 32-entry table, by the low five bits of an instruction word: its
+// handler, and what the instruction takes and leaves when an error it
+// reported is settled after it. No effect for dup, the branches, popenv, ret
+// and exit: they report no error of their own (only the stack's misuse,
+// which stops the run), so they are never settled.
+struct TableEntry {
+    Handler run;
+    Effect (*effect)(uint32_t w, const uint8_t* operand);
+};
+constexpr TableEntry Table[32] = {
+    {HPush, PushEffect},     {HPush, PushEffect},     {HPush, PushEffect},     {HPush, PushEffect},
+    {HPush, PushEffect},     {HPop, PopEffect},       {HDup, nullptr},         {HConv, ConvEffect},
+    {HBinary, BinaryEffect}, {HBinary, BinaryEffect}, {HBinary, BinaryEffect}, {HBinary, BinaryEffect},
+    {HBinary, BinaryEffect}, {HBinary, BinaryEffect}, {HBinary, BinaryEffect}, {HBinary, BinaryEffect},
+    {HBinary, BinaryEffect}, {HNeg, NegEffect},       {HNot, NotEffect},       {HBinary, BinaryEffect},
+    {HBinary, BinaryEffect}, {HSet, SetEffect},       {HBranch, nullptr},      {HBranch, nullptr},
+    {HBranch, nullptr},      {HCall, CallEffect},
+    // A with over global or local goes on over the instances it runs in (see DoPushEnv).
+    {HPushEnv, TargetEffect}, {HPopEnv, nullptr}, {HReturn, nullptr}, {HExit, nullptr},
+    // 30 and 31: a discard (a break word is taken apart)
+    {HPopNull, PopNullEffect}, {HPopNull, PopNullEffect},
+};
 
 // The handler of the 32-entry table for an instruction word.
-Handler TableHandler(uint32_t w)
+Handler TableHandler(uint32_t w) { return w >= 0xFF000000u ? HBreak : Table[VM_HandlerIndex(w)].run; }
+
+// What the instruction of a word takes and leaves (a break word is the
+// break); false where it is never settled.
+bool EffectOfWord(uint32_t w, const uint8_t* operand, Effect* e)
 {
-    if (w >= 0xFF000000u) return HBreak;
-    switch (VM_Opcode(w) & 0x1F) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4: return HPush;
-    case 5: return HPop;
-    case 6: return HDup;
-    case 7: return HConv;
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 19:
-    case 20: return HBinary;
-    case 17: return HNeg;
-    case 18: return HNot;
-    case 21: return HSet;
-    case 22:
-    case 23:
-    case 24: return HBranch;
-    case 25: return HCall;
-    case 26: return HPushEnv;
-    case 27: return HPopEnv;
-    case 28: return HReturn;
-    case 29: return HExit;
-    default: return HPopNull;  // 30 and 31: a discard (a break word is taken above)
+    if (w >= 0xFF000000u) {
+        *e = NoEffect(w, operand);  // the array-index check leaves the index where it is
+        return true;
     }
+    const auto effect = Table[VM_HandlerIndex(w)].effect;
+    if (!effect) return false;
+    *e = effect(w, operand);
+    return true;
 }
 
-bool Execute(VMState* s, uint32_t w, const uint8_t* operand) { return TableHandler(w)(s, w, operand); }
+// After a handler that failed: when it reported an instruction's error
+// (Fail), the instruction leaves what its success would (Settle), from the
+// slots the stack held before it ran.
+__attribute__((noinline)) bool SettleWord(VMState* s, size_t before, uint32_t w, const uint8_t* operand)
+{
+    Effect e;
+    if (!s->settle || !EffectOfWord(w, operand, &e)) return false;
+    return Settle(s, before, e);
+}
+
+// Runs one instruction through its handler; an error it reported is settled
+// after it (SettleWord), so the handlers themselves carry no such step.
+inline bool RunHandler(VMState* s, Handler h, uint32_t w, const uint8_t* operand)
+{
+    const size_t before = s->tags.size();
+    if (h(s, w, operand)) [[likely]]
+        return true;
+    return SettleWord(s, before, w, operand);
+}
+
+bool Execute(VMState* s, uint32_t w, const uint8_t* operand) { return RunHandler(s, TableHandler(w), w, operand); }
 
 // ---- Run loops ------------------------------------------------------------------------
 
@@ -2457,10 +2508,10 @@ inline void StepFast(VMState* s)
     s->current = s->pc;
     uint32_t w;
     std::memcpy(&w, code + s->pc, 4);
-    s->pc += 4 + ((w & VM_OPERAND_FOLLOWS) ? VM_OperandSize(VM_Type1(w)) : 0);
+    s->pc += VM_InstructionSize(w);
     const int32_t next = s->pc;
     Handler h = w >= 0xFF000000u ? HBreak : reinterpret_cast<Handler>(buffer->handlers[number]);
-    h(s, w, code + s->current + 4);
+    RunHandler(s, h, w, code + s->current + 4);
     s->instruction = s->pc == next && s->buffer == buffer ? number + 1 : InstructionAt(s);
 }
 
@@ -2502,7 +2553,7 @@ void StepDebug(VMState* s)
     s->current = s->pc;
     uint32_t w;
     std::memcpy(&w, code + s->pc, 4);
-    s->pc += 4 + ((w & VM_OPERAND_FOLLOWS) ? VM_OperandSize(VM_Type1(w)) : 0);
+    s->pc += VM_InstructionSize(w);
     if (VM_Hooks.debugger.connected && VM_Hooks.debugger.connected()) w = DebugChecks(s, w);
     Execute(s, w, code + s->current + 4);
     s->instruction = InstructionAt(s);
