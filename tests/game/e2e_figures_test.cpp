@@ -1451,11 +1451,15 @@ void ExpectEyesClearOfTheFigures(MatchRunner& runner)
 // glows' torso of a player off the ground (up in the air, or a step under
 // it at the end of going down's toss), which the glow swells about the
 // ground under the player: it moves a seventh to a quarter of the player's
-// height against the eye, rising round it in the air. Two held models a shot's recoil (12)
-// carries near the eye's line, 16 ahead of it and 10 aside, are checked at
-// rest only: their models are the thrown ones', whose stated bodies they
-// cover (the firecrackers' square 28 across comes within 2.0 of the line,
-// the bowling ball's circle of radius 18 within 0.87).
+// height against the eye, rising round it in the air (12 up on a board the
+// heal's glow brings the torso within 2.6 of the eye, the revival's round
+// it), and a torso that meets the player's body all round, as
+// every figure over a body does, lies round the upright line there. Two
+// held models a shot's recoil (12) carries near the eye's line, 16 ahead of
+// it and 10 aside, are checked at rest only: their models are the thrown
+// ones', whose stated bodies they cover (the firecrackers' square 28 across
+// comes within 2.0 of the line, the bowling ball's circle of radius 18
+// within 0.87).
 const int32_t RecoilOverTheEyes[] = {21, 23};
 
 // The first-person camera looks from its eye at a point 10 ahead that lies
