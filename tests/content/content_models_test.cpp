@@ -507,9 +507,6 @@ const DrawnBothWays LivingRoomModels[] = {
 // colour, never a cell. A model drawn lit only keeps its parts' colours on
 // its vertices; one drawn both ways keeps none, so that unlit, in white, it
 // shows each colour once (and in the draw colour, as its white parts do).
-// The body a player's head carries (its chest, belly, arms and waist) lies
-// in cells of its own, in the colour of the character's torso texture: the
-// dragon's chest is the red of its torso, not the green of its head.
 // Which part a vertex belongs to is read from the model in its parts' colours.
 TEST(ContentModelsTest, ModelsDrawnUnderTheLightCarryTheirColoursInTheirTextures)
 {
@@ -542,28 +539,12 @@ TEST(ContentModelsTest, ModelsDrawnUnderTheLightCarryTheirColoursInTheirTextures
             const int32_t index = Background_IndexOfName(name.c_str());
             ASSERT_GE(index, 0);
             const TPageEntry* e = Background_FromIndex(index)->entry;
-            const ManifestBackground& texture = manifest.backgrounds[size_t(index)];
-            // A part of the body a head carries shows the colour of the
-            // character's torso texture, where that is another than the head's.
-            uint32_t bodyColour = texture.colour;
-            for (const ManifestBackground& b : manifest.backgrounds)
-                if (b.name == texture.bodyTexture) bodyColour = b.colour;
-            const auto onBodyCell = [&](const Corner& k) {
-                for (size_t cell = 0; cell < model.cells.size(); ++cell) {
-                    float u = 0, v = 0;
-                    ModelCell_Centre(int(cell), &u, &v);
-                    if ((model.cells[cell] & ModelCellBody) && std::fabs(k.uv[0] - u) < 1e-3f &&
-                        std::fabs(k.uv[1] - v) < 1e-3f)
-                        return true;
-                }
-                return false;
-            };
+            const uint32_t base = manifest.backgrounds[size_t(index)].colour;
             int wrong = 0;
             for (size_t t = 0; t < triangles.size(); ++t)
                 for (size_t j = 0; j < 3; ++j) {
                     const Corner& k = triangles[t][j];
                     const Corner& part = parts[t][j];
-                    const uint32_t base = onBodyCell(k) ? bodyColour : texture.colour;
                     const std::array<int, 4> texel =
                         PagePixel(e, e->targetX + int32_t(k.uv[0] * float(e->targetWidth)),
                                   e->targetY + int32_t(k.uv[1] * float(e->targetHeight)));

@@ -45,6 +45,7 @@
 #include "tests/support/caught_solids.h"
 #include "tests/support/match_runner.h"
 #include "tests/support/page_pixels.h"
+#include "tests/support/pinned_random.h"
 
 using namespace kwl;
 
@@ -259,7 +260,7 @@ void TakeTriangles(const SolidDraw& d)
                               GpuState_GetRender(RS_ALPHATESTENABLE)
                                   ? int(GpuState_GetRender(RS_ALPHATESTREF) & 0xFF)
                                   : -1});
-    if (!d.triangles) return;
+    if (!d.triangles || !Drawn) return;
     TestedFloor tested;
     if (d.solid == SOLID_FLOOR && GpuState_GetRender(RS_ALPHATESTENABLE) && Value_Kind(&d.args[6]) == VALUE_PTR) {
         tested.entry = TPageEntry_FromValue(intptr_t(d.args[6].ptr));
@@ -314,6 +315,16 @@ std::vector<Triangle3> DrawnBy(CInstance* instance)
     caught.Take(TakeTriangles, [&] { Instance_PerformEvent(instance, instance, EVENT_DRAW, 0); });
     Drawn = nullptr;
     return triangles;
+}
+
+// What an instance's Draw event draws as models, with the solids caught by
+// `caught`: ModelDraws alone.
+void ModelsDrawnBy(CaughtSolids& caught, CInstance* instance)
+{
+    Drawn = nullptr;
+    DrawCall = 0;
+    ModelDraws.clear();
+    caught.Take(TakeTriangles, [&] { Instance_PerformEvent(instance, instance, EVENT_DRAW, 0); });
 }
 
 // Points of the drawing higher than `low` and up to `high`, Spacing apart,
@@ -782,6 +793,8 @@ double DistanceTo(const Triangle3d& t, double x, double y, double low, double hi
 }
 
 // A figure's drawing as the eyes meet it: its triangles and their boxes.
+// The loops over them are written out, without the library's helpers: they
+// run for every pose of every figure, and the tests are built unoptimised.
 struct Drawing {
     std::string name;
     std::vector<Triangle3d> triangles;
@@ -790,21 +803,40 @@ struct Drawing {
     Body gives;  // a body that gives way, pushed aside by a player
     int32_t object = -1;  // the object whose instance draws it
 
+    explicit Drawing(std::string named) : name(std::move(named)) {}
     Drawing(std::string named, const std::vector<Triangle3>& drawn, Body movable = {})
         : name(std::move(named)), gives(std::move(movable))
     {
+        triangles.reserve(drawn.size());
+        boxes.reserve(drawn.size());
         for (const Triangle3& t : drawn) {
-            std::array<double, 6> b{1e30, 1e30, 1e30, -1e30, -1e30, -1e30};
             Triangle3d k;
-            for (int c = 0; c < 3; ++c) {
-                k[size_t(c)] = Of(t.c[size_t(c)]);
-                for (int j = 0; j < 3; ++j)
-                    b[j] = std::min(b[j], k[size_t(c)].v[j]), b[j + 3] = std::max(b[j + 3], k[size_t(c)].v[j]);
-            }
-            for (int j = 0; j < 3; ++j) box[j] = std::min(box[j], b[j]), box[j + 3] = std::max(box[j + 3], b[j + 3]);
-            triangles.push_back(k);
-            boxes.push_back(b);
+            for (int c = 0; c < 3; ++c) k[size_t(c)] = Of(t.c[size_t(c)]);
+            Add(k, BoxOf(k));
         }
+    }
+    static std::array<double, 6> BoxOf(const Triangle3d& k)
+    {
+        std::array<double, 6> b{1e30, 1e30, 1e30, -1e30, -1e30, -1e30};
+        double* o = b.data();
+        for (const Corner3d& c : k)
+            for (int j = 0; j < 3; ++j) {
+                const double v = c.v[j];
+                if (v < o[j]) o[j] = v;
+                if (v > o[j + 3]) o[j + 3] = v;
+            }
+        return b;
+    }
+    void Add(const Triangle3d& k, const std::array<double, 6>& b)
+    {
+        double* o = box.data();
+        const double* n = b.data();
+        for (int j = 0; j < 3; ++j) {
+            if (n[j] < o[j]) o[j] = n[j];
+            if (n[j + 3] > o[j + 3]) o[j + 3] = n[j + 3];
+        }
+        triangles.push_back(k);
+        boxes.push_back(b);
     }
     void Redraw(const std::vector<Triangle3>& drawn)
     {
@@ -812,24 +844,38 @@ struct Drawing {
         *this = Drawing(name, drawn, gives);
         object = drawer;
     }
-    static bool Near(const Corner3d& p, double within, const std::array<double, 6>& b)
+    static bool Near(const Corner3d& p, double within, const std::array<double, 6>& box)
     {
+        const double* b = box.data();
         return p.v[0] >= b[0] - within && p.v[0] <= b[3] + within && p.v[1] >= b[1] - within &&
                p.v[1] <= b[4] + within && p.v[2] >= b[2] - within && p.v[2] <= b[5] + within;
+    }
+    // Whether a box lies within `within` of the upright run of heights from
+    // `low` up to `high` over (x, y).
+    static bool NearRun(const double* b, double x, double y, double low, double high, double within)
+    {
+        return x >= b[0] - within && x <= b[3] + within && y >= b[1] - within && y <= b[4] + within &&
+               high >= b[2] - within && low <= b[5] + within;
     }
     // The distance from the upright run of heights from `low` up to `high`
     // over (x, y) to the drawing, or `beyond` where it is farther.
     double Nearest(double x, double y, double low, double high, double beyond) const
     {
-        const auto near = [&](double within, const std::array<double, 6>& b) {
-            return x >= b[0] - within && x <= b[3] + within && y >= b[1] - within && y <= b[4] + within &&
-                   high >= b[2] - within && low <= b[5] + within;
-        };
         double best = beyond;
-        if (!near(beyond, box)) return best;
-        for (size_t n = 0; n < triangles.size() && best > 0; ++n)
-            if (near(best, boxes[n])) best = std::min(best, DistanceTo(triangles[n], x, y, low, high));
+        if (!NearRun(box.data(), x, y, low, high, beyond)) return best;
+        const size_t count = triangles.size();
+        for (size_t n = 0; n < count && best > 0; ++n)
+            if (NearRun(boxes[n].data(), x, y, low, high, best))
+                best = std::min(best, DistanceTo(triangles[n], x, y, low, high));
         return best;
+    }
+    // Whether the ray from p along an axis can meet the triangle of box b:
+    // the box holds p's other two coordinates and lies on the ray's side.
+    static bool OnTheRay(const double* b, const Corner3d& p, int axis, double sign)
+    {
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        if (p.v[u] < b[u] || p.v[u] > b[u + 3] || p.v[v] < b[v] || p.v[v] > b[v + 3]) return false;
+        return sign > 0 ? b[axis + 3] >= p.v[axis] : b[axis] <= p.v[axis];
     }
     // Whether p lies within the drawing: every way out of it along the axes
     // meets it (its parts are closed, and the faces hidden within others
@@ -839,35 +885,43 @@ struct Drawing {
         if (!Near(p, 0, box)) return false;
         for (int axis = 0; axis < 3; ++axis)
             for (const double sign : {1.0, -1.0}) {
-                const int u = (axis + 1) % 3, v = (axis + 2) % 3;
                 bool met = false;
-                for (size_t n = 0; n < triangles.size() && !met; ++n) {
-                    const auto& b = boxes[n];
-                    // The ray passes the triangle's box, on its way.
-                    if (p.v[u] < b[u] || p.v[u] > b[u + 3] || p.v[v] < b[v] || p.v[v] > b[v + 3]) continue;
-                    if (sign > 0 ? b[axis + 3] < p.v[axis] : b[axis] > p.v[axis]) continue;
-                    met = Meets(triangles[n], p, axis, sign);
-                }
+                for (size_t n = 0; n < triangles.size() && !met; ++n)
+                    met = OnTheRay(boxes[n].data(), p, axis, sign) && Meets(triangles[n], p, axis, sign);
                 if (!met) return false;
             }
         return true;
+    }
+    // Whether the box b could hold a point within `within` of the upright run
+    // over (x, y) from `low` to `high`, or be met by a ray along an axis from
+    // (x, y, low): what the two questions above ask of the drawing.
+    static bool AskedOfAnEye(const std::array<double, 6>& box, double x, double y, double low, double high,
+                             double within)
+    {
+        const double* b = box.data();
+        const Corner3d p{{x, y, low}};
+        return NearRun(b, x, y, low, high, within) || OnTheRay(b, p, 0, 1) || OnTheRay(b, p, 0, -1) ||
+               OnTheRay(b, p, 1, 1) || OnTheRay(b, p, 1, -1) || OnTheRay(b, p, 2, 1) || OnTheRay(b, p, 2, -1);
+    }
+    // Whether the boxes a and b are apart on some axis.
+    static bool Apart(const double* a, const double* b)
+    {
+        return a[0] > b[3] || b[0] > a[3] || a[1] > b[4] || b[1] > a[4] || a[2] > b[5] || b[2] > a[5];
     }
     // Whether the drawing stands between `from` and `to`: a triangle crosses
     // the line between them short of `to`.
     bool Blocks(const Corner3d& from, const Corner3d& to) const
     {
         const Corner3d d = to - from;
-        std::array<double, 6> span{};
-        for (int j = 0; j < 3; ++j)
-            span[j] = std::min(from.v[j], to.v[j]), span[j + 3] = std::max(from.v[j], to.v[j]);
-        const auto apart = [](const std::array<double, 6>& a, const std::array<double, 6>& b) {
-            for (int j = 0; j < 3; ++j)
-                if (a[j] > b[j + 3] || b[j] > a[j + 3]) return true;
-            return false;
-        };
-        if (apart(span, box)) return false;
-        for (size_t n = 0; n < triangles.size(); ++n) {
-            if (apart(span, boxes[n])) continue;
+        double span[6];
+        for (int j = 0; j < 3; ++j) {
+            span[j] = from.v[j] < to.v[j] ? from.v[j] : to.v[j];
+            span[j + 3] = from.v[j] < to.v[j] ? to.v[j] : from.v[j];
+        }
+        if (Apart(span, box.data())) return false;
+        const size_t count = triangles.size();
+        for (size_t n = 0; n < count; ++n) {
+            if (Apart(span, boxes[n].data())) continue;
             const Triangle3d& t = triangles[n];
             const Corner3d e1 = t[1] - t[0], e2 = t[2] - t[0], q = Cross3(d, e2);
             const double det = Dot3(e1, q);
@@ -928,9 +982,20 @@ std::vector<Corner3d> OpeningsOf(const RecordedList& list)
                 const double u = double(a) / steps, v = double(b) / steps, w = 1 - u - v;
                 const double p[3] = {u * k[0].x + v * k[1].x + w * k[2].x, u * k[0].y + v * k[1].y + w * k[2].y,
                                      u * k[0].z + v * k[1].z + w * k[2].z};
-                int c[3];
-                for (int j = 0; j < 3; ++j) c[j] = std::clamp(int(std::floor((p[j] - low[j]) / Cell)), 0, n[j] - 1);
-                wall[index(c[0], c[1], c[2])] = 1;
+                // A point on a voxels' boundary (a flat cap at a round height)
+                // marks the voxels on both sides: marked on one side here and
+                // on the other there by its rounding, a cap left holes under
+                // itself that nothing leads into.
+                int from[3], to[3];
+                for (int j = 0; j < 3; ++j) {
+                    const double f = (p[j] - low[j]) / Cell, at = std::round(f);
+                    const bool onBoundary = std::fabs(f - at) < 1e-4;
+                    from[j] = std::clamp(int(onBoundary ? at - 1 : std::floor(f)), 0, n[j] - 1);
+                    to[j] = std::clamp(int(onBoundary ? at : std::floor(f)), 0, n[j] - 1);
+                }
+                for (int x = from[0]; x <= to[0]; ++x)
+                    for (int y = from[1]; y <= to[1]; ++y)
+                        for (int z = from[2]; z <= to[2]; ++z) wall[index(x, y, z)] = 1;
             }
     }
     // Free voxels reached from the box's border through neighbours by a
@@ -974,12 +1039,13 @@ std::vector<Corner3d> OpeningsOf(const RecordedList& list)
     return openings;
 }
 
-// A model's openings, found once.
-const std::vector<Corner3d>& OpeningsOfModel(const RecordedList* list)
+// A model's openings, found once: its recordings with its textures (the
+// flicker's, the glows') share its shape.
+const std::vector<Corner3d>& OpeningsOfModel(const ModelDraw& m)
 {
-    static std::map<const RecordedList*, std::vector<Corner3d>> found;
-    const auto it = found.find(list);
-    return it != found.end() ? it->second : found.emplace(list, OpeningsOf(*list)).first->second;
+    static std::map<int32_t, std::vector<Corner3d>> found;
+    const auto it = found.find(m.model);
+    return it != found.end() ? it->second : found.emplace(m.model, OpeningsOf(*m.triangles)).first->second;
 }
 
 // Where a player of radius r stands pressed against the body: the points r
@@ -1152,7 +1218,9 @@ std::vector<EyeRun> EyeRunsOf(MatchRunner& runner, bool boards)
     std::vector<EyeRun> runs;
     runs.push_back({"standing, down or between", EyeHeight - EyeDown * downHigh - bob,
                     EyeHeight - EyeDown * upLow + bob});
-    for (const double fade : {upLow, 0.0, 0.25, 0.5, 0.75, 1.0, downHigh}) runs.back().poses.push_back({0, fade, 0, 0, 0});
+    runs.back().poses.push_back({0, upLow, 0, 0, 0});
+    for (int twentieth = 0; twentieth <= 20; ++twentieth) runs.back().poses.push_back({0, twentieth / 20.0, 0, 0, 0});
+    runs.back().poses.push_back({0, downHigh, 0, 0, 0});
     // A dash's hop: the dash sets `dropspd` 5.8 (4, lower, with DOUBLE DASH)
     // and lifts a player on the ground to 1.
     runs.push_back({"a dash's hop"});
@@ -1352,33 +1420,46 @@ void ExpectEyesClearOfTheFigures(MatchRunner& runner)
 
 // Player 1's own figure in the first-person camera, which stands on its
 // eyes: the head is left out, the torso, feet, board and what it holds are
-// drawn. In every pose each eye run takes the player through (as the step
-// stages take it, its walk, dash, revival and bounce at either end, the
-// glow after a heal or a revival at both sizes, the recoil of what it holds
-// at either end), at the heights its eye takes there over the player's own
-// position, the eye lies outside every model of its own drawing and
-// farther from it than the near plane reaches, and looking level or down
-// as far as the pitch goes it sees none of them from within, for every
-// character and every weapon it can hold. Down, the eye sank to 25 within
-// the torso's neck and the frame was the torso; the torso made a ring round
-// the eye's line then, and looking down a player saw into its own chest
-// (from a pitch of -3 standing, its legs and shoes through it), and a
-// revival, which lifts the downed figure 20 round an eye that stays, filled
-// the frame with the ring's inside. Each model is a union of closed solids
-// (its parts, less the faces within other parts), so from an eye outside
-// them the first face every line of sight meets is an outer one: what shows
-// a model from within is an opening of it, which the check looks for (a
-// face turned away from the eye would show only through one, or to an eye
-// within). Left out, each where a stated fact puts it:
+// drawn, and so are the hurt flicker's and the glows' heads and bodies,
+// which are drawn in every view. In every pose each eye run takes the
+// player through (as the step stages take it, its walk, dash, revival and
+// bounce at either end, a hit's flicker at its jitter's top, the glow after
+// a heal and after a revival, the recoil of what it holds at either end), at
+// the heights its eye takes there over the player's own position, the eye
+// lies outside every model of its own drawing and farther from it than the
+// near plane reaches, and looking level or down as far as the pitch goes
+// it sees none of them from within, for every character and every weapon it
+// can hold. Down, the eye sank to 25 within the torso's neck and the frame
+// was the torso; the torso made a ring round the eye's line then, and
+// looking down a player saw into its own chest (from a pitch of -3
+// standing, its legs and shoes through it), and a revival, which lifts the
+// downed figure 20 round an eye that stays, filled the frame with the
+// ring's inside; the heads that carried the chest down into the torso then
+// swung it round the eye in the flicker and the glows. Each model is a
+// union of closed solids (its parts, less the faces within other parts), so
+// from an eye outside them the first face every line of sight meets is an
+// outer one: what shows a model from within is an opening of it, which the
+// check looks for (a face turned away from the eye would show only through
+// one, or to an eye within). Left out, each where a stated fact puts it:
 // the shapes that are no models (the shadow, the rings, the downed beams,
-// the flashes, beams and aim lines), the head's glow after a heal or a
-// revival, which is drawn in every view about the eye itself, and the hurt
-// flicker (the check holds `hurt` at 0), whose jitter, 3 each way at a hit,
-// lays the figure off its line. Two held models a shot's recoil (12) carries
-// near the eye's line, 16 ahead of it and 10 aside, are checked at rest
-// only: their models are the thrown ones', whose stated bodies they cover
-// (the firecrackers' square 28 across comes within 2.0 of the line, the
-// bowling ball's circle of radius 18 within 0.87).
+// the flashes, beams and aim lines); the flicker's and the glows' heads
+// themselves, which the head's passes lift up to 8 over the eye (the
+// flicker's) and swell round it (the glows', about a point 58 up), with
+// back faces culled, while no body of the head (what lies under its neck)
+// may lie round the eye; the torso a revival lifts round the downed eye,
+// which stays (culling off, the eye passes through the chest then); and the
+// glows' torso of a player off the ground (up in the air, or a step under
+// it at the end of going down's toss), which the glow swells about the
+// ground under the player: it moves a seventh to a quarter of the player's
+// height against the eye, rising round it in the air (12 up on a board the
+// heal's glow brings the torso within 2.6 of the eye, the revival's round
+// it), and a torso that meets the player's body all round, as
+// every figure over a body does, lies round the upright line there. Two
+// held models a shot's recoil (12) carries near the eye's line, 16 ahead of
+// it and 10 aside, are checked at rest only: their models are the thrown
+// ones', whose stated bodies they cover (the firecrackers' square 28 across
+// comes within 2.0 of the line, the bowling ball's circle of radius 18
+// within 0.87).
 const int32_t RecoilOverTheEyes[] = {21, 23};
 
 // The first-person camera looks from its eye at a point 10 ahead that lies
@@ -1416,7 +1497,7 @@ double PitchSeeingInto(const Drawing& d, const std::vector<ModelDraw>& draws, in
     double highest = std::numeric_limits<double>::quiet_NaN();
     for (const ModelDraw& m : draws) {
         if (m.model == leftOut) continue;
-        const std::vector<Corner3d>& openings = OpeningsOfModel(m.triangles);
+        const std::vector<Corner3d>& openings = OpeningsOfModel(m);
         // Once one is seen a hundred more, spread over the rest, are looked
         // at for the highest pitch.
         size_t step = 1;
@@ -1436,86 +1517,241 @@ double PitchSeeingInto(const Drawing& d, const std::vector<ModelDraw>& draws, in
 // The texture value a variable holds, as a draw binds it.
 TextureValue TextureOf(const Val& v) { return Arg_GetTextureValue(const_cast<RValue*>(v.raw()), 0); }
 
-// A texture's own colour: a texel of a square its weave leaves bare, under
-// the band of its colour cells.
-std::array<int, 4> OwnColourOf(TextureValue texture)
-{
-    return PagePixel(TextureValue_IsEntry(texture) ? TPageEntry_FromValue(texture) : nullptr, 0, 16);
-}
+// What lies this far under a head's origin, in its model, is a body the head
+// carries: the heads themselves reach 13.5 under it with their necks, which
+// the torso's chest takes in (the chest, belly, arms and waist the heads
+// carried reached 32.5 under it).
+constexpr double UnderTheHead = -14;
 
-// What lies this far under a head's origin, in its model, is the body the
-// head carries (the chest, the belly, the arms and the waist): the heads
-// themselves reach at most 2.6 under it (the lion's mane).
-constexpr double UnderTheHead = -4;
+// Whether a triangle of a model lies in part this far under the model's
+// origin.
+bool ReachesUnder(const VertexPNCT* k, double depth) { return std::min({k[0].z, k[1].z, k[2].z}) < depth; }
 
-// Each triangle of the head model drawn by `m` wholly under the head, and the
-// texel its middle takes in the texture the draw bound; false when the draw
-// has no recording with that texture.
-template <class Take>
-bool BodyTexels(const ModelDraw& m, Take take)
+// The box b widened to hold p.
+void Widen(std::array<double, 6>& b, const Corner3d& p)
 {
-    const RecordedList* list = RecordedWith(m.model, m.texture);
-    if (!list) return false;
-    for (int32_t i = 0; i + 3 <= list->count; i += 3) {
-        const VertexPNCT* k = list->vertices + i;
-        if (std::max({k[0].z, k[1].z, k[2].z}) > UnderTheHead) continue;
-        take(BoundTexel(m, (k[0].u + k[1].u + k[2].u) / 3, (k[0].v + k[1].v + k[2].v) / 3));
+    for (int j = 0; j < 3; ++j) {
+        if (p.v[j] < b[size_t(j)]) b[size_t(j)] = p.v[j];
+        if (p.v[j] > b[size_t(j) + 3]) b[size_t(j) + 3] = p.v[j];
     }
-    return true;
 }
 
-// A player's head carries its upper body: drawn by the player's own Draw in
-// each of its textures (the head's, the hurt flicker's, the glows'), that
-// body shows the colour of the character's torso texture in the head's (the
-// dragon's chest is the red of its torso, not the green of its head; the
-// belly a little lighter), and glows and flickers with the head in the
-// others, opaque.
-void ExpectTheBodyUnderTheHeadDrawn(MatchRunner& runner, Ctx& c, const std::string& who)
+// The box a model draw's triangles lie in, in the room: its model's box, its
+// corners placed.
+std::array<double, 6> PlacedBox(const ModelDraw& m)
+{
+    static std::map<const RecordedList*, std::array<double, 6>> own;
+    auto it = own.find(m.triangles);
+    if (it == own.end()) {
+        std::array<double, 6> b{1e30, 1e30, 1e30, -1e30, -1e30, -1e30};
+        for (int32_t i = 0; i < m.triangles->count; ++i) {
+            const VertexPNCT& v = m.triangles->vertices[i];
+            Widen(b, {{v.x, v.y, v.z}});
+        }
+        it = own.emplace(m.triangles, b).first;
+    }
+    const std::array<double, 6>& b = it->second;
+    std::array<double, 6> out{1e30, 1e30, 1e30, -1e30, -1e30, -1e30};
+    for (int corner = 0; corner < 8; ++corner)
+        Widen(out, Placed(m, {{b[corner & 1 ? 3 : 0], b[corner & 2 ? 4 : 1], b[corner & 4 ? 5 : 2]}}));
+    return out;
+}
+
+// Each triangle the model draws `draws` drew that `wanted` takes (the draw,
+// the triangle's corners in its model; asked first of the draw with none),
+// placed in the room, handed to `each` with its draw, its corners in its
+// model and its box.
+template <class Wanted, class Each>
+void PlaceTriangles(const std::vector<ModelDraw>& draws, Wanted wanted, Each each)
+{
+    for (const ModelDraw& m : draws) {
+        if (!wanted(m, nullptr)) continue;
+        const float(*w)[4] = m.world.m;
+        for (int32_t i = 0; i + 3 <= m.triangles->count; i += 3) {
+            const VertexPNCT* k = m.triangles->vertices + i;
+            if (!wanted(m, k)) continue;
+            Triangle3d placed;
+            std::array<double, 6> box{1e30, 1e30, 1e30, -1e30, -1e30, -1e30};
+            Corner3d* corner = placed.data();
+            double* b = box.data();
+            for (int j = 0; j < 3; ++j) {
+                const double x = k[j].x + m.x, y = k[j].y + m.y, z = k[j].z + m.z;
+                for (int a = 0; a < 3; ++a) {
+                    const double v = x * w[0][a] + y * w[1][a] + z * w[2][a] + w[3][a];
+                    corner[j].v[a] = v;
+                    if (v < b[a]) b[a] = v;
+                    if (v > b[a + 3]) b[a + 3] = v;
+                }
+            }
+            each(m, k, placed, box);
+        }
+    }
+}
+
+// A picture through the camera the last Draw set (the match controller's
+// sets the match's), of triangles as the device draws them: culling off, the
+// nearest at each pixel, each pixel the mark of what it shows (0: nothing).
+// 720 rows high, as wide as the game's picture.
+class CameraPicture {
+public:
+    CameraPicture()
+    {
+        const Matrix44 &v = DeviceMatrices[MATRIX_VIEW], &p = DeviceMatrices[MATRIX_PROJECTION];
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                double sum = 0;
+                for (int k = 0; k < 4; ++k) sum += double(v.m[i][k]) * p.m[k][j];
+                vp_[i][j] = sum;
+            }
+        height_ = 720;
+        width_ = int(std::lround(height_ * GetGlobalReal(V::aspectratio)));
+        depth_.assign(size_t(width_) * size_t(height_), 2.0f);
+        marks_.assign(depth_.size(), 0);
+    }
+    // Draws the triangle with `mark` where it is nearer than what is drawn.
+    void Draw(const Triangle3d& t, int mark)
+    {
+        double sx[3], sy[3], sz[3];
+        for (int j = 0; j < 3; ++j) {
+            const double* p = t[size_t(j)].v;
+            double c[4];
+            for (int k = 0; k < 4; ++k) c[k] = p[0] * vp_[0][k] + p[1] * vp_[1][k] + p[2] * vp_[2][k] + vp_[3][k];
+            if (c[3] <= 1e-6) return;  // behind the eye: no figure of these pictures lies there
+            sx[j] = (c[0] / c[3] + 1) * width_ / 2, sy[j] = (1 - c[1] / c[3]) * height_ / 2, sz[j] = c[2] / c[3];
+        }
+        const double area = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
+        if (std::fabs(area) < 1e-12) return;
+        const int x0 = std::max(0, int(std::floor(std::min({sx[0], sx[1], sx[2]})))),
+                  x1 = std::min(width_ - 1, int(std::ceil(std::max({sx[0], sx[1], sx[2]})))),
+                  y0 = std::max(0, int(std::floor(std::min({sy[0], sy[1], sy[2]})))),
+                  y1 = std::min(height_ - 1, int(std::ceil(std::max({sy[0], sy[1], sy[2]}))));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                const double a = ((sx[1] - px) * (sy[2] - py) - (sx[2] - px) * (sy[1] - py)) / area;
+                const double b = ((sx[2] - px) * (sy[0] - py) - (sx[0] - px) * (sy[2] - py)) / area;
+                const double c = 1 - a - b;
+                if (a < 0 || b < 0 || c < 0) continue;
+                const float z = float(a * sz[0] + b * sz[1] + c * sz[2]);
+                const size_t at = size_t(y) * size_t(width_) + size_t(x);
+                if (z >= depth_[at]) continue;
+                depth_[at] = z;
+                marks_[at] = uint8_t(mark);
+            }
+    }
+    int Count(int mark) const { return int(std::count(marks_.begin(), marks_.end(), uint8_t(mark))); }
+    // The middle of the pixels that show `mark`.
+    Point Middle(int mark) const
+    {
+        double x = 0, y = 0;
+        int n = 0;
+        for (int row = 0; row < height_; ++row)
+            for (int col = 0; col < width_; ++col)
+                if (marks_[size_t(row) * size_t(width_) + size_t(col)] == mark) x += col, y += row, ++n;
+        return n ? Point{x / n, y / n} : Point{0, 0};
+    }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    uint8_t At(int x, int y) const { return marks_[size_t(y) * size_t(width_) + size_t(x)]; }
+
+private:
+    double vp_[4][4];
+    int width_ = 0, height_ = 0;
+    std::vector<float> depth_;
+    std::vector<uint8_t> marks_;
+};
+
+// The match camera over a point, the players gathered there (the nearest it
+// comes): the controller's Draw, which sets the match's projection first
+// thing, with its focus there, and its drawing of
+// the world (the ground under the point and what stands round it) within
+// `around` of it, in a picture.
+CameraPicture MatchCameraOver(CInstance* ctrl, double x, double y, double around)
+{
+    const Val was[3] = {MatchRunner::Read(ctrl, V::xAVG), MatchRunner::Read(ctrl, V::yAVG),
+                        MatchRunner::Read(ctrl, V::player_dist)};
+    const Val mode = MatchRunner::Read(ctrl, V::cam_fpsmode);
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
+    MatchRunner::Write(ctrl, V::xAVG, x);
+    MatchRunner::Write(ctrl, V::yAVG, y);
+    MatchRunner::Write(ctrl, V::player_dist, 0);
+    const std::vector<Triangle3> world = DrawnBy(ctrl);
+    CameraPicture picture;
+    for (const Triangle3& t : world) {
+        Triangle3d k;
+        for (int j = 0; j < 3; ++j) k[size_t(j)] = Of(t.c[size_t(j)]);
+        const std::array<double, 6> b = Drawing::BoxOf(k);
+        if (b[0] < x + around && b[3] > x - around && b[1] < y + around && b[4] > y - around) picture.Draw(k, 1);
+    }
+    MatchRunner::Write(ctrl, V::xAVG, was[0]);
+    MatchRunner::Write(ctrl, V::yAVG, was[1]);
+    MatchRunner::Write(ctrl, V::player_dist, was[2]);
+    MatchRunner::Write(ctrl, V::cam_fpsmode, mode);
+    return picture;
+}
+
+// A downed player, seen by the match camera, lies as a figure: its head on
+// the ground 30 ahead of it, its shoes 30 behind, and its torso, at half
+// height between them, shows over the ground. The heads that carried the
+// chest sank it under the ground with the head, and the torso (the waist
+// and the legs) ended 2.2 under it: a head and two shoes on the lawn.
+void ExpectTheDownedFigureLiesBetweenItsHeadAndShoes(MatchRunner& runner, Ctx& c, const CameraPicture& ground,
+                                                     const std::string& who)
 {
     CInstance* p = runner.Player(1);
-    const int32_t head = Get(c, V::head_mdl).i32();
-    const TextureValue headTexture = TextureOf(Get(c, V::tex_head));
-    const std::array<int, 4> torso = OwnColourOf(TextureOf(Get(c, V::tex_torso)));
-    ASSERT_EQ(torso[3], 255) << who;
-    struct Pose {
-        const char* what;
-        double hurt, healed;
-    };
-    for (const Pose& pose : {Pose{"the head", 0, 0}, Pose{"the hurt flicker", 1, 0}, Pose{"the glow", 0, 1}}) {
-        Set(c, V::hurt, pose.hurt);
-        Set(c, V::just_healed_fd, pose.healed);
-        DrawnBy(p);
-        int body = 0, wrong = 0;
-        std::ostringstream first;
-        for (const ModelDraw& m : ModelDraws) {
-            if (m.model != head || (pose.hurt + pose.healed > 0) == (m.texture == headTexture)) continue;
-            EXPECT_TRUE(BodyTexels(m, [&](const std::array<int, 4>& texel) {
-                ++body;
-                bool right = texel[3] == 255 && texel[0] + texel[1] + texel[2] > 0;
-                for (int ch = 0; ch < 3 && m.texture == headTexture; ++ch)
-                    right = right && texel[ch] >= int(0.86 * torso[ch]) - 2 && texel[ch] <= torso[ch] + 2;
-                if (!right && ++wrong == 1)
-                    first << "(" << texel[0] << ", " << texel[1] << ", " << texel[2] << ", alpha " << texel[3] << ")";
-            })) << who << ": " << pose.what << " drawn without a recording of its texture";
-        }
-        EXPECT_GT(body, 0) << who << ": " << pose.what << " drew no body under the head";
-        EXPECT_EQ(wrong, 0) << who << ": " << body << " triangles of the body under " << pose.what << ", " << wrong
-                            << " off the torso texture's (" << torso[0] << ", " << torso[1] << ", " << torso[2]
-                            << "), the first " << first.str();
-    }
-    Set(c, V::hurt, 0);
-    Set(c, V::just_healed_fd, 0);
+    // Lying across the camera's view (it looks north-east), aiming the way it
+    // faces, the head that way and the shoes the other.
+    for (const VariableId v : {V::z, V::footmove, V::sprint_timer, V::revive, V::kickback, V::sk8ing, V::hurt,
+                               V::just_healed_fd, V::just_revived_fd2, V::onfire})
+        Set(c, v, 0);
+    Set(c, V::dead, 1);
+    Set(c, V::dead_fd, 1);
+    Set(c, V::body_rot, -135);
+    Set(c, V::head_rot, 315);
+    DrawnBy(p);
+    enum Mark { Ground = 1, Head, Torso, Shoes, Other };
+    CameraPicture picture = ground;
+    const int32_t head = Get(c, V::head_mdl).i32(), torso = Get(c, V::torso_mdl).i32();
+    const int32_t shoes[] = {Get(c, V::foot_r_mdl).i32(), Get(c, V::foot_l_mdl).i32()};
+    PlaceTriangles(
+        ModelDraws, [](const ModelDraw&, const VertexPNCT*) { return true; },
+        [&](const ModelDraw& m, const VertexPNCT*, const Triangle3d& placed, const std::array<double, 6>&) {
+            const bool shoe = std::count(std::begin(shoes), std::end(shoes), m.model) > 0;
+            picture.Draw(placed, m.model == head ? Head : m.model == torso ? Torso : shoe ? Shoes : Other);
+        });
+    const int heads = picture.Count(Head), torsos = picture.Count(Torso), feet = picture.Count(Shoes);
+    ASSERT_GT(heads, 0) << who;
+    ASSERT_GT(feet, 0) << who;
+    const Point h = picture.Middle(Head), s = picture.Middle(Shoes), m = picture.Middle(Torso);
+    const double along = ((m.x - h.x) * (s.x - h.x) + (m.y - h.y) * (s.y - h.y)) /
+                         std::max(1e-9, (s.x - h.x) * (s.x - h.x) + (s.y - h.y) * (s.y - h.y));
+    EXPECT_GE(torsos, heads / 4) << who << ", downed: " << torsos << " pixels of the torso over the ground, "
+                                 << heads << " of the head, " << feet << " of the shoes";
+    EXPECT_TRUE(torsos > 0 && along > 0.2 && along < 0.8)
+        << who << ", downed: the torso's pixels lie " << along << " of the way from the head's to the shoes'";
+    Set(c, V::dead, 0);
+    Set(c, V::dead_fd, 0);
 }
 
-// The ghost is one of five players' heads, glowing, through its own Draw:
-// the body those heads carry for the players lies in cells its texture
-// leaves clear, and the alpha test its Draw sets drops them. Every texel of
-// its drawing that the test keeps lies at or above the head's origin.
-void ExpectTheGhostDrawnAsAHeadAlone(CInstance* ghost)
+// The ghost's flash (`scr_enemy_draw_hurt`: the ghost's model again in one
+// opaque red, additive, shaking) is its head, as the ghost draws it in its
+// own see-through texture under its alpha test: seen by the match camera,
+// for each of the five heads the ghost takes, the flash draws no pixel the
+// ghost's own drawing does not (the flash's shake pinned at its middle, and
+// at the ghost's own height). The heads that carried a chest, belly, arms
+// and waist, clear in the ghost's texture, flashed a red body under it.
+void ExpectTheGhostFlashedAsItsHead(MatchRunner& runner, CInstance* ghost)
 {
     CInstance* models = MatchRunner::Find(Obj::obj_ctrlp);
     ASSERT_NE(models, nullptr);
-    const Val was = MatchRunner::Read(ghost, V::my_mdl);
+    const VariableId posed[] = {V::my_mdl, V::hitflash, V::hurt_fd, V::pulse_sz, V::hurt_ht};
+    std::vector<Val> was;
+    for (const VariableId v : posed) was.push_back(MatchRunner::Read(ghost, v));
+    MatchRunner::Write(ghost, V::hitflash, 1);
+    MatchRunner::Write(ghost, V::hurt_fd, 0);
+    MatchRunner::Write(ghost, V::pulse_sz, 1);
+    MatchRunner::Write(ghost, V::hurt_ht, 25 + 2 * 1);
+    const TextureValue own = TextureOf(MatchRunner::Read(ghost, V::bg));
     const std::pair<VariableId, const char*> heads[] = {{V::mdl_head_deer, "deer"},
                                                         {V::mdl_head_duck, "duck"},
                                                         {V::mdl_head_bear, "bear"},
@@ -1524,29 +1760,64 @@ void ExpectTheGhostDrawnAsAHeadAlone(CInstance* ghost)
     for (const auto& [head, name] : heads) {
         const Val model = MatchRunner::Read(models, head);
         MatchRunner::Write(ghost, V::my_mdl, model);
-        DrawnBy(ghost);
-        int kept = 0, under = 0;
-        double lowest = 0;
+        CameraPicture drawing = MatchCameraOver(runner.Ctrl(), ghost->x, ghost->y, 0), flash = drawing;
+        {
+            const PinnedRandom shakeAtItsMiddle(0.5);
+            DrawnBy(ghost);
+        }
+        int flashes = 0;
         for (const ModelDraw& m : ModelDraws) {
             if (m.model != model.i32()) continue;
+            flashes += m.texture != own;
             EXPECT_GE(m.alphaRef, 0) << name << ": the ghost drawn without the alpha test";
             const RecordedList* list = RecordedWith(m.model, m.texture);
             ASSERT_NE(list, nullptr) << name;
-            for (int32_t i = 0; i + 3 <= list->count; i += 3) {
-                const VertexPNCT* k = list->vertices + i;
-                const std::array<int, 4> texel =
-                    BoundTexel(m, (k[0].u + k[1].u + k[2].u) / 3, (k[0].v + k[1].v + k[2].v) / 3);
-                if (!KeptBy(m, texel)) continue;
-                ++kept;
-                const double low = std::min({k[0].z, k[1].z, k[2].z});
-                if (low < -1e-3) ++under, lowest = std::min(lowest, low);
-            }
+            PlaceTriangles(
+                std::vector<ModelDraw>{m}, [](const ModelDraw&, const VertexPNCT*) { return true; },
+                [&](const ModelDraw&, const VertexPNCT* k, const Triangle3d& placed, const std::array<double, 6>&) {
+                    const std::array<int, 4> texel =
+                        BoundTexel(m, (k[0].u + k[1].u + k[2].u) / 3, (k[0].v + k[1].v + k[2].v) / 3);
+                    if (KeptBy(m, texel)) (m.texture == own ? drawing : flash).Draw(placed, 2);
+                });
         }
-        EXPECT_GT(kept, 0) << "the " << name << " ghost shows nothing";
-        EXPECT_EQ(under, 0) << "the " << name << " ghost shows " << under << " of its " << kept
-                            << " triangles under its head, down to " << lowest;
+        EXPECT_EQ(flashes, 1) << name << ": the flash drawn once";
+        int out = 0;
+        for (int y = 0; y < flash.Height(); ++y)
+            for (int x = 0; x < flash.Width(); ++x) out += flash.At(x, y) == 2 && drawing.At(x, y) != 2;
+        EXPECT_GT(drawing.Count(2), 0) << "the " << name << " ghost shows nothing";
+        EXPECT_EQ(out, 0) << "the " << name << " ghost's flash draws " << out << " of its " << flash.Count(2)
+                          << " pixels outside the ghost's own " << drawing.Count(2);
     }
-    MatchRunner::Write(ghost, V::my_mdl, was);
+    for (size_t k = 0; k < std::size(posed); ++k) MatchRunner::Write(ghost, posed[k], was[k]);
+}
+
+// The school's statue is a deer head set on its stone point: seen by the
+// match camera over it, nothing of the head model under its origin (where
+// a head carried a body) shows out of the point's faces. The head that
+// carried the chest stood its shoulders and arms 17.5 out of them.
+void ExpectTheStatueAHeadOnItsPoint(MatchRunner& runner)
+{
+    CInstance* statue = MatchRunner::Find(Obj::obj_statue);
+    ASSERT_NE(statue, nullptr);
+    CameraPicture picture = MatchCameraOver(runner.Ctrl(), statue->x, statue->y, 0);
+    enum Mark { Stone = 2, Head, Under };
+    for (const Triangle3& t : DrawnBy(statue)) {
+        if (t.model >= 0) continue;
+        Triangle3d k;
+        for (int j = 0; j < 3; ++j) k[size_t(j)] = Of(t.c[size_t(j)]);
+        picture.Draw(k, Stone);
+    }
+    PlaceTriangles(
+        ModelDraws, [](const ModelDraw&, const VertexPNCT*) { return true; },
+        [&](const ModelDraw&, const VertexPNCT* k, const Triangle3d& placed, const std::array<double, 6>&) {
+            picture.Draw(placed, ReachesUnder(k, -1e-3) ? Under : Head);
+        });
+    EXPECT_GT(picture.Count(Stone), 0);
+    EXPECT_GT(picture.Count(Head), 0);
+    EXPECT_EQ(picture.Count(Under), 0) << "the statue's head shows " << picture.Count(Under)
+                                       << " pixels of what lies under it out of the point, by "
+                                       << picture.Count(Head) << " of the head and " << picture.Count(Stone)
+                                       << " of the stone";
 }
 
 void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
@@ -1556,9 +1827,10 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(GetGlobalReal(V::player1isme), p->id);
     Ctx c(p, p, "test");
-    const VariableId kept[] = {V::animal_choose, V::weapon,     V::z,         V::dead,           V::dead_fd,
-                               V::footmove,      V::sprint_timer, V::revive,  V::kickback,       V::sk8ing,
-                               V::sk8_flipping,  V::sk8_flip,   V::hurt,      V::just_healed_fd, V::just_revived_fd2};
+    const VariableId kept[] = {V::animal_choose, V::weapon,       V::z,        V::dead,           V::dead_fd,
+                               V::footmove,      V::sprint_timer, V::revive,   V::kickback,       V::sk8ing,
+                               V::sk8_flipping,  V::sk8_flip,     V::hurt,     V::just_healed_fd, V::just_revived_fd2,
+                               V::body_rot,      V::head_rot,     V::onfire};
     std::vector<Val> was;
     for (const VariableId v : kept) was.push_back(Get(c, v));
     const Val mode = MatchRunner::Read(ctrl, V::cam_fpsmode), bounce = MatchRunner::Read(ctrl, V::pulse_bounce_sz);
@@ -1586,33 +1858,47 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
     std::map<std::string, Into> intos;
     int checked = 0;
     const double halfView = (MatchRunner::Read(ctrl, V::fishy).real() + 85) / 2;
-    const auto posed = [](const EyePose& at, double walk, double dash, double revive, int glow, double recoil) {
+    // What lies over the figure while it glows or flickers: a hit's flicker
+    // (`hurt` 1, its jitter at its top, 3 up and 3 aside), the glow after a
+    // heal (1) and the larger one after a revival (2); a hit draws the
+    // flicker alone.
+    struct Overlay {
+        double hurt;
+        int glow;
+    };
+    constexpr Overlay Overlays[] = {{0, 0}, {1, 0}, {0, 1}, {0, 2}};
+    const auto posed = [](const EyePose& at, double walk, double dash, double revive, const Overlay& over,
+                          double recoil) {
         std::ostringstream pose;
         pose << "z " << at.z << ", dead_fd " << at.deadFd << ", sk8ing " << at.sk8ing << ", flip "
              << at.flipping * at.flip << ", footmove " << walk << ", sprint_timer " << dash << ", revive " << revive
-             << ", glow " << glow << ", kickback " << recoil;
+             << ", hurt " << over.hurt << ", glow " << over.glow << ", kickback " << recoil;
         return pose.str();
     };
     // The bounce pulse at its top, where the figure and the pads ride highest.
     constexpr double Beat = 1;
     const auto check = [&](const std::string& outfit, bool holding, bool recoils) {
+        CaughtSolids caught;
         const int32_t head = GetReal(c, V::head_mdl) >= 0 ? Get(c, V::head_mdl).i32() : -1;
+        const int32_t torso = Get(c, V::torso_mdl).i32();
         for (const EyeRun& run : runs) {
             for (size_t k = 0; k < run.poses.size(); ++k) {
                 const EyePose& at = run.poses[k];
                 const auto [low, high] = EyeSpanOf(run, k);
                 // A player going down or down holds nothing (it drops what it
                 // held), and only a downed one is revived; what it holds is
-                // drawn about its upright line, without the glow's swell.
+                // drawn about its upright line, without the glow's swell or
+                // the flicker's jitter.
                 const bool down = at.deadFd >= 1;
                 if (holding && (at.deadFd > 0 || run.what == Toss)) continue;
                 for (const double walk : {-FootmoveMost, FootmoveMost})
                     for (const double dash : {0.0, 30.0})
                         for (const double revive : {0.0, ReviveMost})
-                            for (const int glow : {0, 2})
+                            for (const Overlay& over : Overlays)
                                 for (const double recoil : {0.0, 12.0}) {
+                                    const bool overlaid = over.hurt > 0 || over.glow > 0;
                                     if ((revive > 0 && !down) || (recoil > 0 && !recoils) ||
-                                        (glow > 0 && holding) || (dash > 0 && holding))
+                                        (overlaid && holding) || (dash > 0 && holding))
                                         continue;
                                     Set(c, V::z, at.z);
                                     Set(c, V::dead, down ? 1 : 0);
@@ -1624,34 +1910,73 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
                                     Set(c, V::sprint_timer, dash);
                                     Set(c, V::revive, revive);
                                     Set(c, V::kickback, recoil);
-                                    Set(c, V::just_healed_fd, glow > 0 ? 1 : 0);
-                                    Set(c, V::just_revived_fd2, glow > 1 ? 1 : 0);
+                                    Set(c, V::hurt, over.hurt);
+                                    Set(c, V::just_healed_fd, over.glow > 0 ? 1 : 0);
+                                    Set(c, V::just_revived_fd2, over.glow > 1 ? 1 : 0);
                                     MatchRunner::Write(ctrl, V::pulse_bounce_sz, Beat);
-                                    std::vector<Triangle3> drawn = DrawnBy(p);
-                                    drawn.erase(std::remove_if(drawn.begin(), drawn.end(),
-                                                               [&](const Triangle3& t) {
-                                                                   return t.model < 0 || t.model == head;
-                                                               }),
-                                                drawn.end());
-                                    const Drawing d(outfit, drawn);
-                                    ++checked;
+                                    if (over.hurt > 0) {
+                                        const PinnedRandom jitterAtItsTop(1 - 1e-9);
+                                        ModelsDrawnBy(caught, p);
+                                    } else {
+                                        ModelsDrawnBy(caught, p);
+                                    }
+                                    // The main pass draws the torso first; the
+                                    // flicker and the glow draw it again.
+                                    int32_t mainTorso = -1;
+                                    for (const ModelDraw& m : ModelDraws)
+                                        if (m.model == torso && mainTorso < 0) mainTorso = m.call;
                                     const Corner3d eye{{p->x, p->y, EyeOf(at) + EyeBob * walk}};
+                                    const double bob = EyeBob * walk;
+                                    // What the eye may see into: the openings of
+                                    // all but the head, and what stands between.
+                                    std::array<double, 6> sight = Drawing::BoxOf({eye, eye, eye});
+                                    for (const ModelDraw& m : ModelDraws)
+                                        if (m.model != head)
+                                            for (const Corner3d& o : OpeningsOfModel(m)) Widen(sight, Placed(m, o));
+                                    Drawing d(outfit), round(outfit);
+                                    round.triangles.reserve(1024), round.boxes.reserve(1024);
+                                    // A draw neither in the way of the lines of
+                                    // sight nor near the eye is passed over whole.
+                                    std::set<int32_t> aside;
+                                    for (const ModelDraw& m : ModelDraws)
+                                        if (const std::array<double, 6> b = PlacedBox(m);
+                                            Drawing::Apart(b.data(), sight.data()) &&
+                                            !Drawing::AskedOfAnEye(b, eye.v[0], eye.v[1], low + bob, high + bob,
+                                                                   reach))
+                                            aside.insert(m.call);
+                                    PlaceTriangles(
+                                        ModelDraws,
+                                        [&](const ModelDraw& m, const VertexPNCT* k) {
+                                            if (!k) return !aside.count(m.call);
+                                            return m.model != head || ReachesUnder(k, UnderTheHead);
+                                        },
+                                        [&](const ModelDraw& m, const VertexPNCT*, const Triangle3d& placed,
+                                            const std::array<double, 6>& b) {
+                                            if (!Drawing::Apart(b.data(), sight.data())) d.Add(placed, b);
+                                            const bool lifted = m.call == mainTorso && revive > 0;
+                                            const bool swelled = m.model == torso && m.call != mainTorso &&
+                                                                 over.glow > 0 && at.z != 0;
+                                            if (!lifted && !swelled &&
+                                                Drawing::AskedOfAnEye(b, eye.v[0], eye.v[1], low + bob, high + bob,
+                                                                      reach))
+                                                round.Add(placed, b);
+                                        });
+                                    ++checked;
                                     const double into =
                                         PitchSeeingInto(d, ModelDraws, head, eye, at.deadFd, walk, halfView);
                                     if (!std::isnan(into)) {
                                         Into& seen = intos[outfit + ": " + run.what];
                                         ++seen.poses;
                                         if (into > seen.pitch)
-                                            seen.pitch = into, seen.worst = posed(at, walk, dash, revive, glow, recoil);
+                                            seen.pitch = into, seen.worst = posed(at, walk, dash, revive, over, recoil);
                                     }
-                                    const double bob = EyeBob * walk;
-                                    const double nearest = d.Nearest(p->x, p->y, low + bob, high + bob, reach);
-                                    if (nearest >= reach && !d.Within({{p->x, p->y, low + bob}})) continue;
+                                    const double nearest = round.Nearest(p->x, p->y, low + bob, high + bob, reach);
+                                    if (nearest >= reach && !round.Within({{p->x, p->y, low + bob}})) continue;
                                     Miss& miss = misses[outfit + ": " + run.what];
                                     ++miss.poses;
                                     if (nearest < miss.nearest) {
                                         miss.nearest = nearest;
-                                        miss.worst = posed(at, walk, dash, revive, glow, recoil);
+                                        miss.worst = posed(at, walk, dash, revive, over, recoil);
                                     }
                                 }
             }
@@ -1670,6 +1995,7 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
         CallScript(c, Scr::scr_player_assign_models, {});
         Set(c, V::ai_on, bot);
     };
+    const CameraPicture ground = MatchCameraOver(ctrl, p->x, p->y, 150);
     std::set<double> torsos;
     for (int32_t character = 1; character <= 10; ++character) {
         dress(character);
@@ -1689,7 +2015,7 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
                 if (t.model == Get(c, V::head_mdl).i32()) headLow = std::min(headLow, k.z);
                 if (t.model == Get(c, V::torso_mdl).i32()) torsoHigh = std::max(torsoHigh, k.z);
             }
-        ExpectTheBodyUnderTheHeadDrawn(runner, c, "character " + std::to_string(character));
+        ExpectTheDownedFigureLiesBetweenItsHeadAndShoes(runner, c, ground, "character " + std::to_string(character));
         MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
         EXPECT_LT(headLow, torsoHigh) << "character " << character << ": the head from " << headLow
                                       << " up, the torso up to " << torsoHigh;
@@ -1745,6 +2071,7 @@ TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
         ExpectFiguresOfTheRoom();
         ExpectEyesClearOfTheFigures(runner);
         if (map == 1) ExpectPlayerOnesEyeClearOfItsOwnFigure(runner);
+        if (map == 3) ExpectTheStatueAHeadOnItsPoint(runner);
         if (map != 4) continue;
         {
             // The ghost has no body a player meets (a sensor), but draws a head.
@@ -1752,7 +2079,7 @@ TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
             ASSERT_NE(ghost, nullptr);
             for (VariableId v : {V::hitflash, V::frozen}) MatchRunner::Write(ghost, v, 0);
             for (VariableId v : {V::dead_fd, V::born_fd}) MatchRunner::Write(ghost, v, 1);
-            ExpectTheGhostDrawnAsAHeadAlone(ghost);
+            ExpectTheGhostFlashedAsItsHead(runner, ghost);
             Ctx e(ghost, ghost, "test");
             CallBuiltin(e, KWL_BUILTIN("instance_destroy"), {});
             runner.Step();

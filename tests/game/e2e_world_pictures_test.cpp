@@ -242,9 +242,7 @@ private:
         const bool coloured =
             std::any_of(m.parts.begin(), m.parts.end(), [](const ModelPart& p) { return p.colour != 0xFFFFFF; });
         // The deer statue is the deer head in stone: its texture's stone alone.
-        // The ghost is a player's head in its glow, the body left out.
-        const bool stone = (m.path == "PlayerParts/heads/deerHead.d3d" && name == "bg_deerhead_statue") ||
-                           std::count(m.headOnlyTextures.begin(), m.headOnlyTextures.end(), name) > 0;
+        const bool stone = m.path == "PlayerParts/heads/deerHead.d3d" && name == "bg_deerhead_statue";
         if (GpuState_GetRender(21)) {
             if (carries) seenLit.insert(m.path);
             else if (coloured && !stone)

@@ -387,10 +387,6 @@ uint32_t Fnv(const std::string& text)
 // where one shares a texture with a model drawn with that one alone (the
 // turtle's body, the dragon's too in red, and the turtle's head), the shared
 // texture then holds its colours in the same cells as its others.
-// The body parts' cells come before all others, the same in every texture
-// that carries them or shares a model with one that does: a texture that
-// shows the heads without their bodies (the ghost's, over five heads) clears
-// those cells for all of them at once.
 bool GiveColourCells(Manifest* manifest, std::string* error)
 {
     std::map<std::string, ManifestBackground*> byName;
@@ -398,44 +394,10 @@ bool GiveColourCells(Manifest* manifest, std::string* error)
     const auto colours = [](const ManifestModel& m) {
         std::vector<uint32_t> out;
         for (const ModelPart& part : m.parts)
-            if (const uint32_t cell = ModelPart_Cell(part);
-                cell != 0xFFFFFF && std::find(out.begin(), out.end(), cell) == out.end())
-                out.push_back(cell);
+            if (part.colour != 0xFFFFFF && std::find(out.begin(), out.end(), part.colour) == out.end())
+                out.push_back(part.colour);
         return out;
     };
-    const auto woven = [&](const ManifestModel& m, const std::string& name) {
-        const auto found = byName.find(name);
-        if (found != byName.end() && found->second->coloured && !found->second->plain) return true;
-        *error = "models.tsv: " + m.path + " is drawn with \"" + name + "\", which is no woven background";
-        return false;
-    };
-    // The body's cells, and the textures that hold them first.
-    std::vector<uint32_t> body;
-    for (const ManifestModel& m : manifest->models)
-        for (uint32_t c : colours(m))
-            if ((c & ModelCellBody) && std::find(body.begin(), body.end(), c) == body.end()) body.push_back(c);
-    std::vector<std::string> bodied;
-    const auto holds = [&](const std::string& name) { return std::count(bodied.begin(), bodied.end(), name) > 0; };
-    for (const ManifestModel& m : manifest->models) {
-        if (!m.HasBody()) continue;
-        for (const std::string& name : m.CellTextures())
-            if (!holds(name)) bodied.push_back(name);
-        for (const std::string& name : m.headOnlyTextures)
-            if (!holds(name)) bodied.push_back(name);
-    }
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const ManifestModel& m : manifest->models) {
-            const std::vector<std::string> textures = m.CellTextures();
-            if (std::none_of(textures.begin(), textures.end(), holds)) continue;
-            for (const std::string& name : textures)
-                if (!holds(name)) bodied.push_back(name), grew = true;
-        }
-    }
-    for (const std::string& name : bodied) {
-        const auto found = byName.find(name);
-        if (found != byName.end()) found->second->cells = body;
-    }
     std::vector<const ManifestModel*> order;
     for (const ManifestModel& m : manifest->models)
         if (m.CellTextures().size() > 1) order.push_back(&m);
@@ -443,8 +405,12 @@ bool GiveColourCells(Manifest* manifest, std::string* error)
         if (m.CellTextures().size() == 1) order.push_back(&m);
     for (const ManifestModel* m : order)
         for (const std::string& name : m->CellTextures()) {
-            if (!woven(*m, name)) return false;
-            std::vector<uint32_t>& cells = byName[name]->cells;
+            const auto found = byName.find(name);
+            if (found == byName.end() || !found->second->coloured || found->second->plain) {
+                *error = "models.tsv: " + m->path + " is lit with \"" + name + "\", which is no woven background";
+                return false;
+            }
+            std::vector<uint32_t>& cells = found->second->cells;
             for (uint32_t c : colours(*m))
                 if (std::find(cells.begin(), cells.end(), c) == cells.end()) cells.push_back(c);
             if (cells.size() > size_t(ModelCellCount)) {
@@ -467,36 +433,11 @@ bool GiveColourCells(Manifest* manifest, std::string* error)
                     return false;
                 }
             }
-        // Each texture its body is drawn with shows bodies in one colour.
-        for (const std::string& name : m.HasBody() ? textures : std::vector<std::string>{}) {
-            std::string& shown = byName[name]->bodyTexture;
-            if (!shown.empty() && shown != m.bodyTexture) {
-                *error = "models.tsv: " + name + " shows bodies in \"" + shown + "\" and in \"" + m.bodyTexture +
-                         "\"";
-                return false;
-            }
-            if (!m.bodyTexture.empty() && !woven(m, m.bodyTexture)) return false;
-            shown = m.bodyTexture;
-        }
-        for (const std::string& name : m.headOnlyTextures) {
-            if (!woven(m, name)) return false;
-            ManifestBackground* b = byName[name];
-            if (b->cells.size() != body.size()) {
-                *error = "models.tsv: " + name + " shows heads alone and carries other cells than the body's";
-                return false;
-            }
-            b->headOnly = true;
-        }
     }
     return true;
 }
 
 }  // namespace
-
-bool ManifestModel::HasBody() const
-{
-    return std::any_of(parts.begin(), parts.end(), [](const ModelPart& p) { return p.body; });
-}
 
 std::vector<std::string> ManifestModel::CellTextures() const
 {
@@ -684,21 +625,12 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
         if (m.path.empty() || m.path[0] == '/' || m.path.find("..") != std::string::npos)
             r.Fail("the path must stay inside the build folder");
         if (models.Column("lit") >= 0) {
-            // "both:" marks textures the model is drawn with unlit as well;
-            // after a ";", "body:" names the texture its body parts show and
-            // "head:" the textures that show it without its body.
-            static const std::string both = "both:", body = "body:", head = "head:";
-            const std::vector<std::string> lists = Split(r.Name("lit"), ';');
-            for (size_t k = 0; k < lists.size(); ++k) {
-                const std::string& list = lists[k];
-                if (k > 0 && list.rfind(body, 0) == 0) m.bodyTexture = list.substr(body.size());
-                else if (k > 0 && list.rfind(head, 0) == 0) m.headOnlyTextures = Split(list.substr(head.size()), ',');
-                else if (k > 0) r.Fail("\"" + list + "\" is no \"body:\" or \"head:\" list");
-                else if (list.rfind(both, 0) == 0) m.bothTextures = Split(list.substr(both.size()), ',');
-                else if (!list.empty()) m.litTextures = Split(list, ',');
-            }
-            if ((!m.bodyTexture.empty() || !m.headOnlyTextures.empty()) && (!m.HasBody() || m.CellTextures().empty()))
-                r.Fail("only a model with body parts and cell textures has a \"body:\" or \"head:\" list");
+            // "both:" marks textures the model is drawn with unlit as well.
+            static const std::string both = "both:";
+            if (const std::string lit = r.Name("lit"); lit.rfind(both, 0) == 0)
+                m.bothTextures = Split(lit.substr(both.size()), ',');
+            else if (!lit.empty())
+                m.litTextures = Split(lit, ',');
         }
         if (!m.CellTextures().empty() && m.parts.empty()) r.Fail("only a model of parts has colours for cells");
         if (!r.error.empty()) {
@@ -969,15 +901,9 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
         const bool trimmed = b.stored[2] > 0;
         const int32_t w = trimmed ? b.stored[2] : b.width, h = trimmed ? b.stored[3] : b.height;
         ImageDescription image;
-        if (b.coloured && !b.plain) {
-            // The body cells in the colour of the texture the body is drawn with.
-            BodyCells body{b.colour, b.headOnly};
-            for (const ManifestBackground& other : manifest.backgrounds)
-                if (!b.bodyTexture.empty() && other.name == b.bodyTexture) body.colour = other.colour;
-            image = ContentPictures_Texture(b.colour, w, h, b.cells, body);
-        } else if (b.coloured) {
-            image = ContentPictures_Plain(b.colour, w, h);
-        } else if (!ContentPictures_Sprite(text, b.name, w, h, 0, &image))
+        if (b.coloured)
+            image = b.plain ? ContentPictures_Plain(b.colour, w, h) : ContentPictures_Texture(b.colour, w, h, b.cells);
+        else if (!ContentPictures_Sprite(text, b.name, w, h, 0, &image))
             image = Manifest_PlaceholderImage(b.name, w, h);
         BackgroundDescription d{b.name, {}};
         d.alone = b.alone;

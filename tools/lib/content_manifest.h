@@ -62,14 +62,8 @@ struct ManifestBackground {
     bool alone = false;     // the whole image on a page of its own (a texture drawn repeated)
     // The colour cells it carries for the models drawn with it under the
     // game's light (ModelCell_Centre): their coloured parts' colours, in the
-    // order of models.tsv and of their parts, the cells of the body parts
-    // (ModelCellBody) first.
+    // order of models.tsv and of their parts.
     std::vector<uint32_t> cells = {};
-    // The background whose colour its body cells take (a character whose
-    // torso has another texture than its head); empty: its own colour.
-    std::string bodyTexture = {};
-    // It shows the heads drawn with it alone: its body cells are clear.
-    bool headOnly = false;
 };
 
 struct ManifestSound {
@@ -106,15 +100,8 @@ struct ManifestModel {
     std::vector<std::string> litTextures = {};
     std::vector<std::string> bothTextures = {};
     std::vector<uint32_t> cells = {};
-    // The background whose colour its body parts (ModelPart::body) show in
-    // its cell textures ("body:"; empty: each texture's own), and those it is
-    // drawn with that show it without its body ("head:").
-    std::string bodyTexture = {};
-    std::vector<std::string> headOnlyTextures = {};
     // The backgrounds that carry its colours: those drawn lit, then those drawn both ways.
     std::vector<std::string> CellTextures() const;
-    // Some of its parts are body parts (ModelPart::body).
-    bool HasBody() const;
 };
 
 struct ManifestPlacement {

@@ -69,7 +69,7 @@ struct Face {
 
 // A part as the triangles that draw it, wound and facing outwards.
 struct PartMesh {
-    uint32_t colour = 0xFFFFFF, cell = 0xFFFFFF;  // see ModelPart_Cell
+    uint32_t colour = 0xFFFFFF;
     std::vector<Face> faces;
 };
 
@@ -142,12 +142,11 @@ public:
 
     const Detail detail;
 
-    // Starts the next part, in its colour, taking the cell `cell`.
-    void Part(uint32_t rgb, uint32_t cell)
+    // Starts the next part, in its colour.
+    void Part(uint32_t rgb)
     {
         parts.push_back(PartMesh{});
         parts.back().colour = rgb;
-        parts.back().cell = cell;
     }
 
     // A triangle whose front faces the way of `outward`; each vertex keeps its own normal.
@@ -178,7 +177,7 @@ public:
         const float slack = 1e-3f;
         struct Kept {
             const Face* face;
-            uint32_t colour, cell;
+            uint32_t colour;
             long top;  // in thousandths, as the text writes it
         };
         std::vector<Kept> kept;
@@ -189,12 +188,11 @@ public:
                 if (hidden) continue;
                 float top = f.v[0].p[2] * Up;
                 for (const Vertex& v : f.v) top = std::max(top, v.p[2] * Up);
-                kept.push_back(Kept{&f, parts[i].colour, parts[i].cell, std::lround(top * 1000.0f)});
+                kept.push_back(Kept{&f, parts[i].colour, std::lround(top * 1000.0f)});
             }
         std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.top > b.top; });
         for (const Kept& k : kept) {
             colour = k.colour;
-            cellKey = k.cell;
             for (const Vertex& v : k.face->v) Emit(v);
         }
         return "100\r\n" + std::to_string(count + 2) + "\r\n0 4\r\n" + lines.str() + "1\r\n";
@@ -222,7 +220,7 @@ private:
         // undersides darker still, so the parts read apart even unlit. Where
         // the cells alone carry the colours, the coloured parts take the draw
         // colour too.
-        const auto cell = cellKey == 0xFFFFFF ? cells.end() : std::find(cells.begin(), cells.end(), cellKey);
+        const auto cell = colour == 0xFFFFFF ? cells.end() : std::find(cells.begin(), cells.end(), colour);
         const bool drawColoured = colour == 0xFFFFFF || (cell != cells.end() && cellColours == CellColours::Only);
         lines << (drawColoured ? '8' : '9');
         // Turned as a whole once its faces are chosen: the parts are laid
@@ -269,7 +267,7 @@ private:
     const std::vector<uint32_t>& cells;
     const CellColours cellColours;
     std::vector<PartMesh> parts;
-    uint32_t colour = 0xFFFFFF, cellKey = 0xFFFFFF;
+    uint32_t colour = 0xFFFFFF;
     std::ostringstream lines;
     int count = 0;
 };
@@ -625,12 +623,9 @@ bool ModelForms_Parse(const std::string& text, ModelForms* forms, std::string* e
             }
             (i < 3 ? part.from[i] : part.to[i - 3]) = f;
         }
-        static const std::string body = "body:";
-        std::string hex = cells[8];
-        if (hex.rfind(body, 0) == 0) part.body = true, hex.erase(0, body.size());
         char* end = nullptr;
-        const unsigned long colour = std::strtoul(hex.c_str(), &end, 16);
-        if (hex.size() != 6 || *end != 0) {
+        const unsigned long colour = std::strtoul(cells[8].c_str(), &end, 16);
+        if (cells[8].size() != 6 || *end != 0) {
             *error = where + "colour \"" + cells[8] + "\" is not six hex digits";
             return false;
         }
@@ -641,7 +636,7 @@ bool ModelForms_Parse(const std::string& text, ModelForms* forms, std::string* e
                 *error = where + "a \"+\" row follows no hull of its form";
                 return false;
             }
-            if (parts.back().colour != part.colour || parts.back().body != part.body) {
+            if (parts.back().colour != part.colour) {
                 *error = where + "a \"+\" row of another colour than its hull";
                 return false;
             }
@@ -661,8 +656,6 @@ void ModelCell_Centre(int k, float* u, float* v)
     *v = ModelCellBand / 2;
 }
 
-uint32_t ModelPart_Cell(const ModelPart& part) { return part.body ? part.colour | ModelCellBody : part.colour; }
-
 std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz, ModelView view,
                             float turn, const std::vector<uint32_t>& cells, CellColours cellColours)
 {
@@ -670,7 +663,7 @@ std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float
     for (const ModelPart& part : parts) {
         Vec a, b;
         Corners(part, sx, sy, sz, &a, &b);
-        w.Part(part.colour, ModelPart_Cell(part));
+        w.Part(part.colour);
         const std::string base = BaseOf(part.shape);
         const int axis = AxisOf(part.shape);
         if (base == "block") Block(w, a, b);

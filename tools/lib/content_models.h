@@ -25,19 +25,13 @@ struct ModelPart {
     float from[3] = {}, to[3] = {};
     std::vector<std::array<float, 3>> more;
     uint32_t colour = 0xFFFFFF;      // 0xRRGGBB times the texture; white (0xFFFFFF) follows the draw colour and alpha
-    // A part of the figure's body that its head model carries (the chest
-    // under a player's head): it takes a colour cell of its own, white or
-    // not, so that a texture can show the figure's body in another colour
-    // than its head, or leave the body out (see ModelCellBody).
-    bool body = false;
 };
 
 // The named forms: parts per form, in the order they are drawn.
 using ModelForms = std::map<std::string, std::vector<ModelPart>>;
 
 // Reads model_parts.tsv text (columns form, shape, x1, y1, z1, x2, y2, z2,
-// colour, "body:" before the colour marking a body part); false with a
-// message naming the row at the first bad cell. A row
+// colour); false with a message naming the row at the first bad cell. A row
 // of shape "+" adds its two corners to the hull of the row before it, of
 // the same form and colour.
 bool ModelForms_Parse(const std::string& text, ModelForms* forms, std::string* error);
@@ -61,13 +55,6 @@ constexpr float ModelCellClear = 0.25f;
 
 // The texture position of the middle of cell k.
 void ModelCell_Centre(int k, float* u, float* v);
-
-// Cells are known by their parts' colours; a body part's (ModelPart::body)
-// is its colour with this bit set, apart from the head's own colours.
-constexpr uint32_t ModelCellBody = 0x1000000;
-// The cell a part takes where its model's textures carry cells (white parts
-// but the body's take none: 0xFFFFFF).
-uint32_t ModelPart_Cell(const ModelPart& part);
 
 // Where a model is seen largest, which sets how finely its round parts are
 // drawn: in a match, or close up on the menus' pages (the players and what

@@ -2424,12 +2424,6 @@ const char* ContentPictures_AchievementTitle(int32_t poster) { return FrameName(
 ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t height,
                                          const std::vector<uint32_t>& cells)
 {
-    return ContentPictures_Texture(colour, width, height, cells, BodyCells{colour});
-}
-
-ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t height,
-                                         const std::vector<uint32_t>& cells, const BodyCells& body)
-{
     // The colour with a faint weave, so surfaces show their shape under light.
     PictureCanvas canvas(width, height, 0xFF000000u | colour);
     const uint32_t shade = (colour >> 1) & 0x7F7F7F;
@@ -2440,10 +2434,7 @@ ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t
     // part's colour times the texture's.
     const int32_t rows = int32_t(std::ceil(ModelCellBand * float(canvas.Height())));
     for (size_t k = 0; k < cells.size() && k < size_t(ModelCellCount); ++k) {
-        const bool bodied = (cells[k] & ModelCellBody) != 0;
-        const uint32_t tint = cells[k] & 0xFFFFFF;
-        const uint32_t product =
-            bodied && body.clear ? 0 : 0xFF000000u | Tinted(bodied ? body.colour : colour, tint);
+        const uint32_t product = 0xFF000000u | Tinted(colour, cells[k]);
         const int32_t x0 = int32_t(k) * canvas.Width() / ModelCellCount;
         const int32_t x1 = (int32_t(k) + 1) * canvas.Width() / ModelCellCount;
         for (int32_t y = 0; y < rows; ++y)

@@ -68,16 +68,8 @@ const char* ContentPictures_AchievementTitle(int32_t poster);
 
 // A model's texture: the colour the manifest gives it, with a faint weave; and
 // the colour cells of the models drawn with it under the game's light
-// (ModelCell_Centre), cell k in the texture's colour times cells[k]. A body
-// part's cell (ModelCellBody) takes `bodyColour` for the texture's colour, or
-// is clear with `bodyClear` (a texture that shows heads without their bodies).
-struct BodyCells {
-    uint32_t colour;
-    bool clear = false;
-};
+// (ModelCell_Centre), cell k in the texture's colour times cells[k].
 ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t height,
                                          const std::vector<uint32_t>& cells = {});
-ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t height,
-                                         const std::vector<uint32_t>& cells, const BodyCells& body);
 // One opaque colour over the whole image, edge to edge.
 ImageDescription ContentPictures_Plain(uint32_t colour, int32_t width, int32_t height);
