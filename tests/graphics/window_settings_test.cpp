@@ -381,6 +381,38 @@ TEST(WindowSettings, TheWindowIsMadeWithItsFrameInTheMiddle)
     MainWindow = saved;
 }
 
+// A script's window_set_size or window_set_rectangle, taken at the next
+// frame by a window whose client area stands at (placeX, placeY) in a frame
+// 1 wide at the sides, 20 above and 5 below: the reset countdown the call
+// set, and the client area's size and place after the frame.
+struct TakenSize {
+    int32_t countdown, width, height, x, y;
+};
+TakenSize TakeScriptSize(const char* name, const std::vector<Val>& args, int32_t placeX, int32_t placeY)
+{
+    if (Code_Function_Find("window_set_size") < 0) Graphic_RegisterBuiltins();
+    OsWindow* saved = MainWindow;
+    OS_SetOffscreenWindowFrame(1, 20, 1, 5);
+    MainWindow = OS_WindowCreate("t", 300, 200, 640, 480, OSWIN_HIDDEN);
+    OS_WindowSetClientPosition(MainWindow, placeX, placeY);
+    DisplayFullscreen = false;
+    DisplayResetCountdown = 0;
+    Call(name, args);
+    TakenSize taken{DisplayResetCountdown, 0, 0, 0, 0};
+    Window_ApplyPendingSize();
+    OS_WindowGetClientSize(MainWindow, &taken.width, &taken.height);
+    OS_WindowGetClientPosition(MainWindow, &taken.x, &taken.y);
+    EXPECT_EQ(PendingWidth, taken.width);
+    EXPECT_EQ(PendingHeight, taken.height);
+    OS_WindowDestroy(MainWindow);
+    OS_SetOffscreenWindowFrame(0, 0, 0, 0);
+    MainWindow = saved;
+    DisplayResetCountdown = 0;
+    PendingWidth = PendingHeight = -1;
+    UserResized = false;
+    return taken;
+}
+
 // A size a script asks for (window_set_size, window_set_rectangle) is taken
 // at the next frame as the frame tick takes any pending size: held to the
 // 1920 x 1080 screen less the window's frame, the frame moved onto the
@@ -388,7 +420,6 @@ TEST(WindowSettings, TheWindowIsMadeWithItsFrameInTheMiddle)
 // window kept its corner and took any size, reaching past the screen).
 TEST(WindowSettings, AScriptsSizeIsTakenAtTheNextFrameOnTheScreen)
 {
-    if (Code_Function_Find("window_set_size") < 0) Graphic_RegisterBuiltins();
     struct Row {
         const char* name;
         std::vector<Val> args;
@@ -400,39 +431,22 @@ TEST(WindowSettings, AScriptsSizeIsTakenAtTheNextFrameOnTheScreen)
         {"window_set_rectangle", {1500, 900, 1024, 576}, 1024, 576},  // past the right and bottom edges: mend
         {"window_set_rectangle", {0, 0, 1920, 1080}, 1918, 1055},      // the screen's size in a frame: mend
     };
-    OsWindow* saved = MainWindow;
-    OS_SetOffscreenWindowFrame(1, 20, 1, 5);
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.args[row.args.size() - 2].Real()));
-        MainWindow = OS_WindowCreate("t", 300, 200, 640, 480, OSWIN_HIDDEN);
-        DisplayFullscreen = false;
-        DisplayResetCountdown = 0;
-        Call(row.name, row.args);
-        EXPECT_EQ(DisplayResetCountdown, 10);
-        Window_ApplyPendingSize();
-        int32_t width = 0, height = 0, x = 0, y = 0;
-        OS_WindowGetClientSize(MainWindow, &width, &height);
-        OS_WindowGetClientPosition(MainWindow, &x, &y);
-        EXPECT_EQ(width, row.width);
-        EXPECT_EQ(height, row.height);
-        EXPECT_EQ(PendingWidth, row.width);
-        EXPECT_EQ(PendingHeight, row.height);
-        EXPECT_GE(x - 1, 0);
-        EXPECT_GE(y - 20, 0) << "the title bar above the screen";
-        EXPECT_LE(x + width + 1, 1920) << "the frame past the screen's right edge";
-        EXPECT_LE(y + height + 5, 1080) << "the frame past the screen's bottom edge";
+        const TakenSize t = TakeScriptSize(row.name, row.args, 300, 200);
+        EXPECT_EQ(t.countdown, 10);
+        EXPECT_EQ(t.width, row.width);
+        EXPECT_EQ(t.height, row.height);
+        EXPECT_GE(t.x - 1, 0);
+        EXPECT_GE(t.y - 20, 0) << "the title bar above the screen";
+        EXPECT_LE(t.x + t.width + 1, 1920) << "the frame past the screen's right edge";
+        EXPECT_LE(t.y + t.height + 5, 1080) << "the frame past the screen's bottom edge";
         if (row.args.size() == 4 && row.width == 1024) {
             // A rectangle that fits is where the script put it.
-            EXPECT_EQ(x, std::min(int32_t(row.args[0].Real()), 1920 - 1 - 1024));
-            EXPECT_EQ(y, std::min(int32_t(row.args[1].Real()), 1080 - 5 - 576));
+            EXPECT_EQ(t.x, std::min(int32_t(row.args[0].Real()), 1920 - 1 - 1024));
+            EXPECT_EQ(t.y, std::min(int32_t(row.args[1].Real()), 1080 - 5 - 576));
         }
-        OS_WindowDestroy(MainWindow);
     }
-    OS_SetOffscreenWindowFrame(0, 0, 0, 0);
-    MainWindow = saved;
-    DisplayResetCountdown = 0;
-    PendingWidth = PendingHeight = -1;
-    UserResized = false;
 }
 
 // A new size that fits on the screen leaves the window where it is, its
@@ -441,7 +455,6 @@ TEST(WindowSettings, AScriptsSizeIsTakenAtTheNextFrameOnTheScreen)
 // window past the right or bottom edge moves it.
 TEST(WindowSettings, ASizeThatFitsKeepsTheWindowsCornerPastTheLeftOrTopEdge)
 {
-    if (Code_Function_Find("window_set_size") < 0) Graphic_RegisterBuiltins();
     struct Row {
         const char* name;
         std::vector<Val> args;
@@ -452,28 +465,13 @@ TEST(WindowSettings, ASizeThatFitsKeepsTheWindowsCornerPastTheLeftOrTopEdge)
         {"window_set_rectangle", {200, -10, 1024, 576}, 300, 200, 200, -10},
         {"window_set_size", {800, 600}, -300, 100, -300, 100},
     };
-    OsWindow* saved = MainWindow;
-    OS_SetOffscreenWindowFrame(1, 20, 1, 5);
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.args[0].Real()) + " " +
                      std::to_string(row.args[1].Real()));
-        MainWindow = OS_WindowCreate("t", 300, 200, 640, 480, OSWIN_HIDDEN);
-        OS_WindowSetClientPosition(MainWindow, row.placeX, row.placeY);
-        DisplayFullscreen = false;
-        DisplayResetCountdown = 0;
-        Call(row.name, row.args);
-        Window_ApplyPendingSize();
-        int32_t x = 0, y = 0;
-        OS_WindowGetClientPosition(MainWindow, &x, &y);
-        EXPECT_EQ(x, row.x);
-        EXPECT_EQ(y, row.y);
-        OS_WindowDestroy(MainWindow);
+        const TakenSize t = TakeScriptSize(row.name, row.args, row.placeX, row.placeY);
+        EXPECT_EQ(t.x, row.x);
+        EXPECT_EQ(t.y, row.y);
     }
-    OS_SetOffscreenWindowFrame(0, 0, 0, 0);
-    MainWindow = saved;
-    DisplayResetCountdown = 0;
-    PendingWidth = PendingHeight = -1;
-    UserResized = false;
 }
 
 TEST(WindowSettings, TheFirstSizeNoticeIsSkippedOnlyWhenItCarriesTheDevicesSize)

@@ -1630,21 +1630,26 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRe
         a.Patch(done, a.Here());
         return a;
     };
-    // recurse(): if (noone.x > 5 || pass() >= 5) exit; recurse()
-    Assembler recurse;
-    recurse.PushVar(-4, X);
-    recurse.PushInt(5);
-    recurse.Set(6, VM_TYPE_INT, VM_TYPE_VARIABLE);
-    const int32_t out = recurse.Branch(VM_OP_BT);
-    recurse.Call(pass, 0);
-    recurse.PushInt(5);
-    recurse.Set(5, VM_TYPE_INT, VM_TYPE_VARIABLE);
-    const int32_t out2 = recurse.Branch(VM_OP_BT);
-    recurse.Call(100000 + SCRIPT, 0);
-    recurse.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
-    recurse.Patch(out, recurse.Here());
-    recurse.Patch(out2, recurse.Here());
-    recurse.Emit(Assembler::Word(VM_OP_EXIT, 0, 0, 0));
+    // recurse(): if (noone.x > 5 || pass() >= 5) exit; then the call given
+    auto recursing = [&](int32_t callee) {
+        Assembler a;
+        a.PushVar(-4, X);
+        a.PushInt(5);
+        a.Set(6, VM_TYPE_INT, VM_TYPE_VARIABLE);
+        const int32_t out = a.Branch(VM_OP_BT);
+        a.Call(pass, 0);
+        a.PushInt(5);
+        a.Set(5, VM_TYPE_INT, VM_TYPE_VARIABLE);
+        const int32_t out2 = a.Branch(VM_OP_BT);
+        a.Call(callee, 0);
+        a.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+        a.Patch(out, a.Here());
+        a.Patch(out2, a.Here());
+        a.Emit(Assembler::Word(VM_OP_EXIT, 0, 0, 0));
+        return a;
+    };
+    // ... recurse()
+    Assembler recurse = recursing(100000 + SCRIPT);
     Assembler callRecurse;
     callRecurse.Call(100000 + SCRIPT, 0);
     callRecurse.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
@@ -1656,21 +1661,8 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRe
     readThenRunLoop.PopVar(-1, X, VM_TYPE_VARIABLE);
     readThenRunLoop.Call(runInner, 0);
     readThenRunLoop.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
-    // recurse(): if (noone.x > 5 || pass() >= 5) exit; a run of recurse()
-    Assembler recurseByRun;
-    recurseByRun.PushVar(-4, X);
-    recurseByRun.PushInt(5);
-    recurseByRun.Set(6, VM_TYPE_INT, VM_TYPE_VARIABLE);
-    const int32_t byRunOut = recurseByRun.Branch(VM_OP_BT);
-    recurseByRun.Call(pass, 0);
-    recurseByRun.PushInt(5);
-    recurseByRun.Set(5, VM_TYPE_INT, VM_TYPE_VARIABLE);
-    const int32_t byRunOut2 = recurseByRun.Branch(VM_OP_BT);
-    recurseByRun.Call(runInner, 0);
-    recurseByRun.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
-    recurseByRun.Patch(byRunOut, recurseByRun.Here());
-    recurseByRun.Patch(byRunOut2, recurseByRun.Here());
-    recurseByRun.Emit(Assembler::Word(VM_OP_EXIT, 0, 0, 0));
+    // ... a run of recurse()
+    Assembler recurseByRun = recursing(runInner);
     BufferHolder recurseByRunBuffer(recurseByRun.Build(0));
     Assembler runRecurse;
     runRecurse.Call(runInner, 0);
