@@ -198,6 +198,16 @@ protected:
         return CallBuiltin(c, KWL_BUILTIN("make_colour_hsv"), {Val(h), Val(s), Val(v)}).real();
     }
     void Step() { kwl_Object_obj_ctrl_Step_0(ctrl, ctrl); }
+    // A match in the room, w by h, seen from the match camera.
+    void EnterSeenFromTheMatchCamera(int32_t room, double w, double h)
+    {
+        MatchChoice m;
+        m.room = room;
+        Enter(m);
+        EXPECT_EQ(BuiltinVar(ctrl, "room_width"), w);
+        EXPECT_EQ(BuiltinVar(ctrl, "room_height"), h);
+        W(ctrl, V::cam_fpsmode, 0);
+    }
 
     CInstance* ctrl = nullptr;
     bool savedWait = true;
@@ -775,13 +785,8 @@ TEST_F(MatchTest, TreeLinesStandAsStatedAndShowTheirPictureFinely)
     };
     for (const auto& room : rooms) {
         SCOPED_TRACE(room.name);
-        MatchChoice m;
-        m.room = room.room;
-        Enter(m);
+        EnterSeenFromTheMatchCamera(room.room, w, h);
         ErrorCapture errors;
-        EXPECT_EQ(BuiltinVar(ctrl, "room_width"), w);
-        EXPECT_EQ(BuiltinVar(ctrl, "room_height"), h);
-        W(ctrl, V::cam_fpsmode, 0);
         std::vector<std::vector<double>> lines;
         {
             BuiltinRecorder rec({"background_get_texture", "d3d_draw_wall"});
@@ -909,13 +914,8 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
     std::map<std::string, std::pair<double, double>> units;
     for (const auto& room : rooms) {
         SCOPED_TRACE(room.name);
-        MatchChoice m;
-        m.room = room.room;
-        Enter(m);
+        EnterSeenFromTheMatchCamera(room.room, w, h);
         ErrorCapture errors;
-        EXPECT_EQ(BuiltinVar(ctrl, "room_width"), w);
-        EXPECT_EQ(BuiltinVar(ctrl, "room_height"), h);
-        W(ctrl, V::cam_fpsmode, 0);
         std::vector<std::pair<bool, const char*>> drawn;
         {
             BuiltinRecorder rec({"background_get_texture", "d3d_draw_floor", "d3d_draw_wall"});
