@@ -176,26 +176,6 @@ void PullBack(MatchRunner& runner, const Spread& s, double level)
 // for that spread by day.
 void FarthestPullBack(MatchRunner& runner) { PullBack(runner, Farthest, 1); }
 
-const char* const MapNames[] = {"", "suburb", "camp", "school", "void"};
-
-// A match on each of `maps` in turn, run on to full day: `look` sees it, and
-// afterwards its report holds no script error.
-template <class Look>
-void OnEachMapByDay(std::initializer_list<int32_t> maps, Look look)
-{
-    for (int32_t map : maps) {
-        SCOPED_TRACE(MapNames[map]);
-        MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        ByDay(runner);
-        look(runner, map);
-        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
-    }
-}
-
 // While it lives, the room's colour, which shows wherever nothing is drawn,
 // is a pure magenta the world never draws.
 class MarkedRoomColour {

@@ -441,14 +441,7 @@ TEST(WorldPictures, TheWaterReadsAsWaterByDayAndByNight)
         {2, {1100, 2450, 0, 600}, {650, 560, 760, 700}, "water_camp_waterfall"},
         {2, {150, 2300, 0, 600}, {560, 560, 620, 620}, "water_camp_stream"},
     };
-    for (const int32_t map : {1, 2}) {
-        SCOPED_TRACE(map == 1 ? "suburb" : "camp");
-        MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        ByDay(runner);
+    OnEachMapByDay({1, 2}, [&](MatchRunner& runner, int32_t map) {
         // Where each block is water: blue in plain light.
         std::vector<std::vector<std::pair<uint32_t, uint32_t>>> water;
         for (const auto& w : waters) {
@@ -484,8 +477,7 @@ TEST(WorldPictures, TheWaterReadsAsWaterByDayAndByNight)
                 EXPECT_GT(rippled / n, 0.1) << name << ": pixels unlike their neighbours two along";
             }
         }
-        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
-    }
+    });
     StopPictureDevice();
 }
 
