@@ -31,8 +31,6 @@ using namespace kwl;
 
 namespace {
 
-const char* const MapNames[] = {"", "suburb", "camp", "school", "void"};
-
 // Steps per map: past the opening break, through the first night wave and
 // the choice after it, into the first day wave.
 constexpr int64_t MapSteps = 2000;
