@@ -21,6 +21,7 @@
 #include "engine/runtime/value_convert.h"
 #include "engine/runtime/variable_table.h"
 #include "engine/scriptobj/script_object.h"
+#include "engine/services/ds_builtins.h"
 #include "engine/world/instance.h"
 #include "engine/world/interpreter_services.h"
 #include "engine/world/script.h"
@@ -1608,6 +1609,27 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRe
     const int32_t pass = Code_Function_Register("test_pass", F_Pass, 0, 0) - 1;
     const int32_t runInner = Code_Function_Register("test_run_inner", F_RunInner, 0, 0) - 1;
     const int32_t readNumber = Code_Function_Register("test_read_number", F_ReadNumber, 1, 0) - 1;
+    // A built-in whose own fatal report the runtime makes (not through
+    // Error_Runtime): ds_grid_resize of a grid to a size of 0.
+    DsBuiltins_RegisterGrid();
+    const int32_t gridCreate = Code_Function_Find("ds_grid_create"), gridResize = Code_Function_Find("ds_grid_resize");
+    const int32_t gridDestroy = Code_Function_Find("ds_grid_destroy");
+    RValue gridArgs[2] = {Value_Real(1), Value_Real(1)};
+    RValue grid = Value_Undefined();
+    Code_Function_Entry(gridCreate)->entryPoint(grid, self, self, 2, gridArgs);
+    std::vector<uint32_t> resizeToNothing;
+    {
+        Assembler r;  // ds_grid_resize(grid, 0, 0); then 0
+        for (const double d : {0.0, 0.0, Value_ToReal(&grid)}) {
+            r.PushDouble(d);
+            r.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
+        }
+        r.Call(gridResize, 3);
+        r.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+        r.PushDouble(0.0);
+        r.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
+        resizeToNothing = r.words;
+    }
     Assembler inner;  // return noone.x, a read that fails
     inner.PushVar(-4, X);
     inner.Ret(VM_TYPE_VARIABLE);
@@ -1691,6 +1713,8 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRe
          loop({Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(undefined),
                Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 1), uint32_t(readNumber)}),
          true, innerBuffer.b, false},
+        {"a loop over a built-in's own fatal report (ds_grid_resize to 0 by 0)", loop(resizeToNothing), true,
+         innerBuffer.b, false},
     };
     script = recurse.Build(0);
     ASSERT_NE(script, nullptr);
@@ -1714,6 +1738,10 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRe
             EXPECT_EQ(Real(self, X), chained && row.goesOnAfter ? 99.0 : 0.0) << name;
         }
     innerCode = nullptr;
+    RValue destroyed = Value_Undefined();
+    Code_Function_Entry(gridDestroy)->entryPoint(destroyed, self, self, 1, &grid);
+    Value_Clear(&destroyed);
+    Value_Clear(&grid);
 }
 
 // Runs nested through built-ins recurse on the native stack, where the
