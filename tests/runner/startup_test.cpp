@@ -893,6 +893,18 @@ TEST_F(StartUpTest, WithoutAWindowTheProgramSaysWhyOnStandardError)
          "offscreen driver), with no window\n",
          false,
          true},
+        // SDL's driver that shows nothing, asked for by name, with a display
+        // named or none: no window was asked for, and nothing is said.
+        {"SDL's offscreen driver asked, a display named",
+         {"DISPLAY=:kwnone", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN", "SDL_VIDEODRIVER=offscreen", runtime},
+         "",
+         false,
+         false},
+        {"SDL's offscreen driver asked, no display",
+         {"DISPLAY", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN", "SDL_VIDEODRIVER=offscreen", runtime},
+         "",
+         false,
+         false},
         // SDL's windowless driver makes no GL window.
         {"SDL refuses the window",
          {"DISPLAY=:kwnone", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN", "SDL_VIDEODRIVER=dummy", runtime},
