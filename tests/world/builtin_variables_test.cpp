@@ -296,6 +296,17 @@ TEST_F(BuiltinVariablesTest, AnObjectChangeListsOnlyWhatTheRoomHolds)
          }},
         {"instance_deactivate_object",
          [&](CInstance* i, bool off) { call(off ? "instance_deactivate_object" : "instance_activate_object", {i->id}); }},
+        {"instance_deactivate_object, behind another",
+         [&](CInstance* i, bool off) {
+             call(off ? "instance_deactivate_object" : "instance_activate_object", {other->id});
+             call(off ? "instance_deactivate_object" : "instance_activate_object", {i->id});
+             if (!off) return;
+             // On the deactivated list behind another: its place there is no
+             // sign of the active list.
+             UpdateActiveLists();
+             EXPECT_EQ(ActiveRoom->deactivatedHead, other);
+             EXPECT_EQ(i->roomPrevious, other);
+         }},
         {"instance_deactivate_region",
          [&](CInstance* i, bool off) {
              if (off) call("instance_deactivate_region", {i->x - 1, i->y - 1, 2, 2, true, false});
