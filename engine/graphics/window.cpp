@@ -190,7 +190,7 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
     // A window the window system could not make (no display, one that could
     // not be opened, or SDL refused it) is a failed creation, said as one;
     // the game still goes on offscreen, which the headless device draws into.
-    if (!OS_WindowCanBeSeen(MainWindow) && !OS_OffscreenRequested())
+    if (!OS_WindowCanBeSeen(MainWindow) && !OS_NoWindowAsked())
         RunnerConsole->Print("Failed to create mainwindow\n");
     OS_WindowGetOuterSize(MainWindow, &WindowOuterWidth, &WindowOuterHeight);
     // The window goes where its frame, title bar and all, is centred on the

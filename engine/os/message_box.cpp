@@ -46,6 +46,13 @@ bool OS_OffscreenRequested()
     return offscreen && std::strcmp(offscreen, "1") == 0;
 }
 
+bool OS_NoWindowAsked()
+{
+    if (OS_OffscreenRequested()) return true;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && std::strcmp(driver, "offscreen") == 0;
+}
+
 bool OS_HasDisplay()
 {
     if (OS_OffscreenRequested()) return false;

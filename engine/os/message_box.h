@@ -12,6 +12,10 @@ bool OS_HasDisplay();
 // True when the offscreen mode is asked for (LAWNSIEGE_OFFSCREEN=1): no
 // window is wanted, so none missing is worth a word.
 bool OS_OffscreenRequested();
+// No window is asked for: the offscreen mode, or SDL's offscreen driver asked
+// by name (SDL_VIDEODRIVER=offscreen; its dummy driver makes no GL window, so
+// a window asked of it fails).
+bool OS_NoWindowAsked();
 
 // The error dialog's outcome.
 enum OsErrorDialogResult : int {

@@ -665,7 +665,7 @@ OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width
         // and would otherwise not know why: said once a process. SDL's own
         // failure was said as it came; the offscreen mode asked for is not.
         static bool noDisplaySaid = false;
-        if (!OS_OffscreenRequested() && !OS_HasDisplay() && !noDisplaySaid) {
+        if (!OS_NoWindowAsked() && !OS_HasDisplay() && !noDisplaySaid) {
             std::fprintf(stderr, "No display found (DISPLAY and WAYLAND_DISPLAY are not set); drawing offscreen, "
                                  "with no window\n");
             noDisplaySaid = true;

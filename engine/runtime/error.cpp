@@ -22,7 +22,6 @@ constexpr size_t MessageCapacity = 1024;  // messages are cut to 1023 characters
 constexpr int32_t StreamInitialCapacity = 102400;
 
 VMStopFunction vmStop = nullptr;
-VMGoOnFunction vmGoOn = nullptr;
 // The last runtime error's text, kept with ErrorOccurred so that a caller
 // that finds the flag set can tell what went wrong.
 char occurredText[MessageCapacity] = "";
@@ -33,7 +32,6 @@ void ReportAndStop(const char* message, int exitCode)
 {
     Error_ReportRuntime(message, true);
     if (ChainedGame) {
-        if (vmGoOn) vmGoOn();
         if (Runtime_Hooks.gameEnd) Runtime_Hooks.gameEnd();
         return;
     }
@@ -46,11 +44,6 @@ void ReportAndStop(const char* message, int exitCode)
 void VM_SetStopFunction(VMStopFunction stop)
 {
     vmStop = stop;
-}
-
-void VM_SetGoOnFunction(VMGoOnFunction goOn)
-{
-    vmGoOn = goOn;
 }
 
 const char* Error_OccurredText() { return occurredText; }

@@ -35,8 +35,8 @@ void VM_RuntimeError(VMState* state, const char* format, ...) __attribute__((for
 // call depth 0).
 using VMStopFunction = void (*)(VMState* state);
 void VM_SetStopFunction(VMStopFunction stop);
-// And what it does when a chained game's error lets the runs in progress go
-// on (whoever reported it).
+// And what it does when a fatal error lets the runs in progress go on (a
+// chained game's, or a built-in's own report), whoever reported it.
 using VMGoOnFunction = void (*)();
 void VM_SetGoOnFunction(VMGoOnFunction goOn);
 

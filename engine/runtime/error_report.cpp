@@ -15,6 +15,7 @@ RuntimeHooks Runtime_Hooks = {};
 
 namespace {
 
+VMGoOnFunction vmGoOn = nullptr;
 constexpr size_t HeadlineCapacity = 32768;
 
 const char* const HashLine =
@@ -94,9 +95,18 @@ void Error_SetCodePositionSource(ErrorCodePositionSource source)
     codePositionSource = source;
 }
 
+void VM_SetGoOnFunction(VMGoOnFunction goOn)
+{
+    vmGoOn = goOn;
+}
+
 void Error_ReportRuntime(const char* message, bool fatal)
 {
     if (!message) message = "";
+    // A fatal error ends the game at the end of the frame (or the process),
+    // and where the run that met it goes on meanwhile (a chained game, a
+    // built-in's own report), the interpreter ends its loops (see TakeBranch).
+    if (fatal && vmGoOn) vmGoOn();
     if (reportHook) {
         reportHook(message, fatal);
         return;

@@ -368,8 +368,8 @@ void MarkWentOn(VMState* s)
 {
     for (VMState* run = s; run; run = run->older) run->wentOn = true;
 }
-// So for an error the runtime reports (a conversion, a built-in's argument)
-// in a chained game: the runs in progress go on.
+// So for a fatal error the runtime reports (a conversion, a built-in's
+// argument, a built-in's own report): the runs in progress go on.
 void MarkRunsWentOn() { MarkWentOn(currentRun); }
 
 void Report(VMState* s, const char* format, va_list args)
@@ -1765,9 +1765,11 @@ void Jump(VMState* s, uint32_t w) { s->pc = s->current + 4 * VM_BranchOffset(w);
 // Mend: an error in a chained game ends the game at the end of the frame and
 // lets the run go on, where a loop whose end hangs on what failed (a read
 // that gives 0 on every pass) would go round for ever and the frame never
-// end. So once an error (the interpreter's or one the runtime reports) has
-// let a run go on, that run, the runs it was started from and those started
-// from it (RunCode) end at their next jump back; straight code still goes on.
+// end; so does a built-in's own fatal report in any game, which ends the game
+// only with the frame. So once an error (the interpreter's or one the runtime
+// reports) has let a run go on, that run, the runs it was started from and
+// those started from it (RunCode) end at their next jump back; straight code
+// still goes on.
 bool TakeBranch(VMState* s, uint32_t w)
 {
     if (s->wentOn && VM_BranchOffset(w) <= 0) {
