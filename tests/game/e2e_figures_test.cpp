@@ -1446,15 +1446,15 @@ void ExpectEyesClearOfTheFigures(MatchRunner& runner)
 // themselves, which the head's passes lift up to 8 over the eye (the
 // flicker's) and swell round it (the glows', about a point 58 up), with
 // back faces culled, while no body of the head (what lies under its neck)
-// may lie round the eye; the torso a revival lifts round the downed eye,
-// which stays (culling off, the eye passes through the chest then); and the
-// glows' torso of a player off the ground (up in the air, or a step under
-// it at the end of going down's toss), which the glow swells about the
-// ground under the player: it moves a seventh to a quarter of the player's
-// height against the eye, rising round it in the air (12 up on a board the
-// heal's glow brings the torso within 2.6 of the eye, the revival's round
-// it), and a torso that meets the player's body all round, as
-// every figure over a body does, lies round the upright line there. Two
+// may lie round the eye; and the torso a revival lifts round the downed
+// eye, which stays (culling off, the eye passes through the chest then).
+// The glows' torso of a player off the ground is checked too: the glow
+// swells it about the ground under the player, a seventh to a quarter of
+// the player's height against the eye (up to 79 in going down's toss, 45 in
+// a flip, 26 in a dash's hop), so the eye comes down to 17.5 under the
+// swelled torso's neck, where a chest whose top met the upright line 12
+// under the neck lay round it (12 up on a board the heal's glow came within
+// 2.6 of the eye, the revival's round it). Two
 // held models a shot's recoil (12) carries near the eye's line, 16 ahead of
 // it and 10 aside, are checked at rest only: their models are the thrown
 // ones', whose stated bodies they cover (the firecrackers' square 28 across
@@ -1954,9 +1954,7 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
                                             const std::array<double, 6>& b) {
                                             if (!Drawing::Apart(b.data(), sight.data())) d.Add(placed, b);
                                             const bool lifted = m.call == mainTorso && revive > 0;
-                                            const bool swelled = m.model == torso && m.call != mainTorso &&
-                                                                 over.glow > 0 && at.z != 0;
-                                            if (!lifted && !swelled &&
+                                            if (!lifted &&
                                                 Drawing::AskedOfAnEye(b, eye.v[0], eye.v[1], low + bob, high + bob,
                                                                       reach))
                                                 round.Add(placed, b);
