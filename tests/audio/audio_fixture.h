@@ -23,6 +23,10 @@
 #include "engine/audio/audio_groups.h"
 #include "engine/base/launch_switches.h"
 #include "engine/runtime/builtin_registry.h"
+#include "engine/services/game_clock.h"
+#include "engine/world/archive.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
 #include "tests/support/test_game.h"
 #include "tools/lib/archive_audio.h"
 
@@ -185,4 +189,42 @@ protected:
 
     std::filesystem::path previousFolder;
     std::filesystem::path folder;
+};
+
+// The rates a fade takes its frames from that have no whole frame rate (the
+// fades' mend counts a millisecond a frame there), each row set up in turn
+// in a room of its own; the room, the mode and the game clock come back
+// after.
+class FadeRates {
+public:
+    struct Rate {
+        const char* what;
+        bool layers;
+        int32_t roomSpeed;
+        double clockFps;
+    };
+    static constexpr Rate Rows[] = {
+        {"a room of speed 0", false, 0, 0},
+        {"a game clock of half a frame a second", true, 30, 0.5},
+        {"a game clock of more frames a second than an int holds", true, 30, 1e10},
+    };
+    ~FadeRates()
+    {
+        ActiveRoom = savedRoom;
+        LayersMode = savedLayers;
+        MainGameClock = savedClock;
+    }
+    void Use(const Rate& rate)
+    {
+        room.speed = rate.roomSpeed;
+        ActiveRoom = &room;
+        LayersMode = rate.layers;
+        MainGameClock.SetFPS(rate.clockFps);
+    }
+
+private:
+    CRoomData* const savedRoom = ActiveRoom;
+    const bool savedLayers = LayersMode;
+    const GameClock savedClock = MainGameClock;
+    CRoomData room;
 };

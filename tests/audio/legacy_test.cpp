@@ -273,26 +273,10 @@ TEST_F(AudioTest, AFadeAtNoWholeFrameRateCountsAMillisecondAFrame)
     const AudioDescription audio = OneLegacySound(2.0);
     LoadSounds(audio);
     Sound_PrepareAll();
-    CRoomData* const savedRoom = ActiveRoom;
-    const bool savedLayers = LayersMode;
-    const GameClock savedClock = MainGameClock;
-    CRoomData room;
-    struct Row {
-        const char* what;
-        bool layers;
-        int32_t roomSpeed;
-        double clockFps;
-    } rows[] = {
-        {"a room of speed 0", false, 0, 0},                        // mend
-        {"a game clock of half a frame a second", true, 30, 0.5},  // mend
-        {"a game clock of more frames a second than an int holds", true, 30, 1e10},
-    };
-    for (const Row& row : rows) {
+    FadeRates rates;
+    for (const FadeRates::Rate& row : FadeRates::Rows) {
         SCOPED_TRACE(row.what);
-        room.speed = row.roomSpeed;
-        ActiveRoom = &room;
-        LayersMode = row.layers;
-        MainGameClock.SetFPS(row.clockFps);
+        rates.Use(row);
         ASSERT_TRUE(LegacySound_Play(0, true));
         auto peak = [] {
             std::vector<int16_t> out(4096 * 2);
@@ -314,8 +298,5 @@ TEST_F(AudioTest, AFadeAtNoWholeFrameRateCountsAMillisecondAFrame)
         LegacySound_SetVolume(0, 1.0, 0, false);
         LegacySound_Tick();
     }
-    ActiveRoom = savedRoom;
-    LayersMode = savedLayers;
-    MainGameClock = savedClock;
     Sound_FreeAll();
 }

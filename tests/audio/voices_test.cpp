@@ -257,32 +257,15 @@ TEST_F(AudioTest, GainFadesRunOverFramesAndPitchIsClamped)
 
     // Mend: a rate of no whole frame a second counts a millisecond a frame
     // (1000 div 0 would divide by zero): 50 ms fade over 50 frames.
-    CRoomData* const savedRoom = ActiveRoom;
-    const bool savedLayers = LayersMode;
-    const GameClock savedClock = MainGameClock;
-    CRoomData room;
-    struct Rate {
-        const char* what;
-        bool layers;
-        int32_t roomSpeed;
-        double clockFps;
-    };
-    for (const Rate& rate :
-         {Rate{"a room of speed 0", false, 0, 0}, Rate{"a clock of half a frame a second", true, 30, 0.5},
-          Rate{"a clock of more frames a second than an int holds", true, 30, 1e10}}) {
+    FadeRates rates;
+    for (const FadeRates::Rate& rate : FadeRates::Rows) {
         SCOPED_TRACE(rate.what);
-        room.speed = rate.roomSpeed;
-        ActiveRoom = &room;
-        LayersMode = rate.layers;
-        MainGameClock.SetFPS(rate.clockFps);
+        rates.Use(rate);
         Audio_SetGain(0, 1.0f, 0);
         Audio_SetGain(0, 0.0f, 50);
         for (int i = 0; i < 25; ++i) Audio_Tick();
         EXPECT_NEAR(Audio_GetGain(0), 0.5f, 1e-5);
     }
-    ActiveRoom = savedRoom;
-    LayersMode = savedLayers;
-    MainGameClock = savedClock;
 }
 
 // The update sends a source only what changed; what reaches the source must
