@@ -1884,7 +1884,8 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
         for (const EyeRun& run : runs) {
             for (size_t k = 0; k < run.poses.size(); ++k) {
                 const EyePose& at = run.poses[k];
-                const auto [low, high] = EyeSpanOf(run, k);
+                const std::pair<double, double> span = EyeSpanOf(run, k);
+                const double low = span.first, high = span.second;
                 // A player going down or down holds nothing (it drops what it
                 // held), and only a downed one is revived; what it holds is
                 // drawn about its upright line, without the glow's swell or
