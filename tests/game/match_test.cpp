@@ -959,9 +959,10 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
         const std::vector<uint32_t> texels = PageRectangle(e);
         ASSERT_EQ(texels.size(), size_t(pw) * size_t(ph));
         // An outer ground spans -W/2 .. 1.5 W each way, the field 0 .. W.
+        const bool isOuter = outer.count(name) != 0;
         const auto underField = [&](int32_t t, int32_t size, double room) {
             const double texel = 2 * room / size, at = -room / 2 + (t + 0.5) * texel;
-            return outer.count(name) && at > -texel && at < room + texel;
+            return isOuter && at > -texel && at < room + texel;
         };
         std::vector<uint8_t> fieldX(static_cast<size_t>(pw)), fieldY(static_cast<size_t>(ph));
         for (int32_t x = 0; x < pw; ++x) fieldX[size_t(x)] = underField(x, pw, w);
