@@ -886,9 +886,14 @@ TEST_F(StartUpTest, WithoutAWindowTheProgramSaysWhyOnStandardError)
          false,
          false},
         // SDL falls back on a driver that shows nothing: no window is made
-        // that a user sees, as where no display is named.
+        // that a user sees, as where no display is named. (In the sanitizer
+        // build the leak check is off for the runs of SDL's offscreen driver
+        // with a display named: a library it loads for that display, and
+        // unloads, keeps 128 bytes of its own that the check can name no
+        // module of, so no suppression reaches them.)
         {"a display named that cannot be opened",
-         {"DISPLAY=:kwnone", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN", "SDL_VIDEODRIVER", runtime},
+         {"DISPLAY=:kwnone", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN", "SDL_VIDEODRIVER", "ASAN_OPTIONS=detect_leaks=0",
+          runtime},
          "No display could be opened (DISPLAY is :kwnone, WAYLAND_DISPLAY not set); drawing offscreen (SDL's "
          "offscreen driver), with no window\n",
          false,
@@ -896,7 +901,8 @@ TEST_F(StartUpTest, WithoutAWindowTheProgramSaysWhyOnStandardError)
         // SDL's driver that shows nothing, asked for by name, with a display
         // named or none: no window was asked for, and nothing is said.
         {"SDL's offscreen driver asked, a display named",
-         {"DISPLAY=:kwnone", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN", "SDL_VIDEODRIVER=offscreen", runtime},
+         {"DISPLAY=:kwnone", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN", "SDL_VIDEODRIVER=offscreen",
+          "ASAN_OPTIONS=detect_leaks=0", runtime},
          "",
          false,
          false},
