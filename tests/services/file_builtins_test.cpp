@@ -563,6 +563,27 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     Write(program + "only_here.txt", "p");
     EXPECT_EQ(FileReal("file_exists", {Str("only_here.txt")}), 1);
     EXPECT_TRUE(FileCall("file_delete", {Str("only_here.txt")}).IsUndefined());
+    // Folders whose names differ only in case each hold files of their own:
+    // a name in any case finds its file in whichever of them holds it, in the
+    // save area as beside the program (only the first folder of the name's
+    // case was looked in, and a file in another was missing).
+    Write(save + "Case/a.txt", "sa");
+    Write(save + "case/b.txt", "sb");
+    Write(program + "Kase/c.txt", "pc");
+    Write(program + "kase/d.txt", "pd");
+    const struct {
+        const char* name;
+        const char* text;
+    } cased[] = {
+        {"Case\\b.txt", "sb"}, {"CASE\\A.TXT", "sa"}, {"case\\A.txt", "sa"},
+        {"Kase\\d.txt", "pd"}, {"KASE\\C.TXT", "pc"}, {"kase\\C.txt", "pc"},
+    };
+    for (const auto& c : cased) {
+        EXPECT_EQ(FileReal("file_exists", {Str(c.name)}), 1) << c.name;
+        const double file = FileReal("file_text_open_read", {Str(c.name)});
+        EXPECT_EQ(FileText("file_text_read_string", {R(file)}), c.text) << c.name;
+        FileCall("file_text_close", {R(file)});
+    }
     EXPECT_EQ(Read(program + "only_here.txt"), "p");
 
     EXPECT_EQ(FileReal("file_copy", {Str("only_here.txt"), Str("deep/copy.txt")}), 0);
