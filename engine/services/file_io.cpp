@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -461,20 +462,60 @@ bool WriteAll(int fd, const char* p, size_t length)
     return true;
 }
 
+// The file a write to the path reaches: the path itself, or for a symbolic
+// link the end of its chain of links, as opening the link for writing reaches
+// it (a link to nothing names the file that write makes). False, errno set,
+// for a chain longer than the system follows or a name that cannot be read.
+bool WriteTarget(const char* path, std::string* target)
+{
+    constexpr int MostLinksFollowed = 40;  // the system's own bound (ELOOP past it)
+    std::string at = path;
+    for (int links = 0; links <= MostLinksFollowed; ++links) {
+        char text[PATH_MAX];
+        const ssize_t length = readlink(at.c_str(), text, sizeof text);
+        if (length < 0) {
+            // Not a link (EINVAL), or nothing there yet (ENOENT): the file itself.
+            if (errno != EINVAL && errno != ENOENT) return false;
+            *target = at;
+            return true;
+        }
+        if (size_t(length) >= sizeof text) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::string next(text, size_t(length));
+        // A relative link is read from the folder the link is in.
+        const size_t slash = at.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = at.substr(0, slash + 1) + next;
+        at = next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 // The file at the path gets what `fill` writes to the descriptor it is given.
 template <class Fill>
 bool WriteReplacing(const char* path, Fill fill)
 {
     if (!path || !*path) return false;
     File_CreatePathFolders(path);
+    // Mend: the file is replaced by renaming a new one onto it, which would
+    // put a plain file in place of a symbolic link (a player's save kept
+    // elsewhere behind a link lost its link, the file it named left as it
+    // was). Opened for writing, the link is written through to its target: the
+    // new file is made beside that target and renamed onto it, so the link
+    // stays and a write cut short still leaves the target whole. The target's
+    // folders are not made: opening it would not make them either.
+    std::string target;
+    if (!WriteTarget(path, &target)) return false;
     struct stat st;
     // A folder (or a device) where the file should be is not replaced.
-    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
         return false;
     }
     // The mark lets the next start find what an interrupted save left.
-    std::string temporary = std::string(path) + ".saving-XXXXXX";
+    std::string temporary = target + ".saving-XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = fill(fd);
@@ -489,7 +530,7 @@ bool WriteReplacing(const char* path, Fill fill)
     if (ok) ok = fchmod(fd, 0666 & ~mask) == 0;
     if (ok) ok = fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
-    if (ok) ok = rename(temporary.c_str(), path) == 0;
+    if (ok) ok = rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         const int error = errno;
         unlink(temporary.c_str());
