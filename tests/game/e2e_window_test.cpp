@@ -135,10 +135,11 @@ TEST(WindowFit, TheWholePictureFillsTheWindowAtEverySizeItIsGiven)
 
 // A screen smaller than the default window (1366 x 768, the window kept at
 // 1309 x 736 by the frame): the user moves the window and sizes it so that
-// the 16:9 the game holds it at would reach past the screen's bottom, then
-// past its right edge too. The window stays on the screen each time, at the
-// size the game asked for where that fits, else held to the screen, and the
-// picture fills it.
+// the 16:9 the game holds it at reaches past the screen's bottom, then is
+// past the screen's size. A size that fits is taken where the user put the
+// window (its title bar is on the screen), also across the bottom edge; one
+// past the screen is held to it, the window moved onto it; the picture fills
+// the window each time.
 TEST(WindowFit, TheWindowStaysOnASmallScreen)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -156,9 +157,10 @@ TEST(WindowFit, TheWindowStaysOnASmallScreen)
             const char* name;
             int32_t x, y, width, height;  // where the user puts the window and the size given
             int32_t expectWidth, expectHeight;
+            bool held;  // the size is held to the screen: the window is moved onto it
         };
-        const Moved moves[] = {{"1200x600 at 100,200", 100, 200, 1200, 600, 1200, 675},
-                               {"1366x700 at 300,50", 300, 50, 1366, 700, 1366, 768}};
+        const Moved moves[] = {{"1200x600 at 100,200", 100, 200, 1200, 600, 1200, 675, false},
+                               {"1366x700 at 300,50", 300, 50, 1366, 700, 1366, 768, true}};
         for (const Moved& m : moves) {
             SCOPED_TRACE(m.name);
             DesktopStart::Move(m.x, m.y);
@@ -169,10 +171,15 @@ TEST(WindowFit, TheWindowStaysOnASmallScreen)
             EXPECT_EQ(Window_GetHeight(), m.expectHeight);
             int32_t x = 0, y = 0;
             OS_WindowGetClientPosition(MainWindow, &x, &y);
-            EXPECT_GE(x, 0);
-            EXPECT_GE(y, 0);
-            EXPECT_LE(x + Window_GetWidth(), 1366);
-            EXPECT_LE(y + Window_GetHeight(), 768);
+            if (m.held) {
+                EXPECT_GE(x, 0);
+                EXPECT_GE(y, 0);
+                EXPECT_LE(x + Window_GetWidth(), 1366);
+                EXPECT_LE(y + Window_GetHeight(), 768);
+            } else {
+                EXPECT_EQ(x, m.x);
+                EXPECT_EQ(y, m.y);
+            }
             SaveScreen(std::string("window_small_screen_") + std::to_string(m.width));
         }
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
