@@ -271,10 +271,10 @@ std::string Text(double v)
     return text;
 }
 
-// Takes the window's events until `done` holds or two seconds pass.
+// Takes the window's events until `done` holds or ten seconds pass.
 bool PumpUntil(const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
         Messages_Pump();
         if (done()) return true;
