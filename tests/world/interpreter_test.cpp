@@ -1592,6 +1592,12 @@ void F_RunInner(RValue& result, CInstance* self, CInstance* other, int, RValue*)
     result = Value_Real(Value_ToReal(&inner));
     Value_Clear(&inner);
 }
+// And one that runs it twice, one run after the other.
+void F_RunInnerTwice(RValue& result, CInstance* self, CInstance* other, int count, RValue* args)
+{
+    F_RunInner(result, self, other, count, args);
+    F_RunInner(result, self, other, count, args);
+}
 
 // A fatal error that lets the run meeting it go on (in a chained game; a
 // built-in's own report in any game) ends the game only with the frame, and
@@ -1614,6 +1620,7 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnRunsItsLoopsAndEndsThoseTha
 {
     const int32_t pass = Code_Function_Register("test_pass", F_Pass, 0, 0) - 1;
     const int32_t runInner = Code_Function_Register("test_run_inner", F_RunInner, 0, 0) - 1;
+    const int32_t runInnerTwice = Code_Function_Register("test_run_inner_twice", F_RunInnerTwice, 0, 0) - 1;
     const int32_t readNumber = Code_Function_Register("test_read_number", F_ReadNumber, 1, 0) - 1;
     // A built-in whose own fatal report the runtime makes (not through
     // Error_Runtime): ds_grid_resize of a grid to a size of 0.
@@ -1720,6 +1727,8 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnRunsItsLoopsAndEndsThoseTha
     // x := noone.x (a read that fails, giving 0); then a run of
     // while (x < 10) { if (pass() >= 1000) break; }
     BufferHolder loopOverX(loop({Assembler::Word(VM_OP_PUSH, 5, 0, -1), Assembler::Ref(X)}).Build(0));
+    // while (noone.x < 10) { if (pass() >= 1000) break; }, as a run of its own
+    BufferHolder loopOverNoone(loop({readNoone[0], readNoone[1]}).Build(0));
     Assembler readThenRunLoop;
     readThenRunLoop.PushVar(-4, X);
     readThenRunLoop.PopVar(-1, X, VM_TYPE_VARIABLE);
@@ -1763,6 +1772,9 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnRunsItsLoopsAndEndsThoseTha
          STOPS, {P, 1, false}},
         {"a recursion through a built-in that runs its code", calling(runInner), recursionByRunHangs.b, nullptr,
          lowered, PROCESS_ENDS, {D, D, false}},
+        // The built-in's second run would start after the bound ended the runs in progress.
+        {"a built-in's two runs, one after the other, of a loop over what failed", calling(runInnerTwice),
+         loopOverNoone.b, nullptr, lowered, PROCESS_ENDS, {P, P, false}},
         // Runs nested through the built-in meet their guard (its box) before the real depth bound.
         {"a recursion through a built-in, to the guard of nested runs", calling(runInner), recursionByRunHangs.b,
          nullptr, real, PROCESS_ENDS, {511, 511, false}, 1},

@@ -2650,7 +2650,8 @@ namespace {
 
 // The mend of TakeBranch, for a run started (through a built-in that runs
 // code) from one an error let go on: it goes on as that one does, within the
-// same bounds, and one past the depth bound does not start (false). The
+// same bounds, and one past the depth bound does not start (false), nor does
+// one the built-in starts after the bounds ended the runs in progress. The
 // oldest run starts the count of jumps back afresh. (Out of line: the run
 // loop the run's start is inlined with keeps its registers.)
 __attribute__((noinline)) bool GoesOnAsItsStarterDoes(VMState* s)
@@ -2660,6 +2661,7 @@ __attribute__((noinline)) bool GoesOnAsItsStarterDoes(VMState* s)
         return true;
     }
     if (!currentRun->wentOn) return true;
+    if (currentRun->stopped) return false;
     if (CallsInProgress(currentRun) >= size_t(goOnBounds.depth)) {
         EndRunsGoingOn(currentRun);
         return false;
