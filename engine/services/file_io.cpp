@@ -509,9 +509,20 @@ bool WriteReplacing(const char* path, Fill fill)
     std::string target;
     if (!WriteTarget(path, &target)) return false;
     struct stat st;
+    const bool replacing = stat(target.c_str(), &st) == 0;
     // A folder (or a device) where the file should be is not replaced.
-    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (replacing && !S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+        return false;
+    }
+    // Mend, as for the link: writing into the file would keep its
+    // permissions, where the new file renamed onto it took a plain new
+    // file's (a private save became readable by all), and would fail on a
+    // file its owner may not write (read-only, as file_attributes reads it),
+    // which the rename replaced and made writable. So such a file is not
+    // written, and the new one takes the permissions of the one it replaces.
+    if (replacing && (st.st_mode & S_IWUSR) == 0) {
+        errno = EACCES;
         return false;
     }
     // The mark lets the next start find what an interrupted save left.
@@ -519,7 +530,7 @@ bool WriteReplacing(const char* path, Fill fill)
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = fill(fd);
-    // The file gets the permissions a plain new file would get. The mask is
+    // A new file gets the permissions a plain new file would get. The mask is
     // read once, on the main thread's first save, as reading it means
     // changing it for a moment.
     static const mode_t mask = [] {
@@ -527,7 +538,7 @@ bool WriteReplacing(const char* path, Fill fill)
         umask(m);
         return m;
     }();
-    if (ok) ok = fchmod(fd, 0666 & ~mask) == 0;
+    if (ok) ok = fchmod(fd, replacing ? st.st_mode & 07777 : 0666 & ~mask) == 0;
     if (ok) ok = fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
     if (ok) ok = rename(temporary.c_str(), target.c_str()) == 0;

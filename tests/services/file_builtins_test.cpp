@@ -706,6 +706,46 @@ TEST_F(FileBuiltinsTest, FileCopyMakesTheDestinationsFoldersFirstAndCopiesEveryB
     EXPECT_EQ(FileReal("file_attributes", {Str("kept.txt"), Value_Real(0)}), 1);  // still read-only
 }
 
+// The ways a script writes a whole file, each writing "copied" to a name of
+// the save area (the program's source.txt holds it for file_copy), and
+// whether the write says it succeeded.
+struct WholeFileWrite {
+    const char* path;
+    std::function<bool(const char* name)> write;
+};
+const std::vector<WholeFileWrite>& WholeFileWrites()
+{
+    static const std::vector<WholeFileWrite> writes = {
+        {"file_copy", [](const char* name) { return FileReal("file_copy", {Str("source.txt"), Str(name)}) == 0; }},
+        {"file_text_close",
+         [](const char* name) {
+             const double file = FileReal("file_text_open_write", {Str(name)});
+             FileCall("file_text_write_string", {R(file), Str("copied")});
+             FileCall("file_text_close", {R(file)});
+             return true;
+         }},
+        {"ini_close",
+         [](const char* name) {
+             FileCall("ini_open", {Str(name)});
+             FileCall("ini_write_string", {Str("s"), Str("k"), Str("copied")});
+             FileCall("ini_close");
+             return true;
+         }},
+        {"buffer_save",
+         [](const char* name) {
+             const int32_t buffer = Buffer_Create(6, BUFFER_FIXED, 1);
+             for (const char c : std::string("copied")) {
+                 const RValue byte = Value_Real(c);
+                 Buffer_WriteValue(buffer, 1, &byte);  // buffer_u8
+             }
+             CallInGroup(Buffer_Manager_Register, "buffer_save", {R(buffer), Str(name)});
+             Buffer_Free(buffer);
+             return true;
+         }},
+    };
+    return writes;
+}
+
 // A file written onto a symbolic link is written through the link into the
 // file at the end of its chain of links, as opening the link for writing
 // does: the link stays, its target gets the bytes. A link to nothing makes
@@ -734,39 +774,18 @@ TEST_F(FileBuiltinsTest, AFileWrittenOntoALinkIsWrittenIntoItsTarget)
         {"a link into a missing folder", elsewhere + "none/new.txt", {{"link.txt", elsewhere + "none/new.txt"}}, false},
         {"a loop", "", {{"link.txt", "loop.txt"}, {"loop.txt", "link.txt"}}, false},
     };
-    const struct {
-        const char* path;
-        std::function<bool()> write;  // writes "copied" to "link.txt" by name; whether it says so
-        bool everyLink;               // run on every link above, or on the first alone
-    } paths[] = {
-        {"file_copy", [] { return FileReal("file_copy", {Str("source.txt"), Str("link.txt")}) == 0; }, true},
-        {"file_text_close",
-         [] {
-             const double file = FileReal("file_text_open_write", {Str("link.txt")});
-             FileCall("file_text_write_string", {R(file), Str("copied")});
-             FileCall("file_text_close", {R(file)});
-             return true;
-         },
-         false},
-        {"ini_close",
-         [] {
-             FileCall("ini_open", {Str("link.txt")});
-             FileCall("ini_write_string", {Str("s"), Str("k"), Str("copied")});
-             FileCall("ini_close");
-             return true;
-         },
-         false},
-    };
-    for (const auto& path : paths) {
+    for (const WholeFileWrite& path : WholeFileWrites()) {
+        // file_copy on every link above (it says whether it wrote), the others on the first alone
+        const bool everyLink = std::string(path.path) == "file_copy";
         for (const auto& link : links) {
-            if (!path.everyLink && &link != &links[0]) continue;
+            if (!everyLink && &link != &links[0]) continue;
             SCOPED_TRACE(std::string(path.path) + ", " + link.what);
             const bool made = std::string(link.what) == "a link" || std::string(link.what) == "a chain, relative";
             if (made) Write(link.target, "old");
             for (const auto& [name, holds] : link.chain)
                 ASSERT_EQ(symlink(holds.c_str(), (save + name).c_str()), 0) << name;
             ConsoleCapture console;
-            EXPECT_EQ(path.write(), link.written);
+            EXPECT_EQ(path.write("link.txt"), link.written);
             struct stat st;
             ASSERT_EQ(lstat((save + "link.txt").c_str(), &st), 0);
             EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
@@ -780,6 +799,60 @@ TEST_F(FileBuiltinsTest, AFileWrittenOntoALinkIsWrittenIntoItsTarget)
             if (!link.target.empty()) unlink(link.target.c_str());
         }
     }
+}
+
+// A whole file written over one that exists keeps that file's permissions,
+// as writing into it does: a private save stays private, plain or behind a
+// link. A file its owner may not write (read-only, as file_attributes reads
+// it) is not written, and stays as it was. Mend: the new file that replaces
+// the old one took the permissions of a plain new file (0600 became 0644),
+// and a read-only file was replaced like any other, made writable.
+TEST_F(FileBuiltinsTest, AWholeFileWrittenOverOneKeepsItsPermissions)
+{
+    const std::string elsewhere = root + "/elsewhere/";
+    Directory_CreateRecursive(elsewhere.c_str());
+    Directory_CreateRecursive(save.c_str());
+    Write(program + "source.txt", "copied");
+    const struct {
+        const char* what;
+        mode_t mode;
+        bool behindALink;
+        bool written;
+    } files[] = {
+        {"a private file", 0600, false, true},
+        {"a link to a file its group reads", 0640, true, true},
+        {"a read-only file", 0444, false, false},
+        {"a link to a read-only file", 0444, true, false},
+    };
+    auto modeOf = [](const std::string& path) {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(07777);
+    };
+    for (const WholeFileWrite& path : WholeFileWrites())
+        for (const auto& file : files) {
+            SCOPED_TRACE(std::string(path.path) + ", " + file.what);
+            const std::string target = file.behindALink ? elsewhere + "kept.txt" : save + "file.txt";
+            Write(target, "old");
+            ASSERT_EQ(chmod(target.c_str(), file.mode), 0);
+            if (file.behindALink) {
+                ASSERT_EQ(symlink(target.c_str(), (save + "file.txt").c_str()), 0);
+            }
+            ConsoleCapture console;
+            const bool said = path.write("file.txt");
+            if (std::string(path.path) == "file_copy") {
+                EXPECT_EQ(said, file.written);
+            }
+            EXPECT_EQ(modeOf(target), file.mode);
+            const std::string now = Read(target);
+            if (file.written) {
+                EXPECT_NE(now.find("copied"), std::string::npos) << now;
+            } else {
+                EXPECT_EQ(now, "old");
+            }
+            chmod(target.c_str(), 0644);
+            unlink(target.c_str());
+            if (file.behindALink) unlink((save + "file.txt").c_str());
+        }
 }
 
 // In a child that may write only 64 KiB to a file: copies the file, with the
