@@ -165,7 +165,8 @@ bool MatchParts(const std::vector<std::string>& parts, size_t next, const std::s
 }
 
 // The path as it exists on disk when it differs only in the case of its
-// parts; the path unchanged when it exists or nothing matches.
+// parts; the path unchanged when it exists or nothing matches. For a name
+// that is not there (yet), its folder is found so (and so on up).
 std::string MatchCase(const std::string& path)
 {
     struct stat st;
@@ -178,7 +179,15 @@ std::string MatchCase(const std::string& path)
         start = end + 1;
     }
     std::string found;
-    return MatchParts(parts, 0, path[0] == '/' ? "/" : "", path.back() == '/', &found) ? found : path;
+    if (MatchParts(parts, 0, path[0] == '/' ? "/" : "", path.back() == '/', &found)) return found;
+    // Mend: a name that is not there yet (a file about to be written, a
+    // folder to make, the mask of a listing) was taken as given, so a write
+    // made a folder of its own beside the one there in another case, and a
+    // listing in another case found nothing. It goes into the folder as
+    // found, in the case that folder has on disk.
+    const size_t slash = path.size() > 1 ? path.rfind('/', path.size() - 2) : std::string::npos;
+    if (slash == std::string::npos || slash == 0) return path;
+    return MatchCase(path.substr(0, slash)) + path.substr(slash);
 }
 
 bool Put(char* out, int32_t capacity, const std::string& text)

@@ -585,6 +585,35 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
         EXPECT_EQ(FileText("file_text_read_string", {R(file)}), c.text) << c.name;
         FileCall("file_text_close", {R(file)});
     }
+    // A name that is not there yet (a file about to be written, a listing's
+    // mask) goes into the folder its path names, in the case that folder has
+    // on disk: the first in name order where folders differ only in case.
+    // Mend: taken as given, the path made a folder of its own beside the one
+    // there ("Only", "ONLY"), and a listing in another case found nothing.
+    Write(save + "Only/a.txt", "o");
+    const struct {
+        const char* name;     // written by file_text_close
+        const char* written;  // where it is then, in the save area
+        std::set<std::string> listed;  // what file_find lists of the folder's *.txt, in the name's case
+    } unseen[] = {
+        {"ONLY\\new.txt", "Only/new.txt", {"a.txt", "new.txt"}},
+        {"only\\deeper\\new.txt", "Only/deeper/new.txt", {"new.txt"}},
+        {"CASE\\new.txt", "Case/new.txt", {"a.txt", "new.txt"}},
+    };
+    for (const auto& u : unseen) {
+        const double file = FileReal("file_text_open_write", {Str(u.name)});
+        FileCall("file_text_write_string", {R(file), Str("n")});
+        FileCall("file_text_close", {R(file)});
+        EXPECT_EQ(Read(save + u.written), "n") << u.name;
+        const std::string name = u.name, folder = name.substr(0, name.rfind('\\'));
+        std::set<std::string> listed;
+        for (std::string n = FileText("file_find_first", {Str((folder + "\\*.txt").c_str()), R(0)}); !n.empty();
+             n = FileText("file_find_next"))
+            listed.insert(n);
+        FileCall("file_find_close");
+        EXPECT_EQ(listed, u.listed) << u.name;
+    }
+    for (const char* made : {"ONLY", "only", "CASE"}) EXPECT_FALSE(Directory_Exists((save + made).c_str())) << made;
     EXPECT_EQ(Read(program + "only_here.txt"), "p");
 
     EXPECT_EQ(FileReal("file_copy", {Str("only_here.txt"), Str("deep/copy.txt")}), 0);
