@@ -2785,6 +2785,7 @@ VMGoOnBounds VM_SetGoOnBounds(VMGoOnBounds bounds)
 {
     const VMGoOnBounds previous = goOnBounds;
     goOnBounds = bounds;
+    goOnPasses = 0;
     return previous;
 }
 
