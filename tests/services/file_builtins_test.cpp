@@ -674,6 +674,67 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     EXPECT_EQ(found(1), std::set<std::string>{".locked"});
 }
 
+// A name in another case is found as the file on disk only below the place
+// it is read in, the save area or a folder the game listed for its saves.
+// Mend: the match ran from the top of the disk, so a name missing there went
+// on to the folder beside it whose name differs only in case ("SAVE/" beside
+// the save area "save/", "MODS/" beside the listed "mods/"): a file outside
+// every place a script may name was found, and a new one written there.
+TEST_F(FileBuiltinsTest, ANameInAnotherCaseIsFoundOnlyBelowItsArea)
+{
+    Write(save + "Inside/a.txt", "in");
+    Write(root + "/SAVE/other.txt", "beside the save area");
+    Write(root + "/SAVE/made/kept.txt", "k");
+    Write(root + "/SAVE/listing/f.txt", "l");
+    const std::string mods = root + "/mods/", beside = root + "/MODS/";
+    Directory_CreateRecursive(mods.c_str());
+    Path_AddToWhitelist(&WriteWhitelist, mods.c_str(), true);  // as buffer_async_group_option("temprloc") lists it
+    Write(beside + "x.txt", "beside the listed folder");
+    Write(beside + "deep/kept.txt", "k");
+    Write(mods + "Y.txt", "listed");
+    const struct {
+        std::string name;
+        double exists;
+        const char* text;  // file_text_read_string's first line when it exists
+    } read[] = {
+        {"INSIDE\\A.TXT", 1, "in"},
+        {"other.txt", 0, ""},
+        {"OTHER.TXT", 0, ""},
+        {mods + "y.txt", 1, "listed"},
+        {mods + "x.txt", 0, ""},
+    };
+    for (const auto& r : read) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(FileReal("file_exists", {Str(r.name.c_str())}), r.exists);
+        ConsoleCapture console;  // the failed open is said there
+        const double file = FileReal("file_text_open_read", {Str(r.name.c_str())});
+        EXPECT_EQ(file >= 0, r.exists == 1);
+        if (file < 0) continue;
+        EXPECT_EQ(FileText("file_text_read_string", {R(file)}), r.text);
+        FileCall("file_text_close", {R(file)});
+    }
+    EXPECT_EQ(FileReal("directory_exists", {Str("listing")}), 0);
+    EXPECT_EQ(FileText("file_find_first", {Str("listing\\*.txt"), R(0)}), "");
+    FileCall("file_find_close");
+    // A new file goes below the area, into a folder of the name given.
+    const struct {
+        std::string name;
+        std::string written;
+    } write[] = {
+        {"made\\new.txt", save + "made/new.txt"},
+        {mods + "deep/new.txt", mods + "deep/new.txt"},
+    };
+    for (const auto& w : write) {
+        SCOPED_TRACE(w.name);
+        const double file = FileReal("file_text_open_write", {Str(w.name.c_str())});
+        FileCall("file_text_write_string", {R(file), Str("n")});
+        FileCall("file_text_close", {R(file)});
+        EXPECT_EQ(Read(w.written), "n");
+    }
+    EXPECT_EQ(Read(root + "/SAVE/made/new.txt"), "<missing>");
+    EXPECT_EQ(Read(beside + "deep/new.txt"), "<missing>");
+}
+
 // The attribute bits of a file are the ones it has: a hidden read-only file
 // gives 3 (hidden 2, read-only 1), with no archive bit beside them.
 TEST_F(FileBuiltinsTest, AHiddenReadOnlyFileHasTheAttributesThree)
