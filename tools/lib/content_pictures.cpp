@@ -667,7 +667,7 @@ void Heart(PictureCanvas& c, uint32_t rgb, bool outline)
 }
 
 // The sign over a player (64 x 64): a tag in the slot's colour with its
-// name ("P1" to "P4", "BOT"), pointing down at the figure.
+// name ("P1" to "P4"), pointing down at the figure.
 void PlayerSign(Painting& p, const std::string& name, uint32_t rgb)
 {
     PictureCanvas& c = p.canvas;
@@ -675,6 +675,41 @@ void PlayerSign(Painting& p, const std::string& name, uint32_t rgb)
     c.Polygon({{22, 45}, {42, 45}, {32, 60}}, 0x101418, 0.9);
     c.RoundRect(4, 4, 60, 10, 4, rgb);
     p.text.Draw(c, name, 32, 28, name.size() > 2 ? 22 : 30, rgb, 52);
+}
+
+// The sign over a computer player (64 x 64): "BOT" on a dark tag pointing
+// down at the figure. From the match camera the game draws the sign some 15
+// to 25 pixels across with the nearest texel (every third or fourth texel
+// shows), so a font's strokes, two or three texels wide, fell between the
+// texels shown ("BOI", "BUT", "DOT"). Its letters are blocks instead, three
+// cells across and five down, a cell apart: cells 5 texels wide and 8 high,
+// so that every stroke and every gap between strokes holds a texel shown, a
+// dark rim as wide round them. The B's bowls round off their corners with
+// half a cell: a corner left empty let a bowl's hole out there where the
+// sign stands aslant in the frame.
+void BotSign(PictureCanvas& c, uint32_t rgb)
+{
+    c.RoundRect(0, 1, 64, 51, 8, 0x101418, 0.9);
+    c.Polygon({{24, 50.5}, {40, 50.5}, {32, 62}}, 0x101418, 0.9);
+    constexpr double CellW = 5, CellH = 8, Left = 4, Top = 6;
+    const char* const letters[3][5] = {
+        {"##/", "#.#", "##<", "#.#", "##\\"},  // B: "/", "<" and "\\" round its bowls' corners
+        {"###", "#.#", "#.#", "#.#", "###"},    // O
+        {"###", ".#.", ".#.", ".#.", ".#."},    // T
+    };
+    for (int letter = 0; letter < 3; ++letter)
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col) {
+                const double x0 = Left + (4 * letter + col) * CellW, y0 = Top + row * CellH;
+                const double x1 = x0 + CellW, y1 = y0 + CellH, xm = x0 + CellW / 2, ym = y0 + CellH / 2;
+                switch (letters[letter][row][col]) {
+                case '#': c.Rect(x0, y0, x1, y1, rgb); break;
+                case '/': c.Polygon({{x0, y0}, {x1, y1}, {x0, y1}}, rgb); break;
+                case '\\': c.Polygon({{x0, y0}, {x1, y0}, {x0, y1}}, rgb); break;
+                case '<': c.Polygon({{x0, y0}, {x1, y0}, {xm, ym}, {x1, y1}, {x0, y1}}, rgb); break;
+                default: break;
+                }
+            }
 }
 
 // Names the game gives the frames, in the order the code indexes them.
@@ -2114,7 +2149,7 @@ const std::map<std::string, Painter>& Painters()
         {"bg_play_ind_2", [](Painting& p) { PlayerSign(p, "P2", PadA); }},
         {"bg_play_ind_3", [](Painting& p) { PlayerSign(p, "P3", PadX); }},
         {"bg_play_ind_4", [](Painting& p) { PlayerSign(p, "P4", PadB); }},
-        {"bg_play_ind_bot", [](Painting& p) { PlayerSign(p, "BOT", 0xB0B0B0); }},
+        {"bg_play_ind_bot", [](Painting& p) { BotSign(p.canvas, 0xB0B0B0); }},
         {"bg_128_heart_outline", [](Painting& p) { Heart(p.canvas, White, true); }},
         {"bg_128_heart_fill_white", [](Painting& p) { Heart(p.canvas, White, false); }},
         {"bg_128_heart_fill_green", [](Painting& p) { Heart(p.canvas, 0x3CD04A, false); }},
