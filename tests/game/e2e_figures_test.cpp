@@ -1820,6 +1820,51 @@ void ExpectTheStatueAHeadOnItsPoint(MatchRunner& runner)
                                        << " of the stone";
 }
 
+// After a heal or a revival the glow draws the head again over the figure,
+// in every view, swelled about a point 58 up round the first-person eye at 60
+// (the eye within it) and with back faces culled: what shows of it is what
+// lies before the eye, outside it. Looking level, standing or at either end
+// of the walk's swing, after a heal or a revival, it covers no more than a
+// quarter of the view for every head (the shark's wide jaw, the most of the
+// others, a fifth). The dragon's snout, a block whose rear face stood out of
+// the head 6 before the eye, covered 42 % standing and all of the view at the
+// swing's back end. A dash is left out: it lowers the glow's head 7.5 under
+// an eye that stays, so that any head shows its top from above (the bunny's
+// half the view).
+void ExpectTheGlowLeavesALevelViewOpen(MatchRunner& runner, Ctx& c, const std::string& who)
+{
+    CInstance* p = runner.Player(1);
+    CInstance* ctrl = runner.Ctrl();
+    const Val pitch = MatchRunner::Read(ctrl, V::cam_fps_pitch);
+    for (const VariableId v : {V::z, V::dead, V::dead_fd, V::revive, V::kickback, V::sk8ing, V::sk8_flipping,
+                               V::sprint_timer, V::hurt, V::onfire})
+        Set(c, v, 0);
+    Set(c, V::head_rot, Get(c, V::shoot_rot));
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    const int32_t head = Get(c, V::head_mdl).i32();
+    for (const int glow : {1, 2})
+        for (const double walk : {-FootmoveMost, 0.0, FootmoveMost}) {
+            Set(c, V::footmove, walk);
+            Set(c, V::just_healed_fd, 1);
+            Set(c, V::just_revived_fd2, glow > 1 ? 1 : 0);
+            DrawnBy(ctrl);  // its projection: the first-person camera's
+            CameraPicture picture;
+            DrawnBy(p);
+            const Corner3d eye{{p->x, p->y, EyeHeight + EyeBob * walk}};
+            PlaceTriangles(
+                ModelDraws, [&](const ModelDraw& m, const VertexPNCT*) { return m.model == head; },
+                [&](const ModelDraw&, const VertexPNCT*, const Triangle3d& placed, const std::array<double, 6>&) {
+                    if (Dot3(Cross3(placed[1] - placed[0], placed[2] - placed[0]), eye - placed[0]) > 0)
+                        picture.Draw(placed, 1);
+                });
+            const double share = double(picture.Count(1)) / (double(picture.Width()) * picture.Height());
+            EXPECT_LE(share, 0.25) << who << ": the glow after a " << (glow > 1 ? "revival" : "heal")
+                                   << " covers " << share << " of a level view, footmove " << walk;
+        }
+    for (const VariableId v : {V::footmove, V::just_healed_fd, V::just_revived_fd2}) Set(c, v, 0);
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, pitch);
+}
+
 void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
 {
     CInstance* p = runner.Player(1);
@@ -2016,6 +2061,7 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
             }
         ExpectTheDownedFigureLiesBetweenItsHeadAndShoes(runner, c, ground, "character " + std::to_string(character));
         MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
+        ExpectTheGlowLeavesALevelViewOpen(runner, c, "character " + std::to_string(character));
         EXPECT_LT(headLow, torsoHigh) << "character " << character << ": the head from " << headLow
                                       << " up, the torso up to " << torsoHigh;
     }
