@@ -1820,6 +1820,62 @@ void ExpectTheStatueAHeadOnItsPoint(MatchRunner& runner)
                                        << " of the stone";
 }
 
+// The heights at which the model draws `draws` drew that `wanted` takes
+// cross the upright line through (x, y).
+template <class Wanted>
+std::vector<double> CrossingsOver(const std::vector<ModelDraw>& draws, Wanted wanted, double x, double y)
+{
+    std::vector<double> out;
+    PlaceTriangles(
+        draws, [&](const ModelDraw& m, const VertexPNCT*) { return wanted(m); },
+        [&](const ModelDraw&, const VertexPNCT*, const Triangle3d& t, const std::array<double, 6>& b) {
+            if (x < b[0] || x > b[3] || y < b[1] || y > b[4]) return;
+            const double ax = t[0].v[0], ay = t[0].v[1];
+            const double ux = t[1].v[0] - ax, uy = t[1].v[1] - ay, vx = t[2].v[0] - ax, vy = t[2].v[1] - ay;
+            const double area = ux * vy - uy * vx;
+            if (std::fabs(area) < 1e-9) return;
+            const double u = ((x - ax) * vy - (y - ay) * vx) / area, v = (ux * (y - ay) - uy * (x - ax)) / area;
+            if (u < 0 || v < 0 || u + v > 1) return;
+            out.push_back(t[0].v[2] + u * (t[1].v[2] - t[0].v[2]) + v * (t[2].v[2] - t[0].v[2]));
+        });
+    return out;
+}
+
+// A street light hangs its cone of light under its lamp: lit, the cone's tip
+// (166 over the ground, 67 out from the pole) lies within the lamp, drawn
+// over and under it. Under a lamp at 144 to 155 the tip stood 11 over it.
+void ExpectTheStreetLightsConesUnderTheirLamps()
+{
+    CInstance* models = MatchRunner::Find(Obj::obj_ctrlp);
+    ASSERT_NE(models, nullptr);
+    const int32_t pole = MatchRunner::Read(models, V::mdl_streetlight).i32();
+    const int32_t cone = MatchRunner::Read(models, V::mdl_streetlight_cone).i32();
+    for (CInstance* light : AllInstances()) {
+        if (light->object->index != Obj::obj_streetlight) continue;
+        const Val was[2] = {MatchRunner::Read(light, V::flicker), MatchRunner::Read(light, V::turn_on)};
+        MatchRunner::Write(light, V::flicker, 1);
+        MatchRunner::Write(light, V::turn_on, 1);
+        DrawnBy(light);
+        Corner3d tip{{0, 0, -1e30}};
+        PlaceTriangles(
+            ModelDraws, [&](const ModelDraw& m, const VertexPNCT*) { return m.model == cone; },
+            [&](const ModelDraw&, const VertexPNCT*, const Triangle3d& t, const std::array<double, 6>&) {
+                for (const Corner3d& k : t)
+                    if (k.v[2] > tip.v[2]) tip = k;
+            });
+        ASSERT_GT(tip.v[2], 0) << Named(light) << " draws no cone";
+        const std::vector<double> lamp =
+            CrossingsOver(ModelDraws, [&](const ModelDraw& m) { return m.model == pole; }, tip.v[0], tip.v[1]);
+        const bool under = std::any_of(lamp.begin(), lamp.end(), [&](double z) { return z < tip.v[2]; });
+        const bool over = std::any_of(lamp.begin(), lamp.end(), [&](double z) { return z > tip.v[2]; });
+        EXPECT_TRUE(under && over) << Named(light) << ": the cone's tip at " << tip.v[2] << " stands "
+                                   << (over ? "under" : "over") << " the lamp, drawn there at "
+                                   << ::testing::PrintToString(lamp);
+        MatchRunner::Write(light, V::flicker, was[0]);
+        MatchRunner::Write(light, V::turn_on, was[1]);
+    }
+}
+
 // After a heal or a revival the glow draws the head again over the figure,
 // in every view, swelled about a point 58 up round the first-person eye at 60
 // (the eye within it) and with back faces culled: what shows of it is what
@@ -2114,6 +2170,7 @@ TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
         ASSERT_TRUE(StartMatch(runner, map));
         MatchRunner::Write(runner.Ctrl(), V::pulse_bounce_sz, 0);
         ExpectFiguresOfTheRoom();
+        ExpectTheStreetLightsConesUnderTheirLamps();
         ExpectEyesClearOfTheFigures(runner);
         if (map == 1) ExpectPlayerOnesEyeClearOfItsOwnFigure(runner);
         if (map == 3) ExpectTheStatueAHeadOnItsPoint(runner);
