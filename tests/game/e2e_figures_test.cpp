@@ -1876,6 +1876,52 @@ void ExpectTheStreetLightsConesUnderTheirLamps()
     }
 }
 
+// The log cabin's smoke rises out of its chimney: its Alarm 0 makes the
+// puffs (at their middle 170 up, 13 to 21 across either way), and where they
+// start the cabin's drawing reaches up to within the smallest of them,
+// higher than the roof all round. The cabin had no chimney: the puffs came
+// out of its ridge, 10 under their middle.
+void ExpectTheCabinsSmokeRisingOutOfItsChimney()
+{
+    CInstance* cabin = nullptr;
+    for (CInstance* i : AllInstances())
+        if (i->object->index == Obj::obj_house1 && MatchRunner::Read(i, V::is_logcabin).real() == 1) cabin = i;
+    ASSERT_NE(cabin, nullptr);
+    Ctx c(nullptr, nullptr, "test");
+    const Val pause = GetGlobal(V::game_pause);
+    const int32_t alarm = cabin->GetAlarm(0);
+    SetGlobal(V::game_pause, 0);
+    std::set<int32_t> before;
+    for (CInstance* i : AllInstances()) before.insert(i->id);
+    Instance_PerformEvent(cabin, cabin, EVENT_ALARM, 0);
+    std::vector<CInstance*> puffs;
+    for (CInstance* i : AllInstances())
+        if (!before.count(i->id) && i->object->index == Obj::obj_chimneysmoke) puffs.push_back(i);
+    ASSERT_EQ(puffs.size(), 4u);
+    const double x = puffs[0]->x, y = puffs[0]->y, z = MatchRunner::Read(puffs[0], V::z).real();
+    for (CInstance* puff : puffs) {
+        Ctx e(puff, puff, "test");
+        CallBuiltin(e, KWL_BUILTIN("instance_destroy"), {});
+    }
+    cabin->SetAlarm(0, alarm);
+    SetGlobal(V::game_pause, pause);
+    DrawnBy(cabin);
+    const auto top = [&](double px, double py) {
+        const std::vector<double> crossings =
+            CrossingsOver(ModelDraws, [](const ModelDraw&) { return true; }, px, py);
+        return crossings.empty() ? -1e30 : *std::max_element(crossings.begin(), crossings.end());
+    };
+    const double chimney = top(x, y);
+    EXPECT_TRUE(chimney <= z && chimney > z - 13)
+        << Named(cabin) << ": drawn up to " << chimney << " where its smoke starts, " << z << " up";
+    // All round, along the ridge too.
+    for (int k = 0; k < 32; ++k) {
+        const double a = 2 * 3.14159265358979 * k / 32, around = top(x + 30 * std::cos(a), y + 30 * std::sin(a));
+        EXPECT_LT(around, chimney - Few) << Named(cabin) << ": drawn up to " << around << " 30 from where its smoke "
+                                         << "starts, to " << chimney << " there";
+    }
+}
+
 // After a heal or a revival the glow draws the head again over the figure,
 // in every view, swelled about a point 58 up round the first-person eye at 60
 // (the eye within it) and with back faces culled: what shows of it is what
@@ -2173,6 +2219,7 @@ TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
         ExpectTheStreetLightsConesUnderTheirLamps();
         ExpectEyesClearOfTheFigures(runner);
         if (map == 1) ExpectPlayerOnesEyeClearOfItsOwnFigure(runner);
+        if (map == 2) ExpectTheCabinsSmokeRisingOutOfItsChimney();
         if (map == 3) ExpectTheStatueAHeadOnItsPoint(runner);
         if (map != 4) continue;
         {
