@@ -1591,10 +1591,10 @@ void PlaceTriangles(const std::vector<ModelDraw>& draws, Wanted wanted, Each eac
 // A picture through the camera the last Draw set (the match controller's
 // sets the match's), of triangles as the device draws them: culling off, the
 // nearest at each pixel, each pixel the mark of what it shows (0: nothing).
-// 720 rows high, as wide as the game's picture.
+// 720 rows high (or `rows`), as wide as the game's picture.
 class CameraPicture {
 public:
-    CameraPicture()
+    explicit CameraPicture(int rows = 720)
     {
         const Matrix44 &v = DeviceMatrices[MATRIX_VIEW], &p = DeviceMatrices[MATRIX_PROJECTION];
         for (int i = 0; i < 4; ++i)
@@ -1603,7 +1603,7 @@ public:
                 for (int k = 0; k < 4; ++k) sum += double(v.m[i][k]) * p.m[k][j];
                 vp_[i][j] = sum;
             }
-        height_ = 720;
+        height_ = rows;
         width_ = int(std::lround(height_ * GetGlobalReal(V::aspectratio)));
         depth_.assign(size_t(width_) * size_t(height_), 2.0f);
         marks_.assign(depth_.size(), 0);
@@ -1636,10 +1636,10 @@ public:
                 const size_t at = size_t(y) * size_t(width_) + size_t(x);
                 if (z >= depth_[at]) continue;
                 depth_[at] = z;
-                marks_[at] = uint8_t(mark);
+                marks_[at] = uint16_t(mark);
             }
     }
-    int Count(int mark) const { return int(std::count(marks_.begin(), marks_.end(), uint8_t(mark))); }
+    int Count(int mark) const { return int(std::count(marks_.begin(), marks_.end(), uint16_t(mark))); }
     // The middle of the pixels that show `mark`.
     Point Middle(int mark) const
     {
@@ -1652,13 +1652,13 @@ public:
     }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    uint8_t At(int x, int y) const { return marks_[size_t(y) * size_t(width_) + size_t(x)]; }
+    int At(int x, int y) const { return marks_[size_t(y) * size_t(width_) + size_t(x)]; }
 
 private:
     double vp_[4][4];
     int width_ = 0, height_ = 0;
     std::vector<float> depth_;
-    std::vector<uint8_t> marks_;
+    std::vector<uint16_t> marks_;
 };
 
 // The match camera over a point, the players gathered there (the nearest it
@@ -1688,6 +1688,26 @@ CameraPicture MatchCameraOver(CInstance* ctrl, double x, double y, double around
     MatchRunner::Write(ctrl, V::player_dist, was[2]);
     MatchRunner::Write(ctrl, V::cam_fpsmode, mode);
     return picture;
+}
+
+// The match camera over a point, the players gathered there, set as the
+// controller's Draw sets it first thing (what it draws is passed over). It
+// keeps its place over the point: over another point it sees the room moved
+// by the difference.
+void SetMatchCameraOver(CInstance* ctrl, double x, double y)
+{
+    const VariableId posed[] = {V::xAVG, V::yAVG, V::player_dist, V::cam_fpsmode};
+    std::vector<Val> was;
+    for (const VariableId v : posed) was.push_back(MatchRunner::Read(ctrl, v));
+    MatchRunner::Write(ctrl, V::xAVG, x);
+    MatchRunner::Write(ctrl, V::yAVG, y);
+    MatchRunner::Write(ctrl, V::player_dist, 0);
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
+    {
+        CaughtSolids caught;
+        ModelsDrawnBy(caught, ctrl);
+    }
+    for (size_t k = 0; k < std::size(posed); ++k) MatchRunner::Write(ctrl, posed[k], was[k]);
 }
 
 // A downed player, seen by the match camera, lies as a figure: its head on
@@ -1920,6 +1940,66 @@ void ExpectTheCabinsSmokeRisingOutOfItsChimney()
         EXPECT_LT(around, chimney - Few) << Named(cabin) << ": drawn up to " << around << " 30 from where its smoke "
                                          << "starts, to " << chimney << " there";
     }
+}
+
+// A big rock reads as rock at every stretch its placements give it (up to
+// 19 times its size along its length and 2 to 16 times its height): seen by
+// the match camera over it, it shows many faces, a face being its triangles
+// that lie in one plane in one colour (the light shows no shading of its
+// own: only the ambient light is defined), none of them more than a tenth
+// of its picture. A big rock drawn wholly under the ground shows nothing and
+// is passed over. A lump of seven pieces round and seven over them, stretched
+// 15 and 19 times along its length, stood as a flat board 720 and 912 long,
+// one face a fifth and two fifths of its picture (and up to a fifth of the
+// pictures of the others).
+void ExpectTheBigRocksShowManyFaces(MatchRunner& runner)
+{
+    // The camera over the field's middle, and each rock moved under it.
+    const double mx = ActiveRoom->width / 2.0, my = ActiveRoom->height / 2.0;
+    SetMatchCameraOver(runner.Ctrl(), mx, my);
+    int checked = 0;
+    for (CInstance* rock : AllInstances()) {
+        if (rock->object->index != Obj::obj_rock_big) continue;
+        const std::vector<Triangle3> drawn = DrawnBy(rock);
+        double top = -1e30;
+        for (const Triangle3& t : drawn)
+            for (const Corner3& k : t.c) top = std::max(top, k.z);
+        if (top <= 0) continue;
+        // The ground under it (the floors lie at -2 and -3), then its faces:
+        // planes (unit normal to a hundredth, offset to 2) of one colour.
+        CameraPicture picture(90);
+        constexpr double Reach = 3000, Floor = -2;
+        const Corner3d ground[4] = {{{mx - Reach, my - Reach, Floor}}, {{mx + Reach, my - Reach, Floor}},
+                                    {{mx + Reach, my + Reach, Floor}}, {{mx - Reach, my + Reach, Floor}}};
+        picture.Draw({ground[0], ground[1], ground[2]}, 1);
+        picture.Draw({ground[0], ground[2], ground[3]}, 1);
+        std::map<std::array<int64_t, 5>, int> faces;
+        PlaceTriangles(
+            ModelDraws, [](const ModelDraw&, const VertexPNCT*) { return true; },
+            [&](const ModelDraw&, const VertexPNCT* k, const Triangle3d& placed, const std::array<double, 6>&) {
+                Corner3d n = Cross3(placed[1] - placed[0], placed[2] - placed[0]);
+                const double length = std::sqrt(Dot3(n, n));
+                if (length < 1e-9) return;
+                for (double& v : n.v) v /= length;
+                const std::array<int64_t, 5> key{std::llround(n.v[0] * 100), std::llround(n.v[1] * 100),
+                                                 std::llround(n.v[2] * 100), std::llround(Dot3(n, placed[0]) / 2),
+                                                 int64_t(k[0].colour)};
+                const auto it = faces.emplace(key, int(faces.size()) + 2).first;
+                Triangle3d moved = placed;
+                for (Corner3d& c : moved) c.v[0] += mx - rock->x, c.v[1] += my - rock->y;
+                picture.Draw(moved, it->second);
+            });
+        int shown = 0, largest = 0;
+        for (const auto& [key, mark] : faces) {
+            const int n = picture.Count(mark);
+            shown += n, largest = std::max(largest, n);
+        }
+        ASSERT_GT(shown, 0) << Named(rock) << " shows nothing";
+        ++checked;
+        EXPECT_LE(double(largest) / shown, 0.1) << Named(rock) << ": one face takes " << largest << " of the "
+                                                << shown << " pixels of its picture";
+    }
+    EXPECT_GT(checked, 0);
 }
 
 // After a heal or a revival the glow draws the head again over the figure,
@@ -2217,6 +2297,7 @@ TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
         MatchRunner::Write(runner.Ctrl(), V::pulse_bounce_sz, 0);
         ExpectFiguresOfTheRoom();
         ExpectTheStreetLightsConesUnderTheirLamps();
+        if (map == 1 || map == 2) ExpectTheBigRocksShowManyFaces(runner);
         ExpectEyesClearOfTheFigures(runner);
         if (map == 1) ExpectPlayerOnesEyeClearOfItsOwnFigure(runner);
         if (map == 2) ExpectTheCabinsSmokeRisingOutOfItsChimney();
