@@ -214,7 +214,8 @@ BENCHMARK(Interpreter_DeepRecursion);
 // while (true) { pass(); local_i } in a game another game started, where the
 // first error has asked the game to stop: every pass reads an unset local, an
 // error whose report is no longer shown, until the bound on the loops of a run
-// an error let go on (lowered to 1000 passes) ends the run.
+// an error let go on (lowered to 1000 passes) ends the run. The runs that go
+// on once the game stops share one count: each run here starts it afresh.
 int32_t passesMade = 0;
 void F_Pass(RValue& result, CInstance*, CInstance*, int, RValue*) { result = Value_Real(++passesMade); }
 
@@ -237,6 +238,7 @@ void Interpreter_FailingReadOnEveryPassAfterTheGameStops(benchmark::State& state
     const VMGoOnBounds savedBounds = VM_SetGoOnBounds({STEPS - 1, 1 << 20});
     for (auto _ : state) {
         passesMade = 0;
+        VM_SetGoOnBounds({STEPS - 1, 1 << 20});
         RValue result = Value_Undefined();
         VM_ExecuteCode(code, "loop", nullptr, nullptr, &result, 0, nullptr);
         if (passesMade != STEPS) state.SkipWithError("the loop did not run to the bound");

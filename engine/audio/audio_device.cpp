@@ -65,17 +65,26 @@ AlsaSetErrorHandler AlsaErrorHandlerSetter()
 // Soft's "(EE) ALCplaybackAlsa_open: ..."), where the console's one line says
 // it all. A user who set OpenAL Soft's log level (ALSOFT_LOGLEVEL) hears both
 // libraries as they are. Otherwise OpenAL Soft logs nothing: it reads the
-// level once, at its first use, which in the program is this look (so the
-// level holds for the whole run); and ALSA's messages are dropped while the
-// device is looked for, its own handler put back after. True while ALSA is
-// quieted.
-bool QuietTheLibrariesForTheLook()
+// level once, at its first use, which in the program is the look for the
+// device (so the level holds for the whole run); and ALSA's messages are
+// dropped while the device is looked for, its own handler put back after.
+// The level is set in the environment once, as early as the program can
+// (AudioDevice_ChooseLibraryLogging): by the look, the graphics library's
+// threads run, and setenv may move the environment under a getenv of theirs.
+bool LibrariesQuieted()
 {
     static const bool quiet = [] {
         if (std::getenv("ALSOFT_LOGLEVEL")) return false;
         setenv("ALSOFT_LOGLEVEL", "0", 0);
         return true;
     }();
+    return quiet;
+}
+
+// True while ALSA is quieted.
+bool QuietTheLibrariesForTheLook()
+{
+    const bool quiet = LibrariesQuieted();
     AlsaSetErrorHandler setter = quiet ? AlsaErrorHandlerSetter() : nullptr;
     if (setter) setter(AlsaSaysNothing);
     return setter != nullptr;
@@ -125,6 +134,8 @@ bool OpenLoopbackDevice(int32_t rate, ALCenum sampleType)
 }
 
 }  // namespace
+
+void AudioDevice_ChooseLibraryLogging() { LibrariesQuieted(); }
 
 bool AudioDevice_Open()
 {

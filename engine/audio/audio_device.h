@@ -10,6 +10,10 @@
 // line; the sound libraries' own messages of the look for the device are
 // quieted unless the user set ALSOFT_LOGLEVEL). True when a context is current.
 bool AudioDevice_Open();
+// Chooses, once, the sound libraries' logging of the look for a device (into
+// the environment, where OpenAL Soft reads it): the program calls it at its
+// start, while no other thread runs.
+void AudioDevice_ChooseLibraryLogging();
 // Opens a loopback device at the rate (16-bit stereo) in place of any other:
 // the tests render its mix with AudioDevice_Render.
 bool AudioDevice_OpenLoopback(int32_t rate);

@@ -115,6 +115,7 @@ void Sound_QuitHardware()
 
 void Audio_InstallServices()
 {
+    AudioDevice_ChooseLibraryLogging();
     Archive_RegisterChunkLoader(Archive_Tag("SOND"), SoundChunk, ResetSoundTables);
     Archive_RegisterChunkLoader(Archive_Tag("AUDO"), AudioChunk, nullptr);
     Archive_RegisterChunkLoader(Archive_Tag("AGRP"), GroupChunk, nullptr);

@@ -112,10 +112,11 @@ void Error_ReportRuntime(const char* message, bool fatal)
         return;
     }
     // Once a fatal error has asked the game to stop no report is shown, so
-    // none is built: a run that error let go on may meet it again on every
-    // pass of a loop until the interpreter's bound ends the run, and building
-    // a report each time (about 27 us) would hold the frame for minutes where
-    // the bound takes seconds.
+    // none is built (nor are its two consoles' blocks in the -memlog trace): a
+    // run that error let go on may meet it again on every pass of a loop until
+    // the interpreter's bound ends the run, and building a report each time
+    // (about 27 us) would hold the frame for minutes where the bound takes
+    // seconds.
     if (ErrorQuitting) return;
 
     static char headline[HeadlineCapacity];
@@ -171,4 +172,8 @@ void Error_ReportRuntime(const char* message, bool fatal)
         Runtime_Hooks.errorDisplay(report.Text(), fatal);
     else
         DisplayWithoutWorld(report.Text(), fatal);
+    // The display made the error fatal (every error is, by the game's options,
+    // or the user chose Abort): the game stops with the frame, and the run that
+    // met the error goes on meanwhile as after any fatal error.
+    if (!fatal && ErrorQuitting && vmGoOn) vmGoOn();
 }

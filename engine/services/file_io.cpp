@@ -165,20 +165,59 @@ bool MatchParts(const std::vector<std::string>& parts, size_t next, const std::s
 }
 
 // The path as it exists on disk when it differs only in the case of its
-// parts; the path unchanged when it exists or nothing matches.
-std::string MatchCase(const std::string& path)
+// parts below `root` (a folder with its slash that the path begins with;
+// empty: every part); the path unchanged when it exists or nothing matches.
+// For a name that is not there (yet), its folder is found so (and so on up,
+// to the root).
+// Mend: the root is taken as given. Matched from the top of the disk, a name
+// missing in the save area or the program's folder went on to the folders
+// beside them (and beside every folder above) whose names differ only in
+// case: file_exists("f.txt") found a "SAVE/f.txt" beside the save area
+// "save/", a file outside every place a script may name.
+std::string MatchCase(const std::string& path, const std::string& root = std::string())
 {
     struct stat st;
     if (path.empty() || lstat(path.c_str(), &st) == 0) return path;
+    if (path.compare(0, root.size(), root) != 0) return path;
     std::vector<std::string> parts;
-    for (size_t start = 0; start <= path.size();) {
+    for (size_t start = root.size(); start <= path.size();) {
         size_t end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
         if (end > start) parts.push_back(path.substr(start, end - start));
         start = end + 1;
     }
     std::string found;
-    return MatchParts(parts, 0, path[0] == '/' ? "/" : "", path.back() == '/', &found) ? found : path;
+    const std::string top = !root.empty() ? root : path[0] == '/' ? "/" : "";
+    if (MatchParts(parts, 0, top, path.back() == '/', &found)) return found;
+    // Mend: a name that is not there yet (a file about to be written, a
+    // folder to make, the mask of a listing) was taken as given, so a write
+    // made a folder of its own beside the one there in another case, and a
+    // listing in another case found nothing. It goes into the folder as
+    // found, in the case that folder has on disk.
+    const size_t slash = path.size() > 1 ? path.rfind('/', path.size() - 2) : std::string::npos;
+    if (slash == std::string::npos || slash == 0 || slash < root.size()) return path;
+    return MatchCase(path.substr(0, slash), root) + path.substr(slash);
+}
+
+// The root MatchCase keeps as given for a path in the folder: the folder
+// with one slash.
+std::string AreaRoot(const std::string& folder)
+{
+    std::string root = folder;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    return WithSlash(root);
+}
+
+// A listed path (a file picked in a dialog, a folder the game named for its
+// saves) in the case it has on disk, while that is still listed.
+// Mend, as for MatchCase's root: a whole entry holds its path in every case,
+// but a folder's entry only in its own, and matched from the top of the disk
+// a name missing under it went on to the folder beside it that differs only
+// in case ("MODS/f.txt" for "mods/f.txt" under "mods/"), which is not listed.
+std::string MatchCaseListed(const PathWhitelistEntry* list, const std::string& path)
+{
+    const std::string matched = MatchCase(path);
+    return Path_IsWhitelisted(list, matched.c_str()) ? matched : path;
 }
 
 bool Put(char* out, int32_t capacity, const std::string& text)
@@ -295,15 +334,15 @@ void Path_MapToProgramDir(char* out, int32_t capacity, const char* path)
     std::string result;
     if (InsideRoot(full, CurrentFolder(), &rest)) {
         std::string inProgram;
-        result = InsideRoot(full, program, &inProgram) ? full : program + rest;
+        result = MatchCase(InsideRoot(full, program, &inProgram) ? full : program + rest, AreaRoot(program));
     } else if (working && *working && InsideRoot(full, Slashes(working), &rest)) {
-        result = program + rest;
+        result = MatchCase(program + rest, AreaRoot(program));
     } else if (Path_IsWhitelisted(ReadWhitelist, full.c_str())) {
-        result = full;
+        result = MatchCaseListed(ReadWhitelist, full);
     } else {
         return;
     }
-    Put(out, capacity, MatchCase(result));
+    Put(out, capacity, result);
 }
 
 namespace {
@@ -343,19 +382,18 @@ void MapToSaveArea(char* out, int32_t capacity, const char* path, bool report)
     // in the working folder, beside the program, and every other path on the
     // disk "begins" with it.
     if (!save.empty() && InsideRoot(full, save, &rest)) {
-        result = full;
+        result = MatchCase(full, AreaRoot(save));
     } else if (!save.empty() && InsideRoot(full, CurrentFolder(), &rest)) {
-        result = WithSlash(save) + rest;
+        result = MatchCase(WithSlash(save) + rest, AreaRoot(save));
     } else if (!save.empty() && working && *working && InsideRoot(full, Slashes(working), &rest)) {
-        result = WithSlash(save) + rest;
+        result = MatchCase(WithSlash(save) + rest, AreaRoot(save));
     } else if (listed) {
-        result = full;
+        result = MatchCaseListed(WriteWhitelist, full);
         warn = false;
     } else {
         if (report) RunnerConsole->Print("Error! not allowing save with filename '%s'\n", full.c_str());
         return;
     }
-    result = MatchCase(result);
     if (!Put(out, capacity, result)) {
         if (report) RunnerConsole->Print("Error! not allowing save with filename '%s'\n", full.c_str());
         return;
@@ -509,9 +547,20 @@ bool WriteReplacing(const char* path, Fill fill)
     std::string target;
     if (!WriteTarget(path, &target)) return false;
     struct stat st;
+    const bool replacing = stat(target.c_str(), &st) == 0;
     // A folder (or a device) where the file should be is not replaced.
-    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (replacing && !S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+        return false;
+    }
+    // Mend, as for the link: writing into the file would keep its
+    // permissions, where the new file renamed onto it took a plain new
+    // file's (a private save became readable by all), and would fail on a
+    // file its owner may not write (read-only, as file_attributes reads it),
+    // which the rename replaced and made writable. So such a file is not
+    // written, and the new one takes the permissions of the one it replaces.
+    if (replacing && (st.st_mode & S_IWUSR) == 0) {
+        errno = EACCES;
         return false;
     }
     // The mark lets the next start find what an interrupted save left.
@@ -519,7 +568,7 @@ bool WriteReplacing(const char* path, Fill fill)
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = fill(fd);
-    // The file gets the permissions a plain new file would get. The mask is
+    // A new file gets the permissions a plain new file would get. The mask is
     // read once, on the main thread's first save, as reading it means
     // changing it for a moment.
     static const mode_t mask = [] {
@@ -527,7 +576,7 @@ bool WriteReplacing(const char* path, Fill fill)
         umask(m);
         return m;
     }();
-    if (ok) ok = fchmod(fd, 0666 & ~mask) == 0;
+    if (ok) ok = fchmod(fd, replacing ? st.st_mode & 07777 : 0666 & ~mask) == 0;
     if (ok) ok = fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
     if (ok) ok = rename(temporary.c_str(), target.c_str()) == 0;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,34 @@ TEST_F(AudioStart, NoAudioOpensNothingAndStillFreesTheArchiveSounds)
     TestArchive_Unload();
     GameOptions.flags &= ~4u;
     AudioDisabled = false;
+}
+
+// The sound libraries' logging is chosen as the program starts, while no
+// other thread runs: the level goes into the environment for OpenAL Soft to
+// read, and setenv is no safe call once the graphics library's threads run
+// (they did by the look for the device, where it was set). A user's own
+// level stays. Each row in a fresh process, as the choice is made once.
+TEST_F(AudioStart, TheLibrariesLoggingIsChosenAtTheStartBeforeAnyDeviceIsLookedFor)
+{
+    const struct {
+        const char* users;  // the user's ALSOFT_LOGLEVEL, null: unset
+        const char* level;  // what OpenAL Soft will read
+    } rows[] = {{nullptr, "0"}, {"3", "3"}};
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.users ? row.users : "unset");
+        EXPECT_EXIT(
+            {
+                if (row.users) setenv("ALSOFT_LOGLEVEL", row.users, 1);
+                else unsetenv("ALSOFT_LOGLEVEL");
+                Audio_InstallServices();
+                const char* level = std::getenv("ALSOFT_LOGLEVEL");
+                std::_Exit(level && std::string(level) == row.level && !AudioDevice_IsOpen() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // Without a sound device the frames themselves move the sources on: each

@@ -667,7 +667,7 @@ int StartTheProgram(const std::string& program, const std::string& workingFolder
 TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
 {
     const std::string program = folder + "/program", elsewhere = folder + "/elsewhere", other = folder + "/other";
-    for (const std::string& made : {program, elsewhere, other, folder + "/data"})
+    for (const std::string& made : {program, elsewhere, other, folder + "/data", folder + "/PROGRAM"})
         ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
     if (link(KW_PROGRAM, (program + "/lawnsiege").c_str()) != 0) {
         std::filesystem::copy_file(KW_PROGRAM, program + "/lawnsiege");
@@ -677,6 +677,8 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
     WriteArchive(SmallGame(), "program/both.win");
     WriteArchive(SmallGame(), "other/there.win");
     WriteArchive(SmallGame(), "elsewhere/cwdonly.win");
+    // Beside the program's folder, in a folder whose name differs from it only in case.
+    WriteArchive(SmallGame(), "PROGRAM/sibling.win");
     // The namesakes are no game: read, they end the run with 1.
     std::ofstream(elsewhere + "/both.win") << "this is no archive";
     std::ofstream(program + "/there.win") << "this is no archive";
@@ -696,6 +698,9 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
         {"CWDONLY.WIN", 0, "RunnerLoadGame() - " + elsewhere + "/cwdonly.win\n"},
         {"../OTHER/There.win", 0, "RunnerLoadGame() - " + other + "/there.win\n"},
         {"missing.win", 1, "Unable to find game!!: " + elsewhere + "/missing.win"},
+        // Mend: the name's case was matched from the top of the disk, and a
+        // name missing beside the program was found in the folder beside it.
+        {"sibling.win", 1, "Unable to find game!!: " + elsewhere + "/sibling.win"},
         // A name that climbs back, longer than the system's paths, is resolved whole.
         {"../other/" + climbing + "there.win", 0, "RunnerLoadGame() - " + other + "/there.win\n"},
     };

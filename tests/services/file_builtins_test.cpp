@@ -585,6 +585,35 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
         EXPECT_EQ(FileText("file_text_read_string", {R(file)}), c.text) << c.name;
         FileCall("file_text_close", {R(file)});
     }
+    // A name that is not there yet (a file about to be written, a listing's
+    // mask) goes into the folder its path names, in the case that folder has
+    // on disk: the first in name order where folders differ only in case.
+    // Mend: taken as given, the path made a folder of its own beside the one
+    // there ("Only", "ONLY"), and a listing in another case found nothing.
+    Write(save + "Only/a.txt", "o");
+    const struct {
+        const char* name;     // written by file_text_close
+        const char* written;  // where it is then, in the save area
+        std::set<std::string> listed;  // what file_find lists of the folder's *.txt, in the name's case
+    } unseen[] = {
+        {"ONLY\\new.txt", "Only/new.txt", {"a.txt", "new.txt"}},
+        {"only\\deeper\\new.txt", "Only/deeper/new.txt", {"new.txt"}},
+        {"CASE\\new.txt", "Case/new.txt", {"a.txt", "new.txt"}},
+    };
+    for (const auto& u : unseen) {
+        const double file = FileReal("file_text_open_write", {Str(u.name)});
+        FileCall("file_text_write_string", {R(file), Str("n")});
+        FileCall("file_text_close", {R(file)});
+        EXPECT_EQ(Read(save + u.written), "n") << u.name;
+        const std::string name = u.name, folder = name.substr(0, name.rfind('\\'));
+        std::set<std::string> listed;
+        for (std::string n = FileText("file_find_first", {Str((folder + "\\*.txt").c_str()), R(0)}); !n.empty();
+             n = FileText("file_find_next"))
+            listed.insert(n);
+        FileCall("file_find_close");
+        EXPECT_EQ(listed, u.listed) << u.name;
+    }
+    for (const char* made : {"ONLY", "only", "CASE"}) EXPECT_FALSE(Directory_Exists((save + made).c_str())) << made;
     EXPECT_EQ(Read(program + "only_here.txt"), "p");
 
     EXPECT_EQ(FileReal("file_copy", {Str("only_here.txt"), Str("deep/copy.txt")}), 0);
@@ -643,6 +672,67 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     };
     EXPECT_EQ(found(32), std::set<std::string>{});
     EXPECT_EQ(found(1), std::set<std::string>{".locked"});
+}
+
+// A name in another case is found as the file on disk only below the place
+// it is read in, the save area or a folder the game listed for its saves.
+// Mend: the match ran from the top of the disk, so a name missing there went
+// on to the folder beside it whose name differs only in case ("SAVE/" beside
+// the save area "save/", "MODS/" beside the listed "mods/"): a file outside
+// every place a script may name was found, and a new one written there.
+TEST_F(FileBuiltinsTest, ANameInAnotherCaseIsFoundOnlyBelowItsArea)
+{
+    Write(save + "Inside/a.txt", "in");
+    Write(root + "/SAVE/other.txt", "beside the save area");
+    Write(root + "/SAVE/made/kept.txt", "k");
+    Write(root + "/SAVE/listing/f.txt", "l");
+    const std::string mods = root + "/mods/", beside = root + "/MODS/";
+    Directory_CreateRecursive(mods.c_str());
+    Path_AddToWhitelist(&WriteWhitelist, mods.c_str(), true);  // as buffer_async_group_option("temprloc") lists it
+    Write(beside + "x.txt", "beside the listed folder");
+    Write(beside + "deep/kept.txt", "k");
+    Write(mods + "Y.txt", "listed");
+    const struct {
+        std::string name;
+        double exists;
+        const char* text;  // file_text_read_string's first line when it exists
+    } read[] = {
+        {"INSIDE\\A.TXT", 1, "in"},
+        {"other.txt", 0, ""},
+        {"OTHER.TXT", 0, ""},
+        {mods + "y.txt", 1, "listed"},
+        {mods + "x.txt", 0, ""},
+    };
+    for (const auto& r : read) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(FileReal("file_exists", {Str(r.name.c_str())}), r.exists);
+        ConsoleCapture console;  // the failed open is said there
+        const double file = FileReal("file_text_open_read", {Str(r.name.c_str())});
+        EXPECT_EQ(file >= 0, r.exists == 1);
+        if (file < 0) continue;
+        EXPECT_EQ(FileText("file_text_read_string", {R(file)}), r.text);
+        FileCall("file_text_close", {R(file)});
+    }
+    EXPECT_EQ(FileReal("directory_exists", {Str("listing")}), 0);
+    EXPECT_EQ(FileText("file_find_first", {Str("listing\\*.txt"), R(0)}), "");
+    FileCall("file_find_close");
+    // A new file goes below the area, into a folder of the name given.
+    const struct {
+        std::string name;
+        std::string written;
+    } write[] = {
+        {"made\\new.txt", save + "made/new.txt"},
+        {mods + "deep/new.txt", mods + "deep/new.txt"},
+    };
+    for (const auto& w : write) {
+        SCOPED_TRACE(w.name);
+        const double file = FileReal("file_text_open_write", {Str(w.name.c_str())});
+        FileCall("file_text_write_string", {R(file), Str("n")});
+        FileCall("file_text_close", {R(file)});
+        EXPECT_EQ(Read(w.written), "n");
+    }
+    EXPECT_EQ(Read(root + "/SAVE/made/new.txt"), "<missing>");
+    EXPECT_EQ(Read(beside + "deep/new.txt"), "<missing>");
 }
 
 // The attribute bits of a file are the ones it has: a hidden read-only file
@@ -706,6 +796,46 @@ TEST_F(FileBuiltinsTest, FileCopyMakesTheDestinationsFoldersFirstAndCopiesEveryB
     EXPECT_EQ(FileReal("file_attributes", {Str("kept.txt"), Value_Real(0)}), 1);  // still read-only
 }
 
+// The ways a script writes a whole file, each writing "copied" to a name of
+// the save area (the program's source.txt holds it for file_copy), and
+// whether the write says it succeeded.
+struct WholeFileWrite {
+    const char* path;
+    std::function<bool(const char* name)> write;
+};
+const std::vector<WholeFileWrite>& WholeFileWrites()
+{
+    static const std::vector<WholeFileWrite> writes = {
+        {"file_copy", [](const char* name) { return FileReal("file_copy", {Str("source.txt"), Str(name)}) == 0; }},
+        {"file_text_close",
+         [](const char* name) {
+             const double file = FileReal("file_text_open_write", {Str(name)});
+             FileCall("file_text_write_string", {R(file), Str("copied")});
+             FileCall("file_text_close", {R(file)});
+             return true;
+         }},
+        {"ini_close",
+         [](const char* name) {
+             FileCall("ini_open", {Str(name)});
+             FileCall("ini_write_string", {Str("s"), Str("k"), Str("copied")});
+             FileCall("ini_close");
+             return true;
+         }},
+        {"buffer_save",
+         [](const char* name) {
+             const int32_t buffer = Buffer_Create(6, BUFFER_FIXED, 1);
+             for (const char c : std::string("copied")) {
+                 const RValue byte = Value_Real(c);
+                 Buffer_WriteValue(buffer, 1, &byte);  // buffer_u8
+             }
+             CallInGroup(Buffer_Manager_Register, "buffer_save", {R(buffer), Str(name)});
+             Buffer_Free(buffer);
+             return true;
+         }},
+    };
+    return writes;
+}
+
 // A file written onto a symbolic link is written through the link into the
 // file at the end of its chain of links, as opening the link for writing
 // does: the link stays, its target gets the bytes. A link to nothing makes
@@ -734,39 +864,18 @@ TEST_F(FileBuiltinsTest, AFileWrittenOntoALinkIsWrittenIntoItsTarget)
         {"a link into a missing folder", elsewhere + "none/new.txt", {{"link.txt", elsewhere + "none/new.txt"}}, false},
         {"a loop", "", {{"link.txt", "loop.txt"}, {"loop.txt", "link.txt"}}, false},
     };
-    const struct {
-        const char* path;
-        std::function<bool()> write;  // writes "copied" to "link.txt" by name; whether it says so
-        bool everyLink;               // run on every link above, or on the first alone
-    } paths[] = {
-        {"file_copy", [] { return FileReal("file_copy", {Str("source.txt"), Str("link.txt")}) == 0; }, true},
-        {"file_text_close",
-         [] {
-             const double file = FileReal("file_text_open_write", {Str("link.txt")});
-             FileCall("file_text_write_string", {R(file), Str("copied")});
-             FileCall("file_text_close", {R(file)});
-             return true;
-         },
-         false},
-        {"ini_close",
-         [] {
-             FileCall("ini_open", {Str("link.txt")});
-             FileCall("ini_write_string", {Str("s"), Str("k"), Str("copied")});
-             FileCall("ini_close");
-             return true;
-         },
-         false},
-    };
-    for (const auto& path : paths) {
+    for (const WholeFileWrite& path : WholeFileWrites()) {
+        // file_copy on every link above (it says whether it wrote), the others on the first alone
+        const bool everyLink = std::string(path.path) == "file_copy";
         for (const auto& link : links) {
-            if (!path.everyLink && &link != &links[0]) continue;
+            if (!everyLink && &link != &links[0]) continue;
             SCOPED_TRACE(std::string(path.path) + ", " + link.what);
             const bool made = std::string(link.what) == "a link" || std::string(link.what) == "a chain, relative";
             if (made) Write(link.target, "old");
             for (const auto& [name, holds] : link.chain)
                 ASSERT_EQ(symlink(holds.c_str(), (save + name).c_str()), 0) << name;
             ConsoleCapture console;
-            EXPECT_EQ(path.write(), link.written);
+            EXPECT_EQ(path.write("link.txt"), link.written);
             struct stat st;
             ASSERT_EQ(lstat((save + "link.txt").c_str(), &st), 0);
             EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
@@ -780,6 +889,60 @@ TEST_F(FileBuiltinsTest, AFileWrittenOntoALinkIsWrittenIntoItsTarget)
             if (!link.target.empty()) unlink(link.target.c_str());
         }
     }
+}
+
+// A whole file written over one that exists keeps that file's permissions,
+// as writing into it does: a private save stays private, plain or behind a
+// link. A file its owner may not write (read-only, as file_attributes reads
+// it) is not written, and stays as it was. Mend: the new file that replaces
+// the old one took the permissions of a plain new file (0600 became 0644),
+// and a read-only file was replaced like any other, made writable.
+TEST_F(FileBuiltinsTest, AWholeFileWrittenOverOneKeepsItsPermissions)
+{
+    const std::string elsewhere = root + "/elsewhere/";
+    Directory_CreateRecursive(elsewhere.c_str());
+    Directory_CreateRecursive(save.c_str());
+    Write(program + "source.txt", "copied");
+    const struct {
+        const char* what;
+        mode_t mode;
+        bool behindALink;
+        bool written;
+    } files[] = {
+        {"a private file", 0600, false, true},
+        {"a link to a file its group reads", 0640, true, true},
+        {"a read-only file", 0444, false, false},
+        {"a link to a read-only file", 0444, true, false},
+    };
+    auto modeOf = [](const std::string& path) {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(07777);
+    };
+    for (const WholeFileWrite& path : WholeFileWrites())
+        for (const auto& file : files) {
+            SCOPED_TRACE(std::string(path.path) + ", " + file.what);
+            const std::string target = file.behindALink ? elsewhere + "kept.txt" : save + "file.txt";
+            Write(target, "old");
+            ASSERT_EQ(chmod(target.c_str(), file.mode), 0);
+            if (file.behindALink) {
+                ASSERT_EQ(symlink(target.c_str(), (save + "file.txt").c_str()), 0);
+            }
+            ConsoleCapture console;
+            const bool said = path.write("file.txt");
+            if (std::string(path.path) == "file_copy") {
+                EXPECT_EQ(said, file.written);
+            }
+            EXPECT_EQ(modeOf(target), file.mode);
+            const std::string now = Read(target);
+            if (file.written) {
+                EXPECT_NE(now.find("copied"), std::string::npos) << now;
+            } else {
+                EXPECT_EQ(now, "old");
+            }
+            chmod(target.c_str(), 0644);
+            unlink(target.c_str());
+            if (file.behindALink) unlink((save + "file.txt").c_str());
+        }
 }
 
 // In a child that may write only 64 KiB to a file: copies the file, with the

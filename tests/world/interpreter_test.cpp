@@ -9,19 +9,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/assets/options.h"
+#include "engine/base/console.h"
 #include "engine/base/exit.h"
+#include "engine/base/launch_switches.h"
 #include "engine/base/out_of_memory.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/error_report.h"
+#include "engine/runtime/runtime_hooks.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/runtime/object_hooks.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/runtime/variable_table.h"
 #include "engine/scriptobj/script_object.h"
+#include "engine/builtins/resource_builtins.h"
+#include "engine/graphics/messages.h"
 #include "engine/services/ds_builtins.h"
+#include "engine/world/error_display.h"
 #include "engine/world/instance.h"
 #include "engine/world/interpreter_services.h"
 #include "engine/world/script.h"
@@ -35,6 +44,7 @@
 #include "tests/support/address_space.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
+#include "tests/support/kept_values.h"
 #include "tests/support/text_console.h"
 
 namespace {
@@ -1613,15 +1623,25 @@ void F_RunInnerTwice(RValue& result, CInstance* self, CInstance* other, int coun
 // Here the bounds are lowered where a row says so, and each loop or
 // recursion that hangs would leave by a count after 1000 passes, long after
 // the bound. An error any part of the runtime reports (a conversion, a
-// built-in's argument) is such an error too. (Outside a chained game the
-// error ends the process, and here the run that erred stops; a built-in's
-// own report lets the run go on there too.)
+// built-in's argument) is such an error too, and so is one the display makes
+// fatal (every error fatal by the game's options, or Abort in the dialog).
+// (Outside a chained game the error ends the process, and here the run that
+// erred stops; a built-in's own report lets the run go on there too.) Once
+// the game stops, the runs that go on till its end share one count of jumps
+// back: a frame of many instances whose loops hang on what failed ends with
+// the first bound, not with one bound for each. A recursion whose calls hold
+// much ends when the runs hold an eighth of what they may, well before the
+// program would end out of memory (here the memory bound is lowered to 8 MB
+// where a row says so).
 TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnRunsItsLoopsAndEndsThoseThatHangAtTheBound)
 {
     const int32_t pass = Code_Function_Register("test_pass", F_Pass, 0, 0) - 1;
     const int32_t runInner = Code_Function_Register("test_run_inner", F_RunInner, 0, 0) - 1;
     const int32_t runInnerTwice = Code_Function_Register("test_run_inner_twice", F_RunInnerTwice, 0, 0) - 1;
     const int32_t readNumber = Code_Function_Register("test_read_number", F_ReadNumber, 1, 0) - 1;
+    // A built-in whose report is not fatal: script_execute of no script.
+    Resource_RegisterBuiltins();
+    const int32_t scriptExecute = Code_Function_Find("script_execute");
     // A built-in whose own fatal report the runtime makes (not through
     // Error_Runtime): ds_grid_resize of a grid to a size of 0.
     DsBuiltins_RegisterGrid();
@@ -1644,6 +1664,17 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnRunsItsLoopsAndEndsThoseTha
         r.PushDouble(0.0);
         r.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
         resizeToNothing = r.words;
+    }
+    std::vector<uint32_t> executeNothing;
+    {
+        Assembler r;  // script_execute(-1); then (to nothing) 0
+        r.PushDouble(-1.0);
+        r.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
+        r.Call(scriptExecute, 1);
+        r.Emit(popz);
+        r.PushDouble(0.0);
+        r.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
+        executeNothing = r.words;
     }
     const std::vector<uint32_t> readNoone = {Assembler::Word(VM_OP_PUSH, 5, 0, -4), Assembler::Ref(X), popz};
     Assembler inner;  // return noone.x, a read that fails
@@ -1724,6 +1755,8 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnRunsItsLoopsAndEndsThoseTha
     BufferHolder recursionOfFive(recursing(100000 + SCRIPT, 5).Build(0));
     BufferHolder recursionByRunHangs(recursing(runInner, HANGS).Build(0));
     BufferHolder recursionByRunOfFive(recursing(runInner, 5).Build(0));
+    // 300 locals a call: 4.8 KB, so that 1000 calls take 4.8 MB.
+    BufferHolder recursionOfManyLocalsHangs(recursing(100000 + SCRIPT, HANGS).Build(300));
     // x := noone.x (a read that fails, giving 0); then a run of
     // while (x < 10) { if (pass() >= 1000) break; }
     BufferHolder loopOverX(loop({Assembler::Word(VM_OP_PUSH, 5, 0, -1), Assembler::Ref(X)}).Build(0));
@@ -1751,6 +1784,10 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnRunsItsLoopsAndEndsThoseTha
     };
     constexpr Ends PROCESS_ENDS = {-1, 0, false};  // not run: the process would have ended at the error
     constexpr Ends STOPS = {0, 1, false};          // the run that erred stops at once
+    // A recursion ended by what its calls hold: deeper than one call, short
+    // of the depth bound, and an error each call.
+    constexpr int BY_BYTES = -2;
+    constexpr size_t EIGHT_MB = size_t(8) << 20;
     const struct {
         const char* name;
         Assembler program;
@@ -1760,6 +1797,10 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnRunsItsLoopsAndEndsThoseTha
         Ends alone;    // outside a chained game
         Ends chained;  // in a chained game
         int boxes = 0;
+        size_t memory = 0;      // the bound of what the runs hold; 0: as it is
+        int runs = 1;          // outermost runs of the program, one after the other
+        bool display = false;  // the game's display shows the reports (every error fatal by the options), and a
+                               // fatal one stops the game as in the program (later reports are dropped)
     } rows[] = {
         // Loops and recursions that hang on what failed.
         {"a loop over its own read of noone.x", loop({readNoone[0], readNoone[1]}), innerBuffer.b, nullptr, lowered,
@@ -1789,6 +1830,14 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnRunsItsLoopsAndEndsThoseTha
          innerBuffer.b, nullptr, lowered, PROCESS_ENDS, {P, P, false}},
         {"a loop over a built-in's own fatal report (ds_grid_resize to 0 by 0)", loop(resizeToNothing), innerBuffer.b,
          nullptr, lowered, {P, P, false}, {P, P, false}},
+        // The display makes the report fatal; the game stops at the end of the frame (later reports are dropped).
+        {"a loop over a built-in's report that every error being fatal makes fatal (script_execute of no script)",
+         loop(executeNothing), innerBuffer.b, nullptr, lowered, {P, 1, false}, {P, 1, false}, 0, 0, 1, true},
+        // Two instances' events, each a loop over what failed, in the frame the game stops at.
+        {"a loop over its own read of noone.x, run twice once the game stops", loop({readNoone[0], readNoone[1]}),
+         innerBuffer.b, nullptr, lowered, PROCESS_ENDS, {P + 1, 1, false}, 0, 0, 2, true},
+        {"a recursion over noone.x whose calls hold 4.8 KB each", calling(100000 + SCRIPT), innerBuffer.b,
+         recursionOfManyLocalsHangs.b, real, STOPS, {BY_BYTES, BY_BYTES, false}, 0, EIGHT_MB},
         // Loops and recursions that end by themselves, at the real bounds.
         {"a loop of 10 passes with a read of noone.x in pass 3", tenPasses(readNoone), innerBuffer.b, nullptr, real,
          {2, 1, false}, {10, 1, true}},
@@ -1802,7 +1851,7 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnRunsItsLoopsAndEndsThoseTha
     for (const auto& row : rows)
         for (const bool chained : {false, true}) {
             const Ends& want = chained ? row.chained : row.alone;
-            if (want.passes < 0) continue;
+            if (want.passes == PROCESS_ENDS.passes) continue;
             Assembler a = row.program;
             innerCode = row.inner;
             script = row.script;
@@ -1812,15 +1861,46 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnRunsItsLoopsAndEndsThoseTha
             passes = 0;
             boxes = 0;
             VM_SetGoOnBounds(row.bounds);
-            ErrorCapture errors;
+            const size_t memory = row.memory ? VM_SetMemoryBound(row.memory) : 0;
+            // Without the capture, the reports go to the game's display (headless: no dialog).
+            std::optional<ErrorCapture> errors;
+            if (!row.display) errors.emplace();
+            KeptValues<uint32_t> options{GameOptions.flags};
+            KeptValues<bool> headless{HeadlessMode};
+            KeptValues<RuntimeHooks> hooks{Runtime_Hooks};
+            TextConsole shown;
+            KeptValues<tagIConsole*> console{GameConsole};
+            KeptValues<int32_t> pending{PendingRoomCode};
+            KeptValues<bool> reportedFlag{ErrorReported};
+            if (row.display) {
+                GameOptions.flags |= 0x200000;  // every error is fatal
+                HeadlessMode = true;
+                Runtime_Hooks.errorDisplay = Error_Display;
+                GameConsole = &shown;
+            }
             ChainedGame = chained;
-            RValue result = Run(a);
+            for (int k = 0; k < row.runs; ++k) {
+                RValue result = Run(a);
+                Value_Clear(&result);
+            }
             ChainedGame = false;
+            ErrorQuitting = false;
+            Message_ClearQuit();
             VM_SetGoOnBounds(real);
-            Value_Clear(&result);
+            if (row.memory) VM_SetMemoryBound(memory);
+            size_t reported = 0;
+            for (size_t at = shown.text.find("ERROR!!!"); at != std::string::npos; at = shown.text.find("ERROR!!!", at + 1))
+                ++reported;
+            if (errors) reported = errors->Count();
             const std::string name = std::string(row.name) + (chained ? " (chained)" : "");
-            EXPECT_EQ(passes, want.passes) << name;
-            EXPECT_EQ(errors.Count(), size_t(want.errors)) << name;
+            if (want.passes == BY_BYTES) {
+                EXPECT_GT(passes, 1) << name;
+                EXPECT_LT(passes, real.depth - 1) << name;
+                EXPECT_EQ(reported, size_t(passes)) << name;
+            } else {
+                EXPECT_EQ(passes, want.passes) << name;
+                EXPECT_EQ(reported, size_t(want.errors)) << name;
+            }
             EXPECT_EQ(Real(self, X), want.after ? 99.0 : 0.0) << name;
             EXPECT_EQ(boxes, chained ? row.boxes : 0) << name;
         }

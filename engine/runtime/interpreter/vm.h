@@ -215,7 +215,8 @@ size_t VM_SetMemoryBound(size_t bytes);
 // own report) ends, with the runs it was started from and those started from
 // it, when their jumps back together pass `passes` or a call would take the
 // functions in progress past `depth` (see TakeBranch). Tests lower the bounds
-// to meet them cheaply (the previous ones are returned).
+// to meet them cheaply (the previous ones are returned); the count of jumps
+// back starts afresh.
 struct VMGoOnBounds {
     uint64_t passes;
     int32_t depth;

@@ -27,6 +27,7 @@
 #include "engine/runtime/argument.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
+#include "engine/runtime/error_report.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/runtime/object_hooks.h"
 #include "engine/runtime/value_convert.h"
@@ -132,12 +133,18 @@ int32_t nestedRuns = 0;
 // itself goes 2^20 (1,048,576) calls deep in practice: that deep, calls
 // without locals hold about 100 MB (250 MB with 16 locals), well inside the
 // memory bound a runaway recursion ends the program at, and a recursion that
-// hangs gets there within a second or so. Runs nested through built-ins meet
-// their own guard first (MAX_NESTED_RUNS).
+// hangs gets there within a second or so. Calls that hold much (a few
+// hundred locals) would reach the memory bound first, which ends the program
+// where the error ends only the game: such a recursion ends when the runs
+// hold an eighth of what they may (GoOnBytesPassed). Runs nested through
+// built-ins meet their own guard first (MAX_NESTED_RUNS).
 constexpr VMGoOnBounds GO_ON_BOUNDS = {uint64_t(1) << 24, int32_t(1) << 20};
 VMGoOnBounds goOnBounds = GO_ON_BOUNDS;
 // The jumps back that runs an error let go on took since the oldest run in
-// progress began.
+// progress began, or, once a fatal error has stopped the game, since the
+// first run that went on till its end: each instance's event is a run of its
+// own, and a frame of many whose loops hang on what failed held the frame
+// for the bound's seconds once for each.
 uint64_t goOnPasses = 0;
 // The bytes the runs in progress hold, and the most they may (see Claim).
 size_t runBytes = 0;
@@ -396,6 +403,10 @@ size_t CallsInProgress(const VMState* s)
     for (; s; s = s->older) n += 1 + s->frames.size();
     return n;
 }
+
+// The bound of TakeBranch's mend on what the runs in progress hold: past it a
+// call of a run an error let go on is one too many.
+bool GoOnBytesPassed() { return runBytes >= runBound / 8; }
 
 // A run an error let go on passed a bound of TakeBranch's mend: it and every
 // run it was started from end here, as the error ends them where it ends the
@@ -2128,7 +2139,8 @@ bool CallScriptIndex(VMState* s, int32_t function, int32_t count)
         return Fail(s, "call to non-existent script\n");
     // The depth bound of TakeBranch's mend, for a recursion whose end hangs
     // on what failed: the call would be one past it.
-    if (callee && s->wentOn && CallsInProgress(s) >= size_t(goOnBounds.depth)) return EndRunsGoingOn(s);
+    if (callee && s->wentOn && (CallsInProgress(s) >= size_t(goOnBounds.depth) || GoOnBytesPassed()))
+        return EndRunsGoingOn(s);
     if (callee) return VM_CallScript(s, function - 100000, callee, calleeName, count);
     // A script without bytecode answers 0.
     std::vector<RValue> args;
@@ -2652,17 +2664,18 @@ namespace {
 // code) from one an error let go on: it goes on as that one does, within the
 // same bounds, and one past the depth bound does not start (false), nor does
 // one the built-in starts after the bounds ended the runs in progress. The
-// oldest run starts the count of jumps back afresh. (Out of line: the run
-// loop the run's start is inlined with keeps its registers.)
+// oldest run starts the count of jumps back afresh, unless a fatal error has
+// already stopped the game. (Out of line: the run loop the run's start is
+// inlined with keeps its registers.)
 __attribute__((noinline)) bool GoesOnAsItsStarterDoes(VMState* s)
 {
     if (!currentRun) {
-        goOnPasses = 0;
+        if (!ErrorQuitting) goOnPasses = 0;
         return true;
     }
     if (!currentRun->wentOn) return true;
     if (currentRun->stopped) return false;
-    if (CallsInProgress(currentRun) >= size_t(goOnBounds.depth)) {
+    if (CallsInProgress(currentRun) >= size_t(goOnBounds.depth) || GoOnBytesPassed()) {
         EndRunsGoingOn(currentRun);
         return false;
     }
@@ -2772,6 +2785,7 @@ VMGoOnBounds VM_SetGoOnBounds(VMGoOnBounds bounds)
 {
     const VMGoOnBounds previous = goOnBounds;
     goOnBounds = bounds;
+    goOnPasses = 0;
     return previous;
 }
 
