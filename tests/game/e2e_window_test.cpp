@@ -329,6 +329,20 @@ void MoveTo(const Corner& corner, int32_t x, int32_t y)
 
 double Degrees(double from, double to) { return std::remainder(to - from, 360.0); }
 
+// Where the top-down leash leaves a pointer put at window point (x, y), with
+// the window at the desktop's corner: while it lies more than `ring` from the
+// centre, a quarter of that way back toward it each step, the fraction cut.
+void Leash(double cx, double cy, double ring, int32_t* x, int32_t* y)
+{
+    for (;;) {
+        const double d = std::hypot(*x - cx, *y - cy);
+        if (d - ring <= 1e-10) return;
+        const double toCentre = std::atan2(cy - *y, cx - *x);
+        *x = int32_t(std::trunc(*x + std::cos(toCentre) * d * 0.25));
+        *y = int32_t(std::trunc(*y + std::sin(toCentre) * d * 0.25));
+    }
+}
+
 // What 60 steps leave: the aim and the pitch after 40 and after 60 steps, the
 // pitch's largest value, and where the pointer rests.
 struct Rest {
@@ -443,22 +457,24 @@ Rest SixtySteps(MatchRunner& runner, const Corner& corner, CInstance* player, CI
                        "the look stays at " + Text(rest.pitch) + " (" + Text(rest.pitch40) + " 20 steps before)");
             } else {
                 // The leash pulls the pointer a quarter of the way back each
-                // step while it lies beyond 100 x scaley: it rests on that
-                // ring's inner side along the line it was moved on, and the
-                // aim points along it.
+                // step while it lies beyond 100 x scaley, cut to whole pixels
+                // as the set cuts them with the window at the desktop's
+                // corner: it rests on that ring's inner side, where the same
+                // steps leave it with the window there, and the aim points
+                // at it.
                 const int32_t toX = homeX - 300, toY = homeY - 120;
-                const double way = std::atan2(cy - toY, toX - cx) * 180 / std::numbers::pi;
                 MoveTo(corner, toX, toY);
                 rest = SixtySteps(runner, corner, p1, ctrl);
-                const double ring = 100 * GetGlobal(V::scaley).real();
-                const double d = std::hypot(rest.x - cx, rest.y - cy);
+                int32_t leashedX = toX, leashedY = toY;
+                Leash(cx, cy, 100 * GetGlobal(V::scaley).real(), &leashedX, &leashedY);
                 const double restWay = std::atan2(cy - rest.y, rest.x - cx) * 180 / std::numbers::pi;
                 Expect(rest.x == rest.x40 && rest.y == rest.y40, phase, "the pointer still moves");
-                Expect(d > ring * 0.75 && d <= ring, phase, "the pointer rests " + Text(d) + " from the centre");
-                Expect(std::fabs(Degrees(way, restWay)) < 1, phase,
-                       "the pointer rests at " + Text(restWay) + " degrees, moved at " + Text(way));
-                Expect(std::fabs(Degrees(way + 135, rest.aim)) < 1, phase,
-                       "the aim is " + Text(rest.aim) + ", the pointer at " + Text(way));
+                Expect(rest.x == leashedX && rest.y == leashedY, phase,
+                       "the pointer rests at " + Text(rest.x - cx) + ", " + Text(rest.y - cy) +
+                           " from the centre, the leash leaves it at " + Text(leashedX - cx) + ", " +
+                           Text(leashedY - cy));
+                Expect(std::fabs(Degrees(restWay + 135, rest.aim)) < 1e-3, phase,
+                       "the aim is " + Text(rest.aim) + ", the pointer at " + Text(restWay));
                 Expect(rest.aim == rest.aim40, phase, "the aim still turns");
                 Expect(rest.highestPitch == 0, phase, "the pitch moved");
             }
