@@ -343,6 +343,23 @@ void Leash(double cx, double cy, double ring, int32_t* x, int32_t* y)
     }
 }
 
+// Where `steps` first-person steps leave a pointer put at window point
+// (x, y), with the window at the desktop's corner, and how far they turn the
+// aim: each turns it by a twentieth of the offset it reads across while that
+// lies beyond 4 pixels, and takes the pointer a fifth of the way back to the
+// centre, to the nearest pixel.
+double Recentre(double cx, double cy, int32_t steps, int32_t* x, int32_t* y)
+{
+    double turn = 0;
+    for (int32_t s = 0; s < steps; ++s) {
+        if (std::fabs(cx - *x) - 4 > 1e-10) turn += (cx - *x) * 0.05;
+        const double toX = *x + (cx - *x) * 0.2, toY = *y + (cy - *y) * 0.2;
+        *x = int32_t(std::floor(toX + 0.5));
+        *y = int32_t(std::floor(toY + 0.5));
+    }
+    return turn;
+}
+
 // What 60 steps leave: the aim and the pitch after 40 and after 60 steps, the
 // pitch's largest value, and where the pointer rests.
 struct Rest {
@@ -442,15 +459,21 @@ Rest SixtySteps(MatchRunner& runner, const Corner& corner, CInstance* player, CI
             if (firstPerson) {
                 // The view turns left and looks up by the move, once: each
                 // step pulls the pointer a fifth of the way back, until it
-                // rests inside the 4-pixel dead zone; the look then eases
-                // back to level.
-                const double moveX = cx - (homeX - 150);
+                // rests inside the 4-pixel dead zone, and turns the view by
+                // what the steps read; the look then eases back to level.
                 MoveTo(corner, homeX - 150, homeY - 60);
                 rest = SixtySteps(runner, corner, p1, ctrl);
+                int32_t recentredX = homeX - 150, recentredY = homeY - 60;
+                const double turned = Recentre(cx, cy, 60, &recentredX, &recentredY);
                 Expect(std::fabs(cx - rest.x) <= 4 && std::fabs(cy - rest.y) <= 4, phase,
                        "the pointer rests at " + Text(rest.x - cx) + ", " + Text(rest.y - cy) + " from the centre");
+                Expect(rest.x == recentredX && rest.y == recentredY, phase,
+                       "the pointer rests at " + Text(rest.x - cx) + ", " + Text(rest.y - cy) +
+                           " from the centre, the steps leave it at " + Text(recentredX - cx) + ", " +
+                           Text(recentredY - cy));
                 const double turn = rest.aim - aim;
-                Expect(turn >= moveX * 0.05 && turn <= moveX * 0.3, phase, "the view turned " + Text(turn));
+                Expect(std::fabs(turn - turned) < 1e-9, phase,
+                       "the view turned " + Text(turn) + ", the steps turn it " + Text(turned));
                 Expect(rest.aim == rest.aim40, phase, "the view still turns: " + Text(rest.aim - rest.aim40));
                 Expect(rest.highestPitch > 0, phase, "the view never looked up");
                 Expect(std::fabs(rest.pitch) < 0.01 && std::fabs(rest.pitch) <= std::fabs(rest.pitch40), phase,
@@ -462,7 +485,7 @@ Rest SixtySteps(MatchRunner& runner, const Corner& corner, CInstance* player, CI
                 // corner: it rests on that ring's inner side, where the same
                 // steps leave it with the window there, and the aim points
                 // at it.
-                const int32_t toX = homeX - 300, toY = homeY - 120;
+                const int32_t toX = homeX - 450, toY = homeY - 180;
                 MoveTo(corner, toX, toY);
                 rest = SixtySteps(runner, corner, p1, ctrl);
                 int32_t leashedX = toX, leashedY = toY;
