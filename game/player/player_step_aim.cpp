@@ -41,10 +41,19 @@ void MouseSet(Ctx& c, const ClientCorner& corner, double x, double y)
     CallBuiltin(c, KWL_BUILTIN("display_mouse_set"), {Val(corner.x + x), Val(corner.y + y)});
 }
 
-// The re-centred pointer lands on the nearest pixel: cut, it would stop 4.5
-// short of a centre between two pixels when it comes from the left or above,
-// outside the 4-pixel dead zone, and the view would creep on its own.
-double Nearest(double v) { return std::floor(v + 0.5); }
+// Where a first-person step re-centres the pointer along one axis: a fifth of
+// the way back to the centre, cut to the pixel as the set cuts it with the
+// window at the desktop's corner. Cut, a pointer 4.5 left of or above a
+// centre between two pixels would stay where it is, outside the 4-pixel dead
+// zone, and the view would creep on its own: there alone it goes on to the
+// nearest pixel, 3.5 away. Every other pointer moves as the cut moves it.
+double Recentred(double m, double centre)
+{
+    const double to = m + (centre - m) * 0.2;
+    const double cut = std::trunc(to);
+    if (cut == m && Gt(std::fabs(centre - m), 4)) return std::floor(to + 0.5);
+    return cut;
+}
 
 // The shared first-person pitch moves only inside +-300 and eases to level
 // while there is no input.
@@ -86,7 +95,7 @@ void MouseAim(Ctx& c, bool overview)
         return;
     }
     if (Gt(std::fabs(cx - mx), 4)) Set(c, V::shoot_rot, Get(c, V::shoot_rot) + Val((cx - mx) * 0.05));
-    MouseSet(c, corner, Nearest(mx + (cx - mx) * 0.2), Nearest(my + (cy - my) * 0.2));
+    MouseSet(c, corner, Recentred(mx, cx), Recentred(my, cy));
     Pitch(Gt(std::fabs(cy - my), 4), (cy - my) * 0.005);
 }
 
