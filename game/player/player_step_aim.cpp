@@ -33,14 +33,26 @@ ClientCorner Corner(Ctx& c)
     return {Num(CallBuiltin(c, KWL_BUILTIN("window_get_x"), {})), Num(CallBuiltin(c, KWL_BUILTIN("window_get_y"), {}))};
 }
 
-// The pointer lands on whole pixels: the nearest one, as the set would cut a
-// fraction off and leave a pointer that came from the left or above 4.5
-// short of a centre between two pixels, outside the 4-pixel dead zone, and
-// the view creeping.
+// Callers give whole window pixels: the set cuts a fraction off the desktop
+// point, which is the window point's own cut only while the corner is the
+// desktop's.
 void MouseSet(Ctx& c, const ClientCorner& corner, double x, double y)
 {
-    CallBuiltin(c, KWL_BUILTIN("display_mouse_set"),
-                {Val(std::floor(corner.x + x + 0.5)), Val(std::floor(corner.y + y + 0.5))});
+    CallBuiltin(c, KWL_BUILTIN("display_mouse_set"), {Val(corner.x + x), Val(corner.y + y)});
+}
+
+// Where a first-person step re-centres the pointer along one axis: a fifth of
+// the way back to the centre, cut to the pixel as the set cuts it with the
+// window at the desktop's corner. Cut, a pointer 4.5 left of or above a
+// centre between two pixels would stay where it is, outside the 4-pixel dead
+// zone, and the view would creep on its own: there alone it goes on to the
+// nearest pixel, 3.5 away. Every other pointer moves as the cut moves it.
+double Recentred(double m, double centre)
+{
+    const double to = m + (centre - m) * 0.2;
+    const double cut = std::trunc(to);
+    if (cut == m && Gt(std::fabs(centre - m), 4)) return std::floor(to + 0.5);
+    return cut;
 }
 
 // The shared first-person pitch moves only inside +-300 and eases to level
@@ -68,8 +80,9 @@ void MouseAim(Ctx& c, bool overview)
         // The pointer is kept on a leash near the centre.
         const double d = Num(CallBuiltin(c, KWL_BUILTIN("point_distance"), {Val(mx), Val(my), Val(cx), Val(cy)}));
         const double a = Direction(c, mx, my, cx, cy);
+        // Cut as the set cuts it with the window at the desktop's corner.
         if (Gt(d, 100 * Num(GetGlobal(V::scaley))))
-            MouseSet(c, corner, mx + LengthdirX(d * 0.25, a), my + LengthdirY(d * 0.25, a));
+            MouseSet(c, corner, std::trunc(mx + LengthdirX(d * 0.25, a)), std::trunc(my + LengthdirY(d * 0.25, a)));
         const double sw = Num(GetGlobal(V::sw));
         const double sh = Num(GetGlobal(V::sh));
         // The display area's edges, with the pointer read back in the window's pixels.
@@ -82,7 +95,7 @@ void MouseAim(Ctx& c, bool overview)
         return;
     }
     if (Gt(std::fabs(cx - mx), 4)) Set(c, V::shoot_rot, Get(c, V::shoot_rot) + Val((cx - mx) * 0.05));
-    MouseSet(c, corner, mx + (cx - mx) * 0.2, my + (cy - my) * 0.2);
+    MouseSet(c, corner, Recentred(mx, cx), Recentred(my, cy));
     Pitch(Gt(std::fabs(cy - my), 4), (cy - my) * 0.005);
 }
 

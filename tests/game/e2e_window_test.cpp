@@ -329,6 +329,49 @@ void MoveTo(const Corner& corner, int32_t x, int32_t y)
 
 double Degrees(double from, double to) { return std::remainder(to - from, 360.0); }
 
+// Where the top-down leash leaves a pointer put at window point (x, y), with
+// the window at the desktop's corner: while it lies more than `ring` from the
+// centre, a quarter of that way back toward it each step, the fraction cut.
+void Leash(double cx, double cy, double ring, int32_t* x, int32_t* y)
+{
+    for (;;) {
+        const double d = std::hypot(*x - cx, *y - cy);
+        if (d - ring <= 1e-10) return;
+        const double toCentre = std::atan2(cy - *y, cx - *x);
+        *x = int32_t(std::trunc(*x + std::cos(toCentre) * d * 0.25));
+        *y = int32_t(std::trunc(*y + std::sin(toCentre) * d * 0.25));
+    }
+}
+
+// Where `steps` first-person steps leave a pointer put at window point
+// (x, y), with the window at the desktop's corner, and how far they turn the
+// aim: each turns it by a twentieth of the offset it reads across while that
+// lies beyond 4 pixels, and takes the pointer a fifth of the way back to the
+// centre, the fraction cut as the set cuts it with the window at the
+// desktop's corner. Only a pointer the cut would leave where it is, beyond 4
+// pixels (4.5 short of a centre between two pixels), goes on to the nearest
+// pixel: rounded every step, a move from 150.5 left of and 60.5 above the
+// centre of this window would rest 1.5 from it both ways, not 3.5, and the
+// view would turn 36.925 degrees, not 38.325.
+int32_t RecentredPixel(int32_t m, double centre)
+{
+    const double to = m + (centre - m) * 0.2;
+    const int32_t cut = int32_t(std::trunc(to));
+    if (cut == m && std::fabs(centre - m) - 4 > 1e-10) return int32_t(std::floor(to + 0.5));
+    return cut;
+}
+
+double Recentre(double cx, double cy, int32_t steps, int32_t* x, int32_t* y)
+{
+    double turn = 0;
+    for (int32_t s = 0; s < steps; ++s) {
+        if (std::fabs(cx - *x) - 4 > 1e-10) turn += (cx - *x) * 0.05;
+        *x = RecentredPixel(*x, cx);
+        *y = RecentredPixel(*y, cy);
+    }
+    return turn;
+}
+
 // What 60 steps leave: the aim and the pitch after 40 and after 60 steps, the
 // pitch's largest value, and where the pointer rests.
 struct Rest {
@@ -395,76 +438,97 @@ Rest SixtySteps(MatchRunner& runner, const Corner& corner, CInstance* player, CI
         Frame(runner);
         seen = seen || ChoiceOpen();
     }
+    // One row: the window at `corner`, in one camera.
+    const auto aimAt = [&](const Corner& corner, bool firstPerson, const std::string& size) {
+        const std::string row = std::string(firstPerson ? "first person" : "top-down") + ", window at (" +
+                                std::to_string(corner.x) + ", " + std::to_string(corner.y) + ")" + size;
+        Expect(Window_GetX() == corner.x && Window_GetY() == corner.y, row, "the window stands there");
+        MatchRunner::Write(ctrl, V::cam_fpsmode, firstPerson ? 1 : 0);
+        MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+        MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+        const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
+        Expect(cx * 2 == Window_GetWidth() && cy * 2 == Window_GetHeight(), row, "the display area is the window");
+
+        // Left alone at the centre: nothing moves.
+        const int32_t homeX = int32_t(cx), homeY = int32_t(cy);
+        MoveTo(corner, homeX, homeY);
+        double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+        Rest rest = SixtySteps(runner, corner, p1, ctrl);
+        std::string phase = row + ", left alone";
+        Expect(rest.aim == aim, phase, "the aim moved from " + Text(aim) + " to " + Text(rest.aim));
+        Expect(rest.pitch == 0, phase, "the pitch moved to " + Text(rest.pitch));
+        Expect(rest.x == homeX && rest.y == homeY, phase,
+               "the pointer went from the centre to " + Text(rest.x - cx) + ", " + Text(rest.y - cy));
+        // The game reads the pointer in the window's pixels: the desktop's
+        // less the window's corner it is given.
+        Expect(LiveMouseX == rest.x && LiveMouseY == rest.y, phase, "the window reads the pointer off the corner");
+
+        // The mouse moved up and to the left, and then left still.
+        phase = row + ", moved";
+        aim = rest.aim;
+        if (firstPerson) {
+            // The view turns left and looks up by the move, once: each
+            // step pulls the pointer a fifth of the way back, until it
+            // rests inside the 4-pixel dead zone, and turns the view by
+            // what the steps read; the look then eases back to level.
+            MoveTo(corner, homeX - 150, homeY - 60);
+            rest = SixtySteps(runner, corner, p1, ctrl);
+            int32_t recentredX = homeX - 150, recentredY = homeY - 60;
+            const double turned = Recentre(cx, cy, 60, &recentredX, &recentredY);
+            Expect(std::fabs(cx - rest.x) <= 4 && std::fabs(cy - rest.y) <= 4, phase,
+                   "the pointer rests at " + Text(rest.x - cx) + ", " + Text(rest.y - cy) + " from the centre");
+            Expect(rest.x == recentredX && rest.y == recentredY, phase,
+                   "the pointer rests at " + Text(rest.x - cx) + ", " + Text(rest.y - cy) +
+                       " from the centre, the steps leave it at " + Text(recentredX - cx) + ", " +
+                       Text(recentredY - cy));
+            const double turn = rest.aim - aim;
+            Expect(std::fabs(turn - turned) < 1e-9, phase,
+                   "the view turned " + Text(turn) + ", the steps turn it " + Text(turned));
+            Expect(rest.aim == rest.aim40, phase, "the view still turns: " + Text(rest.aim - rest.aim40));
+            Expect(rest.highestPitch > 0, phase, "the view never looked up");
+            Expect(std::fabs(rest.pitch) < 0.01 && std::fabs(rest.pitch) <= std::fabs(rest.pitch40), phase,
+                   "the look stays at " + Text(rest.pitch) + " (" + Text(rest.pitch40) + " 20 steps before)");
+        } else {
+            // The leash pulls the pointer a quarter of the way back each
+            // step while it lies beyond 100 x scaley, cut to whole pixels
+            // as the set cuts them with the window at the desktop's
+            // corner: it rests on that ring's inner side, where the same
+            // steps leave it with the window there, and the aim points
+            // at it.
+            const int32_t toX = homeX - 450, toY = homeY - 180;
+            MoveTo(corner, toX, toY);
+            rest = SixtySteps(runner, corner, p1, ctrl);
+            int32_t leashedX = toX, leashedY = toY;
+            Leash(cx, cy, 100 * GetGlobal(V::scaley).real(), &leashedX, &leashedY);
+            const double restWay = std::atan2(cy - rest.y, rest.x - cx) * 180 / std::numbers::pi;
+            Expect(rest.x == rest.x40 && rest.y == rest.y40, phase, "the pointer still moves");
+            Expect(rest.x == leashedX && rest.y == leashedY, phase,
+                   "the pointer rests at " + Text(rest.x - cx) + ", " + Text(rest.y - cy) +
+                       " from the centre, the leash leaves it at " + Text(leashedX - cx) + ", " +
+                       Text(leashedY - cy));
+            Expect(std::fabs(Degrees(restWay + 135, rest.aim)) < 1e-3, phase,
+                   "the aim is " + Text(rest.aim) + ", the pointer at " + Text(restWay));
+            Expect(rest.aim == rest.aim40, phase, "the aim still turns");
+            Expect(rest.highestPitch == 0, phase, "the pitch moved");
+        }
+        Expect(MatchRunner::Read(p1, V::dead).real() == 0, phase, "player 1 stayed up");
+    };
     for (const Corner& corner : Corners) {
         OS_WindowSetClientPosition(MainWindow, corner.x, corner.y);
         PumpUntil([&] { return Window_GetX() == corner.x && Window_GetY() == corner.y; });
-        for (const bool firstPerson : {true, false}) {
-            const std::string row = std::string(firstPerson ? "first person" : "top-down") + ", window at (" +
-                                    std::to_string(corner.x) + ", " + std::to_string(corner.y) + ")";
-            Expect(Window_GetX() == corner.x && Window_GetY() == corner.y, row, "the window stands there");
-            MatchRunner::Write(ctrl, V::cam_fpsmode, firstPerson ? 1 : 0);
-            MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
-            MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
-            const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
-            Expect(cx * 2 == Window_GetWidth() && cy * 2 == Window_GetHeight(), row, "the display area is the window");
-
-            // Left alone at the centre: nothing moves.
-            const int32_t homeX = int32_t(cx), homeY = int32_t(cy);
-            MoveTo(corner, homeX, homeY);
-            double aim = MatchRunner::Read(p1, V::shoot_rot).real();
-            Rest rest = SixtySteps(runner, corner, p1, ctrl);
-            std::string phase = row + ", left alone";
-            Expect(rest.aim == aim, phase, "the aim moved from " + Text(aim) + " to " + Text(rest.aim));
-            Expect(rest.pitch == 0, phase, "the pitch moved to " + Text(rest.pitch));
-            Expect(rest.x == homeX && rest.y == homeY, phase,
-                   "the pointer went from the centre to " + Text(rest.x - cx) + ", " + Text(rest.y - cy));
-            // The game reads the pointer in the window's pixels: the desktop's
-            // less the window's corner it is given.
-            Expect(LiveMouseX == rest.x && LiveMouseY == rest.y, phase, "the window reads the pointer off the corner");
-
-            // The mouse moved up and to the left, and then left still.
-            phase = row + ", moved";
-            aim = rest.aim;
-            if (firstPerson) {
-                // The view turns left and looks up by the move, once: each
-                // step pulls the pointer a fifth of the way back, until it
-                // rests inside the 4-pixel dead zone; the look then eases
-                // back to level.
-                const double moveX = cx - (homeX - 150);
-                MoveTo(corner, homeX - 150, homeY - 60);
-                rest = SixtySteps(runner, corner, p1, ctrl);
-                Expect(std::fabs(cx - rest.x) <= 4 && std::fabs(cy - rest.y) <= 4, phase,
-                       "the pointer rests at " + Text(rest.x - cx) + ", " + Text(rest.y - cy) + " from the centre");
-                const double turn = rest.aim - aim;
-                Expect(turn >= moveX * 0.05 && turn <= moveX * 0.3, phase, "the view turned " + Text(turn));
-                Expect(rest.aim == rest.aim40, phase, "the view still turns: " + Text(rest.aim - rest.aim40));
-                Expect(rest.highestPitch > 0, phase, "the view never looked up");
-                Expect(std::fabs(rest.pitch) < 0.01 && std::fabs(rest.pitch) <= std::fabs(rest.pitch40), phase,
-                       "the look stays at " + Text(rest.pitch) + " (" + Text(rest.pitch40) + " 20 steps before)");
-            } else {
-                // The leash pulls the pointer a quarter of the way back each
-                // step while it lies beyond 100 x scaley: it rests on that
-                // ring's inner side along the line it was moved on, and the
-                // aim points along it.
-                const int32_t toX = homeX - 300, toY = homeY - 120;
-                const double way = std::atan2(cy - toY, toX - cx) * 180 / std::numbers::pi;
-                MoveTo(corner, toX, toY);
-                rest = SixtySteps(runner, corner, p1, ctrl);
-                const double ring = 100 * GetGlobal(V::scaley).real();
-                const double d = std::hypot(rest.x - cx, rest.y - cy);
-                const double restWay = std::atan2(cy - rest.y, rest.x - cx) * 180 / std::numbers::pi;
-                Expect(rest.x == rest.x40 && rest.y == rest.y40, phase, "the pointer still moves");
-                Expect(d > ring * 0.75 && d <= ring, phase, "the pointer rests " + Text(d) + " from the centre");
-                Expect(std::fabs(Degrees(way, restWay)) < 1, phase,
-                       "the pointer rests at " + Text(restWay) + " degrees, moved at " + Text(way));
-                Expect(std::fabs(Degrees(way + 135, rest.aim)) < 1, phase,
-                       "the aim is " + Text(rest.aim) + ", the pointer at " + Text(way));
-                Expect(rest.aim == rest.aim40, phase, "the aim still turns");
-                Expect(rest.highestPitch == 0, phase, "the pitch moved");
-            }
-            Expect(MatchRunner::Read(p1, V::dead).real() == 0, phase, "player 1 stayed up");
-        }
+        for (const bool firstPerson : {true, false}) aimAt(corner, firstPerson, "");
     }
+    // A window of even width and height has its centre on a pixel, where the
+    // cut re-centring already rests inside the dead zone: there the pointer
+    // moves as the cut alone moves it (rounded, from 150 left and 60 above it
+    // would rest 2 from the centre both ways, not 4, and the view would turn
+    // 37.15 degrees, not 37.65).
+    OS_WindowSetClientPosition(MainWindow, 0, 0);
+    OS_WindowSetClientSize(MainWindow, 1280, 720);
+    PumpUntil([] { return Window_GetX() == 0 && Window_GetY() == 0 && Window_GetWidth() == 1280; });
+    for (int32_t f = 0; f < 600 && !(GetGlobal(V::sw).real() == 1280 && GetGlobal(V::sh).real() == 720); ++f)
+        Frame(runner);
+    aimAt({0, 0}, true, ", 1280 x 720");
     Expect(runner.Report().errors.empty(), "the match", runner.Report().Summary());
     display.Stop();
     std::_Exit(failures ? 1 : 0);

@@ -485,6 +485,34 @@ TEST_F(PlayerTest, AimingFollowsTheRightStickAndThePointer)
     LiveMouseX = 400;  // back at the centre: the pointer does not aim
     Frame(mouse);
     EXPECT_NEAR(Num(mouse, "head_rot"), 6, 1e-3);
+
+    // First person: a pointer more than 4 pixels off the centre across turns
+    // the view by a twentieth of that offset, and more than 4 up or down
+    // tilts the look by a two-hundredth of it while the look lies inside
+    // +-300; within 4 the look eases 15 % of the way back to level.
+    SetOn(Obj::obj_ctrl, V::cam_fpsmode, 1);
+    const struct {
+        int32_t dx, dy;  // the pointer's offset from the centre
+        double pitch, turn, pitchAfter;
+    } looks[] = {
+        {-10, -20, 0, 0.5, 0.1},  // left of and above the centre: turns left, looks up
+        {5, 5, 1, -0.25, 0.975},
+        {4, 4, 10, 0, 8.5},  // inside the dead zone both ways
+        {0, -20, 299.95, 0, 300.05},
+        {0, -20, 300, 0, 300},  // at the bound it stays
+        {0, 20, -300, 0, -300},
+    };
+    for (const auto& look : looks) {
+        Put(mouse, "shoot_rot", 0);
+        SetOn(Obj::obj_ctrl, V::cam_fps_pitch, look.pitch);
+        LiveMouseX = 400 + look.dx;
+        LiveMouseY = 300 + look.dy;
+        Frame(mouse);
+        EXPECT_NEAR(Num(mouse, "shoot_rot"), look.turn, 1e-9) << look.dx << ", " << look.dy;
+        EXPECT_NEAR(GetOf(Obj::obj_ctrl, V::cam_fps_pitch).real(), look.pitchAfter, 1e-9)
+            << look.dx << ", " << look.dy << " from " << look.pitch;
+    }
+    SetOn(Obj::obj_ctrl, V::cam_fpsmode, 0);
 }
 
 TEST_F(PlayerTest, HurtDownAndReviveStateMachine)
