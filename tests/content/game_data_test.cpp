@@ -2569,12 +2569,14 @@ double BodyGap(const PlacedBody& a, const PlacedBody& b)
 // robot made in a school table was held at the seam of two tables laid end
 // to end, and one in the suburb's barriers end to end; the wizard boss in the
 // 88 between the camp's car and mossy log; the worm boss's tail in the gaps
-// of the suburb's beach rocks, laid in rows 80 apart, 60 from the edge. So in
-// every map each wall of ours that reaches into a portal zone, or stands by
-// one that does, keeps the widest enemy's body from every other wall's body,
-// the water tower's posts included, and from each room edge it does not
-// reach past. Two placements whose place the game states are left as they
-// stand.
+// of the suburb's beach rocks, laid in rows 80 apart, 60 from the edge, and
+// the worm boss at the suburb's cones on the crossroads, 4 apart. So in
+// every map each wall of ours that reaches into the portal area (the portal
+// zones, and the square 250 each way about the spawn centre where the first
+// and the day waves set their portals), or stands by one that does, keeps
+// the widest enemy's body from every other wall's body, the water tower's
+// posts included, and from each room edge it does not reach past. Two
+// placements whose place the game states are left as they stand.
 TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
 {
     constexpr double WidestEnemy = 2 * 46.2;  // the wizard boss's circle
@@ -2623,7 +2625,13 @@ TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
         {"rm_recess", 1472, 512},
     };
     const int32_t tower = ObjectIndex("obj_watertower"), zone = ObjectIndex("obj_portalzone");
-    for (const char* map : {"room0", "rm_forest", "rm_recess", "rm_void"}) {
+    const struct {
+        const char* map;
+        double centreX, centreY;  // the match controller's xx_p, yy_p
+    } maps[] = {{"room0", 1064, 1064}, {"rm_forest", 1450, 575}, {"rm_recess", 1600, 2000}, {"rm_void", 1280, 1280}};
+    for (const auto& m : maps) {
+        const char* map = m.map;
+        const double centreX = m.centreX, centreY = m.centreY;
         SCOPED_TRACE(map);
         CRoomData* in = Room_Get(Room_FindByName(map));
         struct Wall {
@@ -2632,7 +2640,8 @@ TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
             bool ours;
         };
         std::vector<Wall> all;
-        std::vector<PlacedBody> zones;
+        std::vector<PlacedBody> zones = {{{{centreX - 250, centreY - 250}, {centreX + 250, centreY - 250},
+                                           {centreX + 250, centreY + 250}, {centreX - 250, centreY + 250}}}};
         for (int i = 0; i < in->placedInstances->count; ++i) {
             const PlacedInstanceRecord* p = PlacedIn(in, i);
             if (p->objectIndex == zone) {
@@ -2653,7 +2662,7 @@ TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
                                std::to_string(p->x) + "," + std::to_string(p->y) + ")",
                            PlacedBodyOf(p), !placeStated});
         }
-        ASSERT_FALSE(zones.empty());
+        ASSERT_GE(zones.size(), 2u);
         std::vector<bool> reaches;
         for (const Wall& w : all)
             reaches.push_back(std::any_of(zones.begin(), zones.end(), [&](const PlacedBody& z) { return BodyGap(w.body, z) == 0; }));
