@@ -2560,7 +2560,9 @@ double BodyGap(const PlacedBody& a, const PlacedBody& b)
 // invisible wall and of the facade, both standing on the top edge. The
 // bleachers keep a gap wider than the widest enemy to every edge and to
 // every other wall; the top edge is closed by walls from the room's west
-// edge to the facade's east end, with no end standing on the edge between.
+// edge to its east edge, with no end standing on the edge between (the two
+// fronts on the north edge stood 8 apart, a notch into which a tank pressed
+// the bots and held them for good).
 // Two walls hold an enemy the same way: a gap between them wider than an
 // enemy's mask (32) and narrower than its body lets its walk lead it in and
 // its body be pushed back out, step after step; two that touch hold an enemy
@@ -2608,7 +2610,7 @@ TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
                                                          << ") is " << gap << " from the bleachers";
         }
     }
-    for (double x = 0; x <= 2295; x += 1)
+    for (double x = 0; x < room->width; x += 1)
         for (double y : {0.0, 32.0, 63.0}) EXPECT_TRUE(InsideAny(walls, x, y)) << x << "," << y;
 
     // Walls placed where the game states, without a creation code (the coded

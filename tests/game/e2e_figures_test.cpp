@@ -455,7 +455,7 @@ const Standing StandsOn[] = {{Obj::obj_watertower, Obj::obj_watertower_wall, 200
 
 // Figures whose bodies the match controller's world drawing draws over: the
 // school's facade draws one model at its own size over bodies of three
-// lengths (256, 672 and 704), and the world drawing sets the school's front
+// lengths (256, 680 and 704), and the world drawing sets the school's front
 // over each of them.
 const int32_t DrawnOverByTheWorld[] = {Obj::obj_schoolfacade};
 
