@@ -1,7 +1,8 @@
 // Cost of the instance built-ins on the game's busiest roads: an
 // instance_create + instance_destroy pair (a projectile's life, with the
-// removal pass amortised in), and collision_circle against 500 instances,
-// through the built-in table as compiled code calls them.
+// removal pass amortised in), collision_circle against 500 instances, and
+// instance_change in a room that holds many deactivated instances, through
+// the built-in table as compiled code calls them.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/world/archive.h"
+#include "engine/world/game_step.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
 #include "engine/world/room.h"
@@ -88,6 +90,37 @@ void BM_InstanceCreateDestroyPair(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_InstanceCreateDestroyPair);
+
+// An instance changes its object (back and forth between two, without the
+// events), and the change is applied as after every stage of a step, in a
+// room whose deactivated list holds state.range(0) instances; on the active
+// list the instance stands behind another.
+void BM_InstanceChangeBesideDeactivated(benchmark::State& state)
+{
+    World world;
+    const int32_t asleep = Object_Add();
+    for (int64_t i = 0; i < state.range(0); ++i) world.room->CreateInstance(float(i % 200) * 8, float(i / 200) * 8, asleep);
+    RValue deactivateArgs[] = {Value_Real(asleep)};
+    RValue* deactivatePointers[] = {&deactivateArgs[0]};
+    RValue result = Value_Undefined();
+    Builtin_CallByIndex(nullptr, nullptr, &result, 1, IndexOf("instance_deactivate_object"), deactivatePointers);
+    UpdateActiveLists();
+    if (world.room->deactivatedCount != state.range(0)) state.SkipWithError("not all deactivated");
+    world.room->CreateInstance(80, 120, world.object);
+    CInstance* changing = world.room->CreateInstance(100, 120, world.object);
+    const int change = IndexOf("instance_change");
+    RValue args[2][2] = {{Value_Real(world.other), Value_Real(0)}, {Value_Real(world.object), Value_Real(0)}};
+    RValue* pointers[2][2] = {{&args[0][0], &args[0][1]}, {&args[1][0], &args[1][1]}};
+    int64_t calls = 0;
+    for (auto _ : state) {
+        Builtin_CallByIndex(changing, nullptr, &result, 2, change, pointers[calls++ & 1]);
+        UpdateActiveLists();
+    }
+    if (changing->object_index != (calls & 1 ? world.other : world.object) || !changing->roomPrevious)
+        state.SkipWithError("no change applied behind another instance");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InstanceChangeBesideDeactivated)->Arg(0)->Arg(10000)->Arg(50000);
 
 // 500 instances on a 25 x 20 grid, 24 pixels apart; the circle either misses
 // them all (every instance tested) or hits the last one placed.

@@ -1,13 +1,16 @@
 // The bytecode interpreter running loops of 1000 steps over its value stack:
 // locals read and written as variables, an array value pushed and discarded,
-// a script called with an array argument, the swap form of dup, and a deep
-// recursion whose calls' values move from block to block.
+// a script called with an array argument, the swap form of dup, a deep
+// recursion whose calls' values move from block to block, and a loop that
+// meets an error on every pass after a fatal error let the run go on.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/error.h"
+#include "engine/runtime/error_report.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/runtime/value.h"
 
@@ -207,5 +210,45 @@ void Interpreter_DeepRecursion(benchmark::State& state)
     calledScript = nullptr;
 }
 BENCHMARK(Interpreter_DeepRecursion);
+
+// while (true) { pass(); local_i } in a game another game started, where the
+// first error has asked the game to stop: every pass reads an unset local, an
+// error whose report is no longer shown, until the bound on the loops of a run
+// an error let go on (lowered to 1000 passes) ends the run.
+int32_t passesMade = 0;
+void F_Pass(RValue& result, CInstance*, CInstance*, int, RValue*) { result = Value_Real(++passesMade); }
+
+void Interpreter_FailingReadOnEveryPassAfterTheGameStops(benchmark::State& state)
+{
+    const int32_t pass = Code_Function_Register("bench_pass", F_Pass, 0, 0) - 1;
+    Code c;
+    const int32_t top = int32_t(c.words.size());
+    c.Emit(Code::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0));
+    c.Emit(uint32_t(pass));
+    c.Emit(Code::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    c.PushLocal(LOCAL_I);
+    c.Emit(Code::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    const int32_t back = int32_t(c.words.size());
+    c.Emit(uint32_t(VM_OP_B) << 24 | (uint32_t(top - back) & 0x7FFFFF));
+    VMBuffer* code = c.Build(3);
+    const bool savedChained = ChainedGame, savedQuitting = ErrorQuitting;
+    ChainedGame = true;
+    ErrorQuitting = true;
+    const VMGoOnBounds savedBounds = VM_SetGoOnBounds({STEPS - 1, 1 << 20});
+    for (auto _ : state) {
+        passesMade = 0;
+        RValue result = Value_Undefined();
+        VM_ExecuteCode(code, "loop", nullptr, nullptr, &result, 0, nullptr);
+        if (passesMade != STEPS) state.SkipWithError("the loop did not run to the bound");
+        Value_Clear(&result);
+    }
+    state.SetItemsProcessed(state.iterations() * STEPS);
+    VM_SetGoOnBounds(savedBounds);
+    ChainedGame = savedChained;
+    ErrorQuitting = savedQuitting;
+    ErrorOccurred = false;
+    VMBuffer_Free(code);
+}
+BENCHMARK(Interpreter_FailingReadOnEveryPassAfterTheGameStops);
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <vector>
 
@@ -38,6 +40,51 @@ bool LoadLoopbackEntries()
 }
 
 void CloseAtExit() { AudioDevice_Close(); }
+
+// ALSA's error handler and the function that sets it (snd_lib_error_set_handler:
+// a null handler puts ALSA's own back, which prints to standard error).
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler handler);
+
+void AlsaSaysNothing(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA as OpenAL Soft reaches it: the same library, loaded by its name (OpenAL
+// Soft loads it so too, and then shares this copy). Null where it is missing,
+// and then OpenAL Soft plays through no ALSA either.
+AlsaSetErrorHandler AlsaErrorHandlerSetter()
+{
+    static AlsaSetErrorHandler setter = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        return alsa ? reinterpret_cast<AlsaSetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler")) : nullptr;
+    }();
+    return setter;
+}
+
+// Without a sound card the look for the default device had the sound
+// libraries print their own lines on standard error (ALSA's eight, OpenAL
+// Soft's "(EE) ALCplaybackAlsa_open: ..."), where the console's one line says
+// it all. A user who set OpenAL Soft's log level (ALSOFT_LOGLEVEL) hears both
+// libraries as they are. Otherwise OpenAL Soft logs nothing: it reads the
+// level once, at its first use, which in the program is this look (so the
+// level holds for the whole run); and ALSA's messages are dropped while the
+// device is looked for, its own handler put back after. True while ALSA is
+// quieted.
+bool QuietTheLibrariesForTheLook()
+{
+    static const bool quiet = [] {
+        if (std::getenv("ALSOFT_LOGLEVEL")) return false;
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        return true;
+    }();
+    AlsaSetErrorHandler setter = quiet ? AlsaErrorHandlerSetter() : nullptr;
+    if (setter) setter(AlsaSaysNothing);
+    return setter != nullptr;
+}
+
+void HearAlsaAgain()
+{
+    if (AlsaSetErrorHandler setter = AlsaErrorHandlerSetter()) setter(nullptr);
+}
 
 bool MakeContext(const ALCint* attributes)
 {
@@ -82,7 +129,9 @@ bool OpenLoopbackDevice(int32_t rate, ALCenum sampleType)
 bool AudioDevice_Open()
 {
     if (Context) return true;
+    const bool alsaQuieted = QuietTheLibrariesForTheLook();
     Device = alcOpenDevice(nullptr);
+    if (alsaQuieted) HearAlsaAgain();
     if (Device && MakeContext(nullptr)) {
         Loopback = false;
         return true;

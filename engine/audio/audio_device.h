@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // Opens the default device, else the silent loopback output (one console
-// line). True when a context is current.
+// line; the sound libraries' own messages of the look for the device are
+// quieted unless the user set ALSOFT_LOGLEVEL). True when a context is current.
 bool AudioDevice_Open();
 // Opens a loopback device at the rate (16-bit stereo) in place of any other:
 // the tests render its mix with AudioDevice_Render.

@@ -325,22 +325,20 @@ bool ReadWindowPlace(WindowPlace* place)
     return true;
 }
 
-// Moves the window back so that, with a client area of width x height, its
-// frame reaches no farther than the screen's right and bottom edges: its
-// corner goes left or up as far as that takes, but not past the screen's left
-// or top edge (where it stays when the frame is wider or taller than the
-// screen). Along an axis whose size was held to the screen the whole frame is
-// brought onto it (`wholeX`, `wholeY`: its corner also moved off the left or
-// top edge); along one whose size fits, a window placed past the left or top
-// edge is left there, as the script or the user put it.
+// Brings the frame of a client area of width x height onto the screen along
+// the axes `wholeX` and `wholeY`: there the frame reaches no farther than the
+// screen's right or bottom edge and its corner lies on the screen (when the
+// frame is wider or taller than the screen, it stays at the left or top
+// edge). Along any other axis the window keeps its corner, as the script or
+// the user put it.
 void PlaceFrameOnScreen(const WindowPlace& place, int32_t width, int32_t height, bool wholeX, bool wholeY)
 {
     const OsDisplayMode& screen = place.screen;
     const int32_t lastLeft = screen.x + screen.width - (width + place.frameW);
     const int32_t lastTop = screen.y + screen.height - (height + place.frameH);
     const int32_t x = place.x - place.frameLeft, y = place.y - place.frameTop;
-    const int32_t left = wholeX || x >= screen.x ? std::max(screen.x, std::min(x, lastLeft)) : x;
-    const int32_t top = wholeY || y >= screen.y ? std::max(screen.y, std::min(y, lastTop)) : y;
+    const int32_t left = wholeX ? std::max(screen.x, std::min(x, lastLeft)) : x;
+    const int32_t top = wholeY ? std::max(screen.y, std::min(y, lastTop)) : y;
     if (left + place.frameLeft != place.x || top + place.frameTop != place.y)
         OS_WindowSetClientPosition(MainWindow, left + place.frameLeft, top + place.frameTop);
 }
@@ -367,17 +365,14 @@ void Window_ResizeToPending()
 {
     if (DisplayFullscreen || PendingWidth == -1 || PendingHeight == -1 || !MainWindow) return;
     Device_CompletePresent();  // the last frame is swapped at the size it was drawn for
-    // Mend: the window keeps its top-left corner as it takes the new size,
-    // so the game's own sizing (holding a window 16:9 of its width) pushed a
-    // window the user had sized past the screen's right and bottom edges.
-    // The size is held to the screen and the window moved back onto it; the
-    // reset then takes the size as it is. The game sizes through
-    // window_set_size, so every pending size is held so, a script's
-    // window_set_size and window_set_rectangle too: a size past the screen
-    // takes the screen less the frame and puts the frame on the screen, and
-    // a rectangle reaching past the right or bottom edge is moved back onto
-    // the screen (as the reset holds a pending size); one of a size that fits
-    // placed past the left or top edge stays where it is put.
+    // Mend: the window keeps its top-left corner as it takes the new size
+    // (a script's window_set_size and window_set_rectangle, and the game's
+    // own sizing, which holds a window 16:9 of its width, all come here), and
+    // a size past the screen put the title bar out of reach. Such a size is
+    // held to the screen less the frame, and along each axis held the frame
+    // is brought onto the screen; the reset then takes the size as it is.
+    // Along an axis whose size fits the window keeps the corner it was given,
+    // wherever the script or the user put it.
     Window_KeepOnScreen(&PendingWidth, &PendingHeight);
     OS_WindowSetClientSize(MainWindow, PendingWidth, PendingHeight);
     Render_SetSize(PendingWidth, PendingHeight);

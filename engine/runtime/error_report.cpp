@@ -105,12 +105,18 @@ void Error_ReportRuntime(const char* message, bool fatal)
     if (!message) message = "";
     // A fatal error ends the game at the end of the frame (or the process),
     // and where the run that met it goes on meanwhile (a chained game, a
-    // built-in's own report), the interpreter ends its loops (see TakeBranch).
+    // built-in's own report), the interpreter bounds its loops (see TakeBranch).
     if (fatal && vmGoOn) vmGoOn();
     if (reportHook) {
         reportHook(message, fatal);
         return;
     }
+    // Once a fatal error has asked the game to stop no report is shown, so
+    // none is built: a run that error let go on may meet it again on every
+    // pass of a loop until the interpreter's bound ends the run, and building
+    // a report each time (about 27 us) would hold the frame for minutes where
+    // the bound takes seconds.
+    if (ErrorQuitting) return;
 
     static char headline[HeadlineCapacity];
     const char* prefix = fatal ? "FATAL " : "";
@@ -161,7 +167,6 @@ void Error_ReportRuntime(const char* message, bool fatal)
     report.Print("%s", HashLine);
     report.Print("%s", callStack.Text());
 
-    if (ErrorQuitting) return;
     if (Runtime_Hooks.errorDisplay)
         Runtime_Hooks.errorDisplay(report.Text(), fatal);
     else

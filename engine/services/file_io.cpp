@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
@@ -84,12 +87,12 @@ std::string WithSlash(std::string folder)
     return folder;
 }
 
-// The names of a folder by their lower-case form (the first of names that
-// differ only in case), kept while the folder's modification time stays the
-// same: a game looking up many files of one folder reads it once.
+// The names of a folder by their lower-case form (all the names that differ
+// only in case, in name order), kept while the folder's modification time
+// stays the same: a game looking up many files of one folder reads it once.
 struct FolderNames {
     timespec modified;
-    std::unordered_map<std::string, std::string> byLower;
+    std::unordered_map<std::string, std::vector<std::string>> byLower;
 };
 
 std::string LowerAscii(const std::string& text)
@@ -100,7 +103,8 @@ std::string LowerAscii(const std::string& text)
     return lower;
 }
 
-bool FolderEntryIgnoringCase(const std::string& folder, const std::string& part, std::string* entry)
+// The entries of the folder whose names equal `part` but for their case.
+bool FolderEntriesIgnoringCase(const std::string& folder, const std::string& part, std::vector<std::string>* entries)
 {
     static std::mutex lock;  // file lookups also run on the asynchronous save and load threads
     static std::unordered_map<std::string, FolderNames> cache;
@@ -113,7 +117,7 @@ bool FolderEntryIgnoringCase(const std::string& folder, const std::string& part,
     if (same && !names.byLower.empty()) {
         auto found = names.byLower.find(lower);
         if (found != names.byLower.end()) {
-            *entry = found->second;
+            *entries = found->second;
             return true;
         }
     }
@@ -126,12 +130,38 @@ bool FolderEntryIgnoringCase(const std::string& folder, const std::string& part,
         cache.erase(folder);
         return false;
     }
-    while (dirent* e = readdir(dir)) names.byLower.emplace(LowerAscii(e->d_name), e->d_name);
+    while (dirent* e = readdir(dir)) names.byLower[LowerAscii(e->d_name)].emplace_back(e->d_name);
     closedir(dir);
+    for (auto& [key, list] : names.byLower) std::sort(list.begin(), list.end());
     auto found = names.byLower.find(lower);
     if (found == names.byLower.end()) return false;
-    *entry = found->second;
+    *entries = found->second;
     return true;
+}
+
+// Finds the parts from `next` on below `built` (a folder with its slash, or
+// empty for the working folder): each part as it is named where that exists,
+// else as a name of the folder that differs from it only in case. When the
+// way down one such name fails, the next is tried: folders whose names differ
+// only in case each hold files of their own, and the file named may lie in
+// any of them (taking only the first, a name found there was missing).
+bool MatchParts(const std::vector<std::string>& parts, size_t next, const std::string& built, bool trailingSlash,
+                std::string* found)
+{
+    if (next == parts.size()) {
+        *found = built;
+        return true;
+    }
+    const std::string& part = parts[next];
+    const std::string tail = next + 1 < parts.size() || trailingSlash ? "/" : "";
+    struct stat st;
+    if (lstat((built + part).c_str(), &st) == 0 && MatchParts(parts, next + 1, built + part + tail, trailingSlash, found))
+        return true;
+    std::vector<std::string> entries;
+    if (!FolderEntriesIgnoringCase(built.empty() ? "." : built, part, &entries)) return false;
+    for (const std::string& entry : entries)
+        if (entry != part && MatchParts(parts, next + 1, built + entry + tail, trailingSlash, found)) return true;
+    return false;
 }
 
 // The path as it exists on disk when it differs only in the case of its
@@ -140,25 +170,15 @@ std::string MatchCase(const std::string& path)
 {
     struct stat st;
     if (path.empty() || lstat(path.c_str(), &st) == 0) return path;
-    std::string built = path[0] == '/' ? "/" : "";
-    size_t start = path[0] == '/' ? 1 : 0;
-    while (start <= path.size()) {
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= path.size();) {
         size_t end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(start, end - start);
-        if (!part.empty()) {
-            std::string candidate = built + part;
-            if (lstat(candidate.c_str(), &st) != 0) {
-                std::string entry;
-                if (!FolderEntryIgnoringCase(built.empty() ? "." : built, part, &entry)) return path;
-                candidate = built + entry;
-            }
-            built = candidate;
-            if (end < path.size()) built += '/';
-        }
+        if (end > start) parts.push_back(path.substr(start, end - start));
         start = end + 1;
     }
-    return built;
+    std::string found;
+    return MatchParts(parts, 0, path[0] == '/' ? "/" : "", path.back() == '/', &found) ? found : path;
 }
 
 bool Put(char* out, int32_t capacity, const std::string& text)
@@ -442,20 +462,60 @@ bool WriteAll(int fd, const char* p, size_t length)
     return true;
 }
 
+// The file a write to the path reaches: the path itself, or for a symbolic
+// link the end of its chain of links, as opening the link for writing reaches
+// it (a link to nothing names the file that write makes). False, errno set,
+// for a chain longer than the system follows or a name that cannot be read.
+bool WriteTarget(const char* path, std::string* target)
+{
+    constexpr int MostLinksFollowed = 40;  // the system's own bound (ELOOP past it)
+    std::string at = path;
+    for (int links = 0; links <= MostLinksFollowed; ++links) {
+        char text[PATH_MAX];
+        const ssize_t length = readlink(at.c_str(), text, sizeof text);
+        if (length < 0) {
+            // Not a link (EINVAL), or nothing there yet (ENOENT): the file itself.
+            if (errno != EINVAL && errno != ENOENT) return false;
+            *target = at;
+            return true;
+        }
+        if (size_t(length) >= sizeof text) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::string next(text, size_t(length));
+        // A relative link is read from the folder the link is in.
+        const size_t slash = at.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = at.substr(0, slash + 1) + next;
+        at = next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 // The file at the path gets what `fill` writes to the descriptor it is given.
 template <class Fill>
 bool WriteReplacing(const char* path, Fill fill)
 {
     if (!path || !*path) return false;
     File_CreatePathFolders(path);
+    // Mend: the file is replaced by renaming a new one onto it, which would
+    // put a plain file in place of a symbolic link (a player's save kept
+    // elsewhere behind a link lost its link, the file it named left as it
+    // was). Opened for writing, the link is written through to its target: the
+    // new file is made beside that target and renamed onto it, so the link
+    // stays and a write cut short still leaves the target whole. The target's
+    // folders are not made: opening it would not make them either.
+    std::string target;
+    if (!WriteTarget(path, &target)) return false;
     struct stat st;
     // A folder (or a device) where the file should be is not replaced.
-    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
         return false;
     }
     // The mark lets the next start find what an interrupted save left.
-    std::string temporary = std::string(path) + ".saving-XXXXXX";
+    std::string temporary = target + ".saving-XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = fill(fd);
@@ -470,7 +530,7 @@ bool WriteReplacing(const char* path, Fill fill)
     if (ok) ok = fchmod(fd, 0666 & ~mask) == 0;
     if (ok) ok = fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
-    if (ok) ok = rename(temporary.c_str(), path) == 0;
+    if (ok) ok = rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         const int error = errno;
         unlink(temporary.c_str());

@@ -68,7 +68,7 @@ CInstance::CInstance(float px, float py, int32_t instanceId, int32_t objectIndex
       path_position(0), path_positionprevious(0), path_speed(0), path_scale(1), path_orientation(0),
       path_endaction(0), pathOriginX(0), pathOriginY(0), timeline_index(-1), timelinePositionPrevious(0),
       timeline_position(0), timeline_speed(1), timeline_running(0), timeline_loop(0), outside(0),
-      creationCode(nullptr), previousObject(nullptr), layerId(-1), onLayer(0), roomNext(nullptr),
+      creationCode(nullptr), previousObject(nullptr), layerId(-1), onLayer(0), roomList(ROOM_LIST_NONE), roomNext(nullptr),
       roomPrevious(nullptr), depthRunFirst(nullptr), depthRunLast(nullptr), sortDepth(0), depth(0), collisionPass(-1)
 {
     for (int32_t& a : alarm) a = -1;
@@ -449,10 +449,11 @@ void CInstance::ApplyObjectChange()
     // walked with the room's instances and deleted with the room while the
     // code that made it still holds it; put in the object's lists, it was
     // counted, found and run by with as an instance of that object (id 0)
-    // that no room holds. The list is looked up, not read from the flag: an
-    // instance whose layer was deactivated stays on the active list (in its
-    // object's lists), and judged by its flag it joined no list, so once
-    // active again it was neither counted nor found nor visited by with.
+    // that no room holds. The list is the one the instance records as
+    // holding it, not the one its flag suggests: an instance whose layer was
+    // deactivated stays on the active list (in its object's lists), and
+    // judged by its flag it joined no list, so once active again it was
+    // neither counted nor found nor visited by with.
     const bool held = RoomInstances_HoldsActive(ActiveRoom, this);
     if (object && held) Object_AddInstance(object, this);
     if (held && !deactivated && RoomInstances_Unlink(ActiveRoom, this)) RoomInstances_InsertByDepth(ActiveRoom, this);
@@ -753,6 +754,7 @@ void RoomInstances_InsertByDepth(CRoomData* room, CInstance* instance)
     else
         room->activeHead = instance;
     instance->sortDepth = instance->depth;
+    instance->roomList = ROOM_LIST_ACTIVE;
     ++room->activeCount;
 }
 
@@ -771,6 +773,7 @@ void UnlinkFrom(CInstance*& head, CInstance*& tail, int32_t& count, CInstance* i
     else
         tail = instance->roomPrevious;
     instance->roomNext = instance->roomPrevious = nullptr;
+    instance->roomList = ROOM_LIST_NONE;
     --count;
 }
 
@@ -820,6 +823,7 @@ void RoomInstances_AppendDeactivated(CRoomData* room, CInstance* instance)
     else
         room->deactivatedHead = instance;
     room->deactivatedTail = instance;
+    instance->roomList = ROOM_LIST_DEACTIVATED;
     ++room->deactivatedCount;
 }
 
@@ -830,13 +834,8 @@ void RoomInstances_UnlinkDeactivated(CRoomData* room, CInstance* instance)
 
 bool RoomInstances_HoldsActive(const CRoomData* room, const CInstance* instance)
 {
-    if (!room || !instance) return false;
-    if (!instance->roomPrevious) return room->activeHead == instance;
-    if (instance->roomPrevious->roomNext != instance) return false;
-    // Linked behind another instance, it may be on either list.
-    for (const CInstance* i = room->deactivatedHead; i; i = i->roomNext)
-        if (i == instance) return false;
-    return true;
+    if (!room || !instance || instance->roomList != ROOM_LIST_ACTIVE) return false;
+    return instance->roomPrevious ? instance->roomPrevious->roomNext == instance : room->activeHead == instance;
 }
 
 CInstance* RoomInstances_Create(CRoomData* room, float px, float py, int32_t objectIndex)

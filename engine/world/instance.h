@@ -37,6 +37,9 @@ struct InstanceLink {
     bool Linked() const { return owner != nullptr; }
 };
 
+// The room list an instance is linked into.
+enum InstanceRoomList : uint8_t { ROOM_LIST_NONE, ROOM_LIST_ACTIVE, ROOM_LIST_DEACTIVATED };
+
 // Bumped by every per-instance event dispatch; an instance created during a
 // dispatch carries a later stamp and is skipped by it.
 extern uint64_t EventPassCounter;
@@ -162,6 +165,10 @@ struct CInstance : VTObjectBase {
     CObjectDef* previousObject;
     int32_t layerId;
     uint8_t onLayer;
+    // Which of its room's lists roomNext and roomPrevious link the instance
+    // into (`InstanceRoomList`): kept by the functions that link and unlink
+    // it, so a look needs no walk of a list.
+    uint8_t roomList;
     CInstance* roomNext;
     CInstance* roomPrevious;
     // The active list is made of runs of neighbours with equal sortDepth; the

@@ -19,7 +19,29 @@ double Direction(Ctx& c, double x1, double y1, double x2, double y2)
 {
     return Num(CallBuiltin(c, KWL_BUILTIN("point_direction"), {Val(x1), Val(y1), Val(x2), Val(y2)}));
 }
-void MouseSet(Ctx& c, double x, double y) { CallBuiltin(c, KWL_BUILTIN("display_mouse_set"), {Val(x), Val(y)}); }
+// The pointer is read in the window's pixels but set and read back on the
+// desktop: a window point goes there by the client area's corner, which is
+// taken off a desktop point. Without it a window away from the desktop's
+// corner has every re-centring pull the pointer that far off the centre, and
+// the first-person view spins.
+struct ClientCorner {
+    double x, y;
+};
+
+ClientCorner Corner(Ctx& c)
+{
+    return {Num(CallBuiltin(c, KWL_BUILTIN("window_get_x"), {})), Num(CallBuiltin(c, KWL_BUILTIN("window_get_y"), {}))};
+}
+
+// The pointer lands on whole pixels: the nearest one, as the set would cut a
+// fraction off and leave a pointer that came from the left or above 4.5
+// short of a centre between two pixels, outside the 4-pixel dead zone, and
+// the view creeping.
+void MouseSet(Ctx& c, const ClientCorner& corner, double x, double y)
+{
+    CallBuiltin(c, KWL_BUILTIN("display_mouse_set"),
+                {Val(std::floor(corner.x + x + 0.5)), Val(std::floor(corner.y + y + 0.5))});
+}
 
 // The shared first-person pitch moves only inside +-300 and eases to level
 // while there is no input.
@@ -39,6 +61,7 @@ void MouseAim(Ctx& c, bool overview)
     const double cy = Num(GetGlobal(V::sh)) / 2;
     const double mx = Call1(c, KWL_BUILTIN("device_mouse_raw_x"), 0);
     const double my = Call1(c, KWL_BUILTIN("device_mouse_raw_y"), 0);
+    const ClientCorner corner = Corner(c);
     if (overview) {
         if (Gt(std::fabs(cx - mx), 6) || Gt(std::fabs(cy - my), 6))
             Set(c, V::shoot_rot, Direction(c, cx, cy, mx, my) + 135);
@@ -46,17 +69,20 @@ void MouseAim(Ctx& c, bool overview)
         const double d = Num(CallBuiltin(c, KWL_BUILTIN("point_distance"), {Val(mx), Val(my), Val(cx), Val(cy)}));
         const double a = Direction(c, mx, my, cx, cy);
         if (Gt(d, 100 * Num(GetGlobal(V::scaley))))
-            MouseSet(c, mx + LengthdirX(d * 0.25, a), my + LengthdirY(d * 0.25, a));
+            MouseSet(c, corner, mx + LengthdirX(d * 0.25, a), my + LengthdirY(d * 0.25, a));
         const double sw = Num(GetGlobal(V::sw));
         const double sh = Num(GetGlobal(V::sh));
-        if (Lt(Num(CallBuiltin(c, KWL_BUILTIN("display_mouse_get_x"), {})), 0)) MouseSet(c, 0, my);
-        if (Gt(Num(CallBuiltin(c, KWL_BUILTIN("display_mouse_get_x"), {})), sw)) MouseSet(c, sw, my);
-        if (Lt(Num(CallBuiltin(c, KWL_BUILTIN("display_mouse_get_y"), {})), 0)) MouseSet(c, mx, 0);
-        if (Gt(Num(CallBuiltin(c, KWL_BUILTIN("display_mouse_get_y"), {})), sh)) MouseSet(c, mx, sh);
+        // The display area's edges, with the pointer read back in the window's pixels.
+        const auto pointerX = [&] { return Num(CallBuiltin(c, KWL_BUILTIN("display_mouse_get_x"), {})) - corner.x; };
+        const auto pointerY = [&] { return Num(CallBuiltin(c, KWL_BUILTIN("display_mouse_get_y"), {})) - corner.y; };
+        if (Lt(pointerX(), 0)) MouseSet(c, corner, 0, my);
+        if (Gt(pointerX(), sw)) MouseSet(c, corner, sw, my);
+        if (Lt(pointerY(), 0)) MouseSet(c, corner, mx, 0);
+        if (Gt(pointerY(), sh)) MouseSet(c, corner, mx, sh);
         return;
     }
     if (Gt(std::fabs(cx - mx), 4)) Set(c, V::shoot_rot, Get(c, V::shoot_rot) + Val((cx - mx) * 0.05));
-    MouseSet(c, mx + (cx - mx) * 0.2, my + (cy - my) * 0.2);
+    MouseSet(c, corner, mx + (cx - mx) * 0.2, my + (cy - my) * 0.2);
     Pitch(Gt(std::fabs(cy - my), 4), (cy - my) * 0.005);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/builtins/action_builtins.h"
 #include "engine/builtins/resource_builtins.h"
 #include "engine/runtime/builtin_registry.h"
+#include "engine/services/file_builtins.h"
 #include "engine/services/game_clock.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
@@ -229,9 +230,17 @@ TEST_F(AudioTest, LegacySoundFilesThatCannotBeUsed)
     LegacySound_StopAll();
     // Mend: the name is taken as every script file name is, "\" as "/" and
     // each part in the case it has on disk; asked raw, these existed nowhere.
+    // It is found where file_exists finds it, also among folders whose names
+    // differ only in case (looked up a second way, by the first folder of
+    // the name's case alone, these were missing).
     std::filesystem::create_directories("sub");
     WriteFile("sub/tone.wav", wav);
-    for (const char* name : {"sub\\tone.wav", "SUB/TONE.WAV"}) {
+    std::filesystem::create_directories("Sub2");
+    std::filesystem::create_directories("sub2");
+    WriteFile("Sub2/a.wav", wav);
+    WriteFile("sub2/b.wav", wav);
+    for (const char* name : {"sub\\tone.wav", "SUB/TONE.WAV", "Sub2\\b.wav", "SUB2\\A.WAV", "sub2\\A.wav"}) {
+        EXPECT_EQ(CallNamedBuiltin("file_exists", {Text(name)}, File_RegisterBuiltins).real, 1.0) << name;
         const int32_t found = int32_t(CallResource("sound_add", {Text(name), Value_Real(0), Value_Real(1)}).real);
         EXPECT_GE(found, 0) << name;
         EXPECT_TRUE(LegacySound_Play(found, false)) << name;

@@ -1591,10 +1591,10 @@ void PlaceTriangles(const std::vector<ModelDraw>& draws, Wanted wanted, Each eac
 // A picture through the camera the last Draw set (the match controller's
 // sets the match's), of triangles as the device draws them: culling off, the
 // nearest at each pixel, each pixel the mark of what it shows (0: nothing).
-// 720 rows high, as wide as the game's picture.
+// 720 rows high (or `rows`), as wide as the game's picture.
 class CameraPicture {
 public:
-    CameraPicture()
+    explicit CameraPicture(int rows = 720)
     {
         const Matrix44 &v = DeviceMatrices[MATRIX_VIEW], &p = DeviceMatrices[MATRIX_PROJECTION];
         for (int i = 0; i < 4; ++i)
@@ -1603,7 +1603,7 @@ public:
                 for (int k = 0; k < 4; ++k) sum += double(v.m[i][k]) * p.m[k][j];
                 vp_[i][j] = sum;
             }
-        height_ = 720;
+        height_ = rows;
         width_ = int(std::lround(height_ * GetGlobalReal(V::aspectratio)));
         depth_.assign(size_t(width_) * size_t(height_), 2.0f);
         marks_.assign(depth_.size(), 0);
@@ -1636,10 +1636,10 @@ public:
                 const size_t at = size_t(y) * size_t(width_) + size_t(x);
                 if (z >= depth_[at]) continue;
                 depth_[at] = z;
-                marks_[at] = uint8_t(mark);
+                marks_[at] = uint16_t(mark);
             }
     }
-    int Count(int mark) const { return int(std::count(marks_.begin(), marks_.end(), uint8_t(mark))); }
+    int Count(int mark) const { return int(std::count(marks_.begin(), marks_.end(), uint16_t(mark))); }
     // The middle of the pixels that show `mark`.
     Point Middle(int mark) const
     {
@@ -1652,13 +1652,13 @@ public:
     }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    uint8_t At(int x, int y) const { return marks_[size_t(y) * size_t(width_) + size_t(x)]; }
+    int At(int x, int y) const { return marks_[size_t(y) * size_t(width_) + size_t(x)]; }
 
 private:
     double vp_[4][4];
     int width_ = 0, height_ = 0;
     std::vector<float> depth_;
-    std::vector<uint8_t> marks_;
+    std::vector<uint16_t> marks_;
 };
 
 // The match camera over a point, the players gathered there (the nearest it
@@ -1688,6 +1688,26 @@ CameraPicture MatchCameraOver(CInstance* ctrl, double x, double y, double around
     MatchRunner::Write(ctrl, V::player_dist, was[2]);
     MatchRunner::Write(ctrl, V::cam_fpsmode, mode);
     return picture;
+}
+
+// The match camera over a point, the players gathered there, set as the
+// controller's Draw sets it first thing (what it draws is passed over). It
+// keeps its place over the point: over another point it sees the room moved
+// by the difference.
+void SetMatchCameraOver(CInstance* ctrl, double x, double y)
+{
+    const VariableId posed[] = {V::xAVG, V::yAVG, V::player_dist, V::cam_fpsmode};
+    std::vector<Val> was;
+    for (const VariableId v : posed) was.push_back(MatchRunner::Read(ctrl, v));
+    MatchRunner::Write(ctrl, V::xAVG, x);
+    MatchRunner::Write(ctrl, V::yAVG, y);
+    MatchRunner::Write(ctrl, V::player_dist, 0);
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
+    {
+        CaughtSolids caught;
+        ModelsDrawnBy(caught, ctrl);
+    }
+    for (size_t k = 0; k < std::size(posed); ++k) MatchRunner::Write(ctrl, posed[k], was[k]);
 }
 
 // A downed player, seen by the match camera, lies as a figure: its head on
@@ -1818,6 +1838,213 @@ void ExpectTheStatueAHeadOnItsPoint(MatchRunner& runner)
                                        << " pixels of what lies under it out of the point, by "
                                        << picture.Count(Head) << " of the head and " << picture.Count(Stone)
                                        << " of the stone";
+}
+
+// The heights at which the model draws `draws` drew that `wanted` takes
+// cross the upright line through (x, y).
+template <class Wanted>
+std::vector<double> CrossingsOver(const std::vector<ModelDraw>& draws, Wanted wanted, double x, double y)
+{
+    std::vector<double> out;
+    PlaceTriangles(
+        draws, [&](const ModelDraw& m, const VertexPNCT*) { return wanted(m); },
+        [&](const ModelDraw&, const VertexPNCT*, const Triangle3d& t, const std::array<double, 6>& b) {
+            if (x < b[0] || x > b[3] || y < b[1] || y > b[4]) return;
+            const double ax = t[0].v[0], ay = t[0].v[1];
+            const double ux = t[1].v[0] - ax, uy = t[1].v[1] - ay, vx = t[2].v[0] - ax, vy = t[2].v[1] - ay;
+            const double area = ux * vy - uy * vx;
+            if (std::fabs(area) < 1e-9) return;
+            const double u = ((x - ax) * vy - (y - ay) * vx) / area, v = (ux * (y - ay) - uy * (x - ax)) / area;
+            if (u < 0 || v < 0 || u + v > 1) return;
+            out.push_back(t[0].v[2] + u * (t[1].v[2] - t[0].v[2]) + v * (t[2].v[2] - t[0].v[2]));
+        });
+    return out;
+}
+
+// A street light hangs its cone of light under its lamp: lit, the cone's tip
+// (166 over the ground, 67 out from the pole) lies within the lamp, drawn
+// over and under it. Under a lamp at 144 to 155 the tip stood 11 over it.
+void ExpectTheStreetLightsConesUnderTheirLamps()
+{
+    CInstance* models = MatchRunner::Find(Obj::obj_ctrlp);
+    ASSERT_NE(models, nullptr);
+    const int32_t pole = MatchRunner::Read(models, V::mdl_streetlight).i32();
+    const int32_t cone = MatchRunner::Read(models, V::mdl_streetlight_cone).i32();
+    for (CInstance* light : AllInstances()) {
+        if (light->object->index != Obj::obj_streetlight) continue;
+        const Val was[2] = {MatchRunner::Read(light, V::flicker), MatchRunner::Read(light, V::turn_on)};
+        MatchRunner::Write(light, V::flicker, 1);
+        MatchRunner::Write(light, V::turn_on, 1);
+        DrawnBy(light);
+        Corner3d tip{{0, 0, -1e30}};
+        PlaceTriangles(
+            ModelDraws, [&](const ModelDraw& m, const VertexPNCT*) { return m.model == cone; },
+            [&](const ModelDraw&, const VertexPNCT*, const Triangle3d& t, const std::array<double, 6>&) {
+                for (const Corner3d& k : t)
+                    if (k.v[2] > tip.v[2]) tip = k;
+            });
+        ASSERT_GT(tip.v[2], 0) << Named(light) << " draws no cone";
+        const std::vector<double> lamp =
+            CrossingsOver(ModelDraws, [&](const ModelDraw& m) { return m.model == pole; }, tip.v[0], tip.v[1]);
+        const bool under = std::any_of(lamp.begin(), lamp.end(), [&](double z) { return z < tip.v[2]; });
+        const bool over = std::any_of(lamp.begin(), lamp.end(), [&](double z) { return z > tip.v[2]; });
+        EXPECT_TRUE(under && over) << Named(light) << ": the cone's tip at " << tip.v[2] << " stands "
+                                   << (over ? "under" : "over") << " the lamp, drawn there at "
+                                   << ::testing::PrintToString(lamp);
+        MatchRunner::Write(light, V::flicker, was[0]);
+        MatchRunner::Write(light, V::turn_on, was[1]);
+    }
+}
+
+// The log cabin's smoke rises out of its chimney: its Alarm 0 makes the
+// puffs (at their middle 170 up, 13 to 21 across either way), and where they
+// start the cabin's drawing reaches up to within the smallest of them,
+// higher than the roof all round. The cabin had no chimney: the puffs came
+// out of its ridge, 10 under their middle.
+void ExpectTheCabinsSmokeRisingOutOfItsChimney()
+{
+    CInstance* cabin = nullptr;
+    for (CInstance* i : AllInstances())
+        if (i->object->index == Obj::obj_house1 && MatchRunner::Read(i, V::is_logcabin).real() == 1) cabin = i;
+    ASSERT_NE(cabin, nullptr);
+    Ctx c(nullptr, nullptr, "test");
+    const Val pause = GetGlobal(V::game_pause);
+    const int32_t alarm = cabin->GetAlarm(0);
+    SetGlobal(V::game_pause, 0);
+    std::set<int32_t> before;
+    for (CInstance* i : AllInstances()) before.insert(i->id);
+    Instance_PerformEvent(cabin, cabin, EVENT_ALARM, 0);
+    std::vector<CInstance*> puffs;
+    for (CInstance* i : AllInstances())
+        if (!before.count(i->id) && i->object->index == Obj::obj_chimneysmoke) puffs.push_back(i);
+    ASSERT_EQ(puffs.size(), 4u);
+    const double x = puffs[0]->x, y = puffs[0]->y, z = MatchRunner::Read(puffs[0], V::z).real();
+    for (CInstance* puff : puffs) {
+        Ctx e(puff, puff, "test");
+        CallBuiltin(e, KWL_BUILTIN("instance_destroy"), {});
+    }
+    cabin->SetAlarm(0, alarm);
+    SetGlobal(V::game_pause, pause);
+    DrawnBy(cabin);
+    const auto top = [&](double px, double py) {
+        const std::vector<double> crossings =
+            CrossingsOver(ModelDraws, [](const ModelDraw&) { return true; }, px, py);
+        return crossings.empty() ? -1e30 : *std::max_element(crossings.begin(), crossings.end());
+    };
+    const double chimney = top(x, y);
+    EXPECT_TRUE(chimney <= z && chimney > z - 13)
+        << Named(cabin) << ": drawn up to " << chimney << " where its smoke starts, " << z << " up";
+    // All round, along the ridge too.
+    for (int k = 0; k < 32; ++k) {
+        const double a = 2 * 3.14159265358979 * k / 32, around = top(x + 30 * std::cos(a), y + 30 * std::sin(a));
+        EXPECT_LT(around, chimney - Few) << Named(cabin) << ": drawn up to " << around << " 30 from where its smoke "
+                                         << "starts, to " << chimney << " there";
+    }
+}
+
+// A big rock reads as rock at every stretch its placements give it (up to
+// 19 times its size along its length and 2 to 16 times its height): seen by
+// the match camera over it, it shows many faces, a face being its triangles
+// that lie in one plane in one colour (the light shows no shading of its
+// own: only the ambient light is defined), none of them more than a tenth
+// of its picture. A big rock drawn wholly under the ground shows nothing and
+// is passed over. A lump of seven pieces round and seven over them, stretched
+// 15 and 19 times along its length, stood as a flat board 720 and 912 long,
+// one face a fifth and two fifths of its picture (and up to a fifth of the
+// pictures of the others).
+void ExpectTheBigRocksShowManyFaces(MatchRunner& runner)
+{
+    // The camera over the field's middle, and each rock moved under it.
+    const double mx = ActiveRoom->width / 2.0, my = ActiveRoom->height / 2.0;
+    SetMatchCameraOver(runner.Ctrl(), mx, my);
+    int checked = 0;
+    for (CInstance* rock : AllInstances()) {
+        if (rock->object->index != Obj::obj_rock_big) continue;
+        const std::vector<Triangle3> drawn = DrawnBy(rock);
+        double top = -1e30;
+        for (const Triangle3& t : drawn)
+            for (const Corner3& k : t.c) top = std::max(top, k.z);
+        if (top <= 0) continue;
+        // The ground under it (the floors lie at -2 and -3), then its faces:
+        // planes (unit normal to a hundredth, offset to 2) of one colour.
+        CameraPicture picture(90);
+        constexpr double Reach = 3000, Floor = -2;
+        const Corner3d ground[4] = {{{mx - Reach, my - Reach, Floor}}, {{mx + Reach, my - Reach, Floor}},
+                                    {{mx + Reach, my + Reach, Floor}}, {{mx - Reach, my + Reach, Floor}}};
+        picture.Draw({ground[0], ground[1], ground[2]}, 1);
+        picture.Draw({ground[0], ground[2], ground[3]}, 1);
+        std::map<std::array<int64_t, 5>, int> faces;
+        PlaceTriangles(
+            ModelDraws, [](const ModelDraw&, const VertexPNCT*) { return true; },
+            [&](const ModelDraw&, const VertexPNCT* k, const Triangle3d& placed, const std::array<double, 6>&) {
+                Corner3d n = Cross3(placed[1] - placed[0], placed[2] - placed[0]);
+                const double length = std::sqrt(Dot3(n, n));
+                if (length < 1e-9) return;
+                for (double& v : n.v) v /= length;
+                const std::array<int64_t, 5> key{std::llround(n.v[0] * 100), std::llround(n.v[1] * 100),
+                                                 std::llround(n.v[2] * 100), std::llround(Dot3(n, placed[0]) / 2),
+                                                 int64_t(k[0].colour)};
+                const auto it = faces.emplace(key, int(faces.size()) + 2).first;
+                Triangle3d moved = placed;
+                for (Corner3d& c : moved) c.v[0] += mx - rock->x, c.v[1] += my - rock->y;
+                picture.Draw(moved, it->second);
+            });
+        int shown = 0, largest = 0;
+        for (const auto& [key, mark] : faces) {
+            const int n = picture.Count(mark);
+            shown += n, largest = std::max(largest, n);
+        }
+        ASSERT_GT(shown, 0) << Named(rock) << " shows nothing";
+        ++checked;
+        EXPECT_LE(double(largest) / shown, 0.1) << Named(rock) << ": one face takes " << largest << " of the "
+                                                << shown << " pixels of its picture";
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// After a heal or a revival the glow draws the head again over the figure,
+// in every view, swelled about a point 58 up round the first-person eye at 60
+// (the eye within it) and with back faces culled: what shows of it is what
+// lies before the eye, outside it. Looking level, standing or at either end
+// of the walk's swing, after a heal or a revival, it covers no more than a
+// quarter of the view for every head (the shark's wide jaw, the most of the
+// others, a fifth). The dragon's snout, a block whose rear face stood out of
+// the head 6 before the eye, covered 42 % standing and all of the view at the
+// swing's back end. A dash is left out: it lowers the glow's head 7.5 under
+// an eye that stays, so that any head shows its top from above (the bunny's
+// half the view).
+void ExpectTheGlowLeavesALevelViewOpen(MatchRunner& runner, Ctx& c, const std::string& who)
+{
+    CInstance* p = runner.Player(1);
+    CInstance* ctrl = runner.Ctrl();
+    const Val pitch = MatchRunner::Read(ctrl, V::cam_fps_pitch);
+    for (const VariableId v : {V::z, V::dead, V::dead_fd, V::revive, V::kickback, V::sk8ing, V::sk8_flipping,
+                               V::sprint_timer, V::hurt, V::onfire})
+        Set(c, v, 0);
+    Set(c, V::head_rot, Get(c, V::shoot_rot));
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    const int32_t head = Get(c, V::head_mdl).i32();
+    for (const int glow : {1, 2})
+        for (const double walk : {-FootmoveMost, 0.0, FootmoveMost}) {
+            Set(c, V::footmove, walk);
+            Set(c, V::just_healed_fd, 1);
+            Set(c, V::just_revived_fd2, glow > 1 ? 1 : 0);
+            DrawnBy(ctrl);  // its projection: the first-person camera's
+            CameraPicture picture;
+            DrawnBy(p);
+            const Corner3d eye{{p->x, p->y, EyeHeight + EyeBob * walk}};
+            PlaceTriangles(
+                ModelDraws, [&](const ModelDraw& m, const VertexPNCT*) { return m.model == head; },
+                [&](const ModelDraw&, const VertexPNCT*, const Triangle3d& placed, const std::array<double, 6>&) {
+                    if (Dot3(Cross3(placed[1] - placed[0], placed[2] - placed[0]), eye - placed[0]) > 0)
+                        picture.Draw(placed, 1);
+                });
+            const double share = double(picture.Count(1)) / (double(picture.Width()) * picture.Height());
+            EXPECT_LE(share, 0.25) << who << ": the glow after a " << (glow > 1 ? "revival" : "heal")
+                                   << " covers " << share << " of a level view, footmove " << walk;
+        }
+    for (const VariableId v : {V::footmove, V::just_healed_fd, V::just_revived_fd2}) Set(c, v, 0);
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, pitch);
 }
 
 void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
@@ -2016,6 +2243,7 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
             }
         ExpectTheDownedFigureLiesBetweenItsHeadAndShoes(runner, c, ground, "character " + std::to_string(character));
         MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
+        ExpectTheGlowLeavesALevelViewOpen(runner, c, "character " + std::to_string(character));
         EXPECT_LT(headLow, torsoHigh) << "character " << character << ": the head from " << headLow
                                       << " up, the torso up to " << torsoHigh;
     }
@@ -2068,8 +2296,11 @@ TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
         ASSERT_TRUE(StartMatch(runner, map));
         MatchRunner::Write(runner.Ctrl(), V::pulse_bounce_sz, 0);
         ExpectFiguresOfTheRoom();
+        ExpectTheStreetLightsConesUnderTheirLamps();
+        if (map == 1 || map == 2) ExpectTheBigRocksShowManyFaces(runner);
         ExpectEyesClearOfTheFigures(runner);
         if (map == 1) ExpectPlayerOnesEyeClearOfItsOwnFigure(runner);
+        if (map == 2) ExpectTheCabinsSmokeRisingOutOfItsChimney();
         if (map == 3) ExpectTheStatueAHeadOnItsPoint(runner);
         if (map != 4) continue;
         {

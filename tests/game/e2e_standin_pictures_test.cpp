@@ -1,19 +1,27 @@
 // The stand-in pictures where the game draws them, as a player sees them at
 // 1280 x 720 and at the default window (1863 x 1048): the credits page, the
 // tutorial, the HUD's loadout strip, both choice screens with a loadout,
-// the end screen, the void map by day with a call for help, every enemy
-// introduction card and the pause menu over the last. The saved
-// pictures are the ones looked at; a few facts are read back from them.
+// the end screen, the void map by day with a call for help, the bots' signs
+// from the match camera, every enemy introduction card and the pause menu
+// over the last. The saved pictures are the ones looked at; a few facts are
+// read back from them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/assets/background.h"
+#include "engine/assets/texture.h"
+#include "engine/graphics/device_matrices.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/value_convert.h"
 #include "tests/support/e2e_pictures.h"
 #include "tests/support/match_runner.h"
+#include "tests/support/replaced_builtin.h"
 
 using namespace kwl;
 
@@ -217,6 +225,140 @@ double FigureShare(const CardOnScreen& card, uint32_t rgb)
     return figure ? double(in) / figure : 0;
 }
 
+// The bot signs the players' Draw draws while it lives: each wall textured
+// with bg_play_ind_bot, its corners and the world x view x projection it is
+// drawn through, the last frame's.
+class BotSignWatch {
+public:
+    struct Sign {
+        double x1, y1, z1, x2, y2, z2;
+        Matrix44 m;
+    };
+    BotSignWatch()
+    {
+        Current = this;
+        original_ = ReplaceBuiltin("d3d_draw_wall", Wall);
+    }
+    ~BotSignWatch()
+    {
+        Code_Function_Replace("d3d_draw_wall", original_);
+        Current = nullptr;
+    }
+    BotSignWatch(const BotSignWatch&) = delete;
+    BotSignWatch& operator=(const BotSignWatch&) = delete;
+    // What the next frame draws replaces what the last one drew.
+    void NextFrame() { signs.clear(); }
+    std::vector<Sign> signs;
+
+private:
+    static void Wall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        if (argc >= 7 && Value_Kind(&args[6]) == VALUE_PTR &&
+            TPageEntry_FromValue(intptr_t(args[6].ptr)) == Background_FromIndex(Bg::bg_play_ind_bot)->entry) {
+            double a[6];
+            for (int k = 0; k < 6; ++k) a[k] = Value_ToReal(&args[k]);
+            Current->signs.push_back({a[0], a[1], a[2], a[3], a[4], a[5], DeviceMatrices[4]});
+        }
+        Current->original_(result, self, other, argc, args);
+    }
+    static inline BotSignWatch* Current = nullptr;
+    BuiltinFunction original_ = nullptr;
+};
+
+// What a bot sign reads in the frame: its letters' block (the texels from
+// (4, 6) to (60, 46) of the 64 x 64 picture, a texel of the dark tag round
+// them on the right) taken back from the frame texel by texel, each texel
+// the pixel it falls on; ink is the light grey letters' (over the tag's
+// dark). The letters are the runs of columns with ink; of each, the holes
+// (dark regions its ink closes in) and whether the ink of its top rows spans
+// half as much again as any row of its lower half (a T's bar over its
+// stem). "BOT" reads as 2, 1 and 0 holes, the last a T. The font's "BOT"
+// under the tag's band read as one letter (band and letters ran together),
+// and below the band as one to three letters, holes lost or gained.
+struct SignReading {
+    std::vector<int> holes;
+    bool lastIsT = false;
+    std::string Text() const
+    {
+        std::string t = std::to_string(holes.size()) + " letters, holes";
+        for (int h : holes) t += " " + std::to_string(h);
+        return t + (lastIsT ? ", the last a T" : ", the last no T");
+    }
+};
+SignReading ReadBotSign(const SavedPicture& shot, const BotSignWatch::Sign& s)
+{
+    constexpr int32_t U0 = 4, U1 = 60, V0 = 6, V1 = 46, W = U1 - U0, H = V1 - V0;
+    std::vector<uint8_t> ink(size_t(W) * H);
+    for (int32_t v = 0; v < H; ++v)
+        for (int32_t u = 0; u < W; ++u) {
+            const double a = (U0 + u + 0.5) / 64, b = (V0 + v + 0.5) / 64;
+            const double x = s.x1 + a * (s.x2 - s.x1), y = s.y1 + a * (s.y2 - s.y1), z = s.z1 + b * (s.z2 - s.z1);
+            double c[4];
+            for (int k = 0; k < 4; ++k) c[k] = x * s.m.m[0][k] + y * s.m.m[1][k] + z * s.m.m[2][k] + s.m.m[3][k];
+            const double px = (c[0] / c[3] + 1) / 2 * shot.width, py = (1 - c[1] / c[3]) / 2 * shot.height;
+            if (px < 0 || py < 0 || px >= shot.width || py >= shot.height) return {};
+            const uint8_t* rgb = shot.At(uint32_t(px), uint32_t(py));
+            ink[size_t(v) * W + size_t(u)] = (rgb[0] + rgb[1] + rgb[2]) / 3 >= 115;
+        }
+    SignReading reading;
+    const auto inkAt = [&](int32_t u, int32_t v) { return ink[size_t(v) * W + size_t(u)] != 0; };
+    for (int32_t u = 0; u < W;) {
+        const auto column = [&](int32_t at) {
+            for (int32_t v = 0; v < H; ++v)
+                if (inkAt(at, v)) return true;
+            return false;
+        };
+        if (!column(u)) {
+            ++u;
+            continue;
+        }
+        int32_t u1 = u;
+        while (u1 < W && column(u1)) ++u1;
+        int32_t v0 = H, v1 = 0;
+        for (int32_t v = 0; v < H; ++v)
+            for (int32_t x = u; x < u1; ++x)
+                if (inkAt(x, v)) v0 = std::min(v0, v), v1 = std::max(v1, v + 1);
+        // The dark regions of the letter's box its ink closes in (4 ways).
+        const int32_t bw = u1 - u, bh = v1 - v0;
+        std::vector<uint8_t> seen(size_t(bw) * bh);
+        int holes = 0;
+        for (int32_t sv = 0; sv < bh; ++sv)
+            for (int32_t su = 0; su < bw; ++su) {
+                if (seen[size_t(sv) * bw + size_t(su)] || inkAt(u + su, v0 + sv)) continue;
+                bool closed = true;
+                std::vector<std::pair<int32_t, int32_t>> todo{{su, sv}};
+                seen[size_t(sv) * bw + size_t(su)] = 1;
+                while (!todo.empty()) {
+                    const auto [pu, pv] = todo.back();
+                    todo.pop_back();
+                    if (pu == 0 || pv == 0 || pu == bw - 1 || pv == bh - 1) closed = false;
+                    for (const auto& [du, dv] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                        const int32_t qu = pu + du, qv = pv + dv;
+                        if (qu < 0 || qv < 0 || qu >= bw || qv >= bh) continue;
+                        uint8_t& mark = seen[size_t(qv) * bw + size_t(qu)];
+                        if (mark || inkAt(u + qu, v0 + qv)) continue;
+                        mark = 1;
+                        todo.push_back({qu, qv});
+                    }
+                }
+                holes += closed;
+            }
+        reading.holes.push_back(holes);
+        // A T, or another letter (the reading keeps the last's).
+        const auto span = [&](int32_t v) {
+            int32_t n = 0;
+            for (int32_t x = u; x < u1; ++x) n += inkAt(x, v);
+            return n;
+        };
+        int32_t top = 0, lower = 0;
+        for (int32_t v = v0; v < v0 + std::max(1, bh / 4); ++v) top = std::max(top, span(v));
+        for (int32_t v = v0 + bh / 2; v < v1; ++v) lower = std::max(lower, span(v));
+        reading.lastIsT = bh > 2 && lower > 0 && 2 * top >= 3 * lower;
+        u = u1;
+    }
+    return reading;
+}
+
 TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -325,6 +467,23 @@ TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
             runner.Run(10, false);
             MatchRunner::Write(runner.Ctrl(), V::waveend_delay, 100000);
             runner.Run(120, false);
+            // The four bots' signs from the match camera: each reads "BOT".
+            {
+                BotSignWatch watch;
+                MatchRunner::SetDrawing(true);
+                for (int32_t f = 0; f < 3; ++f) {
+                    watch.NextFrame();
+                    runner.Step();
+                }
+                MatchRunner::SetDrawing(false);
+                const SavedPicture shot = SaveScreen("standin_bot_signs" + tag);
+                ASSERT_EQ(watch.signs.size(), 4u);
+                for (const BotSignWatch::Sign& sign : watch.signs) {
+                    const SignReading read = ReadBotSign(shot, sign);
+                    EXPECT_TRUE(read.holes == std::vector<int>({2, 1, 0}) && read.lastIsT)
+                        << "the sign over (" << sign.x1 + 8 << ", " << sign.y1 + 9 << "): " << read.Text();
+                }
+            }
             // Every introduction card, settled in the middle (a boss's under
             // its own caption).
             CInstance* ctrl = runner.Ctrl();

@@ -5,21 +5,32 @@
 // After each change the back buffer takes the window's size, the game lays
 // its GUI out for it (sw x sh), and the GUI's corners land on the back
 // buffer's, so that items aligned to the right edge (the tutorial's skip
-// prompt, the ticket badge: sw less a margin) lie inside the picture.
+// prompt, the ticket badge: sw less a margin) lie inside the picture. And the
+// mouse aims about the window's centre wherever the window stands.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <numbers>
 #include <string>
 
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
+#include "engine/graphics/messages.h"
 #include "engine/graphics/views.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/os/window.h"
 #include "tests/support/e2e_pictures.h"
 #include "tests/support/match_runner.h"
+#include "tests/support/own_display.h"
 
 using namespace kwl;
 
@@ -135,10 +146,11 @@ TEST(WindowFit, TheWholePictureFillsTheWindowAtEverySizeItIsGiven)
 
 // A screen smaller than the default window (1366 x 768, the window kept at
 // 1309 x 736 by the frame): the user moves the window and sizes it so that
-// the 16:9 the game holds it at would reach past the screen's bottom, then
-// past its right edge too. The window stays on the screen each time, at the
-// size the game asked for where that fits, else held to the screen, and the
-// picture fills it.
+// the 16:9 the game holds it at reaches past the screen's bottom, then is
+// past the screen's size. A size that fits is taken where the user put the
+// window (its title bar is on the screen), also across the bottom edge; one
+// past the screen is held to it, the window moved onto it; the picture fills
+// the window each time.
 TEST(WindowFit, TheWindowStaysOnASmallScreen)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -156,9 +168,10 @@ TEST(WindowFit, TheWindowStaysOnASmallScreen)
             const char* name;
             int32_t x, y, width, height;  // where the user puts the window and the size given
             int32_t expectWidth, expectHeight;
+            bool held;  // the size is held to the screen: the window is moved onto it
         };
-        const Moved moves[] = {{"1200x600 at 100,200", 100, 200, 1200, 600, 1200, 675},
-                               {"1366x700 at 300,50", 300, 50, 1366, 700, 1366, 768}};
+        const Moved moves[] = {{"1200x600 at 100,200", 100, 200, 1200, 600, 1200, 675, false},
+                               {"1366x700 at 300,50", 300, 50, 1366, 700, 1366, 768, true}};
         for (const Moved& m : moves) {
             SCOPED_TRACE(m.name);
             DesktopStart::Move(m.x, m.y);
@@ -169,10 +182,15 @@ TEST(WindowFit, TheWindowStaysOnASmallScreen)
             EXPECT_EQ(Window_GetHeight(), m.expectHeight);
             int32_t x = 0, y = 0;
             OS_WindowGetClientPosition(MainWindow, &x, &y);
-            EXPECT_GE(x, 0);
-            EXPECT_GE(y, 0);
-            EXPECT_LE(x + Window_GetWidth(), 1366);
-            EXPECT_LE(y + Window_GetHeight(), 768);
+            if (m.held) {
+                EXPECT_GE(x, 0);
+                EXPECT_GE(y, 0);
+                EXPECT_LE(x + Window_GetWidth(), 1366);
+                EXPECT_LE(y + Window_GetHeight(), 768);
+            } else {
+                EXPECT_EQ(x, m.x);
+                EXPECT_EQ(y, m.y);
+            }
             SaveScreen(std::string("window_small_screen_") + std::to_string(m.width));
         }
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
@@ -225,6 +243,243 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
         EXPECT_EQ(corner[0] + corner[1] + corner[2], 0) << "the top bar's corner is the window colour";
         EXPECT_TRUE(runner.Report().menuErrors.empty());
     }
+}
+
+// The mouse aims and looks about the display area's centre wherever the
+// window stands on the desktop: the game reads the pointer in the window's
+// pixels and sets it on the desktop. On a display of the test's own, in a
+// process of its own: no window manager, so the window stands where it is
+// put and is given the focus as a window manager gives it, and the pointer is
+// moved on the display as the user's mouse moves it. The window is the
+// default one, 1863 wide (the game holds it at 1863 x 1047), whose centre
+// lies between two pixels both ways.
+namespace mouse {
+
+struct Corner {
+    int32_t x, y;
+};
+// The last stands low on the right of a 4K screen, where the pointer about
+// the window's centre lies beyond the display area's size on the desktop.
+constexpr Corner Corners[] = {{0, 0}, {28, 16}, {100, 50}, {1000, 560}};
+
+int32_t failures = 0;
+
+void Expect(bool ok, const std::string& row, const std::string& what)
+{
+    if (ok) return;
+    std::fprintf(stderr, "%s: %s\n", row.c_str(), what.c_str());
+    ++failures;
+}
+
+std::string Text(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", v);
+    return text;
+}
+
+// Takes the window's events until `done` holds or ten seconds pass.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        Messages_Pump();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        SDL_Delay(5);
+    }
+}
+
+bool ChoiceOpen()
+{
+    return MatchRunner::Count(Obj::obj_upgrade_screen) + MatchRunner::Count(Obj::obj_dream_screen) > 0;
+}
+
+// One frame of the program, its tick and then its look at the window's
+// events; player 1 takes what a choice screen offers.
+void Frame(MatchRunner& runner)
+{
+    MatchRunner::HoldSpaceWhileAChoiceIsOpen();
+    runner.Step();
+    Messages_Pump();
+}
+
+// One step of the players: the frames a choice screen stops them for (a
+// wave may end meanwhile) do not count.
+void PlayerStep(MatchRunner& runner)
+{
+    Frame(runner);
+    for (int32_t f = 0; f < 600 && ChoiceOpen(); ++f) Frame(runner);
+}
+
+// The pointer in the window's pixels, as the desktop has it.
+void Pointer(const Corner& corner, int32_t* x, int32_t* y)
+{
+    SDL_GetGlobalMouseState(x, y);
+    *x -= corner.x;
+    *y -= corner.y;
+}
+
+// The user's mouse puts the pointer at window point (x, y).
+void MoveTo(const Corner& corner, int32_t x, int32_t y)
+{
+    SDL_WarpMouseGlobal(corner.x + x, corner.y + y);
+    PumpUntil([&] { return LiveMouseX == x && LiveMouseY == y; });
+}
+
+double Degrees(double from, double to) { return std::remainder(to - from, 360.0); }
+
+// What 60 steps leave: the aim and the pitch after 40 and after 60 steps, the
+// pitch's largest value, and where the pointer rests.
+struct Rest {
+    double aim40 = 0, aim = 0, pitch40 = 0, pitch = 0, highestPitch = 0;
+    int32_t x40 = 0, y40 = 0, x = 0, y = 0;
+};
+
+Rest SixtySteps(MatchRunner& runner, const Corner& corner, CInstance* player, CInstance* ctrl)
+{
+    Rest rest;
+    for (int32_t s = 1; s <= 60; ++s) {
+        PlayerStep(runner);
+        const double pitch = MatchRunner::Read(ctrl, V::cam_fps_pitch).real();
+        rest.highestPitch = std::max(rest.highestPitch, pitch);
+        if (s == 40) {
+            rest.aim40 = MatchRunner::Read(player, V::shoot_rot).real();
+            rest.pitch40 = pitch;
+            Pointer(corner, &rest.x40, &rest.y40);
+        }
+    }
+    rest.aim = MatchRunner::Read(player, V::shoot_rot).real();
+    rest.pitch = MatchRunner::Read(ctrl, V::cam_fps_pitch).real();
+    Pointer(corner, &rest.x, &rest.y);
+    return rest;
+}
+
+[[noreturn]] void AimAboutTheCentreAtEachCorner()
+{
+    OwnDisplay display;
+    if (!display.Start(3840, 2160)) {
+        std::fprintf(stderr, "no display of our own: %s\n", display.Error().c_str());
+        std::_Exit(2);
+    }
+    display.MakeCurrent();
+    setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
+    MainWindow = OS_WindowCreate("mouse", 0, 0, 1863, 1048, 0);
+    SDL_Window* sdl = static_cast<SDL_Window*>(OS_WindowNativeHandle(MainWindow));
+    if (!sdl) {
+        std::fprintf(stderr, "no window on the display\n");
+        std::_Exit(2);
+    }
+    Messages_SetWindowProcedure(Window_Proc);
+    OS_WindowShow(MainWindow);
+    // The pointer is set only while the window has the focus.
+    SDL_SetWindowInputFocus(sdl);
+    if (!PumpUntil([] { return OS_WindowHasFocus(MainWindow); })) {
+        std::fprintf(stderr, "the window never had the focus\n");
+        std::_Exit(2);
+    }
+    MatchRunner runner(KW_GAME_DATA);
+    MatchSetup setup;
+    setup.bots = 3;  // player 1 on keyboard and mouse
+    if (!runner.Start(setup)) {
+        std::fprintf(stderr, "no match: %s\n", runner.Error().c_str());
+        std::_Exit(2);
+    }
+    CInstance* ctrl = runner.Ctrl();
+    CInstance* p1 = runner.Player(1);
+    Expect(MatchRunner::Read(p1, V::controller).real() == 0, "player 1", "on keyboard and mouse");
+    // Past the first weapon choice; the game has held the window at 16:9 of
+    // its width (every 30 steps) by then.
+    bool seen = false;
+    for (int32_t f = 0; f < 600 && !(seen && !ChoiceOpen()); ++f) {
+        Frame(runner);
+        seen = seen || ChoiceOpen();
+    }
+    for (const Corner& corner : Corners) {
+        OS_WindowSetClientPosition(MainWindow, corner.x, corner.y);
+        PumpUntil([&] { return Window_GetX() == corner.x && Window_GetY() == corner.y; });
+        for (const bool firstPerson : {true, false}) {
+            const std::string row = std::string(firstPerson ? "first person" : "top-down") + ", window at (" +
+                                    std::to_string(corner.x) + ", " + std::to_string(corner.y) + ")";
+            Expect(Window_GetX() == corner.x && Window_GetY() == corner.y, row, "the window stands there");
+            MatchRunner::Write(ctrl, V::cam_fpsmode, firstPerson ? 1 : 0);
+            MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+            MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+            const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
+            Expect(cx * 2 == Window_GetWidth() && cy * 2 == Window_GetHeight(), row, "the display area is the window");
+
+            // Left alone at the centre: nothing moves.
+            const int32_t homeX = int32_t(cx), homeY = int32_t(cy);
+            MoveTo(corner, homeX, homeY);
+            double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+            Rest rest = SixtySteps(runner, corner, p1, ctrl);
+            std::string phase = row + ", left alone";
+            Expect(rest.aim == aim, phase, "the aim moved from " + Text(aim) + " to " + Text(rest.aim));
+            Expect(rest.pitch == 0, phase, "the pitch moved to " + Text(rest.pitch));
+            Expect(rest.x == homeX && rest.y == homeY, phase,
+                   "the pointer went from the centre to " + Text(rest.x - cx) + ", " + Text(rest.y - cy));
+            // The game reads the pointer in the window's pixels: the desktop's
+            // less the window's corner it is given.
+            Expect(LiveMouseX == rest.x && LiveMouseY == rest.y, phase, "the window reads the pointer off the corner");
+
+            // The mouse moved up and to the left, and then left still.
+            phase = row + ", moved";
+            aim = rest.aim;
+            if (firstPerson) {
+                // The view turns left and looks up by the move, once: each
+                // step pulls the pointer a fifth of the way back, until it
+                // rests inside the 4-pixel dead zone; the look then eases
+                // back to level.
+                const double moveX = cx - (homeX - 150);
+                MoveTo(corner, homeX - 150, homeY - 60);
+                rest = SixtySteps(runner, corner, p1, ctrl);
+                Expect(std::fabs(cx - rest.x) <= 4 && std::fabs(cy - rest.y) <= 4, phase,
+                       "the pointer rests at " + Text(rest.x - cx) + ", " + Text(rest.y - cy) + " from the centre");
+                const double turn = rest.aim - aim;
+                Expect(turn >= moveX * 0.05 && turn <= moveX * 0.3, phase, "the view turned " + Text(turn));
+                Expect(rest.aim == rest.aim40, phase, "the view still turns: " + Text(rest.aim - rest.aim40));
+                Expect(rest.highestPitch > 0, phase, "the view never looked up");
+                Expect(std::fabs(rest.pitch) < 0.01 && std::fabs(rest.pitch) <= std::fabs(rest.pitch40), phase,
+                       "the look stays at " + Text(rest.pitch) + " (" + Text(rest.pitch40) + " 20 steps before)");
+            } else {
+                // The leash pulls the pointer a quarter of the way back each
+                // step while it lies beyond 100 x scaley: it rests on that
+                // ring's inner side along the line it was moved on, and the
+                // aim points along it.
+                const int32_t toX = homeX - 300, toY = homeY - 120;
+                const double way = std::atan2(cy - toY, toX - cx) * 180 / std::numbers::pi;
+                MoveTo(corner, toX, toY);
+                rest = SixtySteps(runner, corner, p1, ctrl);
+                const double ring = 100 * GetGlobal(V::scaley).real();
+                const double d = std::hypot(rest.x - cx, rest.y - cy);
+                const double restWay = std::atan2(cy - rest.y, rest.x - cx) * 180 / std::numbers::pi;
+                Expect(rest.x == rest.x40 && rest.y == rest.y40, phase, "the pointer still moves");
+                Expect(d > ring * 0.75 && d <= ring, phase, "the pointer rests " + Text(d) + " from the centre");
+                Expect(std::fabs(Degrees(way, restWay)) < 1, phase,
+                       "the pointer rests at " + Text(restWay) + " degrees, moved at " + Text(way));
+                Expect(std::fabs(Degrees(way + 135, rest.aim)) < 1, phase,
+                       "the aim is " + Text(rest.aim) + ", the pointer at " + Text(way));
+                Expect(rest.aim == rest.aim40, phase, "the aim still turns");
+                Expect(rest.highestPitch == 0, phase, "the pitch moved");
+            }
+            Expect(MatchRunner::Read(p1, V::dead).real() == 0, phase, "player 1 stayed up");
+        }
+    }
+    Expect(runner.Report().errors.empty(), "the match", runner.Report().Summary());
+    display.Stop();
+    std::_Exit(failures ? 1 : 0);
+}
+
+}  // namespace mouse
+
+TEST(WindowFit, TheMouseAimsAboutTheWindowsCentreWhereverTheWindowStands)
+{
+    if (!OwnDisplay_Available()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+    // A clean process: SDL's video starts afresh on that display.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(mouse::AimAboutTheCentreAtEachCorner(), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

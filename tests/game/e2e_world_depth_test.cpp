@@ -603,14 +603,16 @@ TEST(WorldDepth, NoFaceOfTheWorldLiesCloseBeforeAnotherParallelToIt)
 }
 
 // The world drawing alone (every other instance put away but the session
-// controller, whose drawing leaves the texture settings a frame leaves).
-void WorldAlone(bool alone)
+// controller, whose drawing leaves the texture settings a frame leaves, and
+// `keep`, an instance the camera follows).
+void WorldAlone(bool alone, int32_t keep = -1)
 {
     Ctx c(nullptr, nullptr, "test");
     if (alone) {
         CallBuiltin(c, KWL_BUILTIN("instance_deactivate_object"), {-3});
         CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {Obj::obj_ctrl});
         CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {Obj::obj_ctrlp});
+        if (keep >= 0) CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {keep});
     } else {
         CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {-3});
     }
@@ -694,12 +696,62 @@ double Share(const SavedPicture& p, uint32_t y0, uint32_t y1, Is is)
     return n ? double(yes) / n : 0;
 }
 
+// How the field's far ground changed from one frame to the next: of the
+// pixels where the line of sight through the first frame's field drawing
+// (`field`) meets the field's floor 20 or more inside its edges and 340 or
+// more ahead of the eye at (x, y) looking along (dx, dy), the share that
+// changed at all and the share that changed by more than 8 levels of a
+// channel.
+struct FarChange {
+    int pixels = 0;
+    double any = 0, seen = 0;
+};
+FarChange FarGroundChange(const SavedPicture& a, const SavedPicture& b, Matrix44 field, double x, double y, double dx,
+                          double dy)
+{
+    FarChange change;
+    if (!Matrix_Invert(&field) || a.rgb.size() != b.rgb.size()) return change;
+    const auto unproject = [&](double nx, double ny, double nz, double (&out)[3]) {
+        double c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = nx * field.m[0][k] + ny * field.m[1][k] + nz * field.m[2][k] + field.m[3][k];
+        for (int k = 0; k < 3; ++k) out[k] = c[k] / c[3];
+    };
+    int any = 0, seen = 0;
+    for (uint32_t py = a.height / 2; py < a.height; ++py)
+        for (uint32_t px = 0; px < a.width; ++px) {
+            const double nx = (px + 0.5) / a.width * 2 - 1, ny = 1 - (py + 0.5) / a.height * 2;
+            double near[3], far[3];
+            unproject(nx, ny, 0, near);
+            unproject(nx, ny, 1, far);
+            if (far[2] >= near[2]) continue;
+            const double t = (-2 - near[2]) / (far[2] - near[2]);
+            const double gx = near[0] + t * (far[0] - near[0]), gy = near[1] + t * (far[1] - near[1]);
+            if ((gx - x) * dx + (gy - y) * dy < 340 || gx < 20 || gy < 20 || gx > RoomSize - 20 ||
+                gy > RoomSize - 20)
+                continue;
+            ++change.pixels;
+            const uint8_t *p = a.At(px, py), *q = b.At(px, py);
+            const int most = std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
+            any += most > 0, seen += most > 8;
+        }
+    if (change.pixels) change.any = double(any) / change.pixels, change.seen = double(seen) / change.pixels;
+    return change;
+}
+
 // By day from a player's eyes the sky over every map with fog is a sky: the
 // room's colour, which shows wherever nothing is drawn, is the day fog's, so
 // the fogged ground meets it at the horizon; it was black. (The camera looks
 // level: the horizon is the frame's middle row. The void, which draws no
 // fog, has a sky of its own: see below.)
-TEST(WorldDepth, FromAPlayersEyesTheSkyByDayIsTheDayFogsColour)
+// And the field's far ground holds still as the player walks: beyond 340 a
+// texel is smaller than a pixel, and which of them a pixel shows changes at
+// every step. One 2-unit step north from the field's middle (the world
+// drawing alone, nothing standing in the view) changes under 15 % of the
+// far pixels, fewer than 2 % by more than 8 levels: with a grain of three
+// or four shades in every cell of the fields' pictures 34 to 40 % of them
+// changed, 24 to 36 % by more than 8 levels, the far ground sparkling.
+TEST(WorldDepth, FromAPlayersEyesTheSkyByDayIsTheDayFogsColourAndTheFarGroundHoldsStill)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
@@ -729,6 +781,21 @@ TEST(WorldDepth, FromAPlayersEyesTheSkyByDayIsTheDayFogsColour)
             EXPECT_GT(Share(*p, 0, 40, room), 0.5) << "the sky";
             EXPECT_LT(Share(*p, 0, p->height / 2 - 2, black), 0.02) << "black over the horizon";
         }
+        CInstance* player = runner.Player(1);
+        ASSERT_NE(player, nullptr);
+        WorldAlone(true, player->id);
+        FloorWatch watch;
+        FirstPerson(runner, RoomSize / 2, RoomSize / 2, 90);
+        const SavedPicture before = Frame(runner, std::string("depth_eyes_step_") + MapNames[map]);
+        ASSERT_TRUE(watch.fieldSeen);
+        const Matrix44 field = watch.field;
+        FirstPerson(runner, RoomSize / 2, RoomSize / 2 - 2, 90);
+        const SavedPicture after = Frame(runner, std::string("depth_eyes_step_") + MapNames[map] + "_on");
+        WorldAlone(false);
+        const FarChange change = FarGroundChange(before, after, field, RoomSize / 2, RoomSize / 2, 0, -1);
+        ASSERT_GT(change.pixels, 40000);
+        EXPECT_LT(change.any, 0.15) << "of " << change.pixels << " far pixels of the field, changed at all";
+        EXPECT_LT(change.seen, 0.02) << "of " << change.pixels << " far pixels of the field, by more than 8 levels";
     });
     StopPictureDevice();
 }

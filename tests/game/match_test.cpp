@@ -871,6 +871,33 @@ std::string PatternCoarserThan(const std::vector<uint32_t>& texels, int32_t widt
     return found;
 }
 
+// How far a picture's neighbouring texels (along and across, both kept)
+// lie apart: the most levels of a channel between two, and the share of the
+// pairs that differ at all.
+std::pair<int, double> NeighboursApart(const std::vector<uint32_t>& texels, int32_t width, int32_t height,
+                                       const std::vector<uint8_t>& kept)
+{
+    int most = 0;
+    int64_t pairs = 0, differ = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const size_t k = size_t(y) * size_t(width) + size_t(x);
+            if (!kept[k]) continue;
+            for (const size_t n : {x + 1 < width ? k + 1 : k, y + 1 < height ? k + size_t(width) : k}) {
+                if (n == k || !kept[n]) continue;
+                ++pairs;
+                int apart = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int a = int(texels[k] >> (8 * c) & 0xFF), b = int(texels[n] >> (8 * c) & 0xFF);
+                    apart = std::max(apart, std::abs(a - b));
+                }
+                most = std::max(most, apart);
+                differ += apart > 0;
+            }
+        }
+    return {most, pairs ? double(differ) / double(pairs) : 0};
+}
+
 // Every floor and wall of the world drawing, with the picture it is drawn
 // with, where it lies: the water under the suburb, the grounds and the
 // fields of each map, and the camp's stream, cliff, valley, waterfall, river
@@ -948,6 +975,8 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
         EXPECT_EQ(AllErrors(errors), "");
     }
     const std::set<std::string> outer = {"bg_map6_2", "bg_map_forest_out", "bg_map_recess_out"};
+    const std::set<std::string> grounds = {"bg_map6_2",     "bg_map6_3",     "bg_map_forest", "bg_map_forest_out",
+                                           "bg_map_recess", "bg_map_recess_out"};
     for (const auto& [name, most] : units) {
         SCOPED_TRACE(name);
         const int32_t index = Background_IndexOfName(name.c_str());
@@ -975,6 +1004,17 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
             }
         EXPECT_EQ(PatternCoarserThan(texels, pw, ph, kept, most.first, most.second, 16), "")
             << "texels of " << most.first << " by " << most.second << " units where drawn";
+        // The grounds players walk on and see round them: from a player's
+        // eyes their far texels are smaller than a pixel and the one a pixel
+        // shows changes at every step, so neighbours differ little (8 levels
+        // of a channel at most) and most are alike (a grain of three or four
+        // shades in every cell, two in three neighbours unlike, the fields'
+        // by up to 22 to 34 levels, sparkled).
+        if (grounds.count(name)) {
+            const auto [apart, differ] = NeighboursApart(texels, pw, ph, kept);
+            EXPECT_LE(apart, 8) << "levels between neighbouring texels";
+            EXPECT_LE(differ, 0.25) << "of the neighbouring texels differ";
+        }
     }
 }
 

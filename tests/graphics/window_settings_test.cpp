@@ -414,45 +414,45 @@ TakenSize TakeScriptSize(const char* name, const std::vector<Val>& args, int32_t
 }
 
 // A size a script asks for (window_set_size, window_set_rectangle) is taken
-// at the next frame as the frame tick takes any pending size: held to the
-// 1920 x 1080 screen less the window's frame, the frame moved onto the
-// screen. The rows past the screen or an edge pin the mend of the hold (the
-// window kept its corner and took any size, reaching past the screen).
+// at the next frame as the frame tick takes any pending size, by a window
+// whose client area stands at (300, 200) on the 1920 x 1080 screen: a size
+// past the screen less the window's frame is held to it, and along each axis
+// held the frame comes onto the screen (the mend of the hold: the window kept
+// its corner and took any size, its title bar out of reach). A size that fits
+// keeps the corner the window has or the script gave it, also past the
+// screen's right or bottom edge.
 TEST(WindowSettings, AScriptsSizeIsTakenAtTheNextFrameOnTheScreen)
 {
     struct Row {
         const char* name;
         std::vector<Val> args;
         int32_t width, height;  // the client size taken
+        int32_t x, y;           // where the client area is
     } rows[] = {
-        {"window_set_size", {800, 600}, 800, 600},
-        {"window_set_size", {2500, 1400}, 1918, 1055},              // past the screen: mend
-        {"window_set_rectangle", {100, 120, 1024, 576}, 1024, 576},
-        {"window_set_rectangle", {1500, 900, 1024, 576}, 1024, 576},  // past the right and bottom edges: mend
-        {"window_set_rectangle", {0, 0, 1920, 1080}, 1918, 1055},      // the screen's size in a frame: mend
+        {"window_set_size", {800, 600}, 800, 600, 300, 200},
+        {"window_set_size", {2500, 1400}, 1918, 1055, 1, 20},          // past the screen: mend
+        {"window_set_size", {2500, 600}, 1918, 600, 1, 200},           // past it in width alone: mend
+        {"window_set_rectangle", {100, 120, 1024, 576}, 1024, 576, 100, 120},
+        {"window_set_rectangle", {1500, 900, 1024, 576}, 1024, 576, 1500, 900},  // across the right and bottom edges
+        {"window_set_rectangle", {1500, 900, 2500, 576}, 1918, 576, 1, 900},     // past the screen in width: mend
+        {"window_set_rectangle", {0, 0, 1920, 1080}, 1918, 1055, 1, 20},        // the screen's size in a frame: mend
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.args[row.args.size() - 2].Real()));
+        std::string args;
+        for (const Val& v : row.args) args += " " + std::to_string(int32_t(v.Real()));
+        SCOPED_TRACE(row.name + args);
         const TakenSize t = TakeScriptSize(row.name, row.args, 300, 200);
         EXPECT_EQ(t.countdown, 10);
         EXPECT_EQ(t.width, row.width);
         EXPECT_EQ(t.height, row.height);
-        EXPECT_GE(t.x - 1, 0);
-        EXPECT_GE(t.y - 20, 0) << "the title bar above the screen";
-        EXPECT_LE(t.x + t.width + 1, 1920) << "the frame past the screen's right edge";
-        EXPECT_LE(t.y + t.height + 5, 1080) << "the frame past the screen's bottom edge";
-        if (row.args.size() == 4 && row.width == 1024) {
-            // A rectangle that fits is where the script put it.
-            EXPECT_EQ(t.x, std::min(int32_t(row.args[0].Real()), 1920 - 1 - 1024));
-            EXPECT_EQ(t.y, std::min(int32_t(row.args[1].Real()), 1080 - 5 - 576));
-        }
+        EXPECT_EQ(t.x, row.x);
+        EXPECT_EQ(t.y, row.y);
     }
 }
 
 // A new size that fits on the screen leaves the window where it is, its
 // corner kept as it takes the size: a window a script or the user put partly
-// past the left or top edge stays there. Only a size that would carry the
-// window past the right or bottom edge moves it.
+// past an edge stays there. Only a size past the screen moves it.
 TEST(WindowSettings, ASizeThatFitsKeepsTheWindowsCornerPastTheLeftOrTopEdge)
 {
     struct Row {
@@ -464,6 +464,7 @@ TEST(WindowSettings, ASizeThatFitsKeepsTheWindowsCornerPastTheLeftOrTopEdge)
         {"window_set_rectangle", {-300, 100, 1024, 576}, 300, 200, -300, 100},
         {"window_set_rectangle", {200, -10, 1024, 576}, 300, 200, 200, -10},
         {"window_set_size", {800, 600}, -300, 100, -300, 100},
+        {"window_set_size", {800, 600}, 1500, 900, 1500, 900},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.args[0].Real()) + " " +

@@ -854,7 +854,12 @@ TEST_F(StartUpTest, AnotherGamesEventsNamingThisGamesScriptsRunNoCode)
 // The program started where no window can be shown plays on offscreen. A
 // user who asked for a window (no LAWNSIEGE_OFFSCREEN=1) is told why there
 // is none, in one line on standard error, and the runner console says the
-// main window was not made; the offscreen mode asked for says nothing.
+// main window was not made; the offscreen mode asked for says nothing. A
+// start as a new user makes it, with sound and none of the tests' settings
+// of the sound library, where no sound card is found (this machine, CI's)
+// says that once, on the runner console, and the sound libraries say nothing
+// (the mend: ALSA's eight lines and OpenAL Soft's "(EE) ..." were on
+// standard error); where a card is found the console says nothing of it.
 TEST_F(StartUpTest, WithoutAWindowTheProgramSaysWhyOnStandardError)
 {
     ArchiveDescription game = SmallGame();
@@ -862,21 +867,28 @@ TEST_F(StartUpTest, WithoutAWindowTheProgramSaysWhyOnStandardError)
     const std::string archive = WriteArchive(game);
     ASSERT_EQ(mkdir((folder + "/data").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((folder + "/runtime").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder + "/home").c_str(), 0700), 0);
     // A display is looked for where the environment names none, too: the
     // user's own session stays out of reach.
     const std::string runtime = "XDG_RUNTIME_DIR=" + folder + "/runtime";
+    // The sound server's client keeps its settings in the home folder: a
+    // home of the test's own.
+    const std::string home = "HOME=" + folder + "/home", config = "XDG_CONFIG_HOME=" + folder + "/home/.config";
     struct Row {
         const char* name;
         std::vector<std::string> settings;  // a bare name: left unset
         std::string error;                  // all of standard error, or its start when `starts` is set
         bool starts;
         bool failedWindow;  // the runner console says "Failed to create mainwindow"
+        bool sound = false;  // run without -noaudio
     };
     const Row rows[] = {
-        {"no display",
-         {"DISPLAY", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN", runtime},
+        {"no display, the sound device looked for",
+         {"DISPLAY", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN", runtime, "ALSOFT_DRIVERS", "ALSOFT_LOGLEVEL", home,
+          config},
          "No display found (DISPLAY and WAYLAND_DISPLAY are not set); drawing offscreen, with no window\n",
          false,
+         true,
          true},
         {"offscreen asked, no display", {"DISPLAY", "WAYLAND_DISPLAY", "LAWNSIEGE_OFFSCREEN=1", runtime}, "", false,
          false},
@@ -922,8 +934,9 @@ TEST_F(StartUpTest, WithoutAWindowTheProgramSaysWhyOnStandardError)
         SCOPED_TRACE(row.name);
         const std::string log = folder + "/program.log", errors = folder + "/program.err",
                           trace = folder + "/program.trace";
-        const int code = StartTheProgram(KW_PROGRAM, folder, {"-game", archive, "-noaudio", "-debugoutput", trace},
-                                         folder + "/data", log, trace, row.settings, errors);
+        std::vector<std::string> arguments = {"-game", archive, "-noaudio", "-debugoutput", trace};
+        if (row.sound) arguments.erase(arguments.begin() + 2);
+        const int code = StartTheProgram(KW_PROGRAM, folder, arguments, folder + "/data", log, trace, row.settings, errors);
         const std::string error = ReadFile(errors), said = ReadFile(trace);
         EXPECT_EQ(code, 0) << error << said;
         EXPECT_NE(said.find("Entering main loop"), std::string::npos) << said;
@@ -934,6 +947,10 @@ TEST_F(StartUpTest, WithoutAWindowTheProgramSaysWhyOnStandardError)
         EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), row.error.empty() ? 0 : 1) << error;
         EXPECT_EQ(said.find("CreateWindowEx\nFailed to create mainwindow\n") != std::string::npos, row.failedWindow)
             << said;
+        const std::string noCard = "No sound device: audio runs silent on the null output\n";
+        size_t told = 0;
+        for (size_t at = said.find(noCard); at != std::string::npos; at = said.find(noCard, at + 1)) ++told;
+        EXPECT_LE(told, row.sound ? 1u : 0u) << said;
         for (const std::string& made : {log, errors, trace}) std::remove(made.c_str());
     }
 }

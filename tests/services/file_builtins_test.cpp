@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -563,6 +564,27 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     Write(program + "only_here.txt", "p");
     EXPECT_EQ(FileReal("file_exists", {Str("only_here.txt")}), 1);
     EXPECT_TRUE(FileCall("file_delete", {Str("only_here.txt")}).IsUndefined());
+    // Folders whose names differ only in case each hold files of their own:
+    // a name in any case finds its file in whichever of them holds it, in the
+    // save area as beside the program (only the first folder of the name's
+    // case was looked in, and a file in another was missing).
+    Write(save + "Case/a.txt", "sa");
+    Write(save + "case/b.txt", "sb");
+    Write(program + "Kase/c.txt", "pc");
+    Write(program + "kase/d.txt", "pd");
+    const struct {
+        const char* name;
+        const char* text;
+    } cased[] = {
+        {"Case\\b.txt", "sb"}, {"CASE\\A.TXT", "sa"}, {"case\\A.txt", "sa"},
+        {"Kase\\d.txt", "pd"}, {"KASE\\C.TXT", "pc"}, {"kase\\C.txt", "pc"},
+    };
+    for (const auto& c : cased) {
+        EXPECT_EQ(FileReal("file_exists", {Str(c.name)}), 1) << c.name;
+        const double file = FileReal("file_text_open_read", {Str(c.name)});
+        EXPECT_EQ(FileText("file_text_read_string", {R(file)}), c.text) << c.name;
+        FileCall("file_text_close", {R(file)});
+    }
     EXPECT_EQ(Read(program + "only_here.txt"), "p");
 
     EXPECT_EQ(FileReal("file_copy", {Str("only_here.txt"), Str("deep/copy.txt")}), 0);
@@ -682,6 +704,82 @@ TEST_F(FileBuiltinsTest, FileCopyMakesTheDestinationsFoldersFirstAndCopiesEveryB
     }
     EXPECT_TRUE(Read(save + "kept.txt") == "kept");
     EXPECT_EQ(FileReal("file_attributes", {Str("kept.txt"), Value_Real(0)}), 1);  // still read-only
+}
+
+// A file written onto a symbolic link is written through the link into the
+// file at the end of its chain of links, as opening the link for writing
+// does: the link stays, its target gets the bytes. A link to nothing makes
+// its target (in a folder that exists; the target's folders are not made),
+// and a chain that never ends is no file to write. Mend: every write renamed
+// a new file onto the name, which put a plain file in place of the link and
+// left its target as it was. A row per way a script writes a whole file.
+TEST_F(FileBuiltinsTest, AFileWrittenOntoALinkIsWrittenIntoItsTarget)
+{
+    const std::string elsewhere = root + "/elsewhere/";
+    Directory_CreateRecursive(elsewhere.c_str());
+    Directory_CreateRecursive(save.c_str());
+    Write(program + "source.txt", "copied");
+    const struct {
+        const char* what;
+        std::string target;  // the file at the end of the chain
+        std::vector<std::pair<std::string, std::string>> chain;  // each link of the save area and what it holds
+        bool written;
+    } links[] = {
+        {"a link", elsewhere + "kept.txt", {{"link.txt", elsewhere + "kept.txt"}}, true},
+        {"a chain, relative",
+         elsewhere + "chained.txt",
+         {{"link.txt", "next.txt"}, {"next.txt", "../elsewhere/chained.txt"}},
+         true},
+        {"a link to nothing", elsewhere + "new.txt", {{"link.txt", elsewhere + "new.txt"}}, true},
+        {"a link into a missing folder", elsewhere + "none/new.txt", {{"link.txt", elsewhere + "none/new.txt"}}, false},
+        {"a loop", "", {{"link.txt", "loop.txt"}, {"loop.txt", "link.txt"}}, false},
+    };
+    const struct {
+        const char* path;
+        std::function<bool()> write;  // writes "copied" to "link.txt" by name; whether it says so
+        bool everyLink;               // run on every link above, or on the first alone
+    } paths[] = {
+        {"file_copy", [] { return FileReal("file_copy", {Str("source.txt"), Str("link.txt")}) == 0; }, true},
+        {"file_text_close",
+         [] {
+             const double file = FileReal("file_text_open_write", {Str("link.txt")});
+             FileCall("file_text_write_string", {R(file), Str("copied")});
+             FileCall("file_text_close", {R(file)});
+             return true;
+         },
+         false},
+        {"ini_close",
+         [] {
+             FileCall("ini_open", {Str("link.txt")});
+             FileCall("ini_write_string", {Str("s"), Str("k"), Str("copied")});
+             FileCall("ini_close");
+             return true;
+         },
+         false},
+    };
+    for (const auto& path : paths) {
+        for (const auto& link : links) {
+            if (!path.everyLink && &link != &links[0]) continue;
+            SCOPED_TRACE(std::string(path.path) + ", " + link.what);
+            const bool made = std::string(link.what) == "a link" || std::string(link.what) == "a chain, relative";
+            if (made) Write(link.target, "old");
+            for (const auto& [name, holds] : link.chain)
+                ASSERT_EQ(symlink(holds.c_str(), (save + name).c_str()), 0) << name;
+            ConsoleCapture console;
+            EXPECT_EQ(path.write(), link.written);
+            struct stat st;
+            ASSERT_EQ(lstat((save + "link.txt").c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+            const std::string target = link.target.empty() ? "" : Read(link.target);
+            if (link.written)
+                EXPECT_NE(target.find("copied"), std::string::npos) << target;
+            else
+                EXPECT_EQ(console.text, "Unable to open destination file link.txt\n");
+            EXPECT_FALSE(Directory_Exists((elsewhere + "none").c_str()));
+            for (const auto& entry : link.chain) unlink((save + entry.first).c_str());
+            if (!link.target.empty()) unlink(link.target.c_str());
+        }
+    }
 }
 
 // In a child that may write only 64 KiB to a file: copies the file, with the

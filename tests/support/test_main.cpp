@@ -66,8 +66,11 @@ int main(int argc, char** argv)
         setenv("XDG_CACHE_HOME", cache.c_str(), 1);
         setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 1);
     }
-    // The sound device every test runs on.
+    // The sound device every test runs on. Its library reports its errors, as
+    // by default (a device left open is one): unless told a level, the
+    // engine has it report nothing.
     setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("ALSOFT_LOGLEVEL", "1", 0);
     Runner_InstallLayerHooks();
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

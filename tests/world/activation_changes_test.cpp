@@ -64,15 +64,26 @@ void PauseAllButTheHud(CInstance* self)
 }
 
 // The played room's instances, both lists walked by their links, with the
-// counts the room keeps; an entry of a deferred list or of an object's lists
-// must be one of them.
+// counts the room keeps and the list each instance records as holding it
+// (what an object change reads instead of walking the lists); an entry of a
+// deferred list or of an object's lists must be one of them.
 ::testing::AssertionResult ListsHoldOnlyLiveInstances()
 {
     std::set<const CInstance*> live;
     if (ActiveRoom) {
         int32_t active = 0, asleep = 0;
-        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext, ++active) live.insert(i);
-        for (CInstance* i = ActiveRoom->deactivatedHead; i; i = i->roomNext, ++asleep) live.insert(i);
+        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext, ++active) {
+            live.insert(i);
+            if (i->roomList != ROOM_LIST_ACTIVE)
+                return ::testing::AssertionFailure() << "instance " << i->id << " of the active list records list "
+                                                     << int(i->roomList);
+        }
+        for (CInstance* i = ActiveRoom->deactivatedHead; i; i = i->roomNext, ++asleep) {
+            live.insert(i);
+            if (i->roomList != ROOM_LIST_DEACTIVATED)
+                return ::testing::AssertionFailure() << "instance " << i->id << " of the deactivated list records list "
+                                                     << int(i->roomList);
+        }
         if (active != ActiveRoom->activeCount || asleep != ActiveRoom->deactivatedCount)
             return ::testing::AssertionFailure() << "the room's lists hold " << active << " and " << asleep
                                                  << " instances, its counts say " << ActiveRoom->activeCount << " and "

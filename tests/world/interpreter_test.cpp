@@ -1592,22 +1592,35 @@ void F_RunInner(RValue& result, CInstance* self, CInstance* other, int, RValue*)
     result = Value_Real(Value_ToReal(&inner));
     Value_Clear(&inner);
 }
+// And one that runs it twice, one run after the other.
+void F_RunInnerTwice(RValue& result, CInstance* self, CInstance* other, int count, RValue* args)
+{
+    F_RunInner(result, self, other, count, args);
+    F_RunInner(result, self, other, count, args);
+}
 
-// An error in a chained game lets the run go on, and the game ends with the
-// frame: a loop or a recursion whose end hangs on what failed would go on for
-// ever, or until memory runs out (here each leaves after five passes by a
-// count). So the run that erred, and a run it was started from, end at
-// their next jump back or call of a script they are already in; so does a
-// run started from one of them after the error (through a built-in that
-// runs code), which loops over what failed or runs the same code again, while
-// the run that started it goes on past straight code. An error any part of
-// the runtime reports while the run goes on (a conversion, a built-in's
-// argument) is such an error too. (Outside a chained game the error ends the
-// process; here the run that erred stops.)
-TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRecursion)
+// A fatal error that lets the run meeting it go on (in a chained game; a
+// built-in's own report in any game) ends the game only with the frame, and
+// meanwhile the run goes on as its code says: a loop of 10 passes that meets
+// the error in pass 3 runs all 10 and the statement after it, and a recursion
+// that ends by itself at depth 5 ends there. A loop or a recursion whose end
+// hangs on what failed would go on for ever, or until memory runs out: such
+// runs (the one that erred, the runs it was started from, and those started
+// from it through a built-in that runs code) end together when their jumps
+// back pass a bound, when a call would pass a depth bound, or when runs
+// nested through a built-in meet their guard; none then goes on past the
+// loop or the call (the statement after it, storing 99, is not reached).
+// Here the bounds are lowered where a row says so, and each loop or
+// recursion that hangs would leave by a count after 1000 passes, long after
+// the bound. An error any part of the runtime reports (a conversion, a
+// built-in's argument) is such an error too. (Outside a chained game the
+// error ends the process, and here the run that erred stops; a built-in's
+// own report lets the run go on there too.)
+TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnRunsItsLoopsAndEndsThoseThatHangAtTheBound)
 {
     const int32_t pass = Code_Function_Register("test_pass", F_Pass, 0, 0) - 1;
     const int32_t runInner = Code_Function_Register("test_run_inner", F_RunInner, 0, 0) - 1;
+    const int32_t runInnerTwice = Code_Function_Register("test_run_inner_twice", F_RunInnerTwice, 0, 0) - 1;
     const int32_t readNumber = Code_Function_Register("test_read_number", F_ReadNumber, 1, 0) - 1;
     // A built-in whose own fatal report the runtime makes (not through
     // Error_Runtime): ds_grid_resize of a grid to a size of 0.
@@ -1617,25 +1630,29 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRe
     RValue gridArgs[2] = {Value_Real(1), Value_Real(1)};
     RValue grid = Value_Undefined();
     Code_Function_Entry(gridCreate)->entryPoint(grid, self, self, 2, gridArgs);
-    std::vector<uint32_t> resizeToNothing;
+    const uint32_t popz = Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0);
+    std::vector<uint32_t> resize, resizeToNothing;
     {
-        Assembler r;  // ds_grid_resize(grid, 0, 0); then 0
+        Assembler r;  // ds_grid_resize(grid, 0, 0); then (to nothing) 0
         for (const double d : {0.0, 0.0, Value_ToReal(&grid)}) {
             r.PushDouble(d);
             r.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
         }
         r.Call(gridResize, 3);
-        r.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+        r.Emit(popz);
+        resize = r.words;
         r.PushDouble(0.0);
         r.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
         resizeToNothing = r.words;
     }
+    const std::vector<uint32_t> readNoone = {Assembler::Word(VM_OP_PUSH, 5, 0, -4), Assembler::Ref(X), popz};
     Assembler inner;  // return noone.x, a read that fails
     inner.PushVar(-4, X);
     inner.Ret(VM_TYPE_VARIABLE);
     BufferHolder innerBuffer(inner.Build(0));
-    innerCode = innerBuffer.b;
-    // while (test < 10) { if (pass() >= 5) break; }
+    // The count at which a loop or a recursion that hangs leaves.
+    constexpr int16_t HANGS = 1000;
+    // while (test < 10) { if (pass() >= 1000) break; }
     const auto loop = [&](std::vector<uint32_t> test) {
         Assembler a;
         const int32_t top = a.Here();
@@ -1644,7 +1661,7 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRe
         a.Set(1, VM_TYPE_INT, VM_TYPE_VARIABLE);
         const int32_t leave = a.Branch(VM_OP_BF);
         a.Call(pass, 0);
-        a.PushInt(5);
+        a.PushInt(HANGS);
         a.Set(5, VM_TYPE_INT, VM_TYPE_VARIABLE);
         const int32_t done = a.Branch(VM_OP_BT);
         a.Branch(VM_OP_B, top);
@@ -1652,92 +1669,163 @@ TEST_F(InterpreterCallTest, AnErrorThatLetsTheRunGoOnEndsItAtItsNextLoopPassOrRe
         a.Patch(done, a.Here());
         return a;
     };
-    // recurse(): if (noone.x > 5 || pass() >= 5) exit; then the call given
-    auto recursing = [&](int32_t callee) {
+    // i := 0; while (i < 10) { if (i == 2) the words given; pass(); i += 1 }
+    const auto tenPasses = [&](const std::vector<uint32_t>& third) {
+        Assembler a;
+        a.PushInt(0);
+        a.PopVar(-7, LOCAL_I, VM_TYPE_INT);
+        const int32_t top = a.Here();
+        a.PushVar(-7, LOCAL_I);
+        a.PushInt(10);
+        a.Set(1, VM_TYPE_INT, VM_TYPE_VARIABLE);
+        const int32_t leave = a.Branch(VM_OP_BF);
+        a.PushVar(-7, LOCAL_I);
+        a.PushInt(2);
+        a.Set(3, VM_TYPE_INT, VM_TYPE_VARIABLE);
+        const int32_t other = a.Branch(VM_OP_BF);
+        for (uint32_t w : third) a.Emit(w);
+        a.Patch(other, a.Here());
+        a.Call(pass, 0);
+        a.Emit(popz);
+        a.PushVar(-7, LOCAL_I);
+        a.PushInt(1);
+        a.Op(VM_OP_ADD, VM_TYPE_INT, VM_TYPE_VARIABLE);
+        a.PopVar(-7, LOCAL_I, VM_TYPE_VARIABLE);
+        a.Branch(VM_OP_B, top);
+        a.Patch(leave, a.Here());
+        return a;
+    };
+    // recurse(): if (noone.x > 5 || pass() >= leaveAt) exit; then the call given
+    const auto recursing = [&](int32_t callee, int16_t leaveAt) {
         Assembler a;
         a.PushVar(-4, X);
         a.PushInt(5);
         a.Set(6, VM_TYPE_INT, VM_TYPE_VARIABLE);
         const int32_t out = a.Branch(VM_OP_BT);
         a.Call(pass, 0);
-        a.PushInt(5);
+        a.PushInt(leaveAt);
         a.Set(5, VM_TYPE_INT, VM_TYPE_VARIABLE);
         const int32_t out2 = a.Branch(VM_OP_BT);
         a.Call(callee, 0);
-        a.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+        a.Emit(popz);
         a.Patch(out, a.Here());
         a.Patch(out2, a.Here());
         a.Emit(Assembler::Word(VM_OP_EXIT, 0, 0, 0));
         return a;
     };
-    // ... recurse()
-    Assembler recurse = recursing(100000 + SCRIPT);
-    Assembler callRecurse;
-    callRecurse.Call(100000 + SCRIPT, 0);
-    callRecurse.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    const auto calling = [&](int32_t function) {
+        Assembler a;
+        a.Call(function, 0);
+        a.Emit(popz);
+        return a;
+    };
+    // ... recurse() (the script) and ... a run of recurse() (through the built-in)
+    BufferHolder recursionHangs(recursing(100000 + SCRIPT, HANGS).Build(0));
+    BufferHolder recursionOfFive(recursing(100000 + SCRIPT, 5).Build(0));
+    BufferHolder recursionByRunHangs(recursing(runInner, HANGS).Build(0));
+    BufferHolder recursionByRunOfFive(recursing(runInner, 5).Build(0));
     // x := noone.x (a read that fails, giving 0); then a run of
-    // while (x < 10) { if (pass() >= 5) break; }
+    // while (x < 10) { if (pass() >= 1000) break; }
     BufferHolder loopOverX(loop({Assembler::Word(VM_OP_PUSH, 5, 0, -1), Assembler::Ref(X)}).Build(0));
+    // while (noone.x < 10) { if (pass() >= 1000) break; }, as a run of its own
+    BufferHolder loopOverNoone(loop({readNoone[0], readNoone[1]}).Build(0));
     Assembler readThenRunLoop;
     readThenRunLoop.PushVar(-4, X);
     readThenRunLoop.PopVar(-1, X, VM_TYPE_VARIABLE);
     readThenRunLoop.Call(runInner, 0);
-    readThenRunLoop.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
-    // ... a run of recurse()
-    Assembler recurseByRun = recursing(runInner);
-    BufferHolder recurseByRunBuffer(recurseByRun.Build(0));
-    Assembler runRecurse;
-    runRecurse.Call(runInner, 0);
-    runRecurse.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    readThenRunLoop.Emit(popz);
+
+    // The bounds the rows that hang meet: the loops run the bound's jumps
+    // back and the pass before the first; the recursions reach the depth
+    // bound, the program's own function included.
+    const VMGoOnBounds lowered = {40, 16};
+    const int P = int(lowered.passes) + 1, D = lowered.depth - 1;
+    const VMGoOnBounds real = VM_SetGoOnBounds(lowered);
+    VM_SetGoOnBounds(real);
+    static int boxes = 0;
+    VM_Hooks.messageBox = [](const char*, const char*) { return ++boxes, 0; };
+    struct Ends {
+        int passes;
+        int errors;
+        bool after;  // the program's run reaches its end (stores 99)
+    };
+    constexpr Ends PROCESS_ENDS = {-1, 0, false};  // not run: the process would have ended at the error
+    constexpr Ends STOPS = {0, 1, false};          // the run that erred stops at once
     const struct {
         const char* name;
         Assembler program;
-        bool nested;       // the read that fails is another run's, or the runtime reports it: outside a
-                           // chained game the process would have ended (the test's report hook returns)
-        VMBuffer* run;     // the code test_run_inner runs
-        bool goesOnAfter;  // in a chained game the program's run reaches its end
+        VMBuffer* inner;   // the code test_run_inner runs
+        VMBuffer* script;  // the script's code
+        VMGoOnBounds bounds;
+        Ends alone;    // outside a chained game
+        Ends chained;  // in a chained game
+        int boxes = 0;
     } rows[] = {
-        {"a loop over its own read of noone.x", loop({Assembler::Word(VM_OP_PUSH, 5, 0, -4), Assembler::Ref(X)}), false,
-         innerBuffer.b, false},
-        {"a loop over a run whose read fails",
-         loop({Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(runInner)}), true, innerBuffer.b, false},
-        {"a recursion over its read of noone.x", callRecurse, false, innerBuffer.b, false},
-        {"a loop of a run started after the error, over what failed", readThenRunLoop, false, loopOverX.b, true},
-        {"a recursion through a built-in that runs its code", runRecurse, true, recurseByRunBuffer.b, true},
+        // Loops and recursions that hang on what failed.
+        {"a loop over its own read of noone.x", loop({readNoone[0], readNoone[1]}), innerBuffer.b, nullptr, lowered,
+         STOPS, {P, P, false}},
+        {"a loop over a run whose read fails", loop({Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(runInner)}),
+         innerBuffer.b, nullptr, lowered, PROCESS_ENDS, {P, P, false}},
+        {"a recursion over its read of noone.x", calling(100000 + SCRIPT), innerBuffer.b, recursionHangs.b, lowered,
+         STOPS, {D, D, false}},
+        {"a loop of a run started after the error, over what failed", readThenRunLoop, loopOverX.b, nullptr, lowered,
+         STOPS, {P, 1, false}},
+        {"a recursion through a built-in that runs its code", calling(runInner), recursionByRunHangs.b, nullptr,
+         lowered, PROCESS_ENDS, {D, D, false}},
+        // The built-in's second run would start after the bound ended the runs in progress.
+        {"a built-in's two runs, one after the other, of a loop over what failed", calling(runInnerTwice),
+         loopOverNoone.b, nullptr, lowered, PROCESS_ENDS, {P, P, false}},
+        // Runs nested through the built-in meet their guard (its box) before the real depth bound.
+        {"a recursion through a built-in, to the guard of nested runs", calling(runInner), recursionByRunHangs.b,
+         nullptr, real, PROCESS_ENDS, {511, 511, false}, 1},
         {"a loop over a conversion of undefined",
          loop({Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(undefined),
                Assembler::Word(VM_OP_CONV, VM_TYPE_VARIABLE, VM_TYPE_DOUBLE, 0),
                Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0)}),
-         true, innerBuffer.b, false},
+         innerBuffer.b, nullptr, lowered, PROCESS_ENDS, {P, P, false}},
         {"a loop over a built-in given undefined",
          loop({Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(undefined),
                Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 1), uint32_t(readNumber)}),
-         true, innerBuffer.b, false},
-        {"a loop over a built-in's own fatal report (ds_grid_resize to 0 by 0)", loop(resizeToNothing), true,
-         innerBuffer.b, false},
+         innerBuffer.b, nullptr, lowered, PROCESS_ENDS, {P, P, false}},
+        {"a loop over a built-in's own fatal report (ds_grid_resize to 0 by 0)", loop(resizeToNothing), innerBuffer.b,
+         nullptr, lowered, {P, P, false}, {P, P, false}},
+        // Loops and recursions that end by themselves, at the real bounds.
+        {"a loop of 10 passes with a read of noone.x in pass 3", tenPasses(readNoone), innerBuffer.b, nullptr, real,
+         {2, 1, false}, {10, 1, true}},
+        {"a loop of 10 passes with ds_grid_resize to 0 by 0 in pass 3", tenPasses(resize), innerBuffer.b, nullptr, real,
+         {10, 1, true}, {10, 1, true}},
+        {"a recursion over noone.x that ends by itself at depth 5", calling(100000 + SCRIPT), innerBuffer.b,
+         recursionOfFive.b, real, STOPS, {5, 5, true}},
+        {"a recursion through a built-in that ends by itself at depth 5", calling(runInner), recursionByRunOfFive.b,
+         nullptr, real, PROCESS_ENDS, {5, 5, true}},
     };
-    script = recurse.Build(0);
-    ASSERT_NE(script, nullptr);
     for (const auto& row : rows)
         for (const bool chained : {false, true}) {
-            if (!chained && row.nested) continue;  // the process would have ended
+            const Ends& want = chained ? row.chained : row.alone;
+            if (want.passes < 0) continue;
             Assembler a = row.program;
-            innerCode = row.run;
-            a.PushInt(99);  // reached where the loop or the recursion ended by the count, or past straight code
+            innerCode = row.inner;
+            script = row.script;
+            a.PushInt(99);  // reached where the loop or the recursion ended by itself, or past straight code
             a.PopVar(-1, X, VM_TYPE_INT);
             SetReal({self}, X, 0);
             passes = 0;
+            boxes = 0;
+            VM_SetGoOnBounds(row.bounds);
             ErrorCapture errors;
             ChainedGame = chained;
             RValue result = Run(a);
             ChainedGame = false;
+            VM_SetGoOnBounds(real);
             Value_Clear(&result);
             const std::string name = std::string(row.name) + (chained ? " (chained)" : "");
-            EXPECT_EQ(errors.Count(), 1u) << name;
-            EXPECT_EQ(passes, chained ? 1 : 0) << name;
-            EXPECT_EQ(Real(self, X), chained && row.goesOnAfter ? 99.0 : 0.0) << name;
+            EXPECT_EQ(passes, want.passes) << name;
+            EXPECT_EQ(errors.Count(), size_t(want.errors)) << name;
+            EXPECT_EQ(Real(self, X), want.after ? 99.0 : 0.0) << name;
+            EXPECT_EQ(boxes, chained ? row.boxes : 0) << name;
         }
     innerCode = nullptr;
+    script = nullptr;
     RValue destroyed = Value_Undefined();
     Code_Function_Entry(gridDestroy)->entryPoint(destroyed, self, self, 1, &grid);
     Value_Clear(&destroyed);

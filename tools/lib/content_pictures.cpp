@@ -667,7 +667,7 @@ void Heart(PictureCanvas& c, uint32_t rgb, bool outline)
 }
 
 // The sign over a player (64 x 64): a tag in the slot's colour with its
-// name ("P1" to "P4", "BOT"), pointing down at the figure.
+// name ("P1" to "P4"), pointing down at the figure.
 void PlayerSign(Painting& p, const std::string& name, uint32_t rgb)
 {
     PictureCanvas& c = p.canvas;
@@ -675,6 +675,41 @@ void PlayerSign(Painting& p, const std::string& name, uint32_t rgb)
     c.Polygon({{22, 45}, {42, 45}, {32, 60}}, 0x101418, 0.9);
     c.RoundRect(4, 4, 60, 10, 4, rgb);
     p.text.Draw(c, name, 32, 28, name.size() > 2 ? 22 : 30, rgb, 52);
+}
+
+// The sign over a computer player (64 x 64): "BOT" on a dark tag pointing
+// down at the figure. From the match camera the game draws the sign some 15
+// to 25 pixels across with the nearest texel (every third or fourth texel
+// shows), so a font's strokes, two or three texels wide, fell between the
+// texels shown ("BOI", "BUT", "DOT"). Its letters are blocks instead, three
+// cells across and five down, a cell apart: cells 5 texels wide and 8 high,
+// so that every stroke and every gap between strokes holds a texel shown, a
+// dark rim as wide round them. The B's bowls round off their corners with
+// half a cell: a corner left empty let a bowl's hole out there where the
+// sign stands aslant in the frame.
+void BotSign(PictureCanvas& c, uint32_t rgb)
+{
+    c.RoundRect(0, 1, 64, 51, 8, 0x101418, 0.9);
+    c.Polygon({{24, 50.5}, {40, 50.5}, {32, 62}}, 0x101418, 0.9);
+    constexpr double CellW = 5, CellH = 8, Left = 4, Top = 6;
+    const char* const letters[3][5] = {
+        {"##/", "#.#", "##<", "#.#", "##\\"},  // B: "/", "<" and "\\" round its bowls' corners
+        {"###", "#.#", "#.#", "#.#", "###"},    // O
+        {"###", ".#.", ".#.", ".#.", ".#."},    // T
+    };
+    for (int letter = 0; letter < 3; ++letter)
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col) {
+                const double x0 = Left + (4 * letter + col) * CellW, y0 = Top + row * CellH;
+                const double x1 = x0 + CellW, y1 = y0 + CellH, xm = x0 + CellW / 2, ym = y0 + CellH / 2;
+                switch (letters[letter][row][col]) {
+                case '#': c.Rect(x0, y0, x1, y1, rgb); break;
+                case '/': c.Polygon({{x0, y0}, {x1, y1}, {x0, y1}}, rgb); break;
+                case '\\': c.Polygon({{x0, y0}, {x1, y0}, {x0, y1}}, rgb); break;
+                case '<': c.Polygon({{x0, y0}, {x1, y0}, {xm, ym}, {x1, y1}, {x0, y1}}, rgb); break;
+                default: break;
+                }
+            }
 }
 
 // Names the game gives the frames, in the order the code indexes them.
@@ -1440,56 +1475,50 @@ uint32_t Times(uint32_t rgb, double level)
     return out;
 }
 
-// Grass seen from above, about `grass` on the whole: blades' tips lighter
-// (and `tint` of the way to a sunlit yellow), the shade between them darker
-// (each `spread` of the colour), in tufts a texel or two across; faint, so
-// that a lawn reads as a lawn from the match camera.
-void GrassGrain(PictureCanvas& c, uint32_t grass, double spread, double tint, int32_t cw, int32_t ch, uint32_t seed)
+// A ground's fine grain: every cell of `cw` x `ch` texels is `ground` but
+// for one texel of `speck`, in a place of the cell the texels' own numbers
+// (`seed`) choose. From a player's eyes a ground's far texels are smaller
+// than a pixel, and the nearest of them that each pixel shows changes as the
+// player walks: a grain of three or four shades in every cell, neighbours up
+// to 22 to 34 levels apart on the fields, changed a third of the far pixels
+// at each 2-unit step, the far ground sparkling. One speck in a cell, no
+// more than 8 levels off the ground's colour, leaves four in five
+// neighbours alike, and what changes, changes little; the specks still show
+// a lawn's tips, sand's grains or the forest's needles from the match
+// camera.
+void SpeckGrain(PictureCanvas& c, uint32_t ground, uint32_t speck, int32_t cw, int32_t ch, uint32_t seed)
 {
-    const uint32_t dark = Times(grass, 1 - spread), light = Mixed(Times(grass, 1 + spread), 0xE8F080, tint);
+    const int32_t n = cw * ch;
     CellGrain(
-        c, cw, ch, 3, [&](double t) { return Mixed(dark, light, t); },
-        [&](int32_t x, int32_t y) {
-            return 0.55 * TexelNoise(x, y, seed) + 0.15 * (TexelNoise(x + 1, y, seed) + TexelNoise(x, y + 1, seed)) +
-                   0.15 * TexelNoise(x / 2, y / 2, seed + 1);
-        });
+        c, cw, ch, n, [&](double t) { return t > 1 - 1.0 / n ? speck : ground; },
+        [&](int32_t x, int32_t y) { return TexelNoise(x, y, seed); });
 }
 
 // The suburb's lawn, the camp's forest floor and the school's sand, each
 // drawn once over its field (2560 square).
 constexpr double FieldUnits = 2560;
 
+// The lawn: blades' tips a little lighter.
 void LawnField(PictureCanvas& c)
 {
-    GrassGrain(c, 0x5AA83C, 0.14, 0.08, GrainCell(c.Width(), FieldUnits), GrainCell(c.Height(), FieldUnits), 3);
+    constexpr uint32_t Lawn = 0x5AA83C;
+    SpeckGrain(c, Lawn, Times(Lawn, 1.045), GrainCell(c.Width(), FieldUnits), GrainCell(c.Height(), FieldUnits), 3);
 }
 
-// Moss and low grass with fallen needles among it, in short strokes.
+// Moss and low grass with fallen needles among it.
 void ForestField(PictureCanvas& c)
 {
     constexpr uint32_t Floor = 0x4F7A30, Needles = 0x5A6630;
-    const int32_t cw = GrainCell(c.Width(), FieldUnits), ch = GrainCell(c.Height(), FieldUnits);
-    CellGrain(
-        c, cw, ch, 4,
-        [&](double t) {
-            if (t < 0.25) return Needles;
-            return Mixed(Scaled(Floor, 0.92), Mixed(Floor, 0xC0D878, 0.1), (t - 0.25) / 0.75);
-        },
-        [&](int32_t x, int32_t y) {
-            // A stroke: one number for a texel and the next along one of two ways.
-            const double along = TexelNoise(x / 2, y, 11) < 0.5 ? TexelNoise(x / 2, y, 12) : TexelNoise(x, y / 2, 13);
-            return 0.4 * TexelNoise(x, y, 14) + 0.6 * along;
-        });
+    SpeckGrain(c, Floor, Mixed(Floor, Needles, 0.4), GrainCell(c.Width(), FieldUnits),
+               GrainCell(c.Height(), FieldUnits), 11);
 }
 
-// Sand: grains of a few tans.
+// Sand: a lighter grain among the tan.
 void SandField(PictureCanvas& c)
 {
     constexpr uint32_t Sand = 0xC8B07A;
-    const int32_t cw = GrainCell(c.Width(), FieldUnits), ch = GrainCell(c.Height(), FieldUnits);
-    CellGrain(
-        c, cw, ch, 3, [&](double t) { return Mixed(Scaled(Sand, 0.9), Mixed(Sand, 0xFFF4D8, 0.2), t); },
-        [&](int32_t x, int32_t y) { return 0.7 * TexelNoise(x, y, 21) + 0.3 * TexelNoise(x / 2, y / 2, 22); });
+    SpeckGrain(c, Sand, Mixed(Sand, 0xFFF4D8, 0.08), GrainCell(c.Width(), FieldUnits),
+               GrainCell(c.Height(), FieldUnits), 21);
 }
 
 // Water seen from above: deep blue with the light catching the crests of
@@ -1594,7 +1623,7 @@ void OuterGround(PictureCanvas& c, uint32_t grass, Beneath beneath, Covered cove
     constexpr double Room = 2560, From = -Room / 2, Span = 2 * Room;
     // Its colour stays within a few levels of `grass`: round the suburb the
     // far ground runs on from its edge in that colour alone.
-    GrassGrain(c, grass, 0.06, 0, GrainCell(c.Width(), Span), GrainCell(c.Height(), Span), 5);
+    SpeckGrain(c, grass, Times(grass, 1.03), GrainCell(c.Width(), Span), GrainCell(c.Height(), Span), 5);
     for (int32_t y = 0; y < c.Height(); ++y)
         for (int32_t x = 0; x < c.Width(); ++x) {
             uint32_t& p = c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)];
@@ -2114,7 +2143,7 @@ const std::map<std::string, Painter>& Painters()
         {"bg_play_ind_2", [](Painting& p) { PlayerSign(p, "P2", PadA); }},
         {"bg_play_ind_3", [](Painting& p) { PlayerSign(p, "P3", PadX); }},
         {"bg_play_ind_4", [](Painting& p) { PlayerSign(p, "P4", PadB); }},
-        {"bg_play_ind_bot", [](Painting& p) { PlayerSign(p, "BOT", 0xB0B0B0); }},
+        {"bg_play_ind_bot", [](Painting& p) { BotSign(p.canvas, 0xB0B0B0); }},
         {"bg_128_heart_outline", [](Painting& p) { Heart(p.canvas, White, true); }},
         {"bg_128_heart_fill_white", [](Painting& p) { Heart(p.canvas, White, false); }},
         {"bg_128_heart_fill_green", [](Painting& p) { Heart(p.canvas, 0x3CD04A, false); }},

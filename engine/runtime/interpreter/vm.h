@@ -211,6 +211,17 @@ int32_t VM_RunDepth();
 size_t VM_HeldBytes();
 size_t VM_SetMemoryBound(size_t bytes);
 
+// A run that a fatal error let go on (a chained game's error, a built-in's
+// own report) ends, with the runs it was started from and those started from
+// it, when their jumps back together pass `passes` or a call would take the
+// functions in progress past `depth` (see TakeBranch). Tests lower the bounds
+// to meet them cheaply (the previous ones are returned).
+struct VMGoOnBounds {
+    uint64_t passes;
+    int32_t depth;
+};
+VMGoOnBounds VM_SetGoOnBounds(VMGoOnBounds bounds);
+
 // The newest run in progress (null outside the interpreter) and the position
 // of its stack's top: where a catch set up now would put a thrown value. An
 // exception whose catcher is a run is caught there after the instruction

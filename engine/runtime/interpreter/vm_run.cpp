@@ -123,6 +123,22 @@ constexpr int32_t DEBUG_POLL_INSTRUCTIONS = 20000;
 constexpr int64_t DEBUG_POLL_MICROS = 500000;
 
 int32_t nestedRuns = 0;
+// The bounds of the runs a fatal error let go on (see TakeBranch). No loop
+// that ends by itself within a frame (16 ms) takes 2^24 (16,777,216) passes
+// in practice: that many take 0.1 s for an empty loop, 1.5 to 3 s for one of
+// one to three statements and about 5 s for one that meets the error again on
+// every pass, so a loop whose end hangs on what failed holds its frame for
+// seconds (longer only where each pass does more). No recursion that ends by
+// itself goes 2^20 (1,048,576) calls deep in practice: that deep, calls
+// without locals hold about 100 MB (250 MB with 16 locals), well inside the
+// memory bound a runaway recursion ends the program at, and a recursion that
+// hangs gets there within a second or so. Runs nested through built-ins meet
+// their own guard first (MAX_NESTED_RUNS).
+constexpr VMGoOnBounds GO_ON_BOUNDS = {uint64_t(1) << 24, int32_t(1) << 20};
+VMGoOnBounds goOnBounds = GO_ON_BOUNDS;
+// The jumps back that runs an error let go on took since the oldest run in
+// progress began.
+uint64_t goOnPasses = 0;
 // The bytes the runs in progress hold, and the most they may (see Claim).
 size_t runBytes = 0;
 size_t runBound = MEM_LARGEST_BLOCK;
@@ -348,7 +364,7 @@ struct VMState {
     size_t withFloor;  // the running function's first with statement
     bool stopped;      // an error ended the run
     bool settle;       // the instruction running reported an error (Fail): see Settle
-    bool wentOn;       // an error let this run go on (a chained game): see TakeBranch
+    bool wentOn;       // a fatal error let this run go on: see TakeBranch
     bool overflowed;   // the stack-overflow guard ended the run
     VMState* older;    // the run that was newest when this one started
     VMState* newer;
@@ -371,6 +387,25 @@ void MarkWentOn(VMState* s)
 // So for a fatal error the runtime reports (a conversion, a built-in's
 // argument, a built-in's own report): the runs in progress go on.
 void MarkRunsWentOn() { MarkWentOn(currentRun); }
+
+// The functions in progress in a run and the runs it was started from, as
+// VM_RunDepth counts them.
+size_t CallsInProgress(const VMState* s)
+{
+    size_t n = 0;
+    for (; s; s = s->older) n += 1 + s->frames.size();
+    return n;
+}
+
+// A run an error let go on passed a bound of TakeBranch's mend: it and every
+// run it was started from end here, as the error ends them where it ends the
+// process, so none goes on with what a run cut short left. (Out of line: the
+// branch that reaches it stays small enough to inline.)
+__attribute__((noinline)) bool EndRunsGoingOn(VMState* s)
+{
+    for (VMState* run = s; run; run = run->older) run->stopped = true;
+    return true;
+}
 
 void Report(VMState* s, const char* format, va_list args)
 {
@@ -1762,20 +1797,18 @@ bool DoDup(VMState* s, uint32_t w)
 
 void Jump(VMState* s, uint32_t w) { s->pc = s->current + 4 * VM_BranchOffset(w); }
 
-// Mend: an error in a chained game ends the game at the end of the frame and
-// lets the run go on, where a loop whose end hangs on what failed (a read
-// that gives 0 on every pass) would go round for ever and the frame never
-// end; so does a built-in's own fatal report in any game, which ends the game
-// only with the frame. So once an error (the interpreter's or one the runtime
-// reports) has let a run go on, that run, the runs it was started from and
-// those started from it (RunCode) end at their next jump back; straight code
-// still goes on.
-bool TakeBranch(VMState* s, uint32_t w)
+// Mend: a fatal error that lets the run meeting it go on (a chained game's
+// error, a built-in's own report in any game) ends the game only with the
+// frame, and a loop whose end hangs on what failed (a read that gives 0 on
+// every pass) would go round for ever, so that the frame never ends; a
+// recursion would go on until memory runs out. Such a run, the runs it was
+// started from and those started from it (RunCode) go on as their code says
+// until, together, their jumps back pass goOnBounds.passes, or a call would
+// take the functions in progress past goOnBounds.depth (CallScriptIndex,
+// RunCode): then they all end (EndRunsGoingOn).
+inline bool TakeBranch(VMState* s, uint32_t w)
 {
-    if (s->wentOn && VM_BranchOffset(w) <= 0) {
-        s->stopped = true;
-        return true;
-    }
+    if (s->wentOn && VM_BranchOffset(w) <= 0 && ++goOnPasses > goOnBounds.passes) return EndRunsGoingOn(s);
     Jump(s, w);
     return true;
 }
@@ -2087,28 +2120,15 @@ bool CallNative(VMState* s, int32_t function, int32_t count)
     return PushValue(s, result);
 }
 
-// True when the run is already in the code (a call of it would recurse).
-bool RunIsIn(const VMState* s, const VMBuffer* code)
-{
-    if (s->buffer == code) return true;
-    for (size_t i = 0; i < s->frames.size(); ++i)
-        if (s->frames[i].buffer == code) return true;
-    return false;
-}
-
 bool CallScriptIndex(VMState* s, int32_t function, int32_t count)
 {
     const VMBuffer* callee = nullptr;
     const char* calleeName = nullptr;
     if (!VM_Hooks.scriptBytecode || !VM_Hooks.scriptBytecode(function - 100000, &callee, &calleeName))
         return Fail(s, "call to non-existent script\n");
-    // The mend of TakeBranch for a recursion whose end hangs on what failed,
-    // which would go on until memory runs out: a run an error let go on
-    // ends at a call of a script it is already in.
-    if (callee && s->wentOn && RunIsIn(s, callee)) {
-        s->stopped = true;
-        return true;
-    }
+    // The depth bound of TakeBranch's mend, for a recursion whose end hangs
+    // on what failed: the call would be one past it.
+    if (callee && s->wentOn && CallsInProgress(s) >= size_t(goOnBounds.depth)) return EndRunsGoingOn(s);
     if (callee) return VM_CallScript(s, function - 100000, callee, calleeName, count);
     // A script without bytecode answers 0.
     std::vector<RValue> args;
@@ -2628,6 +2648,28 @@ void VM_PrepareHandlers(VMBuffer* buffer)
 
 namespace {
 
+// The mend of TakeBranch, for a run started (through a built-in that runs
+// code) from one an error let go on: it goes on as that one does, within the
+// same bounds, and one past the depth bound does not start (false), nor does
+// one the built-in starts after the bounds ended the runs in progress. The
+// oldest run starts the count of jumps back afresh. (Out of line: the run
+// loop the run's start is inlined with keeps its registers.)
+__attribute__((noinline)) bool GoesOnAsItsStarterDoes(VMState* s)
+{
+    if (!currentRun) {
+        goOnPasses = 0;
+        return true;
+    }
+    if (!currentRun->wentOn) return true;
+    if (currentRun->stopped) return false;
+    if (CallsInProgress(currentRun) >= size_t(goOnBounds.depth)) {
+        EndRunsGoingOn(currentRun);
+        return false;
+    }
+    s->wentOn = true;
+    return true;
+}
+
 // Runs code from its first instruction as a new run (stacked over any run in
 // progress) and gives the run's result: the value left on top of its stack;
 // a run that leaves its stack empty leaves the result as the caller gave it.
@@ -2641,17 +2683,14 @@ void RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstanc
     s.other = other;
     if (nestedRuns >= MAX_NESTED_RUNS) {
         StackOverflow(&s);  // ends as a run with an empty stack: the result stays
+        // For runs an error let go on, this guard is the depth bound of
+        // TakeBranch's mend (they meet it first): a recursion through a
+        // built-in whose end hangs on what failed, or a loop over one, would
+        // meet it again and again.
+        if (currentRun && currentRun->wentOn) EndRunsGoingOn(currentRun);
         return;
     }
-    // The mend of TakeBranch, for a run started (through a built-in that
-    // runs code) from one an error let go on: it goes on as that one does,
-    // ending at its next jump back, and a run of code such a run is already
-    // in (a recursion through the built-in) ends at once, as its call would.
-    if (currentRun && currentRun->wentOn) {
-        for (const VMState* run = currentRun; run; run = run->older)
-            if (RunIsIn(run, buffer)) return;  // the result stays as the caller gave it
-        s.wentOn = true;
-    }
+    if (!GoesOnAsItsStarterDoes(&s)) return;  // the result stays as the caller gave it
     ++nestedRuns;
     s.older = currentRun;
     if (currentRun) currentRun->newer = &s;
@@ -2728,6 +2767,13 @@ size_t VM_SetMemoryBound(size_t bytes)
 }
 
 size_t VM_HeldBytes() { return runBytes; }
+
+VMGoOnBounds VM_SetGoOnBounds(VMGoOnBounds bounds)
+{
+    const VMGoOnBounds previous = goOnBounds;
+    goOnBounds = bounds;
+    return previous;
+}
 
 VMState* VM_CurrentState() { return currentRun; }
 
