@@ -838,8 +838,8 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         {"obj_skateboard", "WorldStuff/skateboard.d3d", 1, 1, 0, 0},
         {"obj_swingseat", "WorldStuff/swingSeat.d3d", 1, 1, 0, 0},
         // The school front: the world drawing sets one piece, unturned and
-        // unscaled, at each facade body's position (42 x 8 and 16 x 8 on the
-        // north edge, 44 x 8 turned 270 on the east edge, so
+        // unscaled, at each facade body's position (42.5 x 8 and 16 x 8 on the
+        // north edge, end to end, 44 x 8 turned 270 on the east edge, so
         // the model lies a quarter turn from that body's frame; there the
         // north front's corner takes the first 64 and the east body, 40 x 8,
         // the rest, the two bodies side by side); the facade's own
@@ -847,7 +847,7 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         // inside the pieces. The north front's long piece carries the yard
         // wall on west to the room's edge, 1624 behind the facade body's
         // position, over the invisible wall the facade body leaves out.
-        {.object = "obj_ctrl", .model = "WorldStuff/schoolFacade2.d3d", .drawScale = 1, .bodyScale = 42, .turn = 0,
+        {.object = "obj_ctrl", .model = "WorldStuff/schoolFacade2.d3d", .drawScale = 1, .bodyScale = 42.5f, .turn = 0,
          .foot = 0, .body = "obj_schoolfacade", .bodyScaleY = 8, .tail = 1624},
         {"obj_ctrl", "WorldStuff/schoolFacade3.d3d", 1, 16, 0, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},
         {"obj_ctrl", "WorldStuff/schoolFacade1.d3d", 1, 44, 90, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},

@@ -2475,18 +2475,113 @@ TEST_F(GameDataTest, TheCampsSouthCliffWallIsClosedToTheRoomsEdge)
         for (const auto& [x, y] : block) EXPECT_GE(y, room->height) << "a corner in the field at " << x << "," << y;
 }
 
+// A wall's physics body where it stands: a convex polygon (its object's
+// points, scaled and turned as placed), or a circle (its radius scaled when
+// both scales agree). The merry-go-round binds its bars in its Create; its
+// ring of radius 80 keeps enemies off them and is what they meet.
+struct PlacedBody {
+    std::vector<std::pair<double, double>> points;  // none for a circle
+    double cx = 0, cy = 0, radius = 0;
+};
+
+PlacedBody PlacedBodyOf(const PlacedInstanceRecord* p)
+{
+    const CObjectDef* o = Object_Get(p->objectIndex);
+    PlacedBody body;
+    body.cx = p->x;
+    body.cy = p->y;
+    if (o->name == std::string("obj_merrygoround")) {
+        body.radius = 80;
+        return body;
+    }
+    const float* q = o->shapePoints;
+    if (o->physicsShape == 0) {
+        const double scale = std::fabs(p->xScale - p->yScale) < 0.0001f ? p->xScale : 1;
+        body.cx += q[0] * scale;
+        body.cy += q[1] * scale;
+        body.radius = q[2] * scale;
+        return body;
+    }
+    const double a = p->rotation * 3.14159265358979 / 180.0, c = std::cos(a), n = std::sin(a);
+    for (int32_t k = 0; k < o->shapePointCount; ++k) {
+        const double u = q[2 * k] * p->xScale, v = q[2 * k + 1] * p->yScale;
+        body.points.push_back({p->x + u * c + v * n, p->y - u * n + v * c});
+    }
+    return body;
+}
+
+// How far a point lies from a convex polygon: 0 inside or on it.
+double DistanceToPolygon(double x, double y, const std::vector<std::pair<double, double>>& polygon)
+{
+    double best = 1e30;
+    int left = 0, right = 0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const auto [ax, ay] = polygon[i];
+        const auto [bx, by] = polygon[(i + 1) % polygon.size()];
+        const double dx = bx - ax, dy = by - ay, length = dx * dx + dy * dy;
+        const double t = length == 0 ? 0 : std::clamp(((x - ax) * dx + (y - ay) * dy) / length, 0.0, 1.0);
+        best = std::min(best, std::hypot(x - ax - t * dx, y - ay - t * dy));
+        const double side = dx * (y - ay) - dy * (x - ax);
+        left += side > 1e-9;
+        right += side < -1e-9;
+    }
+    return left == 0 || right == 0 ? 0 : best;
+}
+
+// The gap between two bodies: 0 where they touch or overlap.
+double BodyGap(const PlacedBody& a, const PlacedBody& b)
+{
+    if (a.points.empty() && b.points.empty())
+        return std::max(0.0, std::hypot(a.cx - b.cx, a.cy - b.cy) - a.radius - b.radius);
+    if (a.points.empty()) return std::max(0.0, DistanceToPolygon(a.cx, a.cy, b.points) - a.radius);
+    if (b.points.empty()) return std::max(0.0, DistanceToPolygon(b.cx, b.cy, a.points) - b.radius);
+    // Two convex polygons apart: the nearest points are a corner of one and a
+    // side of the other; crossing sides make them meet without a corner inside.
+    double gap = 1e30;
+    for (const auto& [x, y] : a.points) gap = std::min(gap, DistanceToPolygon(x, y, b.points));
+    for (const auto& [x, y] : b.points) gap = std::min(gap, DistanceToPolygon(x, y, a.points));
+    const auto cross = [](std::pair<double, double> o, std::pair<double, double> p, std::pair<double, double> q) {
+        return (p.first - o.first) * (q.second - o.second) - (p.second - o.second) * (q.first - o.first);
+    };
+    for (size_t i = 0; i < a.points.size(); ++i)
+        for (size_t j = 0; j < b.points.size(); ++j) {
+            const auto p1 = a.points[i], p2 = a.points[(i + 1) % a.points.size()];
+            const auto q1 = b.points[j], q2 = b.points[(j + 1) % b.points.size()];
+            if (cross(p1, p2, q1) * cross(p1, p2, q2) < 0 && cross(q1, q2, p1) * cross(q1, q2, p2) < 0) return 0;
+        }
+    return gap;
+}
+
 // The enemies' walk tests masks only and does not see the room's edge: a wall
 // that stands on or near the edge leaves a corner or strip where an enemy
 // whose target is behind the wall keeps stepping into the edge and never
 // leaves. In the school (our placements) a tank was held so at the east end
 // of the south bleachers, 20 from the edge, and at the west ends of an
 // invisible wall and of the facade, both standing on the top edge. The
-// bleachers keep a gap wider than the widest enemy (92) to every edge and to
+// bleachers keep a gap wider than the widest enemy to every edge and to
 // every other wall; the top edge is closed by walls from the room's west
-// edge to the facade's east end, with no end standing on the edge between.
+// edge to its east edge, with no end standing on the edge between (the two
+// fronts on the north edge stood 8 apart, a notch into which a tank pressed
+// the bots and held them for good).
+// Two walls hold an enemy the same way: a gap between them wider than an
+// enemy's mask (32) and narrower than its body lets its walk lead it in and
+// its body be pushed back out, step after step; two that touch hold an enemy
+// made inside them (a portal may stand at a wall, and its enemies are made
+// 16 to 32 beyond it) at the seam, each pushing it towards the other. A
+// robot made in a school table was held at the seam of two tables laid end
+// to end, and one in the suburb's barriers end to end; the wizard boss in the
+// 88 between the camp's car and mossy log; the worm boss's tail in the gaps
+// of the suburb's beach rocks, laid in rows 80 apart, 60 from the edge, and
+// the worm boss at the suburb's cones on the crossroads, 4 apart. So in
+// every map each wall of ours that reaches into the portal area (the portal
+// zones, and the square 250 each way about the spawn centre where the first
+// and the day waves set their portals), or stands by one that does, keeps
+// the widest enemy's body from every other wall's body, the water tower's
+// posts included, and from each room edge it does not reach past. Two
+// placements whose place the game states are left as they stand.
 TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
 {
-    constexpr double WidestEnemy = 92;
+    constexpr double WidestEnemy = 2 * 46.2;  // the wizard boss's circle
     CRoomData* room = Room_Get(Room_FindByName("rm_recess"));
     const int wall = ObjectIndex("obj_wall");
     const PlacedBoxes walls = BoxesOf(room, wall, true);
@@ -2515,8 +2610,86 @@ TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
                                                          << ") is " << gap << " from the bleachers";
         }
     }
-    for (double x = 0; x <= 2295; x += 1)
+    for (double x = 0; x < room->width; x += 1)
         for (double y : {0.0, 32.0, 63.0}) EXPECT_TRUE(InsideAny(walls, x, y)) << x << "," << y;
+
+    // Walls placed where the game states, without a creation code (the coded
+    // ones keep their stated places too).
+    struct StatedPlace {
+        const char* room;
+        int32_t x, y;
+    };
+    const StatedPlace stated[] = {
+        {"room0", 771, 983},      {"room0", 2336, 2288},    {"room0", 1925, 2476},  {"room0", 2355, 2049},
+        {"room0", 2054, 2352},    {"room0", 2448, 1946},    {"room0", 2515, 1967},  {"room0", 1058, 665},
+        {"room0", 1015, 2473},    {"room0", 848, 2527},     {"rm_forest", 510, 681}, {"rm_forest", 10, 2403},
+        {"rm_recess", 2564, -98}, {"rm_recess", 1448, 1304}, {"rm_recess", 2016, 2208}, {"rm_recess", 1344, 832},
+        {"rm_recess", 1472, 512},
+    };
+    const int32_t tower = ObjectIndex("obj_watertower"), zone = ObjectIndex("obj_portalzone");
+    const struct {
+        const char* map;
+        double centreX, centreY;  // the match controller's xx_p, yy_p
+    } maps[] = {{"room0", 1064, 1064}, {"rm_forest", 1450, 575}, {"rm_recess", 1600, 2000}, {"rm_void", 1280, 1280}};
+    for (const auto& m : maps) {
+        const char* map = m.map;
+        const double centreX = m.centreX, centreY = m.centreY;
+        SCOPED_TRACE(map);
+        CRoomData* in = Room_Get(Room_FindByName(map));
+        struct Wall {
+            std::string name;
+            PlacedBody body;
+            bool ours;
+        };
+        std::vector<Wall> all;
+        std::vector<PlacedBody> zones = {{{{centreX - 250, centreY - 250}, {centreX + 250, centreY - 250},
+                                           {centreX + 250, centreY + 250}, {centreX - 250, centreY + 250}}}};
+        for (int i = 0; i < in->placedInstances->count; ++i) {
+            const PlacedInstanceRecord* p = PlacedIn(in, i);
+            if (p->objectIndex == zone) {
+                const auto box = PlacedBox(p);
+                zones.push_back({{box.begin(), box.end()}});
+            }
+            // The tower's posts, made by its Create: two at fixed places, one under it.
+            if (p->objectIndex == tower)
+                for (const auto& [x, y] : {std::pair<double, double>{1977, 425}, {2150, 425}, {p->x, p->y + 84.0}})
+                    all.push_back({"the water tower's post", {{}, x, y, 12}, false});
+            if (p->objectIndex == wall || !Object_Get(p->objectIndex)->IsDescendantOf(wall)) continue;
+            const bool placeStated =
+                CodeTable_Get(p->creationCode) != nullptr ||
+                std::any_of(std::begin(stated), std::end(stated), [&](const StatedPlace& s) {
+                    return s.room == std::string(map) && s.x == p->x && s.y == p->y;
+                });
+            all.push_back({std::string(Object_Get(p->objectIndex)->name) + " " + std::to_string(p->id) + " at (" +
+                               std::to_string(p->x) + "," + std::to_string(p->y) + ")",
+                           PlacedBodyOf(p), !placeStated});
+        }
+        ASSERT_GE(zones.size(), 2u);
+        std::vector<bool> reaches;
+        for (const Wall& w : all)
+            reaches.push_back(std::any_of(zones.begin(), zones.end(), [&](const PlacedBody& z) { return BodyGap(w.body, z) == 0; }));
+        for (size_t i = 0; i < all.size(); ++i) {
+            const Wall& a = all[i];
+            if (a.ours && reaches[i]) {
+                double x0 = a.body.cx - a.body.radius, x1 = a.body.cx + a.body.radius;
+                double y0 = a.body.cy - a.body.radius, y1 = a.body.cy + a.body.radius;
+                if (!a.body.points.empty()) {
+                    x0 = y0 = 1e30;
+                    x1 = y1 = -1e30;
+                    for (const auto& [x, y] : a.body.points)
+                        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+                for (const double strip : {x0, y0, in->width - x1, in->height - y1})
+                    EXPECT_TRUE(strip <= 0 || strip >= WidestEnemy) << a.name << " stands " << strip << " from an edge";
+            }
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                const Wall& b = all[j];
+                if (!(a.ours || b.ours) || !(reaches[i] || reaches[j])) continue;
+                const double gap = BodyGap(a.body, b.body);
+                EXPECT_GE(gap, WidestEnemy) << a.name << " and " << b.name;
+            }
+        }
+    }
 }
 
 // An enemy steers around walls by their masks (mp_potential_step_object

@@ -455,7 +455,7 @@ const Standing StandsOn[] = {{Obj::obj_watertower, Obj::obj_watertower_wall, 200
 
 // Figures whose bodies the match controller's world drawing draws over: the
 // school's facade draws one model at its own size over bodies of three
-// lengths (256, 672 and 704), and the world drawing sets the school's front
+// lengths (256, 680 and 704), and the world drawing sets the school's front
 // over each of them.
 const int32_t DrawnOverByTheWorld[] = {Obj::obj_schoolfacade};
 
@@ -2590,7 +2590,7 @@ TEST(Figures, FiguresBeyondTheFieldStandOnWhatIsDrawnBeneathThem)
     const struct {
         int32_t map;
         int figures;  // placed figures whose foot reaches beyond the field
-    } rooms[] = {{1, 21}, {2, 37}, {3, 69}, {4, 0}};
+    } rooms[] = {{1, 33}, {2, 37}, {3, 69}, {4, 0}};
     // A stated placement whose stated body reaches past the cliff edge: its
     // drawing follows the body there (the figure rows hold it to the body),
     // and beyond the edge it reaches no lower than the field's floor (-2):
