@@ -74,6 +74,16 @@ protected:
         EXPECT_EQ(chdir(previous.c_str()), 0);
         SaveAreaTest::TearDown();
     }
+    // The save area, the source file_copy reads and a folder outside the
+    // save area for what links point to, which it returns.
+    std::string ReadyForWholeFileWrites()
+    {
+        const std::string elsewhere = root + "/elsewhere/";
+        Directory_CreateRecursive(elsewhere.c_str());
+        Directory_CreateRecursive(save.c_str());
+        Write(program + "source.txt", "copied");
+        return elsewhere;
+    }
     std::string program;
     std::string previous;
 };
@@ -845,10 +855,7 @@ const std::vector<WholeFileWrite>& WholeFileWrites()
 // left its target as it was. A row per way a script writes a whole file.
 TEST_F(FileBuiltinsTest, AFileWrittenOntoALinkIsWrittenIntoItsTarget)
 {
-    const std::string elsewhere = root + "/elsewhere/";
-    Directory_CreateRecursive(elsewhere.c_str());
-    Directory_CreateRecursive(save.c_str());
-    Write(program + "source.txt", "copied");
+    const std::string elsewhere = ReadyForWholeFileWrites();
     const struct {
         const char* what;
         std::string target;  // the file at the end of the chain
@@ -899,10 +906,7 @@ TEST_F(FileBuiltinsTest, AFileWrittenOntoALinkIsWrittenIntoItsTarget)
 // and a read-only file was replaced like any other, made writable.
 TEST_F(FileBuiltinsTest, AWholeFileWrittenOverOneKeepsItsPermissions)
 {
-    const std::string elsewhere = root + "/elsewhere/";
-    Directory_CreateRecursive(elsewhere.c_str());
-    Directory_CreateRecursive(save.c_str());
-    Write(program + "source.txt", "copied");
+    const std::string elsewhere = ReadyForWholeFileWrites();
     const struct {
         const char* what;
         mode_t mode;
