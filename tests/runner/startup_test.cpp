@@ -955,7 +955,15 @@ TEST_F(StartUpTest, WithoutAWindowTheProgramSaysWhyOnStandardError)
         const std::string noCard = "No sound device: audio runs silent on the null output\n";
         size_t told = 0;
         for (size_t at = said.find(noCard); at != std::string::npos; at = said.find(noCard, at + 1)) ++told;
-        EXPECT_LE(told, row.sound ? 1u : 0u) << said;
+        // Where nothing can play (no sound card, and no sound server but one
+        // in the program's own folders, which hold none) the line is said
+        // once; a machine that has a card or a server may say nothing.
+        const bool nothingPlays = access("/dev/snd", F_OK) != 0 && access("/dev/dsp", F_OK) != 0 &&
+                                  access("/run/pulse/native", F_OK) != 0 && !std::getenv("PULSE_SERVER");
+        if (row.sound && nothingPlays)
+            EXPECT_EQ(told, 1u) << said;
+        else
+            EXPECT_LE(told, row.sound ? 1u : 0u) << said;
         for (const std::string& made : {log, errors, trace}) std::remove(made.c_str());
     }
 }
