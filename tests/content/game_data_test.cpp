@@ -2442,6 +2442,43 @@ TEST_F(GameDataTest, PortalZonesHoldEveryCrateTheMatchDrops)
     }
 }
 
+// A BLINKY dash puts its player 100 along the facing wherever a circle of 110
+// about that point meets a portal zone, and the room's edges are single
+// segments that hold a body on whichever side of them it stands. With the
+// zones 100 from the edges a bot's dash in the camp ended beyond the west
+// edge, the players gathered out there, and the crate draw near their centre
+// found no zone point and stopped the match with an error. So every point
+// within the dash's reach of a zone keeps the player's whole body inside.
+TEST_F(GameDataTest, PortalZonesKeepABlinkDashInsideTheRoom)
+{
+    constexpr double DashReach = 110 + 1;  // the dash's circle, and the pixel its precise test may add
+    const CObjectDef* player = Object_Get(ObjectIndex("obj_player"));
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->physicsShape, 0);
+    const double radius = player->shapePoints[2];
+    const int zone = ObjectIndex("obj_portalzone");
+    for (const char* name : {"room0", "rm_forest", "rm_recess", "rm_void"}) {
+        SCOPED_TRACE(name);
+        CRoomData* room = Room_Get(Room_FindByName(name));
+        ASSERT_NE(room, nullptr);
+        int zones = 0;
+        for (int i = 0; i < room->placedInstances->count; ++i) {
+            const PlacedInstanceRecord* z = PlacedIn(room, i);
+            if (z->objectIndex != zone) continue;
+            ++zones;
+            SCOPED_TRACE("zone " + std::to_string(z->id));
+            const auto box = PlacedBox(z);
+            const double x0 = std::min(box[0].first, box[2].first), x1 = std::max(box[0].first, box[2].first);
+            const double y0 = std::min(box[0].second, box[2].second), y1 = std::max(box[0].second, box[2].second);
+            EXPECT_GE(x0 - DashReach, radius);
+            EXPECT_GE(y0 - DashReach, radius);
+            EXPECT_LE(x1 + DashReach, room->width - radius);
+            EXPECT_LE(y1 + DashReach, room->height - radius);
+        }
+        EXPECT_GE(zones, 1);
+    }
+}
+
 // The suburb's east-shore walls are ours: as bars 32 tall 150 apart they were
 // a comb, and a tank wedged in a gap for good in the soak. They are one wall
 // beyond the room's east edge, where the world drawing's tree line stands,
