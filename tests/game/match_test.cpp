@@ -19,6 +19,7 @@
 #include "engine/assets/texture.h"
 #include "engine/base/launch_switches.h"
 #include "engine/input/io_state.h"
+#include "engine/physics/physics_world.h"
 #include "engine/runner/run_loop.h"
 #include "engine/services/save_area_guard.h"
 #include "engine/world/collision_tree.h"
@@ -1110,6 +1111,70 @@ TEST_F(MatchTest, APlacementWithNoFreePlaceEndsTheGameNamingTheObject)
     EXPECT_EQ(AllErrors(errors), "obj_portal found no free place in 100000 draws\n");
     EXPECT_TRUE(errors.LastFatal());
     EXPECT_EQ(Count(Obj::obj_portal), portals);
+}
+
+// A BLINKY dash jumps 100 ahead wherever the landing lies within 110 of a
+// portal zone. Zones 100 from the room's edges let a player 91 to 99 from an
+// edge land 1 to 9 beyond it, its body across the edge, whose contact then
+// pushed it out of the room for good: in the camp three bots ended outside
+// and a B-DAY crate, which falls about their centre, found no place.
+TEST_F(MatchTest, ABlinkyDashNeverTakesAPlayerOutOfTheRoom)
+{
+    for (const int32_t room : {Rm::room0, Rm::rm_forest, Rm::rm_recess, Rm::rm_void}) {
+        SCOPED_TRACE(room);
+        ErrorCapture errors;
+        MatchChoice m;
+        m.room = room;
+        Enter(m);
+        {
+            Ctx c(ctrl, ctrl, "test");
+            Set(c, V::dream_pool, 31, 2, Val(1));
+        }
+        const double w = BuiltinVar(ctrl, "room_width"), h = BuiltinVar(ctrl, "room_height");
+        CInstance* p = Player(1);
+        Ctx pc(p, p, "test");
+        int jumps = 0;
+        // Each edge by its outward facing (phy_rotation) and the point at
+        // depth d inside it, at a along it.
+        const struct {
+            const char* edge;
+            double rotation;
+            double (*x)(double a, double d, double w), (*y)(double a, double d, double h);
+        } edges[] = {{"west", 180, [](double, double d, double) { return d; }, [](double a, double, double) { return a; }},
+                     {"east", 0, [](double, double d, double w) { return w - d; }, [](double a, double, double) { return a; }},
+                     {"north", -90, [](double a, double, double) { return a; }, [](double, double d, double) { return d; }},
+                     {"south", 90, [](double a, double, double) { return a; }, [](double, double d, double h) { return h - d; }}};
+        // One dash from (x, y) facing `rotation`, then a physics step; says
+        // whether it jumped.
+        auto dash = [&](double x, double y, double rotation) {
+            SetB(pc, KWL_BVAR("phy_position_x"), Val(x));
+            SetB(pc, KWL_BVAR("phy_position_y"), Val(y));
+            SetB(pc, KWL_BVAR("phy_rotation"), Val(rotation));
+            SetB(pc, KWL_BVAR("phy_linear_velocity_x"), Val(0));
+            SetB(pc, KWL_BVAR("phy_linear_velocity_y"), Val(0));
+            Set(pc, V::sprint_timer, 0);
+            EXPECT_TRUE(harness->RunScript(Scr::scr_player_sprint, p));
+            const bool jumped = std::hypot(BuiltinVar(p, "phy_position_x") - x, BuiltinVar(p, "phy_position_y") - y) > 50;
+            ActiveRoom->physicsWorld->Step(60, false);
+            return jumped;
+        };
+        for (const auto& e : edges)
+            for (double a = 160; a <= 2400; a += 160) {
+                // Facing inwards it jumps, at least where a zone lies ahead.
+                jumps += dash(e.x(a, 95, w), e.y(a, 95, h), e.rotation + 180);
+                for (double d = 91; d <= 99; d += 2) {
+                    const double x = e.x(a, d, w), y = e.y(a, d, h);
+                    dash(x, y, e.rotation);
+                    const double px = BuiltinVar(p, "phy_position_x"), py = BuiltinVar(p, "phy_position_y");
+                    EXPECT_TRUE(px >= 0 && px <= w && py >= 0 && py <= h)
+                        << e.edge << " edge, from " << x << "," << y << " to " << px << "," << py;
+                }
+            }
+        EXPECT_GT(jumps, 30);
+        EXPECT_EQ(AllErrors(errors), "");
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(MatchTest, RoomEndKeepsTheTimeLastedOnThePersistentController)
