@@ -19,6 +19,7 @@
 #include "engine/net/profiler.h"
 #include "engine/world/run_services.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/fresh_death_test_child.h"
 #include "tests/support/test_game.h"
 #include "tools/lib/archive_audio.h"
 
@@ -104,8 +105,7 @@ TEST_F(AudioStart, TheLibrariesLoggingIsChosenAtTheStartBeforeAnyDeviceIsLookedF
         const char* users;  // the user's ALSOFT_LOGLEVEL, null: unset
         const char* level;  // what OpenAL Soft will read
     } rows[] = {{nullptr, "0"}, {"3", "3"}};
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const FreshDeathTestChild fresh;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.users ? row.users : "unset");
         EXPECT_EXIT(
@@ -118,7 +118,6 @@ TEST_F(AudioStart, TheLibrariesLoggingIsChosenAtTheStartBeforeAnyDeviceIsLookedF
             },
             testing::ExitedWithCode(0), "");
     }
-    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // Without a sound device the frames themselves move the sources on: each

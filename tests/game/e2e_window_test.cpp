@@ -29,6 +29,7 @@
 #include "engine/graphics/window_settings.h"
 #include "engine/os/window.h"
 #include "tests/support/e2e_pictures.h"
+#include "tests/support/fresh_death_test_child.h"
 #include "tests/support/match_runner.h"
 #include "tests/support/own_display.h"
 
@@ -540,10 +541,8 @@ TEST(WindowFit, TheMouseAimsAboutTheWindowsCentreWhereverTheWindowStands)
 {
     if (!OwnDisplay_Available()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
     // A clean process: SDL's video starts afresh on that display.
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const FreshDeathTestChild fresh;
     EXPECT_EXIT(mouse::AimAboutTheCentreAtEachCorner(), testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace
