@@ -81,20 +81,6 @@ bool LibrariesQuieted()
     return quiet;
 }
 
-// True while ALSA is quieted.
-bool QuietTheLibrariesForTheLook()
-{
-    const bool quiet = LibrariesQuieted();
-    AlsaSetErrorHandler setter = quiet ? AlsaErrorHandlerSetter() : nullptr;
-    if (setter) setter(AlsaSaysNothing);
-    return setter != nullptr;
-}
-
-void HearAlsaAgain()
-{
-    if (AlsaSetErrorHandler setter = AlsaErrorHandlerSetter()) setter(nullptr);
-}
-
 bool MakeContext(const ALCint* attributes)
 {
     Context = alcCreateContext(Device, attributes);
@@ -140,9 +126,11 @@ void AudioDevice_ChooseLibraryLogging() { LibrariesQuieted(); }
 bool AudioDevice_Open()
 {
     if (Context) return true;
-    const bool alsaQuieted = QuietTheLibrariesForTheLook();
+    // ALSA's lines are dropped only while the default device is looked for.
+    const AlsaSetErrorHandler alsa = LibrariesQuieted() ? AlsaErrorHandlerSetter() : nullptr;
+    if (alsa) alsa(AlsaSaysNothing);
     Device = alcOpenDevice(nullptr);
-    if (alsaQuieted) HearAlsaAgain();
+    if (alsa) alsa(nullptr);
     if (Device && MakeContext(nullptr)) {
         Loopback = false;
         return true;
