@@ -674,7 +674,7 @@ void PlayerSign(Painting& p, const std::string& name, uint32_t rgb)
     c.RoundRect(4, 4, 60, 46, 10, 0x101418, 0.9);
     c.Polygon({{22, 45}, {42, 45}, {32, 60}}, 0x101418, 0.9);
     c.RoundRect(4, 4, 60, 10, 4, rgb);
-    p.text.Draw(c, name, 32, 28, name.size() > 2 ? 22 : 30, rgb, 52);
+    p.text.Draw(c, name, 32, 28, 30, rgb, 52);
 }
 
 // The sign over a computer player (64 x 64): "BOT" on a dark tag pointing
