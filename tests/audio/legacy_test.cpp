@@ -309,3 +309,51 @@ TEST_F(AudioTest, AFadeAtNoWholeFrameRateCountsAMillisecondAFrame)
     }
     Sound_FreeAll();
 }
+
+// The legacy volumes, given as numeric texts, are the numbers they spell, as
+// heard: a tone at the volume "0.25", or at the master volume "0.25", plays
+// at a quarter of its full loudness, with no report.
+TEST_F(AudioTest, LegacyVolumesTakeNumericTexts)
+{
+    const AudioDescription audio = OneLegacySound(2.0);
+    LoadSounds(audio);
+    Sound_PrepareAll();
+    ErrorCapture errors;
+    const auto peak = [] {
+        std::vector<int16_t> out(4096 * 2);
+        AudioDevice_Render(out.data(), 4096);
+        return Peak(out, out.size() / 2);
+    };
+    const auto call = [](const char* name, std::vector<RValue> args) {
+        CallNamedBuiltin(name, std::move(args), Sound_RegisterBuiltins);
+    };
+    call("sound_loop", {Value_Real(0)});
+    LegacySound_Tick();
+    const int32_t full = peak();
+    ASSERT_GT(full, 1000);
+    call("sound_stop", {Value_Real(0)});
+    // A sound's volume acts on what plays; the master volume on the next play.
+    const struct {
+        const char* name;
+        std::vector<RValue> args;
+        bool playFirst;
+    } rows[] = {
+        {"sound_volume", {Value_Real(0), Text("0.25")}, true},
+        {"sound_fade", {Value_Real(0), Text("0.25"), Value_Real(0)}, true},
+        {"sound_global_volume", {Text("0.25")}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.playFirst) call("sound_loop", {Value_Real(0)});
+        call(row.name, row.args);
+        if (!row.playFirst) call("sound_loop", {Value_Real(0)});
+        LegacySound_Tick();
+        EXPECT_NEAR(double(peak()) / full, 0.25, 0.02);
+        EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+        call("sound_stop", {Value_Real(0)});
+        call("sound_global_volume", {Value_Real(1)});
+        call("sound_volume", {Value_Real(0), Value_Real(1)});
+        LegacySound_Tick();
+    }
+    Sound_FreeAll();
+}
