@@ -96,11 +96,14 @@ BUILTIN(F_SoundGlobalVolume)
     if (!LegacyOff()) Sound_SetMasterVolume(RealF(args, 0));
 }
 
-// Effects, 3D settings and panning: only the guards.
+// Effects, 3D settings and panning: only the guards, which prepare the
+// sound as every use of it does.
 BUILTIN(F_SoundGuardOnly)
 {
     (void)result;
-    if (!LegacyOff()) LegacyExists(VTGI32(args, 0));
+    if (LegacyOff()) return;
+    const int32_t index = VTGI32(args, 0);
+    if (LegacyExists(index)) LegacySound_GetHandle(index);
 }
 
 BUILTIN(F_Nothing)
