@@ -21,6 +21,10 @@ namespace {
 void SetReal(RValue& result, double value) { result = Value_Real(value); }
 void SetBool(RValue& result, bool value) { result = Value_Real(value ? 1.0 : 0.0); }
 
+// A real argument read with the real getter (a numeric text is its number),
+// narrowed for the operations that keep single-precision values.
+float RealF(const RValue* args, int index) { return static_cast<float>(VTGR(args, index)); }
+
 // ---- Legacy sound functions ----------------------------------------------------------
 
 // The legacy functions act only while the legacy system plays.
@@ -89,14 +93,17 @@ BUILTIN(F_SoundFade)
 BUILTIN(F_SoundGlobalVolume)
 {
     (void)result;
-    if (!LegacyOff()) Sound_SetMasterVolume(VTGF(args, 0));
+    if (!LegacyOff()) Sound_SetMasterVolume(RealF(args, 0));
 }
 
-// Effects, 3D settings and panning: only the guards.
+// Effects, 3D settings and panning: only the guards, which prepare the
+// sound as every use of it does.
 BUILTIN(F_SoundGuardOnly)
 {
     (void)result;
-    if (!LegacyOff()) LegacyExists(VTGI32(args, 0));
+    if (LegacyOff()) return;
+    const int32_t index = VTGI32(args, 0);
+    if (LegacyExists(index)) LegacySound_GetHandle(index);
 }
 
 BUILTIN(F_Nothing)
@@ -171,12 +178,12 @@ BUILTIN(F_AudioIsPaused) { AUDIO_GUARD; SetBool(result, Audio_IsPaused(VTGI32(ar
 BUILTIN(F_AudioExists) { AUDIO_GUARD; SetBool(result, Audio_SoundExists(VTGI32(args, 0))); }
 BUILTIN(F_AudioGetType) { AUDIO_GUARD; SetReal(result, Audio_GetType(VTGI32(args, 0))); }
 BUILTIN(F_AudioGetName) { AUDIO_GUARD; Value_SetString(&result, Audio_GetName(VTGI32(args, 0))); }
-BUILTIN(F_AudioSoundGain) { (void)result; AUDIO_GUARD; Audio_SetGain(VTGI32(args, 0), VTGF(args, 1), VTGI32(args, 2)); }
+BUILTIN(F_AudioSoundGain) { (void)result; AUDIO_GUARD; Audio_SetGain(VTGI32(args, 0), RealF(args, 1), VTGI32(args, 2)); }
 BUILTIN(F_AudioSoundGetGain) { AUDIO_GUARD; SetReal(result, Audio_GetGain(VTGI32(args, 0))); }
-BUILTIN(F_AudioSoundPitch) { (void)result; AUDIO_GUARD; Audio_SetPitch(VTGI32(args, 0), VTGF(args, 1)); }
+BUILTIN(F_AudioSoundPitch) { (void)result; AUDIO_GUARD; Audio_SetPitch(VTGI32(args, 0), RealF(args, 1)); }
 BUILTIN(F_AudioSoundGetPitch) { AUDIO_GUARD; SetReal(result, Audio_GetPitch(VTGI32(args, 0))); }
 BUILTIN(F_AudioSoundLength) { AUDIO_GUARD; SetReal(result, Audio_GetSoundLength(VTGI32(args, 0))); }
-BUILTIN(F_AudioSetTrackPos) { (void)result; AUDIO_GUARD; Audio_SetTrackPos(VTGI32(args, 0), VTGF(args, 1)); }
+BUILTIN(F_AudioSetTrackPos) { (void)result; AUDIO_GUARD; Audio_SetTrackPos(VTGI32(args, 0), RealF(args, 1)); }
 BUILTIN(F_AudioGetTrackPos) { AUDIO_GUARD; SetReal(result, Audio_GetTrackPos(VTGI32(args, 0))); }
 
 BUILTIN(F_AudioSoundGetListenerMask)
@@ -194,8 +201,8 @@ BUILTIN(F_AudioSoundSetListenerMask)
 
 BUILTIN(F_AudioChannelNum) { (void)result; AUDIO_GUARD; Audio_SetChannelCount(VTGI32(args, 0)); }
 BUILTIN(F_AudioFalloffSetModel) { (void)result; AUDIO_GUARD; Audio_SetFalloffModel(VTGI32(args, 0)); }
-BUILTIN(F_AudioMasterGain) { (void)result; AUDIO_GUARD; Audio_SetMasterGain(0, VTGF(args, 0)); }
-BUILTIN(F_AudioSetMasterGain) { (void)result; AUDIO_GUARD; Audio_SetMasterGain(VTGI32(args, 0), VTGF(args, 1)); }
+BUILTIN(F_AudioMasterGain) { (void)result; AUDIO_GUARD; Audio_SetMasterGain(0, RealF(args, 0)); }
+BUILTIN(F_AudioSetMasterGain) { (void)result; AUDIO_GUARD; Audio_SetMasterGain(VTGI32(args, 0), RealF(args, 1)); }
 BUILTIN(F_AudioGetMasterGain) { AUDIO_GUARD; SetReal(result, Audio_GetMasterGain(VTGI32(args, 0))); }
 
 // The three-number setters of the listeners and emitters: position,
@@ -207,7 +214,7 @@ BUILTIN(F_SetThree)
 {
     (void)result;
     AUDIO_GUARD;
-    Set(VTGI32(args, 0), VTGF(args, 1), VTGF(args, 2), VTGF(args, 3));
+    Set(VTGI32(args, 0), RealF(args, 1), RealF(args, 2), RealF(args, 3));
 }
 
 template <SetThreeFn Set>
@@ -215,23 +222,23 @@ BUILTIN(F_SetThreeOfListener0)
 {
     (void)result;
     AUDIO_GUARD;
-    Set(0, VTGF(args, 0), VTGF(args, 1), VTGF(args, 2));
+    Set(0, RealF(args, 0), RealF(args, 1), RealF(args, 2));
 }
 
 BUILTIN(F_AudioListenerOrientation)
 {
     (void)result;
     AUDIO_GUARD;
-    Audio_ListenerSetOrientation(0, VTGF(args, 0), VTGF(args, 1), VTGF(args, 2), VTGF(args, 3), VTGF(args, 4),
-                                 VTGF(args, 5));
+    Audio_ListenerSetOrientation(0, RealF(args, 0), RealF(args, 1), RealF(args, 2), RealF(args, 3), RealF(args, 4),
+                                 RealF(args, 5));
 }
 
 BUILTIN(F_AudioListenerSetOrientation)
 {
     (void)result;
     AUDIO_GUARD;
-    Audio_ListenerSetOrientation(VTGI32(args, 0), VTGF(args, 1), VTGF(args, 2), VTGF(args, 3), VTGF(args, 4),
-                                 VTGF(args, 5), VTGF(args, 6));
+    Audio_ListenerSetOrientation(VTGI32(args, 0), RealF(args, 1), RealF(args, 2), RealF(args, 3), RealF(args, 4),
+                                 RealF(args, 5), RealF(args, 6));
 }
 
 BUILTIN(F_AudioListenerGetData) { AUDIO_GUARD; SetReal(result, Audio_ListenerGetData(VTGI32(args, 0))); }
@@ -246,8 +253,8 @@ BUILTIN(F_EmitterCreate) { UNUSED_ARGS; AUDIO_GUARD; SetReal(result, Audio_Emitt
 BUILTIN(F_EmitterFree) { (void)result; AUDIO_GUARD; Audio_EmitterFree(VTGI32(args, 0)); }
 BUILTIN(F_EmitterExists) { AUDIO_GUARD; SetBool(result, Audio_EmitterExists(VTGI32(args, 0))); }
 
-BUILTIN(F_EmitterGain) { (void)result; AUDIO_GUARD; Audio_EmitterSetGain(VTGI32(args, 0), VTGF(args, 1)); }
-BUILTIN(F_EmitterPitch) { (void)result; AUDIO_GUARD; Audio_EmitterSetPitch(VTGI32(args, 0), VTGF(args, 1)); }
+BUILTIN(F_EmitterGain) { (void)result; AUDIO_GUARD; Audio_EmitterSetGain(VTGI32(args, 0), RealF(args, 1)); }
+BUILTIN(F_EmitterPitch) { (void)result; AUDIO_GUARD; Audio_EmitterSetPitch(VTGI32(args, 0), RealF(args, 1)); }
 BUILTIN(F_EmitterGetGain) { AUDIO_GUARD; SetReal(result, Audio_EmitterGetGain(VTGI32(args, 0))); }
 BUILTIN(F_EmitterGetPitch) { AUDIO_GUARD; SetReal(result, Audio_EmitterGetPitch(VTGI32(args, 0))); }
 
@@ -289,7 +296,7 @@ BUILTIN(F_GroupSetGain)
 {
     (void)result;
     AUDIO_GUARD;
-    Audio_GroupSetGain(VTGI32(args, 0), VTGF(args, 1), VTGI32(args, 2));
+    Audio_GroupSetGain(VTGI32(args, 0), RealF(args, 1), VTGI32(args, 2));
 }
 
 BUILTIN(F_CreateBufferSound)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/console.h"
+#include "engine/base/user_environment.h"
 
 namespace {
 
@@ -73,11 +74,8 @@ AlsaSetErrorHandler AlsaErrorHandlerSetter()
 // threads run, and setenv may move the environment under a getenv of theirs.
 bool LibrariesQuieted()
 {
-    static const bool quiet = [] {
-        if (std::getenv("ALSOFT_LOGLEVEL")) return false;
-        setenv("ALSOFT_LOGLEVEL", "0", 0);
-        return true;
-    }();
+    // The programs the game starts see the user's own setting (none).
+    static const bool quiet = UserEnvironment_SetForLibraries("ALSOFT_LOGLEVEL", "0");
     return quiet;
 }
 

@@ -397,6 +397,12 @@ void LegacySound_Restore(int32_t index)
     if (sound && sound->hardwareIndex == -1 && !AudioDisabled) Prepare(sound);
 }
 
+int32_t LegacySound_GetHandle(int32_t index)
+{
+    CLegacySound* sound = Get(index);
+    return sound ? Handle(sound) : -1;
+}
+
 bool LegacySound_Play(int32_t index, bool loop)
 {
     CLegacySound* sound = Get(index);

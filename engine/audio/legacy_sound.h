@@ -29,6 +29,9 @@ void LegacySound_Tick();
 // Hardware table slots in use (prepared sounds, and released ones still playing).
 int32_t LegacySound_HardwareSlotsInUse();
 
+// The sound's hardware slot, prepared first when it has none (-1: none, or
+// no such sound).
+int32_t LegacySound_GetHandle(int32_t index);
 // What the sound_* built-ins do for a legacy sound (false: no such sound).
 bool LegacySound_Play(int32_t index, bool loop);
 bool LegacySound_Stop(int32_t index);

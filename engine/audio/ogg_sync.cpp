@@ -147,6 +147,13 @@ void MixAll(OggSyncThread* group)
     for (int32_t k = 0; k < group->parts; ++k) {
         SOggChannel* channel = &group->channels[k];
         if (channel->state == OGG_IDLE || !channel->sound) continue;
+        // A part of a group that does not loop has ended once the group is
+        // past its length: taken modulo its length, the position would seek
+        // it back into its data, and it would play again for ever.
+        if (!group->looping && group->mixPosition >= channel->totalSamples) {
+            ClosePart(group, channel);
+            continue;
+        }
         const int64_t position = group->mixPosition % channel->totalSamples;
         group->mutex.Lock();
         const bool inUse = channel->inUse;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/console.h"
+#include "engine/base/user_environment.h"
 #include "engine/os/message_box.h"
 #include "engine/os/window.h"
 
@@ -95,6 +96,9 @@ public:
         std::vector<char*> argv;
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        // The user's environment, made before the fork (the child of a
+        // program with threads may not allocate).
+        std::vector<char*> environment = UserEnvironment_Get();
         pid = fork();
         if (pid < 0) {
             close(ends[0]);
@@ -103,7 +107,7 @@ public:
         }
         if (pid == 0) {
             dup2(ends[1], STDOUT_FILENO);
-            execvp(argv[0], argv.data());
+            execvpe(argv[0], argv.data(), environment.data());
             _exit(127);
         }
         close(ends[1]);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
+#include "engine/base/user_environment.h"
 #include "engine/os/message_box.h"
 
 namespace {
@@ -21,6 +23,9 @@ int RunCapturing(const std::vector<std::string>& arguments, std::string* output)
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The user's environment, made before the fork (the child of a program
+    // with threads may not allocate).
+    std::vector<char*> environment = UserEnvironment_Get();
     const pid_t child = fork();
     if (child < 0) {
         close(pipeEnds[0]);
@@ -29,7 +34,7 @@ int RunCapturing(const std::vector<std::string>& arguments, std::string* output)
     }
     if (child == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
-        execvp(argv[0], argv.data());
+        execvpe(argv[0], argv.data(), environment.data());
         _exit(EXEC_FAILED);
     }
     close(pipeEnds[1]);

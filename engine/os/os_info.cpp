@@ -23,8 +23,9 @@
 #include <fstream>
 #include <set>
 #include <utility>
+#include <vector>
 
-extern char** environ;
+#include "engine/base/user_environment.h"
 
 namespace {
 
@@ -161,12 +162,15 @@ bool OS_OpenUrl(const char* url)
 {
     // The opener runs detached: a middle child starts it and ends at once, so
     // no zombie is left and the game does not wait for the browser.
+    // It has the user's environment, made before the fork (the child of a
+    // program with threads may not allocate).
+    std::vector<char*> environment = UserEnvironment_Get();
     const pid_t middle = fork();
     if (middle < 0) return false;
     if (middle == 0) {
         pid_t opener = 0;
         char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url), nullptr};
-        _exit(posix_spawnp(&opener, "xdg-open", nullptr, nullptr, argv, environ) == 0 ? 0 : 1);
+        _exit(posix_spawnp(&opener, "xdg-open", nullptr, nullptr, argv, environment.data()) == 0 ? 0 : 1);
     }
     int status = 0;
     while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {}

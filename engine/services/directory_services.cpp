@@ -19,11 +19,10 @@
 #include <vector>
 
 #include "engine/base/memory_manager.h"
+#include "engine/base/user_environment.h"
 #include "engine/graphics/messages.h"
 #include "engine/services/file_io.h"
 #include "engine/world/archive.h"
-
-extern char** environ;
 
 namespace {
 
@@ -65,7 +64,9 @@ bool Spawn(const std::vector<std::string>& arguments, const char* directory, pid
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (directory && *directory) posix_spawn_file_actions_addchdir_np(&actions, directory);
-    const int failed = posix_spawnp(pid, argv[0], &actions, nullptr, argv.data(), environ);
+    // The user's environment: what the program set for its own libraries stays its own.
+    std::vector<char*> environment = UserEnvironment_Get();
+    const int failed = posix_spawnp(pid, argv[0], &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     return failed == 0;
 }

@@ -784,3 +784,56 @@ TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
         Audio_DestroySyncGroup(odd);
     }
 }
+
+// A part whose data ends is heard once in a group that does not loop: past
+// its length the part stops, and a longer part of the group plays on alone
+// (mixed from the group's position modulo its length, the short part played
+// its tail, fell silent and came back for ever). In a looping group the
+// short part repeats. Each group is made and driven through the built-ins.
+TEST_F(AudioTest, AOneShotSyncGroupPartIsHeardOnce)
+{
+    // 0.3 s ends at frame 13230, within pass 18 (705 frames a pass); 1.5 s
+    // within pass 93. Both tones in phase: together twice one alone.
+    const std::vector<uint8_t> shortTone = OggTone(0.3, 2), longTone = OggTone(1.5, 2);
+    if (shortTone.empty() || longTone.empty()) GTEST_SKIP() << "oggenc is not installed";
+    AudioDescription audio;
+    audio.entries = {shortTone, longTone};
+    audio.sounds = {Sound("snd_short", 102, 0), Sound("snd_long", 102, 1)};
+    LoadSounds(audio);
+    DrivenSyncGroups driven;
+    const auto call = [](const char* name, std::vector<RValue> args) {
+        return CallNamedBuiltin(name, std::move(args), Sound_RegisterBuiltins);
+    };
+    const struct {
+        const char* what;
+        double loop;
+        bool withLong;
+    } rows[] = {{"one-shot", 0, false}, {"looping", 1, false}, {"one-shot with a longer part", 0, true}};
+    double alone = 0;  // the short part's loudness on its own
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const RValue group = call("audio_create_sync_group", {Value_Real(row.loop)});
+        ASSERT_GE(group.real, 0.0);
+        EXPECT_EQ(call("audio_play_in_sync_group", {group, Value_Real(0), Value_Real(0), Value_Real(0)}).real, 0.0);
+        if (row.withLong) {
+            EXPECT_EQ(call("audio_play_in_sync_group", {group, Value_Real(1), Value_Real(0), Value_Real(0)}).real, 1.0);
+        }
+        call("audio_start_sync_group", {group});
+        driven.Pass();
+        const std::vector<int32_t> peaks = driven.Play(90);
+        if (alone == 0) alone = peaks[5];
+        ASSERT_GT(alone, 3000.0);
+        for (size_t i = 0; i < peaks.size(); ++i) {
+            const double level = peaks[i] / alone;
+            if (row.loop > 0) {
+                EXPECT_NEAR(level, 1.0, 0.1) << "pass " << i;
+            } else if (i <= 17) {
+                EXPECT_NEAR(level, row.withLong ? 2.0 : 1.0, 0.15) << "pass " << i;
+            } else if (i >= 20) {
+                EXPECT_NEAR(level, row.withLong ? 1.0 : 0.0, row.withLong ? 0.1 : 0.01) << "pass " << i;
+            }
+        }
+        call("audio_destroy_sync_group", {group});
+        driven.Play(1);
+    }
+}

@@ -7,6 +7,7 @@
 #include "engine/runtime/builtin_registry.h"
 #include "engine/services/async_requests.h"
 #include "engine/services/buffer_table.h"
+#include "engine/services/ds_builtins.h"
 #include "tests/audio/audio_fixture.h"
 #include "tests/support/builtin_result_kind.h"
 #include "tests/support/error_capture.h"
@@ -287,6 +288,112 @@ TEST_F(AudioTest, EveryBuiltinGivesTheKindItsRowStates)
     AudioDisabled = false;
     AsyncRequest_ForgetAll();
     Buffer_FreeAll();
+}
+
+// A game author may pass a number as a text: every real argument of the
+// group is read as the real getter reads it, so "0.25" is the number 0.25
+// (the float getter refused it with a fatal report), and a setter whose
+// value can be read back gives back 0.25. sound_global_volume acts (and
+// reads its argument) only while the old system plays.
+TEST_F(AudioTest, EveryRealArgumentTakesANumericText)
+{
+    LoadWavSounds({0.5});
+    ErrorCapture errors;
+    ConsoleCapture console;
+    const auto R = [](double d) { return Value_Real(d); };
+    const auto Q = [] { return Text("0.25"); };
+    const RValue emitter = Call("audio_emitter_create");
+    const RValue instance = Call("audio_play_sound", {R(0), Q(), R(0)});
+    ASSERT_GT(instance.real, double(AUDIO_INSTANCE_BASE));
+    struct ReadBack {
+        const char* name;
+        std::vector<RValue> args;
+        const char* key;  // audio_listener_get_data's map: the key read; null: the answer itself
+    };
+    struct Row {
+        const char* name;
+        std::vector<RValue> args;
+        std::vector<ReadBack> readBacks;
+        bool oldSystem = false;
+    };
+    const auto listener = [](std::initializer_list<const char*> keys) {
+        std::vector<ReadBack> out;
+        for (const char* key : keys) out.push_back({"audio_listener_get_data", {Value_Real(0)}, key});
+        return out;
+    };
+    const auto emitterReads = [&](std::initializer_list<const char*> names) {
+        std::vector<ReadBack> out;
+        for (const char* name : names) out.push_back({name, {emitter}, nullptr});
+        return out;
+    };
+    const std::vector<Row> rows = {
+        {"sound_global_volume", {Q()}, {}, true},
+        {"audio_play_sound", {R(0), Q(), R(0)}, {}},
+        {"audio_play_sound_on", {emitter, R(0), R(0), Q()}, {}},
+        {"audio_play_sound_at", {R(0), Q(), Q(), Q(), Q(), Q(), Q(), R(0), Q()}, {}},
+        {"audio_sound_gain", {R(0), Q(), R(0)}, {{"audio_sound_get_gain", {R(0)}, nullptr}}},
+        {"audio_sound_gain", {instance, Q(), R(0)}, {{"audio_sound_get_gain", {instance}, nullptr}}},
+        {"audio_sound_pitch", {R(0), Q()}, {{"audio_sound_get_pitch", {R(0)}, nullptr}}},
+        {"audio_sound_set_track_position", {R(0), Q()}, {{"audio_sound_get_track_position", {R(0)}, nullptr}}},
+        {"audio_master_gain", {Q()}, {{"audio_get_master_gain", {R(0)}, nullptr}}},
+        {"audio_set_master_gain", {R(0), Q()}, {{"audio_get_master_gain", {R(0)}, nullptr}}},
+        {"audio_listener_position", {Q(), Q(), Q()}, listener({"x", "y", "z"})},
+        {"audio_listener_velocity", {Q(), Q(), Q()}, listener({"vx", "vy", "vz"})},
+        {"audio_listener_orientation", {Q(), Q(), Q(), Q(), Q(), Q()},
+         listener({"lookat_x", "lookat_y", "lookat_z", "up_x", "up_y", "up_z"})},
+        {"audio_listener_set_position", {R(0), Q(), Q(), Q()}, listener({"x", "y", "z"})},
+        {"audio_listener_set_velocity", {R(0), Q(), Q(), Q()}, listener({"vx", "vy", "vz"})},
+        {"audio_listener_set_orientation", {R(0), Q(), Q(), Q(), Q(), Q(), Q()},
+         listener({"lookat_x", "lookat_y", "lookat_z", "up_x", "up_y", "up_z"})},
+        {"audio_emitter_position", {emitter, Q(), Q(), Q()},
+         emitterReads({"audio_emitter_get_x", "audio_emitter_get_y", "audio_emitter_get_z"})},
+        {"audio_emitter_velocity", {emitter, Q(), Q(), Q()},
+         emitterReads({"audio_emitter_get_vx", "audio_emitter_get_vy", "audio_emitter_get_vz"})},
+        {"audio_emitter_falloff", {emitter, Q(), Q(), Q()}, {}},
+        {"audio_emitter_gain", {emitter, Q()}, emitterReads({"audio_emitter_get_gain"})},
+        {"audio_emitter_pitch", {emitter, Q()}, emitterReads({"audio_emitter_get_pitch"})},
+        {"audio_group_set_gain", {R(0), Q(), R(0)}, {{"audio_sound_get_gain", {R(0)}, nullptr}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each value set back first, so that a setter that read nothing is seen.
+        Call("audio_sound_gain", {R(0), R(1), R(0)});
+        Call("audio_sound_gain", {instance, R(1), R(0)});
+        Call("audio_sound_pitch", {R(0), R(1)});
+        Call("audio_sound_set_track_position", {R(0), R(0)});
+        Call("audio_master_gain", {R(1)});
+        Call("audio_listener_set_position", {R(0), R(1), R(1), R(1)});
+        Call("audio_listener_set_velocity", {R(0), R(1), R(1), R(1)});
+        Call("audio_listener_set_orientation", {R(0), R(1), R(1), R(1), R(1), R(1), R(1)});
+        Call("audio_emitter_position", {emitter, R(1), R(1), R(1)});
+        Call("audio_emitter_velocity", {emitter, R(1), R(1), R(1)});
+        Call("audio_emitter_gain", {emitter, R(1)});
+        Call("audio_emitter_pitch", {emitter, R(1)});
+        AudioNewSystem = false;
+        Call("sound_global_volume", {R(1)});
+        AudioNewSystem = true;
+        const size_t before = errors.Count();
+        AudioNewSystem = !row.oldSystem;
+        Call(row.name, row.args);
+        AudioNewSystem = true;
+        EXPECT_EQ(errors.Count(), before) << errors.Last();
+        for (const ReadBack& read : row.readBacks) {
+            SCOPED_TRACE(read.key ? read.key : read.name);
+            RValue value = Call(read.name, read.args);
+            if (read.key) {
+                const RValue map = value;
+                value = CallNamedBuiltin("ds_map_find_value", {map, Text(read.key)}, Function_Data_Structures_Register);
+                CallNamedBuiltin("ds_map_destroy", {map}, Function_Data_Structures_Register);
+            }
+            ASSERT_EQ(Value_Kind(&value), uint32_t(VALUE_REAL));
+            EXPECT_EQ(value.real, 0.25);
+        }
+    }
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    AudioNewSystem = false;
+    Call("sound_global_volume", {R(1)});
+    AudioNewSystem = true;
+    Call("audio_stop_all");
 }
 
 TEST_F(AudioTest, RegistrationTakesEachNamesArgumentCountAndFlag)

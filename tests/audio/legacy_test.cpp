@@ -309,3 +309,110 @@ TEST_F(AudioTest, AFadeAtNoWholeFrameRateCountsAMillisecondAFrame)
     }
     Sound_FreeAll();
 }
+
+// The legacy functions that take a sound prepare it before they act, as
+// every use of a sound does: the effects, the 3D settings and the pan as
+// much as play and stop. A sound added without preloading has no hardware
+// slot until its first use; a sound that does not exist only reports.
+TEST_F(AudioTest, EveryLegacyFunctionOfASoundPreparesIt)
+{
+    GameOptions.flags &= ~4u;
+    AudioNewSystem = false;
+    LoadSounds(AudioDescription{});
+    WriteFile("tone.wav", ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.5, kRate, 1), kRate, 1));
+    ErrorCapture errors;
+    const struct {
+        const char* name;
+        int values;  // the arguments after the sound
+    } rows[] = {
+        {"sound_play", 0},
+        {"sound_stop", 0},
+        {"sound_isplaying", 0},
+        {"sound_volume", 1},
+        {"sound_fade", 2},
+        {"sound_pan", 1},
+        {"sound_effect_set", 1},
+        {"sound_effect_chorus", 7},
+        {"sound_effect_compressor", 6},
+        {"sound_effect_echo", 5},
+        {"sound_effect_flanger", 7},
+        {"sound_effect_gargle", 2},
+        {"sound_effect_equalizer", 3},
+        {"sound_effect_reverb", 4},
+        {"sound_3d_set_sound_position", 3},
+        {"sound_3d_set_sound_velocity", 3},
+        {"sound_3d_set_sound_distance", 2},
+        {"sound_3d_set_sound_cone", 6},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RValue id = CallResource("sound_add", {Text("tone.wav"), Value_Real(0), Value_Real(0)});
+        ASSERT_TRUE(Sound_Exists(int32_t(id.real)));
+        ASSERT_EQ(LegacySound_HardwareSlotsInUse(), 0);
+        std::vector<RValue> args = {id};
+        for (int k = 0; k < row.values; ++k) args.push_back(Value_Real(0));
+        const size_t before = errors.Count();
+        CallNamedBuiltin(row.name, args, Sound_RegisterBuiltins);
+        EXPECT_EQ(LegacySound_HardwareSlotsInUse(), 1);
+        EXPECT_EQ(errors.Count(), before) << errors.Last();
+        args[0] = Value_Real(99);
+        CallNamedBuiltin(row.name, args, Sound_RegisterBuiltins);
+        EXPECT_EQ(errors.Count(), before + (std::string(row.name) == "sound_isplaying" ? 0u : 1u));
+        if (errors.Count() > before) {
+            EXPECT_EQ(errors.Last(), "Sound does not exist.");
+        }
+        LegacySound_StopAll();
+        CallResource("sound_delete", {id});
+        LegacySound_Tick();
+        EXPECT_EQ(LegacySound_HardwareSlotsInUse(), 0);
+    }
+    Sound_FreeAll();
+}
+
+// The legacy volumes, given as numeric texts, are the numbers they spell, as
+// heard: a tone at the volume "0.25", or at the master volume "0.25", plays
+// at a quarter of its full loudness, with no report.
+TEST_F(AudioTest, LegacyVolumesTakeNumericTexts)
+{
+    const AudioDescription audio = OneLegacySound(2.0);
+    LoadSounds(audio);
+    Sound_PrepareAll();
+    ErrorCapture errors;
+    const auto peak = [] {
+        std::vector<int16_t> out(4096 * 2);
+        AudioDevice_Render(out.data(), 4096);
+        return Peak(out, out.size() / 2);
+    };
+    const auto call = [](const char* name, std::vector<RValue> args) {
+        CallNamedBuiltin(name, std::move(args), Sound_RegisterBuiltins);
+    };
+    call("sound_loop", {Value_Real(0)});
+    LegacySound_Tick();
+    const int32_t full = peak();
+    ASSERT_GT(full, 1000);
+    call("sound_stop", {Value_Real(0)});
+    // A sound's volume acts on what plays; the master volume on the next play.
+    const struct {
+        const char* name;
+        std::vector<RValue> args;
+        bool playFirst;
+    } rows[] = {
+        {"sound_volume", {Value_Real(0), Text("0.25")}, true},
+        {"sound_fade", {Value_Real(0), Text("0.25"), Value_Real(0)}, true},
+        {"sound_global_volume", {Text("0.25")}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.playFirst) call("sound_loop", {Value_Real(0)});
+        call(row.name, row.args);
+        if (!row.playFirst) call("sound_loop", {Value_Real(0)});
+        LegacySound_Tick();
+        EXPECT_NEAR(double(peak()) / full, 0.25, 0.02);
+        EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+        call("sound_stop", {Value_Real(0)});
+        call("sound_global_volume", {Value_Real(1)});
+        call("sound_volume", {Value_Real(0), Value_Real(1)});
+        LegacySound_Tick();
+    }
+    Sound_FreeAll();
+}

@@ -5,7 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,7 +23,11 @@
 #include "engine/audio/mci_audio.h"
 #include "engine/base/exit.h"
 #include "engine/base/launch_switches.h"
+#include "engine/builtins/dialog_builtins.h"
 #include "engine/net/profiler.h"
+#include "engine/services/file_builtins.h"
+#include "engine/services/platform_builtins.h"
+#include "engine/services/runner_paths.h"
 #include "engine/world/run_services.h"
 #include "tests/audio/audio_fixture.h"
 #include "tests/support/fresh_death_test_child.h"
@@ -117,6 +128,93 @@ TEST_F(AudioStart, TheLibrariesLoggingIsChosenAtTheStartBeforeAnyDeviceIsLookedF
                 std::_Exit(level && std::string(level) == row.level && !AudioDevice_IsOpen() ? 0 : 1);
             },
             testing::ExitedWithCode(0), "");
+    }
+}
+
+namespace {
+
+// In a fresh process: the user's ALSOFT_LOGLEVEL (null: unset), the audio
+// start, and each built-in that starts a program; 0 when every program had
+// the user's environment.
+int StartProgramsAndReadTheirEnvironments(const char* users)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kwchildenv-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    // Each stand-in writes its environment whole, then names it for the test.
+    const auto write = [&](const char* name, const std::string& after) {
+        std::ofstream(dir / name) << "#!/bin/sh\nd=$(dirname \"$0\")\nenv > \"$d/env.$$\"\n" << after;
+        fs::permissions(dir / name, fs::perms::owner_all);
+    };
+    write("printenv.sh", "mv \"$d/env.$$\" \"$d/env-$1\"\n");
+    write("xdg-open", "mv \"$d/env.$$\" \"$d/env-url\"\n");
+    write("zenity", "case \"$1\" in\n"
+                    "--file-selection) mv \"$d/env.$$\" \"$d/env-chooser\"; echo \"$d/printenv.sh\" ;;\n"
+                    "*) mv \"$d/env.$$\" \"$d/env-entry\"; echo typed ;;\n"
+                    "esac\n");
+    const char* path = std::getenv("PATH");
+    setenv("PATH", (dir.string() + ":" + (path ? path : "")).c_str(), 1);
+    setenv("DISPLAY", ":99", 1);  // the desktop's choosers, here the stand-in
+    setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
+    setenv("LAWNSIEGE_USER_MARK", "kept", 1);
+    if (users) setenv("ALSOFT_LOGLEVEL", users, 1);
+    else unsetenv("ALSOFT_LOGLEVEL");
+    Runner_SetSaveAreaPrefix((dir.string() + "/").c_str());  // the platform group's own files go here
+    Audio_InstallServices();
+    const std::string script = (dir / "printenv.sh").string();
+    const struct {
+        const char* builtin;
+        std::vector<RValue> args;
+        void (*group)();
+        const char* file;
+    } starts[] = {
+        {"execute_shell", {Text(script.c_str()), Text("shell")}, File_RegisterBuiltins, "env-shell"},
+        {"execute_program", {Text(script.c_str()), Text("program"), Value_Real(1)}, File_RegisterBuiltins,
+         "env-program"},
+        {"url_open", {Text("https://example.invalid/page")}, Vantoo_Functions_Register, "env-url"},
+        {"get_open_filename", {Text("Scripts|*.sh"), Text("")}, Interaction_RegisterBuiltins,
+         "env-chooser"},
+        {"get_string", {Text("Name?"), Text("")}, Interaction_RegisterBuiltins, "env-entry"},
+    };
+    const std::string expected = users ? std::string("ALSOFT_LOGLEVEL=") + users + "\n" : "";
+    bool all = true;
+    for (const auto& start : starts) {
+        CallNamedBuiltin(start.builtin, start.args, start.group);
+        std::string text;
+        for (int i = 0; i < 1000 && text.empty(); ++i) {
+            std::ifstream in(dir / start.file);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (text.empty()) usleep(10000);
+        }
+        std::string level, mark;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("ALSOFT_LOGLEVEL=", 0) == 0) level = line + "\n";
+            if (line.rfind("LAWNSIEGE_USER_MARK=", 0) == 0) mark = line;
+        }
+        const bool ok = mark == "LAWNSIEGE_USER_MARK=kept" && level == expected;
+        if (!ok) std::fprintf(stderr, "%s: started with \"%s\" (%zu bytes)\n", start.builtin, level.c_str(),
+                              text.size());
+        all = all && ok;
+    }
+    fs::remove_all(dir);
+    return all ? 0 : 1;
+}
+
+}  // namespace
+
+// The level set for the sound libraries stays the program's own: every
+// program the game starts has the user's environment: without a level of
+// the user's it has none (its own sound libraries log as they would for the
+// user), and a user's own level reaches it as it was. Through each built-in that starts a
+// program, each stand-in writing its environment into a folder of the
+// child's; each row in a fresh process, as the choice is made once.
+TEST_F(AudioStart, ProgramsTheGameStartsHaveTheUsersEnvironment)
+{
+    const FreshDeathTestChild fresh;
+    for (const char* users : {static_cast<const char*>(nullptr), "3"}) {
+        SCOPED_TRACE(users ? users : "unset");
+        EXPECT_EXIT(std::_Exit(StartProgramsAndReadTheirEnvironments(users)), testing::ExitedWithCode(0), "");
     }
 }
 
