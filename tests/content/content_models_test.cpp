@@ -737,6 +737,81 @@ TEST(ContentModelsTest, GameModelsHoldTheirStatedMeasures)
     EXPECT_GT(*std::max_element(legs.begin(), legs.end()), 0);
 }
 
+// The highest point of the triangles over (x, y), or -1e9 where they lie over
+// nothing; each triangle moved by `at` and its heights scaled by `sz`.
+float TopOver(const std::vector<Triangle>& triangles, const float at[3], float sz, float x, float y)
+{
+    float top = -1e9f;
+    for (const Triangle& t : triangles) {
+        float px[3], py[3];
+        for (int j = 0; j < 3; ++j) px[j] = t[size_t(j)].p[0] + at[0], py[j] = t[size_t(j)].p[1] + at[1];
+        const float d = (py[1] - py[2]) * (px[0] - px[2]) + (px[2] - px[1]) * (py[0] - py[2]);
+        if (std::fabs(d) < 1e-6f) continue;  // upright: over nothing
+        const float u = ((py[1] - py[2]) * (x - px[2]) + (px[2] - px[1]) * (y - py[2])) / d;
+        const float v = ((py[2] - py[0]) * (x - px[2]) + (px[0] - px[2]) * (y - py[2])) / d;
+        const float w = 1 - u - v;
+        if (u < -1e-5f || v < -1e-5f || w < -1e-5f) continue;
+        top = std::max(top, (u * t[0].p[2] + v * t[1].p[2] + w * t[2].p[2] + at[2]) * sz);
+    }
+    return top;
+}
+
+// The living room shows what the players bought on what it stands on: the
+// hair bow rides on the boombox (its transform, squash included), the mohawk
+// stands on the dresser, the crown sits on the television set. Each is drawn
+// at the point the menu's Draw gives it, under the same transform as its
+// support, which moves and turns both alike (the menu object at the origin,
+// the set slid by nothing): where the item is lowest it rests within a unit
+// or two of its support's top, right under it. The dresser, 24 high with its
+// top at 25, left the mohawk hanging 39 over it.
+TEST(ContentModelsTest, TheLivingRoomsBoughtItemsStandOnWhatTheyAreShownOn)
+{
+    std::string folder = KW_GAME_DATA;
+    folder.erase(folder.rfind('/'));
+    const auto built = [&](const char* path) {
+        std::ifstream file(folder + "/" + path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<Triangle> triangles;
+        EXPECT_TRUE(Triangles(text, &triangles)) << path;
+        return triangles;
+    };
+    const struct Row {
+        const char* item;
+        float at[3];
+        const char* support;
+        float supportAt[3];
+        float squash;  // the shared transform's height scale
+    } rows[] = {
+        {"PlayerParts/wearables/hairbow.d3d", {100, 100, 25}, "Weapons/boombox.d3d", {100, 100, 2}, 0.975f},
+        {"PlayerParts/wearables/hairbow.d3d", {100, 100, 25}, "Weapons/boombox.d3d", {100, 100, 2}, 1.025f},
+        {"PlayerParts/wearables/mohawk.d3d", {-153, -130, 64}, "WorldStuff/dresser.d3d", {-150, -140, 1}, 1},
+        {"PlayerParts/wearables/crown.d3d", {40, -8, 52}, "PlayerParts/heads/tvHead_big.d3d", {20, -8, 4}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.item) + " on " + row.support + " squashed to " + std::to_string(row.squash));
+        const std::vector<Triangle> item = built(row.item), support = built(row.support);
+        ASSERT_FALSE(item.empty());
+        ASSERT_FALSE(support.empty());
+        float lowest = 1e9f;
+        for (const Triangle& t : item)
+            for (const Corner& k : t) lowest = std::min(lowest, (k.p[2] + row.at[2]) * row.squash);
+        // The foot farthest from the support's top under it.
+        int feet = 0;
+        float worst = -1, worstTop = 0, worstX = 0, worstY = 0;
+        for (const Triangle& t : item)
+            for (const Corner& k : t) {
+                if ((k.p[2] + row.at[2]) * row.squash > lowest + 0.5f) continue;
+                ++feet;
+                const float x = k.p[0] + row.at[0], y = k.p[1] + row.at[1];
+                const float top = TopOver(support, row.supportAt, row.squash, x, y);
+                if (std::fabs(lowest - top) > worst) worst = std::fabs(lowest - top), worstTop = top, worstX = x, worstY = y;
+            }
+        ASSERT_GT(feet, 0);
+        EXPECT_LE(worst, 2.0f) << "its foot at " << lowest << ", the support's top under it at " << worstTop
+                               << " (at " << worstX << "," << worstY << ")";
+    }
+}
+
 // Every prop whose body is stated and that draws a model from a file: the
 // model, as its Draw scales and turns it, covers the body the engine makes
 // from data.win, so that players neither walk into drawn walls nor stop at
@@ -1151,6 +1226,10 @@ TEST(ContentModelsTest, ModelsFaceTheWayTheirDrawTurnsThem)
         // The flyers, which the yaw turns nose first into their travel.
         {"obj_chopper", "Misc/helicopter.d3d", 0, 180, 0xA0D0FF, true, "the cabin's window"},
         {"obj_kite", "Weapons/kite_flyer.d3d", 0, 180, 0xFF3030, false, "the bow on its tail"},
+        // The living room's dresser, drawn unturned against the back wall,
+        // faces the room (+y) and the camera: its drawers, on its narrow end
+        // toward the door, went unseen.
+        {"obj_mm", "WorldStuff/dresser.d3d", 0, 90, 0xE0E0E0, true, "the dresser's drawers"},
     };
     Manifest manifest;
     std::string error;

@@ -2547,7 +2547,8 @@ PlacedBody PlacedBodyOf(const PlacedInstanceRecord* p)
     return body;
 }
 
-// How far a point lies from a convex polygon: 0 inside or on it.
+// How far a point lies from a convex polygon: 0 inside or on it (a polygon of
+// two points is a line).
 double DistanceToPolygon(double x, double y, const std::vector<std::pair<double, double>>& polygon)
 {
     double best = 1e30;
@@ -2562,7 +2563,8 @@ double DistanceToPolygon(double x, double y, const std::vector<std::pair<double,
         left += side > 1e-9;
         right += side < -1e-9;
     }
-    return left == 0 || right == 0 ? 0 : best;
+    // Two points are a line, which holds no point within it.
+    return polygon.size() > 2 && (left == 0 || right == 0) ? 0 : best;
 }
 
 // The gap between two bodies: 0 where they touch or overlap.
@@ -2727,6 +2729,68 @@ TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
             }
         }
     }
+}
+
+// A street light hangs its lamp 55 to 79 out from its pole along its turn,
+// its cone (base radius 30) under the lamp and its healing circle (radius
+// 40) about the point 67 out: its body takes the placement's turn, so its
+// phy_rotation is minus that turn and the circle's centre lies at (x + 67 cos
+// a, y - 67 sin a). In every room each light's circle, which holds the lamp
+// and the cone, and its arm out from the pole lie clear of every wall's body
+// and every fence (a piece's edge, 32 along its turn; a tall fence's panel,
+// 256), on the pole's side of them: one turned over the suburb's yard fence
+// row healed players on both sides of it, 30 % of its circle in the yard.
+TEST_F(GameDataTest, StreetLightsHangTheirLightClearOfEveryWallAndFence)
+{
+    constexpr double Out = 67, Circle = 40, Pi = 3.14159265358979;
+    const int32_t wall = ObjectIndex("obj_wall"), light = ObjectIndex("obj_streetlight");
+    const int32_t fence = ObjectIndex("obj_fence"), tallFence = ObjectIndex("obj_tallfence");
+    const int32_t tower = ObjectIndex("obj_watertower");
+    int lights = 0;
+    for (int r = 0; r < Room_Count(); ++r) {
+        CRoomData* room = Room_Get(r);
+        if (!room || !room->placedInstances) continue;
+        struct Named {
+            std::string name;
+            PlacedBody body;
+        };
+        std::vector<Named> bodies;
+        for (int i = 0; i < room->placedInstances->count; ++i) {
+            const PlacedInstanceRecord* p = PlacedIn(room, i);
+            const std::string name = std::string(Object_Get(p->objectIndex)->name) + " " + std::to_string(p->id);
+            // The tower's posts, made by its Create: two at fixed places, one under it.
+            if (p->objectIndex == tower)
+                for (const auto& [x, y] : {std::pair<double, double>{1977, 425}, {2150, 425}, {p->x, p->y + 84.0}})
+                    bodies.push_back({"the water tower's post", {{}, x, y, 12}});
+            const double half = p->objectIndex == fence ? 16 : p->objectIndex == tallFence ? 128 : 0;
+            if (half > 0) {
+                const double a = p->rotation * Pi / 180, ux = half * p->xScale * std::cos(a),
+                             uy = -half * p->xScale * std::sin(a);
+                bodies.push_back({name, {{{p->x - ux, p->y - uy}, {p->x + ux, p->y + uy}}}});
+            }
+            if (p->objectIndex != wall && Object_Get(p->objectIndex)->IsDescendantOf(wall))
+                bodies.push_back({name, PlacedBodyOf(p)});
+        }
+        for (int i = 0; i < room->placedInstances->count; ++i) {
+            const PlacedInstanceRecord* p = PlacedIn(room, i);
+            if (p->objectIndex != light) continue;
+            ++lights;
+            const std::string self = "obj_streetlight " + std::to_string(p->id);
+            const double a = p->rotation * Pi / 180;
+            const double cx = p->x + Out * std::cos(a), cy = p->y - Out * std::sin(a);
+            SCOPED_TRACE(std::string(Room_GetName(r)) + ": " + self + " at (" + std::to_string(p->x) + "," +
+                         std::to_string(p->y) + ") turned " + std::to_string(p->rotation));
+            const PlacedBody circle{{}, cx, cy, Circle};
+            // The arm as a thin body from the pole to the circle's centre.
+            const PlacedBody arm{{{p->x, p->y}, {cx, cy}}};
+            for (const Named& b : bodies) {
+                if (b.name == self) continue;
+                EXPECT_GT(BodyGap(circle, b.body), 0) << "the circle about (" << cx << "," << cy << ") meets " << b.name;
+                EXPECT_GT(BodyGap(arm, b.body), 0) << "the arm out to (" << cx << "," << cy << ") crosses " << b.name;
+            }
+        }
+    }
+    EXPECT_EQ(lights, 12 + 1 + 3);
 }
 
 // An enemy steers around walls by their masks (mp_potential_step_object

@@ -398,6 +398,30 @@ const Row Rows[] = {
                  }
              }
      }},
+    // Everything the shop sells bought: the wearables on display (the hair
+    // bow on the boombox, the mohawk on the dresser, the crown on the TV),
+    // the basketball, the helicopter and the lantern, on the title screen
+    // and on the main list, at both ends of the bob.
+    {"bought",
+     [](MatchRunner& runner, CInstance* menu, const Look& look) {
+         for (int32_t k = 1; k <= 6; ++k) MatchRunner::Write(menu, V::wearable_on, 1, k);
+         for (int32_t k = 2; k <= 4; ++k) MatchRunner::Write(menu, V::map_on, 1, k);
+         for (int32_t f = 0; f < 240; ++f) runner.Step();
+         for (const double end : {0.0, 1.0}) {
+             ToPulseEnd(runner, menu, end);
+             look("title, pulse " + std::to_string(int(end)), false);
+         }
+         MatchRunner::Write(menu, V::go_in, 2);
+         for (int32_t f = 0; f < 120; ++f) runner.Step();
+         for (const double end : {0.0, 1.0}) {
+             ToPulseEnd(runner, menu, end);
+             look("main list, pulse " + std::to_string(int(end)), false);
+         }
+         MatchRunner::Write(menu, V::go_in, 0);
+         for (int32_t f = 0; f < 120; ++f) runner.Step();
+         ToPulseEnd(runner, menu, 0);
+         look("title again", false);
+     }},
 };
 
 constexpr PictureWindow Windows[] = {{"default", 1863, 1047}, {"720p", 1280, 720}, {"1080p", 1920, 1080}};
