@@ -350,6 +350,8 @@ bool LoadGlobalInit(const uint8_t* chunk, uint32_t size)
     return true;
 }
 
+void ResetTag(const char (&tag)[5]);
+
 // Header values of a previous game do not carry over to the next one.
 void ResetHeaderState()
 {
@@ -372,6 +374,10 @@ void ResetHeaderState()
     GameSpeed = 0.0f;
     CodeChunkPresent = false;
     CodeEntries = ArchiveStrings = GlobalInitCodes = {0, nullptr};
+    // The bytecode made from the code entries goes with them, as code objects
+    // live for one game: kept, the next archive would run this one's code at
+    // every code index both use, with this one's function ids.
+    ResetTag("CODE");
     VariData = nullptr;
     VariWordCount = 0;
     // The VARI chunk of this archive, if any, sets it again.
