@@ -37,6 +37,7 @@ bool NewBytecodeLayout = false;
 bool LayersMode = false;
 bool ScriptObjectMode = false;
 bool ExternalCallsDisabled = false;
+bool CommandLineDisablesExternalCalls = false;
 int32_t ArchiveApiLevel = 0;
 
 int32_t WindowWidth = 0;
@@ -358,7 +359,12 @@ void ResetHeaderState()
     GameHeader = nullptr;
     GameHeaderSize = 0;
     HeaderFormat = 0;
-    // ExternalCallsDisabled stays: the command line may have set it.
+    // Mend: the flag is taken afresh for each game, from the command line
+    // here and from the header and ChainedGame by the header pass. Set once
+    // for a chained game and never cleared, the game that game returns to
+    // would lose its external_* built-ins and their constants: one that names
+    // them would fail to load, and every later built-in id would move.
+    ExternalCallsDisabled = CommandLineDisablesExternalCalls;
     NewBytecodeLayout = LayersMode = ScriptObjectMode = false;
     ArchiveApiLevel = 0;
     WindowWidth = WindowHeight = 0;
