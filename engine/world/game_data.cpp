@@ -274,6 +274,7 @@ bool RunnerLoadGame()
     ExecutableDirectory(exeDirectory, sizeof exeDirectory);
     bool embedded = GameDescriptor && GameDescriptor->archive;
     char chosen[8400];
+    bool keepProgramDirectory = false;
     if (embedded) {
         ssize_t n = readlink("/proc/self/exe", chosen, sizeof chosen - 1);
         chosen[n > 0 ? n : 0] = 0;
@@ -294,13 +295,14 @@ bool RunnerLoadGame()
             // the working folder is read where it points too: moving it into
             // the program's folder would swap the file the user named for
             // another of the same name beside the program.
-            // A later game of the process keeps the program's folder as the
-            // game before it left it, the folder where vtg_player_run found
-            // the name: taken from the executable again, a game beside a first
-            // one started from its own folder would be looked for in the save
-            // area instead.
-            const bool restarted = Platform_RunnerHooks.restarted && Platform_RunnerHooks.restarted();
-            if (!restarted || !programDirectory[0])
+            // The program's folder is the first game's for the whole process:
+            // a later game (vtg_player_run's, or the return) is looked for
+            // there, and reads its program files from there. Taken from the
+            // executable again, a game beside a first one started from its own
+            // folder would be looked for in the save area instead.
+            keepProgramDirectory = Platform_RunnerHooks.restarted && Platform_RunnerHooks.restarted() &&
+                                   programDirectory[0];
+            if (!keepProgramDirectory)
                 std::snprintf(programDirectory, sizeof programDirectory, "%s", exeDirectory);
             const bool inWorkingFolder = InsideWorkingFolder(GamePath);
             const char* saveArea = Runner_SaveAreaPrefix();
@@ -329,7 +331,7 @@ bool RunnerLoadGame()
                 KW_FREE(picked);
             }
         }
-        DirectoryOf(chosen, programDirectory, sizeof programDirectory);
+        if (!keepProgramDirectory) DirectoryOf(chosen, programDirectory, sizeof programDirectory);
         TraceConsole->Print("RunnerLoadGame() - %s\n", chosen);
     }
     SetText(GamePath, chosen);

@@ -1123,23 +1123,31 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstEachRunTheirOwnGame)
         const char* what;
         std::vector<std::string> firstNames;  // what the first game's FUNC names besides
         bool fromItsFolder;                   // started in the games' folder, by a relative name
+        const char* chained = "second.win";   // the name the first game chains
     } rows[] = {
         {"each its own code at a shared code index", {}, false},
         // A chained game has no external_* built-ins; the first game has
         // them again when it comes back.
         {"the first game's external built-ins on its return", {"external_free", "external_call"}, false},
         {"the chained game beside the first started from its folder", {}, true},
+        // The program's folder stays the first game's: the return finds the
+        // first game there, not the one of the same name beside the chained
+        // game (which would show 3).
+        {"a chained game in a folder below the first's", {}, true, "sub/second.win"},
     };
     ASSERT_EQ(mkdir((folder + "/games").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder + "/games/sub").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((folder + "/elsewhere").c_str(), 0700), 0);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const std::string first = WriteArchive(ShowingGame(SmallGame(), 1, row.firstNames), "games/first.win");
         WriteArchive(ShowingGame(SmallGame(), 2), "games/second.win");
+        WriteArchive(ShowingGame(SmallGame(), 2), "games/sub/second.win");
+        WriteArchive(ShowingGame(SmallGame(), 3), "games/sub/first.win");
         const std::string start = folder + (row.fromItsFolder ? "/games" : "/elsewhere");
         const std::string output = folder + "/shown.log";
         ASSERT_EQ(chdir(start.c_str()), 0);
-        chainedName = "second.win";
+        chainedName = row.chained;
         EXPECT_EXIT(
             {
                 createAction = RunTheChainedGameOnce;
@@ -1159,7 +1167,7 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstEachRunTheirOwnGame)
         std::string shown;
         std::istringstream lines(said);
         for (std::string line; std::getline(lines, line);)
-            if (line == "1" || line == "2") shown += line + "\n";
+            if (line == "1" || line == "2" || line == "3") shown += line + "\n";
         EXPECT_EQ(shown, "1\n2\n1\n") << said;
         EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
         std::remove(output.c_str());
