@@ -159,6 +159,8 @@ void ActOn(const char* name, const char* first, const char* second)
         SetText(InputRecordPath, first);
         SetText(InputPlaybackPath, first);
     } else if (std::strcmp(name, "-steam") == 0) {
+        // Kept for the later games of the process: each header pass starts from it.
+        CommandLineDisablesExternalCalls = true;
         ExternalCallsDisabled = true;
     } else if (std::strcmp(name, "-software") == 0) {
         SoftwareVertexProcessing = true;

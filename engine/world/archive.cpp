@@ -37,6 +37,7 @@ bool NewBytecodeLayout = false;
 bool LayersMode = false;
 bool ScriptObjectMode = false;
 bool ExternalCallsDisabled = false;
+bool CommandLineDisablesExternalCalls = false;
 int32_t ArchiveApiLevel = 0;
 
 int32_t WindowWidth = 0;
@@ -350,13 +351,20 @@ bool LoadGlobalInit(const uint8_t* chunk, uint32_t size)
     return true;
 }
 
+void ResetTag(const char (&tag)[5]);
+
 // Header values of a previous game do not carry over to the next one.
 void ResetHeaderState()
 {
     GameHeader = nullptr;
     GameHeaderSize = 0;
     HeaderFormat = 0;
-    // ExternalCallsDisabled stays: the command line may have set it.
+    // Mend: the flag is taken afresh for each game, from the command line
+    // here and from the header and ChainedGame by the header pass. Set once
+    // for a chained game and never cleared, the game that game returns to
+    // would lose its external_* built-ins and their constants: one that names
+    // them would fail to load, and every later built-in id would move.
+    ExternalCallsDisabled = CommandLineDisablesExternalCalls;
     NewBytecodeLayout = LayersMode = ScriptObjectMode = false;
     ArchiveApiLevel = 0;
     WindowWidth = WindowHeight = 0;
@@ -372,6 +380,10 @@ void ResetHeaderState()
     GameSpeed = 0.0f;
     CodeChunkPresent = false;
     CodeEntries = ArchiveStrings = GlobalInitCodes = {0, nullptr};
+    // The bytecode made from the code entries goes with them, as code objects
+    // live for one game: kept, the next archive would run this one's code at
+    // every code index both use, with this one's function ids.
+    ResetTag("CODE");
     VariData = nullptr;
     VariWordCount = 0;
     // The VARI chunk of this archive, if any, sets it again.

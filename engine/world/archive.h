@@ -30,6 +30,9 @@ extern bool NewBytecodeLayout;
 extern bool LayersMode;
 extern bool ScriptObjectMode;
 extern bool ExternalCallsDisabled;
+// "-steam" was given: every game of the process starts with external calls
+// disabled, whatever its header says.
+extern bool CommandLineDisablesExternalCalls;
 extern int32_t ArchiveApiLevel;
 
 extern int32_t WindowWidth;

@@ -25,6 +25,7 @@
 #include "engine/runtime/error.h"
 #include "engine/services/file_io.h"
 #include "engine/services/ini_file.h"
+#include "engine/services/platform_builtins.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
@@ -273,6 +274,7 @@ bool RunnerLoadGame()
     ExecutableDirectory(exeDirectory, sizeof exeDirectory);
     bool embedded = GameDescriptor && GameDescriptor->archive;
     char chosen[8400];
+    bool keepProgramDirectory = false;
     if (embedded) {
         ssize_t n = readlink("/proc/self/exe", chosen, sizeof chosen - 1);
         chosen[n > 0 ? n : 0] = 0;
@@ -285,15 +287,23 @@ bool RunnerLoadGame()
             // The name as the program finds it. Runner_Main has made it
             // absolute against the working folder, so a name given relative to
             // that folder is the part after it: mapped into the program's
-            // folder (the executable's until the game's file is chosen) it is
-            // the file beside the program when there is one, else, mapped into
+            // folder (the executable's until the first game's file is chosen)
+            // it is the file beside the program when there is one, else, mapped into
             // the save area, the file there. Before the game's data is read the
             // save area is known only when the game that started this one named
             // it; without one the name is read where it points. A path outside
             // the working folder is read where it points too: moving it into
             // the program's folder would swap the file the user named for
             // another of the same name beside the program.
-            std::snprintf(programDirectory, sizeof programDirectory, "%s", exeDirectory);
+            // The program's folder is the first game's for the whole process:
+            // a later game (vtg_player_run's, or the return) is looked for
+            // there, and reads its program files from there. Taken from the
+            // executable again, a game beside a first one started from its own
+            // folder would be looked for in the save area instead.
+            keepProgramDirectory = Platform_RunnerHooks.restarted && Platform_RunnerHooks.restarted() &&
+                                   programDirectory[0];
+            if (!keepProgramDirectory)
+                std::snprintf(programDirectory, sizeof programDirectory, "%s", exeDirectory);
             const bool inWorkingFolder = InsideWorkingFolder(GamePath);
             const char* saveArea = Runner_SaveAreaPrefix();
             char mapped[4096] = "";
@@ -321,7 +331,7 @@ bool RunnerLoadGame()
                 KW_FREE(picked);
             }
         }
-        DirectoryOf(chosen, programDirectory, sizeof programDirectory);
+        if (!keepProgramDirectory) DirectoryOf(chosen, programDirectory, sizeof programDirectory);
         TraceConsole->Print("RunnerLoadGame() - %s\n", chosen);
     }
     SetText(GamePath, chosen);

@@ -11,8 +11,9 @@ struct VMBuffer;
 void World_InstallInterpreterHooks();
 
 // The checked bytecode of code record n of the CODE chunk (made on first use
-// and kept until Interpreter_FreeCode); null, with one console line naming
-// the fault, when the record or its bytecode is malformed.
+// and kept until Interpreter_FreeCode, which the archive runs when it drops
+// its code entries); null, with one console line naming the fault, when the
+// record or its bytecode is malformed.
 const VMBuffer* Interpreter_CodeBuffer(int32_t codeIndex);
 // Checks every record of the CODE chunk: false with the first fault as the
 // archive fault.

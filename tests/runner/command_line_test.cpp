@@ -29,7 +29,7 @@ void ResetSwitches()
     SleepMarginFromCommandLine = VertexBufferSystemMemory = VertexBufferMethodFromCommandLine = false;
     VertexBufferDynamic = true;
     CompressTextures = AlternateSyncMethod = DirectInputDisabled = false;
-    ExternalCallsDisabled = false;
+    ExternalCallsDisabled = CommandLineDisablesExternalCalls = false;
     HeadlessMode = false;
     Memory_SuppressOutOfMemoryBox(false);
     Console_SetOutputFile(nullptr);

@@ -15,6 +15,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -42,6 +43,7 @@
 #include "engine/runtime/constants.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/error_report.h"
+#include "engine/runtime/interpreter/vm.h"
 #include "engine/runtime/value.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
@@ -83,6 +85,10 @@ void ActingCreate(CInstance*, CInstance*)
     if (createAction) createAction();
 }
 
+// Whether the room creation code's entry has no function, so that the code
+// runs the archive's bytecode for it.
+bool roomCodeFromBytecode = false;
+
 // The test game with its Create event doing createAction.
 void FillActingGame(CompiledGameDescriptor* descriptor)
 {
@@ -90,6 +96,7 @@ void FillActingGame(CompiledGameDescriptor* descriptor)
     TestGame_Fill(descriptor);
     for (int i = 0; i < TEST_CODE_COUNT; ++i) table[i] = descriptor->scriptTable[i];
     table[TEST_CODE_CREATE].function = reinterpret_cast<void*>(&ActingCreate);
+    if (roomCodeFromBytecode) table[TEST_CODE_ROOM_CC].function = nullptr;
     descriptor->scriptTable = table;
 }
 
@@ -1041,6 +1048,131 @@ TEST_F(StartUpTest, TheRestartLoopRunsAnotherGameAndComesBack)
          at = text.find("RunnerLoadGame() - ", at + 1))
         loaded.push_back(text.substr(at + 19, text.find('\n', at) - at - 19));
     EXPECT_EQ(loaded, (std::vector<std::string>{restartFirst, restartSecond, restartFirst}));
+}
+
+// A game whose room creation code is bytecode: show_debug_message(shown). Its FUNC chunk also names the extra functions,
+// with no call to them.
+ArchiveDescription ShowingGame(ArchiveDescription description, int16_t shown, std::vector<std::string> extra = {})
+{
+    constexpr int32_t code = TEST_CODE_ROOM_CC;
+    description.rooms[0]->creationCode = code;
+    auto call = std::make_shared<uint32_t>(0);
+    description.chunkWriters["CODE"] = [call, shown](ArchiveBuilder& b) {
+        auto word = [](uint32_t opcode, int32_t t1, int32_t t2, int32_t low16) {
+            return opcode << 24 | uint32_t(t2) << 20 | uint32_t(t1) << 16 | (uint32_t(low16) & 0xFFFF);
+        };
+        b.U32(uint32_t(code) + 1);
+        for (int32_t i = 0; i < code; ++i) b.U32(0);  // compiled
+        const uint32_t record = b.Placeholder();
+        b.Patch(record, b.Here());
+        b.StringRef("room0_creation");
+        b.U32(24);
+        b.U32(0);  // no locals, no arguments
+        b.U32(8);  // the bytecode follows the next word
+        b.U32(0);
+        b.U32(word(VM_OP_PUSHI, VM_TYPE_INT, 0, shown));
+        b.U32(word(VM_OP_CONV, VM_TYPE_INT, VM_TYPE_VARIABLE, 0));
+        *call = b.Here();
+        b.U32(word(VM_OP_CALL, VM_TYPE_INT, 0, 1));
+        b.U32(0);  // the last reference of its chain
+        b.U32(word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+        b.U32(word(VM_OP_EXIT, VM_TYPE_INT, 0, 0));
+    };
+    description.chunkWriters["FUNC"] = [call, extra](ArchiveBuilder& b) {
+        b.U32(uint32_t(1 + extra.size()));
+        b.StringRef("show_debug_message");
+        b.U32(1);
+        b.U32(*call);
+        for (const std::string& name : extra) {
+            b.StringRef(name);
+            b.U32(0);
+            b.U32(0);
+        }
+    };
+    return description;
+}
+
+// What a chained game is started with: the first game asks for it by name
+// (vtg_player_run, with a save folder of its own) and to come back; each
+// game shows its number from bytecode at the same code index; the process
+// plays the first, the second and the first again, and ends normally.
+std::string chainedName;
+// Per run: 'E' when the external_* built-ins are there; for the first game's
+// runs also 'D' when their constants are.
+std::string externalsSeen;
+
+void RunTheChainedGameOnce()
+{
+    static int runs = 0;
+    externalsSeen += Code_Function_Find("external_free") >= 0 ? 'E' : '-';
+    if (runs != 1) externalsSeen += Code_Constant_ValueOf("dll_cdecl") ? 'D' : '-';
+    if (++runs == 1) {
+        RValue args[4] = {Value_Undefined(), Value_Undefined(), Value_Real(0), Value_Real(0)};
+        Value_SetString(&args[0], chainedName.c_str());
+        Value_SetString(&args[1], "childsave");
+        RValue result = Value_Undefined();
+        Code_Function_Entry(Code_Function_Find("vtg_player_run"))->entryPoint(result, nullptr, nullptr, 4, args);
+        for (RValue& arg : args) Value_Free(&arg);
+    }
+    Game_End();
+}
+
+TEST_F(StartUpTest, AChainedGameAndTheFirstEachRunTheirOwnGame)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::string> firstNames;  // what the first game's FUNC names besides
+        bool fromItsFolder;                   // started in the games' folder, by a relative name
+        const char* chained = "second.win";   // the name the first game chains
+    } rows[] = {
+        {"each its own code at a shared code index", {}, false},
+        // A chained game has no external_* built-ins; the first game has
+        // them again when it comes back.
+        {"the first game's external built-ins on its return", {"external_free", "external_call"}, false},
+        {"the chained game beside the first started from its folder", {}, true},
+        // The program's folder stays the first game's: the return finds the
+        // first game there, not the one of the same name beside the chained
+        // game (which would show 3).
+        {"a chained game in a folder below the first's", {}, true, "sub/second.win"},
+    };
+    ASSERT_EQ(mkdir((folder + "/games").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder + "/games/sub").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder + "/elsewhere").c_str(), 0700), 0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string first = WriteArchive(ShowingGame(SmallGame(), 1, row.firstNames), "games/first.win");
+        WriteArchive(ShowingGame(SmallGame(), 2), "games/second.win");
+        WriteArchive(ShowingGame(SmallGame(), 2), "games/sub/second.win");
+        WriteArchive(ShowingGame(SmallGame(), 3), "games/sub/first.win");
+        const std::string start = folder + (row.fromItsFolder ? "/games" : "/elsewhere");
+        const std::string output = folder + "/shown.log";
+        ASSERT_EQ(chdir(start.c_str()), 0);
+        chainedName = row.chained;
+        EXPECT_EXIT(
+            {
+                createAction = RunTheChainedGameOnce;
+                roomCodeFromBytecode = true;
+                RunProgram({"lawnsiege", "-game", row.fromItsFolder ? "first.win" : first, "-noerrors", "-output",
+                            output},
+                           [] {
+                               std::fprintf(stderr, "external built-ins and constants by run: %s\n",
+                                            externalsSeen.c_str());
+                               return externalsSeen == "ED-ED" ? 0 : 90;
+                           });
+            },
+            testing::ExitedWithCode(0), "");
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        // The game console's lines of show_debug_message, among the others.
+        const std::string said = ReadFile(output);
+        std::string shown;
+        std::istringstream lines(said);
+        for (std::string line; std::getline(lines, line);)
+            if (line == "1" || line == "2" || line == "3") shown += line + "\n";
+        EXPECT_EQ(shown, "1\n2\n1\n") << said;
+        EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
+        std::remove(output.c_str());
+        std::filesystem::remove_all(start + "/data");
+    }
 }
 
 TEST_F(StartUpTest, UnknownOptionsAreNamedAndIgnored)

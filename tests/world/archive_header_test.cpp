@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/runtime/error.h"
 #include "engine/services/game_clock.h"
 #include "engine/world/archive.h"
 #include "engine/world/room.h"
@@ -154,6 +155,41 @@ TEST_F(ArchiveHeaderTest, OptionFlagsAndWindowSwitch)
         EXPECT_EQ(GameOptionFlags, c.loaded);  // the walk clears bit 0 again
         Archive_Free();
     }
+}
+
+// The games of one process in turn, each ended as the shutdown ends it: the
+// flag is each game's own, from the command line, the header and whether it
+// was chained; between two games it is the command line's.
+TEST_F(ArchiveHeaderTest, ExternalCallsAreDisabledAfreshForEachGame)
+{
+    struct Game {
+        uint32_t flags;
+        bool chained;
+        bool commandLine;  // "-steam"
+        bool noExternal;
+    } games[] = {
+        {0x8F3, false, false, false}, {0x8F3, true, false, true},  {0x8F3, false, false, false},
+        {0x1000, false, false, true}, {0x8F3, false, false, false}, {0x8F3, false, true, true},
+        {0x8F3, false, true, true},
+    };
+    const bool savedChained = ChainedGame;
+    for (const Game& g : games) {
+        SCOPED_TRACE(testing::Message() << std::hex << g.flags << (g.chained ? " chained" : "")
+                                        << (g.commandLine ? " -steam" : ""));
+        ArchiveDescription d = TestArchive_Basic();
+        d.header.optionFlags = g.flags;
+        std::vector<uint8_t> bytes = ArchiveWriter_Build(d);
+        ChainedGame = g.chained;
+        CommandLineDisablesExternalCalls = g.commandLine;
+        GameDescriptor = nullptr;
+        ASSERT_TRUE(Archive_ReadHeader(bytes.data(), uint32_t(bytes.size())));
+        EXPECT_EQ(ExternalCallsDisabled, g.noExternal);
+        Archive_Free();
+        EXPECT_EQ(ExternalCallsDisabled, g.commandLine);
+    }
+    ChainedGame = savedChained;
+    CommandLineDisablesExternalCalls = false;
+    ExternalCallsDisabled = false;
 }
 
 TEST_F(ArchiveHeaderTest, LayersModeReadsTheGameSpeedAfterTheRoomOrder)
