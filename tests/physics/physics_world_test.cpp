@@ -1687,8 +1687,10 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     // metres): a static or kinematic body takes them as they are; Box2D
     // checks the area only as it sums a dynamic body's mass, reported as it
     // reports it, and the box then weighs its area (none) at its centre,
-    // as does one of sides beyond a float, whose area is no number. A box
-    // thinner than the slop has area enough. The world steps on.
+    // as does one of sides beyond a float, whose area is no number, and,
+    // unreported, one of sides within a float whose area is beyond one (Box2D
+    // would give it a centre of no number). A box thinner than the slop has
+    // area enough. The world steps on.
     const struct Box {
         const char* what;
         double halfWidth, halfHeight;   // pixels, a tenth of a metre each
@@ -1705,6 +1707,7 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
         {"less than the least area, dynamic", 1e-3, 1e-3, 1, false, b2_dynamicBody, {"area > b2_epsilon "}, 4e-8f},
         {"thinner than the slop, dynamic", 0.01, 10, 1, false, b2_dynamicBody, {}, 0.004f},
         {"beyond a float, dynamic: no number of area", 1e39, 1e39, 1, false, b2_dynamicBody, {"area > b2_epsilon "}, 0},
+        {"sides within a float, area beyond one, dynamic", 1e38, 1e38, 1, false, b2_dynamicBody, {}, 0},
         {"beyond a float, static", 1e39, 1e39, 0, false, b2_staticBody, {}, 0},
     };
     const auto bindBox = [&](const Box& box, float x) {
