@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -1081,6 +1082,100 @@ TEST_F(EffectTest, EveryBuiltinGivesTheKindItsRowStates)
     for (const Row& row : rows)
         EXPECT_EQ(kindOf(row.name, row.args), row.kind) << row.name << (row.args.empty() ? "" : " on ")
                                                          << (row.args.empty() ? 0 : row.args[0].Real());
+}
+
+// A numeric text at a real argument is the number it spells: each real
+// argument of every particle built-in in turn, given as "0.25", sets what
+// 0.25 sets and is reported nowhere.
+TEST_F(EffectTest, EveryRealArgumentTakesANumericText)
+{
+    if (Code_Function_Find("part_type_create") < 0) {
+        const RunServices services = Run_Services;   // the registration installs the particle stages
+        Particle_RegisterBuiltins();
+        Run_Services = services;
+    }
+    ErrorCapture errors;
+    const double type = Call("part_type_create").Real(), system = Call("part_system_create").Real();
+    const double emitter = Call("part_emitter_create", {system}).Real();
+    using State = std::vector<double>;
+    const auto ofType = [type] {
+        const CParticleType& t = *ParticleType_Get(int32_t(type));
+        State s;
+        for (const ParticleRange* r : {&t.size, &t.speed, &t.direction, &t.orientation})
+            s.insert(s.end(), {r->min, r->max, r->increase, r->wiggle});
+        s.insert(s.end(), {t.xScale, t.yScale, t.gravityAmount, t.gravityDirection, t.alpha1, t.alpha2, t.alpha3});
+        return s;
+    };
+    const auto particlesOf = [](const CParticleSystem& s, State& state) {
+        for (int32_t i = 0; i < s.ParticleCount(); ++i) {
+            const Particle& p = s.particles[size_t(i)];
+            state.insert(state.end(), {p.x, p.y, double(p.colour)});
+        }
+    };
+    const auto ofSystem = [=] {
+        const CParticleSystem& s = *ParticleSystem_Get(int32_t(system));
+        State state = {s.depth, s.x, s.y};
+        particlesOf(s, state);
+        return state;
+    };
+    const auto ofEmitter = [=] {
+        const CParticleEmitter& e = *ParticleSystem_Get(int32_t(system))->emitters[size_t(emitter)];
+        return State{e.xMin, e.xMax, e.yMin, e.yMax, double(e.shape), double(e.distribution)};
+    };
+    const auto ofEffects = [=] {
+        State state;
+        particlesOf(Below(), state);
+        particlesOf(Above(), state);
+        return state;
+    };
+    const auto clearParticles = [system] { Call("part_particles_clear", {system}); };
+    const auto clearEffects = [] {
+        Effect_Clear();
+        Random_SetSeed(5);
+    };
+    struct Row {
+        const char* name;
+        std::vector<Val> args;   // 0.25 and then "0.25" go at each real in turn
+        std::vector<int> reals;
+        std::function<State()> state;
+        std::function<void()> prepare = nullptr;
+    };
+    const std::vector<Row> rows = {
+        {"part_type_size", {type, 1, 2, 3, 4}, {1, 2, 3, 4}, ofType},
+        {"part_type_scale", {type, 1, 2}, {1, 2}, ofType},
+        {"part_type_speed", {type, 1, 2, 3, 4}, {1, 2, 3, 4}, ofType},
+        {"part_type_direction", {type, 1, 2, 3, 4}, {1, 2, 3, 4}, ofType},
+        {"part_type_orientation", {type, 1, 2, 3, 4, 0}, {1, 2, 3, 4}, ofType},
+        {"part_type_gravity", {type, 1, 2}, {1, 2}, ofType},
+        {"part_type_alpha1", {type, 1}, {1}, ofType},
+        {"part_type_alpha2", {type, 1, 0.5}, {1, 2}, ofType},
+        {"part_type_alpha3", {type, 1, 0.5, 0.75}, {1, 2, 3}, ofType},
+        {"part_type_alpha", {type, 1, 0.5, 0.75}, {1, 2, 3}, ofType},
+        {"part_system_depth", {system, 1}, {1}, ofSystem},
+        {"part_system_position", {system, 1, 2}, {1, 2}, ofSystem},
+        {"part_particles_create", {system, 1, 2, type, 1}, {1, 2}, ofSystem, clearParticles},
+        {"part_particles_create_color", {system, 1, 2, type, 255, 1}, {1, 2}, ofSystem, clearParticles},
+        {"part_particles_create_colour", {system, 1, 2, type, 255, 1}, {1, 2}, ofSystem, clearParticles},
+        {"part_emitter_region", {system, emitter, 1, 2, 3, 4, 1, 1}, {2, 3, 4, 5}, ofEmitter},
+        {"effect_create_below", {0, 1, 2, 1, 255}, {1, 2}, ofEffects, clearEffects},
+        {"effect_create_above", {0, 1, 2, 1, 255}, {1, 2}, ofEffects, clearEffects},
+    };
+    for (const Row& row : rows) {
+        for (const int slot : row.reals) {
+            SCOPED_TRACE(testing::Message() << row.name << " argument " << slot);
+            const auto call = [&](const Val& value) {
+                std::vector<Val> args = row.args;
+                args[size_t(slot)] = value;
+                if (row.prepare) row.prepare();
+                Call(row.name, args);
+                return row.state();
+            };
+            const size_t before = errors.Count();
+            const State number = call(0.25), text = call(Val("0.25"));
+            EXPECT_EQ(errors.Count(), before) << errors.Last();
+            EXPECT_EQ(text, number);
+        }
+    }
 }
 
 TEST_F(EffectTest, EffectClearEmptiesBothSystems)
