@@ -491,6 +491,62 @@ TEST_F(ParticleTest, ATypeDyingIntoItselfEveryStepStaysBounded)
     }
 }
 
+// A particle held back at age 0 (its chain would go round again) keeps the
+// looks it was made with: the update draws no colour for it a second time,
+// and so takes no random number out of turn. Its colour is the one a second
+// particle made after the first would get, and so is the next random number.
+TEST_F(ParticleTest, AHeldBackParticleKeepsTheColourItWasMadeWith)
+{
+    if (Code_Function_Find("part_type_create") < 0) {
+        const RunServices services = Run_Services;   // the registration installs the particle stages
+        Particle_RegisterBuiltins();
+        Run_Services = services;
+    }
+    struct Row {
+        const char* what;
+        const char* setter;
+        std::vector<Val> colours;   // after the type
+    };
+    const Row rows[] = {
+        {"RGB ranges", "part_type_colour_rgb", {0, 255, 0, 255, 0, 255}},
+        {"HSV ranges", "part_type_colour_hsv", {0, 255, 0, 255, 0, 255}},
+        {"a random mix", "part_type_colour_mix", {0x0000FF, 0xFF0000}},
+        {"one colour", "part_type_colour1", {0x00FF00}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const double t = Call("part_type_create").Real();
+        Call("part_type_life", {t, 1, 1});
+        Call("part_type_death", {t, 1, t});
+        Call("part_type_size", {t, 1, 1, 0.5, 0});
+        Call("part_type_alpha2", {t, 1, 0});
+        std::vector<Val> colour{t};
+        colour.insert(colour.end(), row.colours.begin(), row.colours.end());
+        Call(row.setter, colour);
+        Call("random_set_seed", {7});
+        const double made = Call("part_system_create").Real();
+        Call("part_particles_create", {made, 0, 0, t, 1});
+        Call("part_particles_create", {made, 0, 0, t, 1});
+        const Particle second = At(int32_t(made), 1);
+        const double next = Call("random", {1}).Real();
+
+        Call("random_set_seed", {7});
+        const double held = Call("part_system_create").Real();
+        Call("part_particles_create", {held, 0, 0, t, 1});
+        Call("part_system_update", {held});
+        ASSERT_EQ(Call("part_particles_count", {held}).Real(), 1);
+        const Particle& p = At(int32_t(held), 0);
+        EXPECT_EQ(p.age, 0);
+        EXPECT_EQ(p.colour, second.colour);
+        EXPECT_EQ(p.size, second.size);
+        EXPECT_EQ(p.alpha, second.alpha);
+        EXPECT_EQ(Call("random", {1}).Real(), next);
+        Call("part_system_destroy", {made});
+        Call("part_system_destroy", {held});
+        Call("part_type_destroy", {t});
+    }
+}
+
 // Chains whose particles draw their lives, as a script sets them up: a type
 // with life 1 to 3 that dies into itself ends its chain in the pass once a
 // particle draws life 2 (which then lives on and steps out a marker), so no
