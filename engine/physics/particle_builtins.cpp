@@ -18,7 +18,8 @@ using Args = RValue*;
 void Answer(RValue& result, double value) { result = Value_Real(value); }
 
 int32_t I(Args a, int i) { return VTGI32(a, i); }
-float F(Args a, int i) { return VTGF(a, i); }
+// A real read as a real (a numeric text converts), stored in single precision.
+float F(Args a, int i) { return float(VTGR(a, i)); }
 bool B(Args a, int i) { return VTGB(a, i); }
 
 // A layer argument: a name or an id, looked up in the target room; -1 when not found.

@@ -348,7 +348,7 @@ struct TypeInUpdate {
 };
 
 // Motion and appearance of one particle whose type exists. No random number
-// is drawn here: every particle has lived at least one step.
+// is drawn here: every particle has lived at least one step, or was held back.
 void MoveAndAge(Particle& p, const TypeInUpdate& typeInUpdate)
 {
     const CParticleType& t = *typeInUpdate.type;
@@ -371,6 +371,10 @@ void MoveAndAge(Particle& p, const TypeInUpdate& typeInUpdate)
     p.x += s * std::cos(a);
     p.y -= s * std::sin(a);
 
+    // A particle the ageing pass held back (still at age 0) keeps the looks it
+    // was made with: its creation colour would be drawn again (modes 3 to 5),
+    // with a random number taken out of turn.
+    if (p.age == 0) return;
     p.size += t.size.increase;
     if (p.size < 0.0f) p.size = 0.0f;
     Particle_UpdateColour(&p);

@@ -35,6 +35,13 @@ const char* const kNoJoint = "A joint does not exist";
 void Report(const char* text) { Error_ReportRuntime(text, false); }
 void Real(RValue& result, double d) { result = Value_Real(d); }
 
+// Real arguments are read as reals (a numeric text converts) and narrowed to
+// single precision only where an operation takes them, after the built-in's
+// own scaling: a length scaled once from the real, not from its float.
+float Float(RValue* a, int i) { return float(VTGR(a, i)); }
+float Metres(RValue* a, int i, float pixelToMetre) { return float(VTGR(a, i) * double(pixelToMetre)); }
+float Radians(RValue* a, int i) { return float(VTGR(a, i) * double(kPiSingle) / 180.0); }
+
 CPhysicsWorld* World()
 {
     CPhysicsWorld* w = Physics_ActiveWorld();
@@ -70,7 +77,7 @@ void StepWorld(CRoomData* room, double speed, bool anyPath)
 
 void WorldCreate(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
-    float scale = VTGF(args, 0);
+    float scale = Float(args, 0);
     CRoomData* room = ActiveRoom;
     if (!room) {
         Report("No room is available to create a physics world for");
@@ -87,7 +94,7 @@ void WorldCreate(RValue&, CInstance*, CInstance*, int, RValue* args)
 
 void WorldGravity(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
-    if (CPhysicsWorld* w = World()) w->SetGravity(VTGF(args, 0), VTGF(args, 1));
+    if (CPhysicsWorld* w = World()) w->SetGravity(Float(args, 0), Float(args, 1));
 }
 
 void WorldUpdateSpeed(RValue&, CInstance*, CInstance*, int, RValue* args)
@@ -127,19 +134,19 @@ void WithFixture(RValue* args, Set&& set)
 
 void FixtureSetKinematic(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [](auto* f) { f->kinematic = true; }); }
 void FixtureSetAwake(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->awake = VTGB(a, 1); }); }
-void FixtureSetDensity(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->definition.density = VTGF(a, 1); }); }
-void FixtureSetRestitution(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->definition.restitution = VTGF(a, 1); }); }
-void FixtureSetFriction(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->definition.friction = VTGF(a, 1); }); }
+void FixtureSetDensity(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->definition.density = Float(a, 1); }); }
+void FixtureSetRestitution(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->definition.restitution = Float(a, 1); }); }
+void FixtureSetFriction(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->definition.friction = Float(a, 1); }); }
 void FixtureSetGroup(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->groupIndex = int16_t(VTGI32(a, 1)); }); }
 void FixtureSetSensor(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->definition.isSensor = VTGB(a, 1); }); }
-void FixtureSetLinearDamping(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->linearDamping = VTGF(a, 1); }); }
-void FixtureSetAngularDamping(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->angularDamping = VTGF(a, 1); }); }
+void FixtureSetLinearDamping(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->linearDamping = Float(a, 1); }); }
+void FixtureSetAngularDamping(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->angularDamping = Float(a, 1); }); }
 
 void FixtureSetCircle(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     CPhysicsFixture* f = Fixture(a);
     CPhysicsWorld* w = f ? World() : nullptr;
-    if (w) PhysicsFixture_SetCircle(f, VTGF(a, 1) * w->pixelToMetre);
+    if (w) PhysicsFixture_SetCircle(f, Metres(a, 1, w->pixelToMetre));
 }
 
 void FixtureSetBox(RValue&, CInstance*, CInstance*, int, RValue* a)
@@ -151,7 +158,7 @@ void FixtureSetBox(RValue&, CInstance*, CInstance*, int, RValue* a)
     // inside out (clockwise), with a negative area and mass.
     // A box of no area is taken: Box2D checks its area only in the mass of
     // a dynamic body (PhysicsFixture_SetBox).
-    const float hw = std::fabs(VTGF(a, 1) * w->pixelToMetre), hh = std::fabs(VTGF(a, 2) * w->pixelToMetre);
+    const float hw = std::fabs(Metres(a, 1, w->pixelToMetre)), hh = std::fabs(Metres(a, 2, w->pixelToMetre));
     PhysicsFixture_SetBox(f, hw, hh);
 }
 
@@ -161,7 +168,7 @@ void FixtureSetEdge(RValue&, CInstance*, CInstance*, int, RValue* a)
     CPhysicsWorld* w = f ? World() : nullptr;
     if (!w) return;
     const float s = w->pixelToMetre;
-    PhysicsFixture_SetEdge(f, VTGF(a, 1) * s, VTGF(a, 2) * s, VTGF(a, 3) * s, VTGF(a, 4) * s);
+    PhysicsFixture_SetEdge(f, Metres(a, 1, s), Metres(a, 2, s), Metres(a, 3, s), Metres(a, 4, s));
 }
 
 void FixtureSetPolygon(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [](auto* f) { PhysicsFixture_SetPolygon(f); }); }
@@ -172,7 +179,7 @@ void FixtureAddPoint(RValue&, CInstance*, CInstance*, int, RValue* a)
     CPhysicsFixture* f = Fixture(a);
     CPhysicsWorld* w = f ? World() : nullptr;
     if (!w) return;
-    if (!PhysicsFixture_AddPoint(f, VTGF(a, 1) * w->pixelToMetre, VTGF(a, 2) * w->pixelToMetre))
+    if (!PhysicsFixture_AddPoint(f, Metres(a, 1, w->pixelToMetre), Metres(a, 2, w->pixelToMetre)))
         Report("The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
 }
 
@@ -183,7 +190,7 @@ void FixtureBind(RValue& result, CInstance* self, CInstance* other, int, RValue*
 
 void FixtureBindExt(RValue& result, CInstance* self, CInstance* other, int, RValue* a)
 {
-    Real(result, PhysicsFixture_BindToTarget(VTGI32(a, 0), VTGI32(a, 1), self, other, VTGF(a, 2), VTGF(a, 3)));
+    Real(result, PhysicsFixture_BindToTarget(VTGI32(a, 0), VTGI32(a, 1), self, other, Float(a, 2), Float(a, 3)));
 }
 
 void FixtureDelete(RValue&, CInstance*, CInstance*, int, RValue* a) { PhysicsFixture_Delete(VTGI32(a, 0)); }
@@ -196,18 +203,18 @@ void ApplyAtPoint(RValue&, CInstance* self, CInstance*, int, RValue* a)
     CPhysicsWorld* w = nullptr;
     CPhysicsObject* o = Body(self, &w);
     if (!o) return;
-    (o->*Apply)(VTGF(a, 0) * w->pixelToMetre, VTGF(a, 1) * w->pixelToMetre, VTGF(a, 2), VTGF(a, 3));
+    (o->*Apply)(Metres(a, 0, w->pixelToMetre), Metres(a, 1, w->pixelToMetre), Float(a, 2), Float(a, 3));
 }
 
 void ApplyAngularImpulse(RValue&, CInstance* self, CInstance*, int, RValue* a)
 {
     CPhysicsWorld* w = nullptr;
-    if (CPhysicsObject* o = Body(self, &w)) o->ApplyAngularImpulse(VTGF(a, 0));
+    if (CPhysicsObject* o = Body(self, &w)) o->ApplyAngularImpulse(Float(a, 0));
 }
 
 void ApplyTorque(RValue&, CInstance* self, CInstance*, int, RValue* a)
 {
-    if (CPhysicsObject* o = Body(self, nullptr)) o->ApplyTorque(VTGF(a, 0));
+    if (CPhysicsObject* o = Body(self, nullptr)) o->ApplyTorque(Float(a, 0));
 }
 
 void MassProperties(RValue&, CInstance* self, CInstance*, int, RValue* a)
@@ -215,7 +222,7 @@ void MassProperties(RValue&, CInstance* self, CInstance*, int, RValue* a)
     CPhysicsWorld* w = nullptr;
     CPhysicsObject* o = Body(self, &w);
     if (!o) return;
-    o->SetMassData(VTGF(a, 0), VTGF(a, 1) * w->pixelToMetre, VTGF(a, 2) * w->pixelToMetre, VTGF(a, 3));
+    o->SetMassData(Float(a, 0), Metres(a, 1, w->pixelToMetre), Metres(a, 2, w->pixelToMetre), Float(a, 3));
 }
 
 // The world first; an instance without a body draws nothing, silently.
@@ -230,8 +237,8 @@ void TestOverlap(RValue& result, CInstance* self, CInstance* other, int, RValue*
     Real(result, 0);
     CPhysicsWorld* w = nullptr;
     if (!Body(self, &w)) return;
-    const float x = VTGF(a, 0) * w->pixelToMetre, y = VTGF(a, 1) * w->pixelToMetre;
-    const float angle = VTGF(a, 2) * kPiSingle / 180.0f;
+    const float x = Metres(a, 0, w->pixelToMetre), y = Metres(a, 1, w->pixelToMetre);
+    const float angle = Radians(a, 2);
     int32_t target = VTGI32(a, 3);
     InstanceIterator it;
     InstanceIterator_Begin(&it, target, self, other, false);
@@ -269,7 +276,7 @@ void FixtureSet(RValue& result, CInstance* self, CInstance*, int, RValue* a)
 {
     Real(result, 0);
     CPhysicsWorld* w = nullptr;
-    if (CPhysicsObject* o = Body(self, &w)) (o->*Set)(VTGI32(a, 0), VTGF(a, 1));
+    if (CPhysicsObject* o = Body(self, &w)) (o->*Set)(VTGI32(a, 0), Float(a, 1));
 }
 
 // ---- Joints ---------------------------------------------------------------------------
@@ -322,7 +329,7 @@ CPhysicsWorld* JointBodies(const char* name, RValue* a, CInstance* self, CInstan
     return w;
 }
 
-b2Vec2 Point(RValue* a, int i, float s) { return b2Vec2(VTGF(a, i) * s, VTGF(a, i + 1) * s); }
+b2Vec2 Point(RValue* a, int i, float s) { return b2Vec2(Metres(a, i, s), Metres(a, i + 1, s)); }
 
 void Made(RValue& result, PhysicsJoint* joint) { Real(result, joint ? joint->id : -1); }
 
@@ -349,7 +356,7 @@ void JointRope(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
     d.bodyB = B;
     d.localAnchorA = A->GetLocalPoint(Point(a, 2, w->pixelToMetre));
     d.localAnchorB = B->GetLocalPoint(Point(a, 4, w->pixelToMetre));
-    d.length = VTGF(a, 6) * w->pixelToMetre;
+    d.length = Metres(a, 6, w->pixelToMetre);
     d.minLength = 0.0f;
     d.maxLength = d.length;
     d.collideConnected = VTGB(a, 7);
@@ -364,11 +371,11 @@ void JointRevolute(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
     if (!w) return;
     b2RevoluteJointDef d;
     d.Initialize(A, B, Point(a, 2, w->pixelToMetre));
-    d.lowerAngle = VTGF(a, 4) * kPiSingle / 180.0f;
-    d.upperAngle = VTGF(a, 5) * kPiSingle / 180.0f;
+    d.lowerAngle = Radians(a, 4);
+    d.upperAngle = Radians(a, 5);
     d.enableLimit = VTGB(a, 6);
-    d.maxMotorTorque = VTGF(a, 7);
-    d.motorSpeed = VTGF(a, 8);
+    d.maxMotorTorque = Float(a, 7);
+    d.motorSpeed = Float(a, 8);
     d.enableMotor = VTGB(a, 9);
     d.collideConnected = VTGB(a, 10);
     Made(r, PhysicsJoint_Create(w, d));
@@ -397,16 +404,16 @@ void JointPrismatic(RValue& r, CInstance* self, CInstance* other, int, RValue* a
     b2PrismaticJointDef d;
     // The axis as given: the joint makes it a unit axis itself (a zero axis
     // stays zero and so holds the bodies' turn but not their offset).
-    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), PrismaticAxis(VTGF(a, 4), VTGF(a, 5)));
-    const float lower = VTGF(a, 6) * w->pixelToMetre, upper = VTGF(a, 7) * w->pixelToMetre;
+    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), PrismaticAxis(Float(a, 4), Float(a, 5)));
+    const float lower = Metres(a, 6, w->pixelToMetre), upper = Metres(a, 7, w->pixelToMetre);
     // Box2D as built here ends the program on its check that the lower limit
     // is not above the upper one: the joint is made with limits that pass it
     // and then given these (the check reported as Box2D reports it).
     d.lowerTranslation = lower;
     d.upperTranslation = lower <= upper ? upper : lower;
     d.enableLimit = VTGB(a, 8);
-    d.maxMotorForce = VTGF(a, 9);
-    d.motorSpeed = VTGF(a, 10);
+    d.maxMotorForce = Float(a, 9);
+    d.motorSpeed = Float(a, 10);
     d.enableMotor = VTGB(a, 11);
     d.collideConnected = VTGB(a, 12);
     PhysicsJoint* joint = PhysicsJoint_Create(w, d);
@@ -421,7 +428,7 @@ void JointPulley(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
     CPhysicsWorld* w = JointBodies("physics_joint_pulley_create", a, self, other, &A, &B);
     if (!w) return;
     const float s = w->pixelToMetre;
-    const float ratio = VTGF(a, 10);
+    const float ratio = Float(a, 10);
     // Box2D checks the ratio as the definition takes it (above its epsilon)
     // and, as built here, ends the program when it is not, where it would
     // report the check and go on with the ratio as given: the check is
@@ -446,13 +453,13 @@ void JointWheel(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
     if (!w) return;
     b2WheelJointDef d;
     // The axis as given: its length scales the joint's translation and speed.
-    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), b2Vec2(VTGF(a, 4), VTGF(a, 5)));
+    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), b2Vec2(Float(a, 4), Float(a, 5)));
     d.enableMotor = VTGB(a, 6);
-    d.maxMotorTorque = VTGF(a, 7);
-    d.motorSpeed = VTGF(a, 8);
+    d.maxMotorTorque = Float(a, 7);
+    d.motorSpeed = Float(a, 8);
     d.collideConnected = VTGB(a, 11);
     PhysicsJoint* j = PhysicsJoint_Create(w, d);
-    PhysicsJoint_SetSpring(j, VTGF(a, 9), VTGF(a, 10));
+    PhysicsJoint_SetSpring(j, Float(a, 9), Float(a, 10));
     Made(r, j);
 }
 
@@ -475,7 +482,7 @@ void JointGear(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
     d.bodyB = B;
     d.joint1 = j1->joint;
     d.joint2 = j2->joint;
-    d.ratio = VTGF(a, 4);
+    d.ratio = Float(a, 4);
     Made(r, PhysicsJoint_Create(w, d));
 }
 
@@ -487,10 +494,10 @@ void JointWeld(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
     if (!w) return;
     b2WeldJointDef d;
     d.Initialize(A, B, Point(a, 2, w->pixelToMetre));
-    d.referenceAngle = -VTGF(a, 4) * kPiSingle / 180.0f;
+    d.referenceAngle = -Radians(a, 4);
     d.collideConnected = VTGB(a, 7);
     PhysicsJoint* j = PhysicsJoint_Create(w, d);
-    PhysicsJoint_SetSpring(j, VTGF(a, 5), VTGF(a, 6));
+    PhysicsJoint_SetSpring(j, Float(a, 5), Float(a, 6));
     Made(r, j);
 }
 
@@ -502,8 +509,8 @@ void JointFriction(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
     if (!w) return;
     b2FrictionJointDef d;
     d.Initialize(A, B, Point(a, 2, w->pixelToMetre));
-    d.maxForce = VTGF(a, 4);
-    d.maxTorque = VTGF(a, 5);
+    d.maxForce = Float(a, 4);
+    d.maxTorque = Float(a, 5);
     d.collideConnected = VTGB(a, 6);
     Made(r, PhysicsJoint_Create(w, d));
 }
@@ -527,7 +534,7 @@ void JointGetValue(RValue& r, CInstance*, CInstance*, int, RValue* a)
 
 void JointSetValue(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (PhysicsJoint* j = FoundJoint(a)) PhysicsJoint_SetValue(j, VTGI32(a, 1), VTGF(a, 2));
+    if (PhysicsJoint* j = FoundJoint(a)) PhysicsJoint_SetValue(j, VTGI32(a, 1), Float(a, 2));
 }
 
 void JointDelete(RValue&, CInstance*, CInstance*, int, RValue* a)

@@ -187,12 +187,15 @@ public:
             const float inty2 = e1.y * e1.y + e2.y * e1.y + e2.y * e2.y;
             I += (0.25f * (1.0f / 3.0f) * D) * (intx2 + inty2);
         }
-        if (area > b2_epsilon) {
+        const bool checked = area > b2_epsilon;
+        if (checked && std::isfinite(area)) {
             b2PolygonShape::ComputeMass(massData, density);
             return true;
         }
         // A box of infinite sides (a size beyond a float) has an area of no
-        // number: it weighs nothing, as one of no area.
+        // number, and one of sides within a float may have an area beyond
+        // one, which passes the check but gives Box2D's centre no number: it
+        // weighs nothing, as one of no area.
         const bool summed = std::isfinite(area) && std::isfinite(I);
         massData->mass = summed ? density * area : 0.0f;
         massData->center = m_centroid;
@@ -200,7 +203,7 @@ public:
         massData->I = summed ? density * I + massData->mass * (b2Dot(m_centroid, m_centroid) -
                                                                b2Dot(fromCorner, fromCorner))
                              : 0.0f;
-        return false;
+        return checked;
     }
 };
 static_assert(sizeof(BoxShape) == sizeof(b2PolygonShape), "Box2D frees a polygon's copy by the polygon's size");

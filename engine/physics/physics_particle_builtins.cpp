@@ -41,13 +41,21 @@ CPhysicsWorld* World()
 
 void Real(RValue& r, double d) { r = Value_Real(d); }
 
-// Engine colour (r | g << 8 | b << 16) and alpha 0..1 as four bytes.
-void Colour(uint32_t colour, float alpha, uint8_t out[4])
+// Real arguments are read as reals (a numeric text converts) and narrowed to
+// single precision only where they are stored, after the built-in's own
+// scaling: a position or length scaled once from the real, not from its float.
+float Float(RValue* a, int i) { return float(VTGR(a, i)); }
+float Metres(RValue* a, int i, float pixelToMetre) { return float(VTGR(a, i) * double(pixelToMetre)); }
+float Radians(RValue* a, int i) { return float(VTGR(a, i) * double(kPiSingle) / 180.0); }
+
+// Engine colour (r | g << 8 | b << 16) and alpha 0..1 as four bytes; the
+// alpha byte is the real alpha times 255, truncated as script reals are.
+void Colour(uint32_t colour, double alpha, uint8_t out[4])
 {
     out[0] = uint8_t(colour & 0xFF);
     out[1] = uint8_t((colour >> 8) & 0xFF);
     out[2] = uint8_t((colour >> 16) & 0xFF);
-    out[3] = uint8_t(int32_t(alpha * 255.0f));
+    out[3] = uint8_t(Real_TruncateToInt32(alpha * 255.0));
 }
 
 #define NAME(id, text) constexpr char id[] = text;
@@ -104,9 +112,9 @@ void Create(RValue& r, CInstance*, CInstance*, int, RValue* a)
     if (!w) return;
     const float s = w->pixelToMetre;
     uint8_t colour[4];
-    Colour(VTGU32(a, 5), VTGF(a, 6), colour);
-    Real(r, w->particles.Create(VTGU32(a, 0), b2Vec2(VTGF(a, 1) * s, VTGF(a, 2) * s),
-                                b2Vec2(VTGF(a, 3) * s, VTGF(a, 4) * s), colour, VTGI32(a, 7)));
+    Colour(VTGU32(a, 5), VTGR(a, 6), colour);
+    Real(r, w->particles.Create(VTGU32(a, 0), b2Vec2(Metres(a, 1, s), Metres(a, 2, s)),
+                                b2Vec2(Metres(a, 3, s), Metres(a, 4, s)), colour, VTGI32(a, 7)));
 }
 
 void Delete(RValue&, CInstance*, CInstance*, int, RValue* a)
@@ -119,11 +127,11 @@ void DeleteCircle(RValue&, CInstance*, CInstance*, int, RValue* a)
     CPhysicsWorld* w = World<kDeleteCircle>();
     if (!w) return;
     const float s = w->pixelToMetre;
-    const float radius = VTGF(a, 2) * s;
+    const float radius = Metres(a, 2, s);
     if (!(radius > 0.0f)) return;   // a circle of no or negative radius holds nothing
     b2CircleShape circle;
     circle.m_radius = radius;
-    w->particles.DestroyInShape(circle, b2Transform(b2Vec2(VTGF(a, 0) * s, VTGF(a, 1) * s), b2Rot(0.0f)));
+    w->particles.DestroyInShape(circle, b2Transform(b2Vec2(Metres(a, 0, s), Metres(a, 1, s)), b2Rot(0.0f)));
 }
 
 void DeleteBox(RValue&, CInstance*, CInstance*, int, RValue* a)
@@ -131,11 +139,11 @@ void DeleteBox(RValue&, CInstance*, CInstance*, int, RValue* a)
     CPhysicsWorld* w = World<kDeleteBox>();
     if (!w) return;
     const float s = w->pixelToMetre;
-    const float hw = VTGF(a, 2) * s, hh = VTGF(a, 3) * s;
+    const float hw = Metres(a, 2, s), hh = Metres(a, 3, s);
     if (!(hw > 0.0f && hh > 0.0f)) return;   // an empty or inside-out box holds nothing
     b2PolygonShape box;
     box.SetAsBox(hw, hh);
-    w->particles.DestroyInShape(box, b2Transform(b2Vec2(VTGF(a, 0) * s, VTGF(a, 1) * s), b2Rot(0.0f)));
+    w->particles.DestroyInShape(box, b2Transform(b2Vec2(Metres(a, 0, s), Metres(a, 1, s)), b2Rot(0.0f)));
 }
 
 void DeletePoly(RValue&, CInstance*, CInstance*, int, RValue* a)
@@ -262,12 +270,12 @@ void DrawExt(RValue&, CInstance*, CInstance*, int, RValue* a)
     if (!w) return;
     const uint32_t colour = VTGU32(a, 7);
     // Truncated as script reals are: a product too large for an integer is the most negative one.
-    const int32_t alpha = std::clamp(Real_TruncateToInt32(double(VTGF(a, 8) * 255.0f)), 0, 255);
+    const int32_t alpha = std::clamp(Real_TruncateToInt32(VTGR(a, 8) * 255.0), 0, 255);
     const uint32_t device =
         uint32_t(alpha) << 24 | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
-    const float radians = VTGF(a, 6) * kPiSingle / 180.0f;
+    const float radians = Radians(a, 6);
     DrawParticles(w, VTGU32(a, 0), VTGI32(a, 1), VTGI32(a, 2), VTGI32(a, 3),
-                  ParticleQuadStyle{true, VTGF(a, 4), VTGF(a, 5), radians, device});
+                  ParticleQuadStyle{true, Float(a, 4), Float(a, 5), radians, device});
 }
 
 void Count(RValue& r, CInstance*, CInstance*, int, RValue*)
@@ -327,12 +335,12 @@ void GroupBegin(RValue&, CInstance*, CInstance*, int, RValue* a)
     ParticleGroupDefinition& d = w->particles.definition;
     d.flags = VTGU32(a, 0);
     d.groupFlags = VTGU32(a, 1);
-    d.position.Set(VTGF(a, 2) * s, VTGF(a, 3) * s);
-    d.angle = -VTGF(a, 4) * kPiSingle / 180.0f;
-    d.linearVelocity.Set(VTGF(a, 5) * s, VTGF(a, 6) * s);
-    d.angularVelocity = VTGF(a, 7) * kPiSingle / 180.0f;
-    Colour(VTGU32(a, 8), VTGF(a, 9), d.colour);
-    d.strength = VTGF(a, 10);
+    d.position.Set(Metres(a, 2, s), Metres(a, 3, s));
+    d.angle = -Radians(a, 4);
+    d.linearVelocity.Set(Metres(a, 5, s), Metres(a, 6, s));
+    d.angularVelocity = Radians(a, 7);
+    Colour(VTGU32(a, 8), VTGR(a, 9), d.colour);
+    d.strength = Float(a, 10);
     d.category = VTGI32(a, 11);
 }
 
@@ -342,20 +350,20 @@ void GroupCircle(RValue&, CInstance*, CInstance*, int, RValue* a)
     if (!w) return;
     ParticleGroupDefinition& d = w->particles.definition;
     d.shape = ParticleShape::CIRCLE;
-    d.radius = std::fabs(VTGF(a, 0) * w->pixelToMetre);
+    d.radius = std::fabs(Metres(a, 0, w->pixelToMetre));
 }
 
 void GroupBox(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     CPhysicsWorld* w = World<kGroupBox>();
     if (!w) return;
-    float hw = VTGF(a, 0), hh = VTGF(a, 1);
-    if (hw == 0.0f) hw = 1.0f;
-    if (hh == 0.0f) hh = 1.0f;
+    double hw = VTGR(a, 0), hh = VTGR(a, 1);
+    if (hw == 0.0) hw = 1.0;
+    if (hh == 0.0) hh = 1.0;
     ParticleGroupDefinition& d = w->particles.definition;
     d.shape = ParticleShape::BOX;
     // Kept signed: a negative half extent turns the box inside out, so its group holds no particles.
-    d.halfExtents.Set(hw * w->pixelToMetre, hh * w->pixelToMetre);
+    d.halfExtents.Set(float(hw * w->pixelToMetre), float(hh * w->pixelToMetre));
 }
 
 void GroupPolygon(RValue&, CInstance*, CInstance*, int, RValue*)
@@ -372,7 +380,7 @@ void GroupAddPoint(RValue&, CInstance*, CInstance*, int, RValue* a)
     if (!w) return;
     ParticleGroupDefinition& d = w->particles.definition;
     if (d.shape == ParticleShape::POLYGON && d.points.size() < 8)
-        d.points.emplace_back(VTGF(a, 0) * w->pixelToMetre, VTGF(a, 1) * w->pixelToMetre);
+        d.points.emplace_back(Metres(a, 0, w->pixelToMetre), Metres(a, 1, w->pixelToMetre));
 }
 
 void GroupEnd(RValue& r, CInstance*, CInstance*, int, RValue*)
@@ -467,12 +475,12 @@ void SetMaxCount(ParticleStore& p, float, RValue* a) { p.maxCount = VTGI32(a, 0)
 void SetRadius(ParticleStore& p, float s, RValue* a)
 {
     // A particle without size has no mass and no spacing to fill a group with.
-    const float r = VTGF(a, 0) * s;
+    const float r = Metres(a, 0, s);
     if (r > 0.0f) p.radius = r;
 }
-void SetDensity(ParticleStore& p, float, RValue* a) { p.density = VTGF(a, 0); }
-void SetDamping(ParticleStore& p, float, RValue* a) { p.damping = VTGF(a, 0); }
-void SetGravityScale(ParticleStore& p, float, RValue* a) { p.gravityScale = VTGF(a, 0); }
+void SetDensity(ParticleStore& p, float, RValue* a) { p.density = Float(a, 0); }
+void SetDamping(ParticleStore& p, float, RValue* a) { p.damping = Float(a, 0); }
+void SetGravityScale(ParticleStore& p, float, RValue* a) { p.gravityScale = Float(a, 0); }
 
 struct Row {
     const char* name;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -487,6 +488,62 @@ TEST_F(ParticleTest, ATypeDyingIntoItselfEveryStepStaysBounded)
         ParticleSystem_Update(system);
         ASSERT_EQ(ParticleSystem_ParticleCount(system), 1);
         EXPECT_EQ(At(system, 0).age, 0);
+    }
+}
+
+// A particle held back at age 0 (its chain would go round again) keeps the
+// looks it was made with: the update draws no colour for it a second time,
+// and so takes no random number out of turn. Its colour is the one a second
+// particle made after the first would get, and so is the next random number.
+TEST_F(ParticleTest, AHeldBackParticleKeepsTheColourItWasMadeWith)
+{
+    if (Code_Function_Find("part_type_create") < 0) {
+        const RunServices services = Run_Services;   // the registration installs the particle stages
+        Particle_RegisterBuiltins();
+        Run_Services = services;
+    }
+    struct Row {
+        const char* what;
+        const char* setter;
+        std::vector<Val> colours;   // after the type
+    };
+    const Row rows[] = {
+        {"RGB ranges", "part_type_colour_rgb", {0, 255, 0, 255, 0, 255}},
+        {"HSV ranges", "part_type_colour_hsv", {0, 255, 0, 255, 0, 255}},
+        {"a random mix", "part_type_colour_mix", {0x0000FF, 0xFF0000}},
+        {"one colour", "part_type_colour1", {0x00FF00}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const double t = Call("part_type_create").Real();
+        Call("part_type_life", {t, 1, 1});
+        Call("part_type_death", {t, 1, t});
+        Call("part_type_size", {t, 1, 1, 0.5, 0});
+        Call("part_type_alpha2", {t, 1, 0});
+        std::vector<Val> colour{t};
+        colour.insert(colour.end(), row.colours.begin(), row.colours.end());
+        Call(row.setter, colour);
+        Call("random_set_seed", {7});
+        const double made = Call("part_system_create").Real();
+        Call("part_particles_create", {made, 0, 0, t, 1});
+        Call("part_particles_create", {made, 0, 0, t, 1});
+        const Particle second = At(int32_t(made), 1);
+        const double next = Call("random", {1}).Real();
+
+        Call("random_set_seed", {7});
+        const double held = Call("part_system_create").Real();
+        Call("part_particles_create", {held, 0, 0, t, 1});
+        Call("part_system_update", {held});
+        ASSERT_EQ(Call("part_particles_count", {held}).Real(), 1);
+        const Particle& p = At(int32_t(held), 0);
+        EXPECT_EQ(p.age, 0);
+        EXPECT_EQ(p.colour, second.colour);
+        EXPECT_EQ(p.size, second.size);
+        EXPECT_EQ(p.alpha, second.alpha);
+        EXPECT_EQ(Call("random", {1}).Real(), next);
+        Call("part_system_destroy", {made});
+        Call("part_system_destroy", {held});
+        Call("part_type_destroy", {t});
     }
 }
 
@@ -1081,6 +1138,100 @@ TEST_F(EffectTest, EveryBuiltinGivesTheKindItsRowStates)
     for (const Row& row : rows)
         EXPECT_EQ(kindOf(row.name, row.args), row.kind) << row.name << (row.args.empty() ? "" : " on ")
                                                          << (row.args.empty() ? 0 : row.args[0].Real());
+}
+
+// A numeric text at a real argument is the number it spells: each real
+// argument of every particle built-in in turn, given as "0.25", sets what
+// 0.25 sets and is reported nowhere.
+TEST_F(EffectTest, EveryRealArgumentTakesANumericText)
+{
+    if (Code_Function_Find("part_type_create") < 0) {
+        const RunServices services = Run_Services;   // the registration installs the particle stages
+        Particle_RegisterBuiltins();
+        Run_Services = services;
+    }
+    ErrorCapture errors;
+    const double type = Call("part_type_create").Real(), system = Call("part_system_create").Real();
+    const double emitter = Call("part_emitter_create", {system}).Real();
+    using State = std::vector<double>;
+    const auto ofType = [type] {
+        const CParticleType& t = *ParticleType_Get(int32_t(type));
+        State s;
+        for (const ParticleRange* r : {&t.size, &t.speed, &t.direction, &t.orientation})
+            s.insert(s.end(), {r->min, r->max, r->increase, r->wiggle});
+        s.insert(s.end(), {t.xScale, t.yScale, t.gravityAmount, t.gravityDirection, t.alpha1, t.alpha2, t.alpha3});
+        return s;
+    };
+    const auto particlesOf = [](const CParticleSystem& s, State& state) {
+        for (int32_t i = 0; i < s.ParticleCount(); ++i) {
+            const Particle& p = s.particles[size_t(i)];
+            state.insert(state.end(), {p.x, p.y, double(p.colour)});
+        }
+    };
+    const auto ofSystem = [=] {
+        const CParticleSystem& s = *ParticleSystem_Get(int32_t(system));
+        State state = {s.depth, s.x, s.y};
+        particlesOf(s, state);
+        return state;
+    };
+    const auto ofEmitter = [=] {
+        const CParticleEmitter& e = *ParticleSystem_Get(int32_t(system))->emitters[size_t(emitter)];
+        return State{e.xMin, e.xMax, e.yMin, e.yMax, double(e.shape), double(e.distribution)};
+    };
+    const auto ofEffects = [=] {
+        State state;
+        particlesOf(Below(), state);
+        particlesOf(Above(), state);
+        return state;
+    };
+    const auto clearParticles = [system] { Call("part_particles_clear", {system}); };
+    const auto clearEffects = [] {
+        Effect_Clear();
+        Random_SetSeed(5);
+    };
+    struct Row {
+        const char* name;
+        std::vector<Val> args;   // 0.25 and then "0.25" go at each real in turn
+        std::vector<int> reals;
+        std::function<State()> state;
+        std::function<void()> prepare = nullptr;
+    };
+    const std::vector<Row> rows = {
+        {"part_type_size", {type, 1, 2, 3, 4}, {1, 2, 3, 4}, ofType},
+        {"part_type_scale", {type, 1, 2}, {1, 2}, ofType},
+        {"part_type_speed", {type, 1, 2, 3, 4}, {1, 2, 3, 4}, ofType},
+        {"part_type_direction", {type, 1, 2, 3, 4}, {1, 2, 3, 4}, ofType},
+        {"part_type_orientation", {type, 1, 2, 3, 4, 0}, {1, 2, 3, 4}, ofType},
+        {"part_type_gravity", {type, 1, 2}, {1, 2}, ofType},
+        {"part_type_alpha1", {type, 1}, {1}, ofType},
+        {"part_type_alpha2", {type, 1, 0.5}, {1, 2}, ofType},
+        {"part_type_alpha3", {type, 1, 0.5, 0.75}, {1, 2, 3}, ofType},
+        {"part_type_alpha", {type, 1, 0.5, 0.75}, {1, 2, 3}, ofType},
+        {"part_system_depth", {system, 1}, {1}, ofSystem},
+        {"part_system_position", {system, 1, 2}, {1, 2}, ofSystem},
+        {"part_particles_create", {system, 1, 2, type, 1}, {1, 2}, ofSystem, clearParticles},
+        {"part_particles_create_color", {system, 1, 2, type, 255, 1}, {1, 2}, ofSystem, clearParticles},
+        {"part_particles_create_colour", {system, 1, 2, type, 255, 1}, {1, 2}, ofSystem, clearParticles},
+        {"part_emitter_region", {system, emitter, 1, 2, 3, 4, 1, 1}, {2, 3, 4, 5}, ofEmitter},
+        {"effect_create_below", {0, 1, 2, 1, 255}, {1, 2}, ofEffects, clearEffects},
+        {"effect_create_above", {0, 1, 2, 1, 255}, {1, 2}, ofEffects, clearEffects},
+    };
+    for (const Row& row : rows) {
+        for (const int slot : row.reals) {
+            SCOPED_TRACE(testing::Message() << row.name << " argument " << slot);
+            const auto call = [&](const Val& value) {
+                std::vector<Val> args = row.args;
+                args[size_t(slot)] = value;
+                if (row.prepare) row.prepare();
+                Call(row.name, args);
+                return row.state();
+            };
+            const size_t before = errors.Count();
+            const State number = call(0.25), text = call(Val("0.25"));
+            EXPECT_EQ(errors.Count(), before) << errors.Last();
+            EXPECT_EQ(text, number);
+        }
+    }
 }
 
 TEST_F(EffectTest, EffectClearEmptiesBothSystems)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iomanip>
 #include <string>
 #include <cmath>
 #include <utility>
@@ -15,8 +16,10 @@
 #include "engine/physics/physics_builtins.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/physics/physics_debug_draw.h"
+#include "engine/physics/physics_fixture.h"
 #include "engine/physics/physics_joints.h"
 #include "engine/physics/physics_object.h"
+#include "engine/physics/physics_particles.h"
 #include "engine/physics/physics_services.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world/archive.h"
@@ -1687,8 +1690,10 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     // metres): a static or kinematic body takes them as they are; Box2D
     // checks the area only as it sums a dynamic body's mass, reported as it
     // reports it, and the box then weighs its area (none) at its centre,
-    // as does one of sides beyond a float, whose area is no number. A box
-    // thinner than the slop has area enough. The world steps on.
+    // as does one of sides beyond a float, whose area is no number, and,
+    // unreported, one of sides within a float whose area is beyond one (Box2D
+    // would give it a centre of no number). A box thinner than the slop has
+    // area enough. The world steps on.
     const struct Box {
         const char* what;
         double halfWidth, halfHeight;   // pixels, a tenth of a metre each
@@ -1704,8 +1709,9 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
         {"no size, dynamic", 0, 0, 2, false, b2_dynamicBody, {"area > b2_epsilon "}, 0},
         {"less than the least area, dynamic", 1e-3, 1e-3, 1, false, b2_dynamicBody, {"area > b2_epsilon "}, 4e-8f},
         {"thinner than the slop, dynamic", 0.01, 10, 1, false, b2_dynamicBody, {}, 0.004f},
-        {"beyond a float, dynamic: no number of area", 1e39, 1e39, 1, false, b2_dynamicBody, {"area > b2_epsilon "}, 0},
-        {"beyond a float, static", 1e39, 1e39, 0, false, b2_staticBody, {}, 0},
+        {"beyond a float, dynamic: no number of area", 1e40, 1e40, 1, false, b2_dynamicBody, {"area > b2_epsilon "}, 0},
+        {"sides within a float, area beyond one, dynamic", 1e38, 1e38, 1, false, b2_dynamicBody, {}, 0},
+        {"beyond a float, static", 1e40, 1e40, 0, false, b2_staticBody, {}, 0},
     };
     const auto bindBox = [&](const Box& box, float x) {
         const int32_t f = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
@@ -2131,6 +2137,270 @@ TEST_F(PhysicsTest, EveryBuiltinGivesTheKindItsRowStates)
     expect(std::move(bare_rows), "without a world");
     (void)none;
     Buffer_Free(buffer);
+}
+
+// A numeric text at a real argument is the number it spells: each real
+// argument of every physics built-in in turn, given as "0.25", sets what 0.25
+// sets and is reported nowhere; where a script reads the value back, it reads
+// 0.25.
+TEST_F(PhysicsTest, EveryRealArgumentTakesANumericText)
+{
+    LoadWorld();
+    ErrorCapture errors;
+    CInstance* a = Body(GHOST, 100, 100, Fixture("box", 5, 1));
+    CInstance* b = Body(GHOST, 200, 100, Fixture("box", 5, 1));
+    const b2Vec2 aAt = B(a)->GetPosition();
+    const int32_t fixture = Fixture("box", 5, 1);
+    using State = std::vector<double>;
+    const auto fixtureState = [fixture] {
+        const CPhysicsFixture* f = PhysicsFixture_Get(fixture);
+        State s = {f->definition.density, f->definition.restitution, f->definition.friction, f->linearDamping,
+                   f->angularDamping, double(f->kind)};
+        if (const auto* circle = dynamic_cast<const b2CircleShape*>(f->shape.get())) s.push_back(circle->m_radius);
+        if (const auto* polygon = dynamic_cast<const b2PolygonShape*>(f->shape.get()))
+            for (int32 k = 0; k < polygon->m_count; ++k) s.insert(s.end(), {polygon->m_vertices[k].x, polygon->m_vertices[k].y});
+        if (const auto* edge = dynamic_cast<const b2EdgeShape*>(f->shape.get()))
+            s.insert(s.end(), {edge->m_vertex1.x, edge->m_vertex1.y, edge->m_vertex2.x, edge->m_vertex2.y});
+        for (const b2Vec2& p : f->points) s.insert(s.end(), {p.x, p.y});
+        return s;
+    };
+    // How body a moves after a call, from rest; forces and torques show after a step.
+    const auto rest = [&] {
+        B(a)->SetTransform(aAt, 0);
+        B(a)->SetAwake(false);   // no velocity, force or torque left
+        B(a)->ResetMassData();
+    };
+    const auto motion = [&](bool step) {
+        if (step) World()->world->Step(1.0f / 60.0f, 8, 3);
+        const b2Body* body = B(a);
+        return State{body->GetLinearVelocity().x, body->GetLinearVelocity().y, body->GetAngularVelocity(),
+                     body->GetMass(), body->GetLocalCenter().x, body->GetLocalCenter().y, body->GetInertia()};
+    };
+    // Every value a script reads of the joint, and what it cannot read; the
+    // reaction forces and torques, which wait for a step, are left out (a
+    // pulley's are not set up before one).
+    const auto jointState = [](const Val& made) {
+        const PhysicsJoint* j = PhysicsJoint_Find(int32_t(made.Real()));
+        State s;
+        EXPECT_NE(j, nullptr);
+        if (!j) return s;
+        for (int32_t v = 0; v <= 24; ++v)
+            if ((v < 4 || v > 6) && v != 9 && v != 13)
+                s.push_back(CallOn(nullptr, "physics_joint_get_value", {made, v}).Real());
+        if (j->joint->GetType() == e_pulleyJoint) s.push_back(static_cast<b2PulleyJoint*>(j->joint)->GetRatio());
+        if (j->joint->GetType() == e_gearJoint) s.push_back(static_cast<b2GearJoint*>(j->joint)->GetRatio());
+        if (j->joint->GetType() == e_prismaticJoint) {
+            const auto* slide = static_cast<b2PrismaticJoint*>(j->joint);
+            s.insert(s.end(), {slide->GetLocalAxisA().x, slide->GetLocalAxisA().y, slide->GetLowerLimit(),
+                               slide->GetUpperLimit()});
+        }
+        if (j->joint->GetType() == e_wheelJoint) {
+            const b2Vec2 axis = static_cast<b2WheelJoint*>(j->joint)->GetLocalAxisA();
+            s.insert(s.end(), {axis.x, axis.y});
+        }
+        return s;
+    };
+    ParticleStore& particles = World()->particles;
+    const auto particleState = [&particles] {
+        State s;
+        for (const PhysicsParticle& p : particles.particles)
+            s.insert(s.end(), {double(p.flags), p.position.x, p.position.y, p.velocity.x, p.velocity.y, double(p.a)});
+        const ParticleGroupDefinition& d = particles.definition;
+        s.insert(s.end(), {d.position.x, d.position.y, d.angle, d.linearVelocity.x, d.linearVelocity.y,
+                           d.angularVelocity, double(d.colour[3]), d.strength, double(d.shape), d.radius,
+                           d.halfExtents.x, d.halfExtents.y});
+        for (const b2Vec2& p : d.points) s.insert(s.end(), {p.x, p.y});
+        return s;
+    };
+    const auto fewParticles = [&particles] {
+        particles.particles.clear();
+        const uint8_t white[4] = {255, 255, 255, 255};
+        for (const b2Vec2& at : {b2Vec2(0, 0), b2Vec2(0.12f, 0), b2Vec2(0, 0.12f), b2Vec2(0.5f, 0)})
+            particles.Create(0, at, b2Vec2_zero, white, 0);
+    };
+    const auto read = [](const char* name, std::vector<Val> args = {}, CInstance* self = nullptr) {
+        return [=](const Val&) { return State{Builtins_CallNamed(self, nullptr, name, args.data(), args.size()).Real()}; };
+    };
+    // Two hinges for the gear, between bodies of their own.
+    CInstance* c = Body(GHOST, 100, 400, Fixture("box", 5, 1));
+    CInstance* d = Body(GHOST, 200, 400, Fixture("box", 5, 1));
+    CallOn(nullptr, "physics_joint_revolute_create", {c->id, d->id, 150, 400, 0, 0, 0, 0, 0, 0, 0});
+    const Val hinge = CallOn(nullptr, "physics_joint_revolute_create", {c->id, d->id, 150, 400, 0, 0, 0, 0, 0, 0, 0});
+    CInstance* bound = nullptr;
+
+    struct Row {
+        const char* name;
+        std::vector<Val> args;     // 0.25 and then "0.25" go at each real in turn
+        std::vector<int> reals;
+        std::function<State(const Val& answer)> state;
+        std::function<void()> prepare = nullptr;
+        bool readsBack = false;    // the state is the script's read-back of the value
+        CInstance** self = nullptr;
+    };
+    const std::function<State(const Val&)> ofFixture = [&](const Val&) { return fixtureState(); };
+    const std::function<State(const Val&)> moved = [&](const Val&) { return motion(false); };
+    const std::function<State(const Val&)> pushed = [&](const Val&) { return motion(true); };
+    const std::function<State(const Val&)> ofParticles = [&](const Val&) { return particleState(); };
+    const std::function<State(const Val&)> answer = [](const Val& v) { return State{v.Real()}; };
+    const std::function<void()> polygon = [&] { CallOn(nullptr, "physics_fixture_set_polygon_shape", {fixture}); };
+    const std::function<void()> fresh = [&] {
+        CallOn(nullptr, "physics_fixture_set_box_shape", {fixture, 5, 5});
+        bound = Place(GHOST, 300, 300);
+    };
+    CInstance* self = a;
+    const Val A = a->id, Bid = b->id;
+    const std::vector<Row> rows = {
+        {"physics_world_gravity", {0, 0}, {0, 1}, [&](const Val&) {
+             const b2Vec2 g = World()->world->GetGravity();
+             return State{g.x, g.y};
+         }},
+        {"physics_fixture_set_density", {fixture, 1}, {1}, ofFixture},
+        {"physics_fixture_set_restitution", {fixture, 1}, {1}, ofFixture},
+        {"physics_fixture_set_friction", {fixture, 1}, {1}, ofFixture},
+        {"physics_fixture_set_linear_damping", {fixture, 1}, {1}, ofFixture},
+        {"physics_fixture_set_angular_damping", {fixture, 1}, {1}, ofFixture},
+        {"physics_fixture_set_circle_shape", {fixture, 1}, {1}, ofFixture},
+        {"physics_fixture_set_box_shape", {fixture, 1, 2}, {1, 2}, ofFixture},
+        {"physics_fixture_set_edge_shape", {fixture, 1, 2, 3, 4}, {1, 2, 3, 4}, ofFixture},
+        {"physics_fixture_add_point", {fixture, 1, 2}, {1, 2}, ofFixture, polygon},
+        {"physics_fixture_bind_ext", {fixture, -1, 1, 2}, {2, 3}, [&](const Val&) {
+             const CPhysicsObject* o = bound->physicsObject;
+             return o ? State{o->offsetX, o->offsetY} : State{};
+         }, fresh, false, &bound},
+        {"physics_apply_force", {100, 90, 30, 40}, {0, 1, 2, 3}, pushed, rest, false, &self},
+        {"physics_apply_impulse", {100, 90, 30, 40}, {0, 1, 2, 3}, moved, rest, false, &self},
+        {"physics_apply_local_force", {1, 2, 30, 40}, {0, 1, 2, 3}, pushed, rest, false, &self},
+        {"physics_apply_local_impulse", {1, 2, 30, 40}, {0, 1, 2, 3}, moved, rest, false, &self},
+        {"physics_apply_angular_impulse", {1}, {0}, moved, rest, false, &self},
+        {"physics_apply_torque", {1}, {0}, pushed, rest, false, &self},
+        {"physics_mass_properties", {2, 1, 2, 30}, {0, 1, 2, 3}, moved, rest, false, &self},
+        {"physics_test_overlap", {100, 100, 0, Bid}, {0, 1, 2}, answer, nullptr, false, &self},
+        {"physics_set_friction", {0, 1}, {1}, read("physics_get_friction", {0}, a), nullptr, true, &self},
+        {"physics_set_density", {0, 1}, {1}, read("physics_get_density", {0}, a), rest, true, &self},
+        {"physics_set_restitution", {0, 1}, {1}, read("physics_get_restitution", {0}, a), nullptr, true, &self},
+        {"physics_joint_distance_create", {A, Bid, 100, 90, 200, 80, 0}, {2, 3, 4, 5}, jointState},
+        {"physics_joint_rope_create", {A, Bid, 100, 90, 200, 80, 150, 0}, {2, 3, 4, 5, 6}, jointState},
+        {"physics_joint_revolute_create", {A, Bid, 150, 90, -10, 10, 1, 5, 2, 0, 0}, {2, 3, 4, 5, 7, 8}, jointState},
+        {"physics_joint_prismatic_create", {A, Bid, 150, 90, 1, 2, -10, 10, 1, 50, 2, 0, 0},
+         {2, 3, 4, 5, 6, 7, 9, 10}, jointState},
+        {"physics_joint_pulley_create", {A, Bid, 100, 0, 200, 0, 1, 2, 3, 4, 2, 0}, {2, 3, 4, 5, 6, 7, 8, 9, 10},
+         jointState},
+        {"physics_joint_wheel_create", {A, Bid, 150, 90, 1, 2, 0, 5, 2, 4, 0.5, 0}, {2, 3, 4, 5, 7, 8, 9, 10},
+         jointState},
+        {"physics_joint_gear_create", {A, Bid, hinge.Real() - 1, hinge, 2}, {4}, jointState},
+        {"physics_joint_weld_create", {A, Bid, 150, 90, 30, 4, 0.5, 0}, {2, 3, 4, 5, 6}, jointState},
+        {"physics_joint_friction_create", {A, Bid, 150, 90, 1, 2, 0}, {2, 3, 4, 5}, jointState},
+        {"physics_joint_set_value", {hinge, 7, 1}, {2}, read("physics_joint_get_value", {hinge, 7}), nullptr, true},
+        {"physics_particle_create", {0, 10, 20, 30, 40, 0xFF, 1, 0}, {1, 2, 3, 4, 6}, ofParticles,
+         [&particles] { particles.particles.clear(); }},
+        {"physics_particle_delete_region_circle", {0, 0, 1}, {0, 1, 2}, ofParticles, fewParticles},
+        {"physics_particle_delete_region_box", {0, 0, 1, 1}, {0, 1, 2, 3}, ofParticles, fewParticles},
+        {"physics_particle_draw_ext", {0, 0, 999, 0, 1, 1, 0, 0xFFFFFF, 1}, {4, 5, 6, 8}, ofParticles},
+        {"physics_particle_group_begin", {0, 0, 10, 20, 30, 40, 50, 60, 0xFFFFFF, 1, 2, 0},
+         {2, 3, 4, 5, 6, 7, 9, 10}, ofParticles},
+        {"physics_particle_group_circle", {1}, {0}, ofParticles},
+        {"physics_particle_group_box", {1, 2}, {0, 1}, ofParticles},
+        {"physics_particle_group_add_point", {1, 2}, {0, 1}, ofParticles,
+         [] { CallOn(nullptr, "physics_particle_group_polygon"); }},
+        {"physics_particle_set_radius", {1}, {0}, read("physics_particle_get_radius"), nullptr, true},
+        {"physics_particle_set_density", {1}, {0}, read("physics_particle_get_density"), nullptr, true},
+        {"physics_particle_set_damping", {1}, {0}, read("physics_particle_get_damping"), nullptr, true},
+        {"physics_particle_set_gravity_scale", {1}, {0}, read("physics_particle_get_gravity_scale"), nullptr, true},
+        // Last: it sets the scale the others take.
+        {"physics_world_create", {1}, {0}, [&](const Val&) { return State{World()->pixelToMetre}; }},
+    };
+    for (const Row& row : rows) {
+        for (const int slot : row.reals) {
+            SCOPED_TRACE(testing::Message() << row.name << " argument " << slot);
+            const auto call = [&](const Val& value) {
+                std::vector<Val> args = row.args;
+                args[size_t(slot)] = value;
+                if (row.prepare) row.prepare();
+                const Val made = Builtins_CallNamed(row.self ? *row.self : nullptr, nullptr, row.name, args.data(), args.size());
+                return row.state(made);
+            };
+            const size_t before = errors.Count();
+            const State number = call(0.25), text = call(Val("0.25"));
+            EXPECT_EQ(errors.Count(), before) << errors.Last();
+            EXPECT_EQ(text, number);
+            if (row.readsBack) {
+                EXPECT_NEAR(text.at(0), 0.25, 1e-6);
+            }
+        }
+    }
+}
+
+// A length, point or radius in pixels goes into the world as the real times
+// the scale, rounded to single precision once: 10.56 at scale 0.1 is
+// 1.05599999 metres, where the scale taken on its single-precision value
+// would round twice, to 1.05600011.
+TEST_F(PhysicsTest, ScaledValuesAreRoundedOnceFromTheReal)
+{
+    LoadWorld();
+    ErrorCapture errors;
+    const double pixels = 10.56;
+    const float once = float(pixels * double(World()->pixelToMetre));
+    ASSERT_NE(once, float(pixels) * World()->pixelToMetre);   // the rows tell the two apart
+    const int32_t fixture = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+    const CPhysicsFixture* f = PhysicsFixture_Get(fixture);
+    const auto shape = [f] { return f->shape.get(); };
+    // Bodies at the origin: a joint's local anchor there is its world anchor.
+    CInstance* a = Body(GHOST, 0, 0, Fixture("box", 5, 1));
+    CInstance* b = Body(GHOST, 0, 0, Fixture("box", 5, 1));
+    const Val A = a->id, Bid = b->id;
+    const auto joint = [](const Val& made) { return PhysicsJoint_Find(int32_t(made.Real()))->joint; };
+    const ParticleStore& particles = World()->particles;
+    struct Row {
+        const char* name;
+        std::vector<Val> args;   // 10.56 where the row reads
+        std::function<float(const Val& answer)> stored;
+        CInstance* self = nullptr;
+        std::function<void()> prepare = nullptr;
+    };
+    const Val x = pixels;
+    const std::vector<Row> rows = {
+        {"physics_fixture_set_circle_shape", {fixture, x},
+         [&](const Val&) { return static_cast<const b2CircleShape*>(shape())->m_radius; }},
+        {"physics_fixture_set_box_shape", {fixture, x, 1},
+         [&](const Val&) { return static_cast<const b2PolygonShape*>(shape())->m_vertices[2].x; }},
+        {"physics_fixture_set_box_shape", {fixture, 1, x},
+         [&](const Val&) { return static_cast<const b2PolygonShape*>(shape())->m_vertices[2].y; }},
+        {"physics_fixture_set_edge_shape", {fixture, x, 0, 0, 0},
+         [&](const Val&) { return static_cast<const b2EdgeShape*>(shape())->m_vertex1.x; }},
+        {"physics_fixture_set_edge_shape", {fixture, 0, 0, 0, x},
+         [&](const Val&) { return static_cast<const b2EdgeShape*>(shape())->m_vertex2.y; }},
+        {"physics_fixture_add_point", {fixture, x, 0}, [&](const Val&) { return f->points.back().x; }, nullptr,
+         [&] { CallOn(nullptr, "physics_fixture_set_polygon_shape", {fixture}); }},
+        {"physics_joint_revolute_create", {A, Bid, x, 0, 0, 0, 0, 0, 0, 0, 0},
+         [&](const Val& j) { return static_cast<b2RevoluteJoint*>(joint(j))->GetLocalAnchorA().x; }},
+        {"physics_joint_weld_create", {A, Bid, 0, x, 0, 0, 0, 0},
+         [&](const Val& j) { return static_cast<b2WeldJoint*>(joint(j))->GetLocalAnchorA().y; }},
+        {"physics_joint_rope_create", {A, Bid, 0, 0, 0, 0, x, 0},
+         [&](const Val& j) { return static_cast<b2DistanceJoint*>(joint(j))->GetMaxLength(); }},
+        {"physics_joint_prismatic_create", {A, Bid, 0, 0, 1, 0, x, 20, 1, 0, 0, 0, 0},
+         [&](const Val& j) { return static_cast<b2PrismaticJoint*>(joint(j))->GetLowerLimit(); }},
+        {"physics_mass_properties", {2, x, 0, 1000}, [&](const Val&) { return B(a)->GetLocalCenter().x; }, a},
+        {"physics_particle_create", {0, x, 0, 0, 0, 0, 1, 0},
+         [&](const Val&) { return particles.particles.back().position.x; }},
+        {"physics_particle_create", {0, 0, 0, x, 0, 0, 1, 0},
+         [&](const Val&) { return particles.particles.back().velocity.x; }},
+        {"physics_particle_group_begin", {0, 0, x, 0, 0, 0, 0, 0, 0, 1, 1, 0},
+         [&](const Val&) { return particles.definition.position.x; }},
+        {"physics_particle_group_begin", {0, 0, 0, 0, 0, 0, x, 0, 0, 1, 1, 0},
+         [&](const Val&) { return particles.definition.linearVelocity.y; }},
+        {"physics_particle_group_circle", {x}, [&](const Val&) { return particles.definition.radius; }},
+        {"physics_particle_group_box", {x, 1}, [&](const Val&) { return particles.definition.halfExtents.x; }},
+        {"physics_particle_group_add_point", {0, x}, [&](const Val&) { return particles.definition.points.back().y; },
+         nullptr, [] { CallOn(nullptr, "physics_particle_group_polygon"); }},
+        {"physics_particle_set_radius", {x}, [&](const Val&) { return particles.radius; }},
+    };
+    for (const Row& row : rows) {
+        if (row.prepare) row.prepare();
+        const Val made = Builtins_CallNamed(row.self, nullptr, row.name, row.args.data(), row.args.size());
+        const float stored = row.stored(made);
+        EXPECT_EQ(stored, once) << row.name << ": " << std::setprecision(9) << stored << " for " << once;
+    }
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
 }
 
 TEST_F(PhysicsTest, ParticleBuiltinsWithoutAWorldOrABuffer)
