@@ -1,20 +1,31 @@
 #include "engine/base/player_notice.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
+#include "engine/os/clock.h"
+
 namespace {
 
 struct Line {
     char text[512];
-    int32_t framesLeft;
+    int64_t shownMicros;  // the time it has been on the screen
+    int64_t lastDrawn;    // the clock at the last frame that showed it
+    bool drawn;           // a frame has shown it
 };
+
+// A frame counts for at most this much of a line's time: a line stays its
+// seconds with frames fast or slow, but a frame that took longer (the game
+// held by a box, a long load between rooms) does not use the line up unseen.
+constexpr int64_t LongestFrameMicros = 1000000;
 
 std::mutex guard;
 Line lines[PLAYER_NOTICE_LINES];
 int32_t count = 0;
+int64_t (*noticeClock)() = OS_ClockMicros;
 
 }  // namespace
 
@@ -36,7 +47,9 @@ void PlayerNotice_Post(const char* format, ...)
         --count;
     }
     std::memcpy(lines[count].text, text, length + 1);
-    lines[count].framesLeft = PLAYER_NOTICE_FRAMES;
+    lines[count].shownMicros = 0;
+    lines[count].lastDrawn = 0;
+    lines[count].drawn = false;
     ++count;
 }
 
@@ -50,9 +63,15 @@ int32_t PlayerNotice_Lines(char out[PLAYER_NOTICE_LINES][512])
 void PlayerNotice_FrameDrawn()
 {
     std::lock_guard<std::mutex> lock(guard);
+    const int64_t now = noticeClock();
     int32_t kept = 0;
-    for (int32_t i = 0; i < count; ++i)
-        if (--lines[i].framesLeft > 0) lines[kept++] = lines[i];
+    for (int32_t i = 0; i < count; ++i) {
+        Line& line = lines[i];
+        if (line.drawn) line.shownMicros += std::clamp<int64_t>(now - line.lastDrawn, 0, LongestFrameMicros);
+        line.lastDrawn = now;
+        line.drawn = true;
+        if (line.shownMicros < int64_t{PLAYER_NOTICE_SECONDS} * 1000000) lines[kept++] = line;
+    }
     count = kept;
 }
 
@@ -60,4 +79,10 @@ void PlayerNotice_Clear()
 {
     std::lock_guard<std::mutex> lock(guard);
     count = 0;
+}
+
+void PlayerNotice_SetClock(int64_t (*micros)())
+{
+    std::lock_guard<std::mutex> lock(guard);
+    noticeClock = micros ? micros : OS_ClockMicros;
 }

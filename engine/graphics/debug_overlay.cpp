@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -134,30 +135,83 @@ void DrawPanel()
     }
 }
 
-// The player's notices at the foot of the window, outlined, on a dark
-// backing, so that they read on any picture, a light one too; each is one
-// frame nearer its end. The overlay's 7-pixel font is scaled up with the
-// window (a third of a line in 300 pixels of height) as far as the longest
-// line still fits its width.
+// The player's notices, at a size a player reads at every window size: the
+// overlay's font scaled by whole pixels (crisp) so that its letters are at
+// least a 36th of the window's height, as far as rows of 40 letters still fit
+// its width. A notice wider than the window goes on over more rows, broken
+// between words (a path, which has no space, after a '/').
+constexpr int32_t kNoticeHeightPerScale = 36 * 7;  // the letters are 7 pixels of the font
+constexpr int32_t kNoticeNarrowestRow = 40;
+
+int32_t NoticeScale(int32_t width, int32_t height)
+{
+    const int32_t byHeight = (height + kNoticeHeightPerScale - 1) / kNoticeHeightPerScale;
+    // The row, its margins on both sides (4 scaled pixels each) included.
+    const int32_t byWidth = width / (kGlyphW * kNoticeNarrowestRow + 8);
+    return std::max(1, std::min(byHeight, byWidth));
+}
+
+// Appends the rows of one notice, each at most `room` font pixels wide.
+void WrapNotice(const char* text, int32_t room, std::vector<std::string>* rows)
+{
+    std::string rest(text, strnlen(text, 512));
+    while (!rest.empty()) {
+        size_t fit = 0;
+        for (int32_t used = 0; fit < rest.size(); ++fit) {
+            used += DebugOverlay_TextWidth(&rest[fit], 1);
+            if (used > room) break;
+        }
+        if (fit == rest.size()) {
+            rows->push_back(rest);
+            return;
+        }
+        size_t cut = rest.rfind(' ', fit), next = cut + 1;  // the space itself is dropped
+        if (cut == std::string::npos || cut == 0) {
+            cut = fit > 1 ? rest.rfind('/', fit - 1) : std::string::npos;
+            cut = cut == std::string::npos || cut == 0 ? std::max<size_t>(fit, 1) : cut + 1;
+            next = cut;
+        }
+        rows->push_back(rest.substr(0, cut));
+        rest.erase(0, std::min(next, rest.size()));
+        const size_t word = rest.find_first_not_of(' ');
+        rest.erase(0, word == std::string::npos ? rest.size() : word);
+    }
+}
+
+// The notices at the foot of the window on a dark band across its width,
+// which keeps them legible over any picture, a light one too; the frame
+// counts towards each notice's seconds. The newest notices are shown whole
+// in at most three quarters of the window's height (the newest always).
 void DrawNotices(int32_t count, const char (*lines)[512])
 {
-    const float width = float(BackBufferWidth > 0 ? BackBufferWidth : Window_GetSavedWidth());
-    const float bottom = float(BackBufferHeight > 0 ? BackBufferHeight : Window_GetSavedHeight());
-    int32_t widest = 1;
-    for (int32_t i = 0; i < count; ++i) widest = std::max(widest, DebugOverlay_TextWidth(lines[i], 512));
-    const float scale =
-        std::max(1.0f, std::min(std::floor(bottom / 300.0f), std::floor((width - 8.0f) / float(widest))));
-    const float lineHeight = DebugOverlayLineHeight * scale;
-    // The backing reaches two scaled pixels past the outline.
-    const float margin = 3.0f * scale;
-    Quad(0, bottom - float(count) * lineHeight - 4 - margin, std::min(width, 4 + float(widest) * scale + margin),
-         bottom, 0.5f, PLAYER_NOTICE_BACKING);
-    for (int32_t i = 0; i < count; ++i) {
-        const float x = 4, y = bottom - float(count - i) * lineHeight - 4;
-        for (const float dy : {-scale, scale})
-            for (const float dx : {-scale, scale})
-                DebugOverlay_DrawText(x + dx, y + dy, scale, scale, 0xFF000000u, lines[i], 512);
-        DebugOverlay_DrawText(x, y, scale, scale, 0xFFFFFF00u, lines[i], 512);
+    const int32_t width = BackBufferWidth > 0 ? BackBufferWidth : Window_GetSavedWidth();
+    const int32_t height = BackBufferHeight > 0 ? BackBufferHeight : Window_GetSavedHeight();
+    const float scale = float(NoticeScale(width, height));
+    const float margin = 4 * scale, rowHeight = DebugOverlayLineHeight * scale, gap = rowHeight / 2;
+    const int32_t room = std::max(kGlyphW, int32_t((float(width) - 2 * margin) / scale));
+    // Rows of each notice, newest first, while they fit.
+    std::vector<std::vector<std::string>> shown;
+    float bandHeight = 2 * margin - 2 * scale;  // the last row's spacing below its letters is the margin's
+    for (int32_t i = count - 1; i >= 0; --i) {
+        std::vector<std::string> rows;
+        WrapNotice(lines[i], room, &rows);
+        const float more = float(rows.size()) * rowHeight + (shown.empty() ? 0 : gap);
+        if (!shown.empty() && bandHeight + more > 0.75f * float(height)) break;
+        bandHeight += more;
+        shown.push_back(std::move(rows));
+    }
+    const float top = float(height) - bandHeight;
+    Quad(0, top, float(width), float(height), 0.5f, PLAYER_NOTICE_BACKING);
+    float y = top + margin;
+    for (auto notice = shown.rbegin(); notice != shown.rend(); ++notice) {
+        for (const std::string& row : *notice) {
+            for (const float dy : {-scale, scale})
+                for (const float dx : {-scale, scale})
+                    DebugOverlay_DrawText(margin + dx, y + dy, scale, scale, 0xFF000000u, row.c_str(), 512);
+            DebugOverlay_DrawText(margin, y, scale, scale, PLAYER_NOTICE_COLOUR, row.c_str(), 512);
+            y += rowHeight;
+        }
+        y += gap;
     }
     PlayerNotice_FrameDrawn();
 }

@@ -13,8 +13,10 @@ constexpr uint32_t OVERLAY_MENU = 8;
 constexpr uint32_t OVERLAY_AUDIO = 16;
 constexpr uint32_t OVERLAY_AUDIO_SYNC = 32;
 
-// The backing under the player's notices: black at 85 %.
+// The backing under the player's notices: black at 85 %; their letters are
+// pale yellow (engine colour), outlined in black.
 constexpr uint32_t PLAYER_NOTICE_BACKING = 0xD8000000u;
+constexpr uint32_t PLAYER_NOTICE_COLOUR = 0xFFA0F0FFu;
 
 // The audio views, installed by the audio layer; null draws nothing.
 extern void (*DebugOverlay_AudioView)();

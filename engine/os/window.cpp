@@ -806,7 +806,20 @@ void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height)
     // Offscreen, a size short of the display's stands for a window system
     // that keeps the window in a window.
     if (!window->sdl && (width < OffscreenDisplayWidth || height < OffscreenDisplayHeight)) window->fullscreen = false;
-    if (window->sdl) SDL_SetWindowSize(window->sdl, width, height);
+    if (!window->sdl) return;
+    int oldWidth = 0, oldHeight = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window->sdl, &oldWidth, &oldHeight);
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    SDL_SetWindowSize(window->sdl, width, height);
+    // The window keeps its corner as it takes a new size. A window manager
+    // may move a window that only resizes itself (one brings it onto the
+    // screen: a window put across the right edge went back inside it), but
+    // leaves one where a move puts it: the corner is asked for again, once
+    // a size change, and stays where the window manager allows it.
+    const uint32_t flags = SDL_GetWindowFlags(window->sdl);
+    if ((oldWidth != width || oldHeight != height) &&
+        !(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_HIDDEN)))
+        SDL_SetWindowPosition(window->sdl, x, y);
 }
 
 bool OS_WindowIsFullscreen(OsWindow* window)

@@ -84,6 +84,7 @@ bool OS_WindowGetClientSize(OsWindow* window, int32_t* width, int32_t* height);
 bool OS_WindowGetOuterSize(OsWindow* window, int32_t* width, int32_t* height);
 bool OS_WindowGetClientPosition(OsWindow* window, int32_t* x, int32_t* y);
 void OS_WindowSetClientPosition(OsWindow* window, int32_t x, int32_t y);
+// A new client size; the window keeps its corner where the window manager allows it.
 void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height);
 // Leaving full screen returns once the window has its frame again (or the
 // window manager has given none within a quarter of a second).

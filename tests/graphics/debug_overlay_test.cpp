@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -208,6 +211,21 @@ TEST_F(DebugOverlayTest, TheFrameEndResetsTheWorldAndBlendingWithTheOverlayOffOr
     }
 }
 
+// The clock the notices' seconds are read from, set by the rows.
+int64_t noticeNow = 0;
+int64_t NoticeClock() { return noticeNow; }
+
+// The notices' parts in one frame: the backing's vertices, and the boxes of
+// the letters (their own colour) and of their outline (black).
+struct NoticeFrame {
+    std::vector<VertexPCT> backing;
+    std::vector<std::array<float, 4>> letters;  // left, top, right, bottom of each glyph
+    float outlineTop = 1e9f, outlineBottom = -1e9f, outlineLeft = 1e9f, outlineRight = -1e9f;
+    bool glyphBeforeBacking = false;
+};
+
+constexpr uint32_t DeviceOrderOf(uint32_t c) { return (c & 0xFF00FF00u) | (c & 0xFF) << 16 | (c >> 16 & 0xFF); }
+
 TEST_F(DebugOverlayTest, APlayerNoticeGoesToStandardErrorAndOnTheNextFramesAtTheFootOfTheWindow)
 {
     testing::internal::CaptureStderr();
@@ -215,7 +233,7 @@ TEST_F(DebugOverlayTest, APlayerNoticeGoesToStandardErrorAndOnTheNextFramesAtThe
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Save failed: /save/lssavefile.sav: No space left on device\n");
 
     // With no overlay switched on, the frame's end draws the line, outlined,
-    // over the game's picture.
+    // over the game's picture, at the window's foot.
     device->ClearLog();
     Device_EndScene();
     std::vector<VertexPCT> glyphs;
@@ -226,41 +244,90 @@ TEST_F(DebugOverlayTest, APlayerNoticeGoesToStandardErrorAndOnTheNextFramesAtThe
     ASSERT_GE(glyphs.size(), 6 * shown);
     float top = 1e9f, bottom = -1e9f;
     for (const VertexPCT& v : glyphs) top = std::min(top, v.y), bottom = std::max(bottom, v.y);
-    EXPECT_GT(top, float(BackBufferHeight) - 3 * DebugOverlayLineHeight);
+    EXPECT_GT(top, float(BackBufferHeight) * 0.75f);
     EXPECT_LE(bottom, float(BackBufferHeight));
-    Device_BeginScene();
-
-    // It stays for its frames (the first was the one above), then the frame's end draws nothing again.
-    for (int32_t frame = 2; frame < PLAYER_NOTICE_FRAMES; ++frame) PlayerNotice_FrameDrawn();
-    device->ClearLog();
-    Device_EndScene();
-    EXPECT_FALSE(Submitted().empty());
-    Device_BeginScene();
-    device->ClearLog();
-    Device_EndScene();
-    EXPECT_TRUE(Submitted().empty());
     Device_BeginScene();
 }
 
+// A notice stays its seconds, counted from the first frame that shows it,
+// whether the frames come fast or slow; a frame that took longer than a
+// second (the game held by a box, a long load) counts as one second, so that
+// the notice is not used up unseen.
+TEST_F(DebugOverlayTest, APlayerNoticeStaysItsSecondsWithFramesFastOrSlow)
+{
+    const struct {
+        const char* what;
+        int64_t frameMicros;
+        int64_t stallAt, stallMicros;  // one frame that long after the frame at stallAt
+        int64_t lastsMicros;           // from the first frame that shows it to the first that does not
+    } rows[] = {
+        {"250 frames a second", 4000, -1, 0, PLAYER_NOTICE_SECONDS * 1000000LL + 4000},
+        {"60 frames a second", 16667, -1, 0, (PLAYER_NOTICE_SECONDS * 1000000LL / 16667 + 1) * 16667 + 16667},
+        {"10 frames a second", 100000, -1, 0, PLAYER_NOTICE_SECONDS * 1000000LL + 100000},
+        {"2 frames a second", 500000, -1, 0, PLAYER_NOTICE_SECONDS * 1000000LL + 500000},
+        {"a 6-second frame after 2 seconds", 100000, 2000000, 6000000,
+         PLAYER_NOTICE_SECONDS * 1000000LL + 5000000 + 100000},
+    };
+    PlayerNotice_SetClock(NoticeClock);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        PlayerNotice_Clear();
+        noticeNow = 777000000;  // any clock
+        testing::internal::CaptureStderr();
+        PlayerNotice_Post("the save is damaged; it is kept as %s", "/save/lssavefile.sav.damaged-1");
+        testing::internal::GetCapturedStderr();
+        // Frames before the window shows any (a long start-up) take nothing of it.
+        noticeNow += 30000000;
+        const int64_t first = noticeNow;
+        int64_t lastShown = -1, firstGone = -1;
+        for (int32_t frame = 0; frame < 100000 && firstGone < 0; ++frame) {
+            device->ClearLog();
+            Device_EndScene();
+            const bool drawn = !Submitted().empty();
+            Device_BeginScene();
+            if (drawn) lastShown = noticeNow;
+            else firstGone = noticeNow;
+            const bool stall = row.stallAt >= 0 && noticeNow - first == row.stallAt;
+            noticeNow += stall ? row.stallMicros : row.frameMicros;
+        }
+        ASSERT_GE(firstGone, 0) << "never gone";
+        EXPECT_EQ(firstGone - first, row.lastsMicros);
+        EXPECT_EQ(firstGone - lastShown, row.frameMicros) << "shown in every frame up to then";
+    }
+    PlayerNotice_SetClock(nullptr);
+}
+
+// At every window size the letters are at least a 36th of the window's height
+// (crisp: the font's pixels scaled whole), as far as rows of 40 letters fit
+// its width; a notice wider than the window goes on over more rows, broken
+// between words or, in a path, after a '/'. A dark band across the window's
+// foot, drawn first, holds them all.
 TEST_F(DebugOverlayTest, ANoticeGrowsWithTheWindowAndKeepsInsideIt)
 {
     const std::string shortLine = "Save failed: /save/lssavefile.sav: No space left on device";
     const std::string longLine = "Another copy of the game is using the save folder /home/player/.local/share/"
                                  "Lawnsiege: this copy will not save.";
+    const std::string pathLine = "the save is damaged; it is kept as /home/a-player-with-a-long-name/.local/share/"
+                                 "Lawnsiege/asyncsavegroup/lssavefile.sav.damaged-1 and the keys it still holds "
+                                 "are loaded";
     const struct {
         int32_t w, h;
         const std::string& text;
-        float glyphHeight;   // the tallest glyph: 8 pixels of the font, scaled
+        int32_t scale;  // of the font's pixels
+        size_t rows;
     } rows[] = {
-        {640, 360, shortLine, 8},      // the font as it is
-        {1280, 720, shortLine, 16},    // twice
-        {1863, 1048, shortLine, 24},   // three times
-        {1280, 1440, longLine, 8},     // as far as the line still fits the window's width
-        {300, 720, longLine, 8},       // never smaller than the font itself
+        {640, 360, shortLine, 2, 2},
+        {1280, 720, shortLine, 3, 1},
+        {1920, 1080, shortLine, 5, 1},
+        {1863, 1048, longLine, 5, 3},
+        {1920, 1080, pathLine, 5, 4},
+        {3840, 2160, pathLine, 9, 4},
+        {1280, 1440, longLine, 5, 4},  // tall: the width holds the size
+        {300, 720, longLine, 1, 3},    // narrow: never smaller than the font itself
     };
     const int32_t savedW = BackBufferWidth, savedH = BackBufferHeight;
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h));
+        SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h) + ": " + row.text);
         BackBufferWidth = row.w, BackBufferHeight = row.h;
         PlayerNotice_Clear();
         testing::internal::CaptureStderr();
@@ -268,48 +335,121 @@ TEST_F(DebugOverlayTest, ANoticeGrowsWithTheWindowAndKeepsInsideIt)
         testing::internal::GetCapturedStderr();
         device->ClearLog();
         Device_EndScene();
-        // The glyphs (opaque: the text and its outline) and the backing under them.
-        float top = 1e9f, bottom = -1e9f, left = 1e9f, right = -1e9f;
-        std::vector<VertexPCT> backing;
-        bool glyphBeforeBacking = false;
-        for (const Drawn& d : Submitted())
-            if (d.type == DEVPRIM_TRIANGLELIST)
-                for (const VertexPCT& v : d.vertices) {
-                    if (v.colour == PLAYER_NOTICE_BACKING) {
-                        backing.push_back(v);
-                        continue;
-                    }
-                    glyphBeforeBacking = glyphBeforeBacking || backing.empty();
-                    top = std::min(top, v.y), bottom = std::max(bottom, v.y), left = std::min(left, v.x),
-                    right = std::max(right, v.x);
+        NoticeFrame f;
+        for (const Drawn& d : Submitted()) {
+            if (d.type != DEVPRIM_TRIANGLELIST) continue;
+            for (size_t i = 0; i + 6 <= d.vertices.size(); i += 6) {
+                const VertexPCT& a = d.vertices[i];
+                if (a.colour == PLAYER_NOTICE_BACKING) {
+                    f.backing.insert(f.backing.end(), d.vertices.begin() + long(i), d.vertices.begin() + long(i) + 6);
+                    continue;
                 }
-        Device_BeginScene();
-        // The outline lies one scaled pixel round the text.
-        const float scale = row.glyphHeight / 8;
-        EXPECT_FLOAT_EQ(bottom - top, row.glyphHeight + 2 * scale);
-        EXPECT_GE(left, 0);
-        if (row.w >= 1280) {
-            EXPECT_LE(right, float(row.w));
+                f.glyphBeforeBacking = f.glyphBeforeBacking || f.backing.empty();
+                std::array<float, 4> box{1e9f, 1e9f, -1e9f, -1e9f};
+                for (size_t k = i; k < i + 6; ++k)
+                    box = {std::min(box[0], d.vertices[k].x), std::min(box[1], d.vertices[k].y),
+                           std::max(box[2], d.vertices[k].x), std::max(box[3], d.vertices[k].y)};
+                if (a.colour == DeviceOrderOf(PLAYER_NOTICE_COLOUR)) {
+                    f.letters.push_back(box);
+                } else {
+                    EXPECT_EQ(a.colour, 0xFF000000u);
+                    f.outlineLeft = std::min(f.outlineLeft, box[0]), f.outlineTop = std::min(f.outlineTop, box[1]);
+                    f.outlineRight = std::max(f.outlineRight, box[2]);
+                    f.outlineBottom = std::max(f.outlineBottom, box[3]);
+                }
+            }
         }
-        EXPECT_LE(bottom, float(row.h));
-        EXPECT_GT(top, float(row.h) - 2 * DebugOverlayLineHeight * scale);
-        // One dark quad, drawn first, holds the whole notice with a margin
-        // of two scaled pixels and keeps inside the window.
-        ASSERT_EQ(backing.size(), 6u);
-        EXPECT_FALSE(glyphBeforeBacking);
+        Device_BeginScene();
+        // Every letter is the font's 6 x 8 cell at the row's scale, on whole pixels.
+        const auto s = float(row.scale);
+        ASSERT_FALSE(f.letters.empty());
+        std::vector<float> rowTops;
+        for (const auto& box : f.letters) {
+            EXPECT_FLOAT_EQ(box[2] - box[0], 6 * s);
+            EXPECT_FLOAT_EQ(box[3] - box[1], 8 * s);
+            EXPECT_EQ(box[0], std::trunc(box[0]));
+            EXPECT_EQ(box[1], std::trunc(box[1]));
+            if (std::find(rowTops.begin(), rowTops.end(), box[1]) == rowTops.end()) rowTops.push_back(box[1]);
+        }
+        EXPECT_EQ(rowTops.size(), row.rows);
+        // The letters' 7 rows are at least a 36th of the height, where rows
+        // of 40 letters fit the width.
+        if (row.w >= 40 * 6 * row.h / 252) {
+            EXPECT_GE(7 * s, float(row.h) / 36);
+        }
+        // Every letter and its outline lie inside the window.
+        EXPECT_GE(f.outlineLeft, 0);
+        EXPECT_LE(f.outlineRight, float(row.w));
+        EXPECT_LE(f.outlineBottom, float(row.h));
+        // One dark quad across the window's foot, drawn first, holds the
+        // outlined letters with a margin of two scaled pixels.
+        ASSERT_EQ(f.backing.size(), 6u);
+        EXPECT_FALSE(f.glyphBeforeBacking);
         EXPECT_GE(PLAYER_NOTICE_BACKING >> 24, 0xC0u);
         EXPECT_EQ(PLAYER_NOTICE_BACKING & 0xFFFFFFu, 0u);
         float backTop = 1e9f, backBottom = -1e9f, backLeft = 1e9f, backRight = -1e9f;
-        for (const VertexPCT& v : backing)
+        for (const VertexPCT& v : f.backing)
             backTop = std::min(backTop, v.y), backBottom = std::max(backBottom, v.y),
             backLeft = std::min(backLeft, v.x), backRight = std::max(backRight, v.x);
-        EXPECT_LE(backTop, top - 2 * scale);
-        EXPECT_GE(backBottom, bottom + 2 * scale);
-        EXPECT_LE(backLeft, left);
-        EXPECT_GE(backRight, std::min(right + 2 * scale, float(row.w)));
-        EXPECT_GE(backLeft, 0);
-        EXPECT_LE(backRight, float(row.w));
-        EXPECT_LE(backBottom, float(row.h));
+        EXPECT_EQ(backLeft, 0);
+        EXPECT_EQ(backRight, float(row.w));
+        EXPECT_EQ(backBottom, float(row.h));
+        EXPECT_LE(backTop, f.outlineTop - 2 * s);
+        EXPECT_GE(backBottom, f.outlineBottom + 2 * s);
+        EXPECT_LE(backLeft, f.outlineLeft - 2 * s);
+    }
+    BackBufferWidth = savedW, BackBufferHeight = savedH;
+}
+
+// Several notices at once: each starts a row of its own, oldest on top, the
+// newest nearest the foot; those that would fill more than three quarters of
+// the window give way, the oldest first, and the newest is always shown.
+TEST_F(DebugOverlayTest, SeveralNoticesStackAboveTheFootNewestLowest)
+{
+    const int32_t savedW = BackBufferWidth, savedH = BackBufferHeight;
+    const std::string pathLine = "the save is damaged; it is kept as /home/player/.local/share/Lawnsiege/"
+                                 "asyncsavegroup/lssavefile.sav.damaged-1 and the keys it still holds are loaded";
+    const struct {
+        int32_t w, h;
+        int32_t notices;
+        size_t rows;
+        std::string firsts;  // the first letter of each row, top to bottom
+    } rows[] = {
+        {1920, 1080, 3, 12, "0/ll1/ll2/ll"},
+        {640, 360, 4, 8, "2/la3/la"},  // four would reach past three quarters
+        {300, 120, 4, 4, "3/ak"},      // a second would reach past three quarters by a pixel
+        {300, 40, 4, 4, "3/ak"},       // the newest alone, higher than the window
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h));
+        BackBufferWidth = row.w, BackBufferHeight = row.h;
+        PlayerNotice_Clear();
+        testing::internal::CaptureStderr();
+        for (int32_t i = 0; i < row.notices; ++i) PlayerNotice_Post("%d %s", i, pathLine.c_str());
+        testing::internal::GetCapturedStderr();
+        device->ClearLog();
+        Device_EndScene();
+        // The leftmost letter of each row: its top, its left and its glyph's corner in the font.
+        std::map<float, std::array<float, 3>> firstOfRow;
+        for (const Drawn& d : Submitted())
+            for (size_t i = 0; d.type == DEVPRIM_TRIANGLELIST && i + 6 <= d.vertices.size(); i += 6) {
+                const VertexPCT& v = d.vertices[i];
+                if (v.colour != DeviceOrderOf(PLAYER_NOTICE_COLOUR)) continue;
+                auto found = firstOfRow.find(v.y);
+                if (found == firstOfRow.end() || v.x < found->second[0]) firstOfRow[v.y] = {v.x, v.u, v.v};
+            }
+        Device_BeginScene();
+        std::string firsts;
+        for (const auto& [top, letter] : firstOfRow)
+            for (int32_t code = OVERLAY_FONT_FIRST; code <= OVERLAY_FONT_LAST; ++code) {
+                const OverlayGlyph g = DebugOverlay_Glyph(code);
+                if (g.x / 256.0f == letter[1] && g.y / 128.0f == letter[2]) {
+                    firsts += char(code);
+                    break;
+                }
+            }
+        EXPECT_EQ(firstOfRow.size(), row.rows);
+        EXPECT_EQ(firsts, row.firsts);
     }
     BackBufferWidth = savedW, BackBufferHeight = savedH;
 }

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "engine/base/memory_manager.h"
+#include "engine/base/player_notice.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
+#include "engine/graphics/debug_overlay.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/draw_primitives.h"
@@ -313,6 +315,89 @@ TEST_F(EngineOnGL, FogUnderThe2DProjectionMeasuresDistanceFromTheEye)
     EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 128, 3);
     EXPECT_NEAR(static_cast<int>(p & 0xFF), 128, 3);
     D3D_SetFog(false, 0, 0, 0);
+}
+
+// A player's notice read from the pixels at three window sizes, drawn at the
+// frame's end over a picture of the letters' own colour (where letters
+// without a backing of their own would not show at all): the letters are at
+// least 2.5 % of the window's height, crisp (each of their pixels the
+// letters' colour), and the dark backing lies round them and under them
+// across the window, the picture above it untouched.
+TEST(PlayerNoticeOnGL, TheLettersReadAtEveryWindowSizeOverAnyPicture)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    const ClientSizeKept kept;
+    const uint32_t letters = 0xFF000000u | (PLAYER_NOTICE_COLOUR & 0xFF) << 16 | (PLAYER_NOTICE_COLOUR & 0xFF00) |
+                             (PLAYER_NOTICE_COLOUR >> 16 & 0xFF);  // as read back
+    for (const auto& [w, h] : {std::pair{640, 360}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Graphics_ResetForTest();
+        ASSERT_TRUE(OffscreenGL_StartInWindow(w, h));
+        ASSERT_EQ(BackBufferWidth, w);
+        ASSERT_EQ(BackBufferHeight, h);
+        Frame_Begin();
+        Device_Clear(PLAYER_NOTICE_COLOUR, 1.0f, 7);
+        PlayerNotice_Clear();
+        testing::internal::CaptureStderr();
+        PlayerNotice_Post("Save failed: /save/lssavefile.sav: No space left on device");
+        testing::internal::GetCapturedStderr();
+        Device_EndScene();
+        int32_t rw = w, rh = h;
+        uint32_t* block = Screen_ReadPixels(w, h, 0, 0, &rw, &rh);
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(rw, w);
+        ASSERT_EQ(rh, h);
+        const auto at = [&](int32_t x, int32_t y) { return block[size_t(y) * size_t(w) + size_t(x)] | 0xFF000000u; };
+        // The rows holding letters, and the rows of the backing: from the
+        // foot up to the first row of the picture's own colour, in the left
+        // quarter of the window, where the rows of letters begin.
+        const int32_t quarter = w / 4;
+        int32_t lettersTop = h, lettersBottom = -1, backingTop = h;
+        for (int32_t y = h - 1; y >= 0; --y) {
+            bool letterHere = false, pictureAll = true;
+            for (int32_t x = 0; x < quarter; ++x) {
+                const uint32_t p = at(x, y);
+                pictureAll = pictureAll && p == letters;
+                letterHere = letterHere || p == letters;
+            }
+            if (pictureAll) break;
+            backingTop = y;
+            if (letterHere) lettersTop = y, lettersBottom = std::max(lettersBottom, y);
+        }
+        ASSERT_GT(lettersBottom, 0) << "no letters";
+        // The letters of the first row ("Save failed", capitals and tall
+        // letters in it): the rows from its top that hold letter pixels.
+        int32_t letterHeight = 0;
+        for (int32_t y = lettersTop; y <= lettersBottom; ++y, ++letterHeight) {
+            bool letterHere = false;
+            for (int32_t x = 0; x < quarter && !letterHere; ++x) letterHere = at(x, y) == letters;
+            if (!letterHere) break;
+        }
+        EXPECT_GE(letterHeight, 0.025 * h);
+        EXPECT_LT(backingTop, lettersTop) << "the backing reaches above the letters";
+        EXPECT_GT(h - 1, lettersBottom) << "the backing reaches below the letters";
+        // In the backing every pixel is a letter's or dark (the picture at
+        // 15 %, or the outline), across the whole width.
+        int32_t dark = 0, letter = 0, other = 0;
+        for (int32_t y = backingTop; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const uint32_t p = at(x, y);
+                if (p == letters) ++letter;
+                else if ((p >> 16 & 0xFF) <= 0x30 && (p >> 8 & 0xFF) <= 0x30 && (p & 0xFF) <= 0x30) ++dark;
+                else ++other;
+            }
+        EXPECT_EQ(other, 0) << "pixels neither a letter's nor dark: the letters are blurred";
+        EXPECT_GT(letter, 0);
+        EXPECT_GT(dark, 3 * letter);
+        // The picture above the backing is as it was.
+        EXPECT_EQ(at(0, backingTop - 1), letters);
+        EXPECT_EQ(at(w - 1, 0), letters);
+        MemoryManager_FreeBlock(block);
+        Device_BeginScene();
+        PlayerNotice_Clear();
+        OffscreenGL_Stop();
+    }
+    Graphics_ResetForTest();
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 // Window settings and the conversions between window and room coordinates.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "engine/assets/options.h"
 #include "engine/builtins/graphic_builtins.h"
+#include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
+#include "engine/graphics/messages.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/views.h"
 #include "engine/graphics/window.h"
@@ -20,7 +25,9 @@
 #include "engine/world/room_switch.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/graphics/null_fixture.h"
+#include "tests/support/fresh_death_test_child.h"
 #include "tests/support/kept_values.h"
+#include "tests/support/own_display.h"
 
 namespace {
 
@@ -472,6 +479,133 @@ TEST(WindowSettings, ASizeThatFitsKeepsTheWindowsCornerPastTheLeftOrTopEdge)
         const TakenSize t = TakeScriptSize(row.name, row.args, row.placeX, row.placeY);
         EXPECT_EQ(t.x, row.x);
         EXPECT_EQ(t.y, row.y);
+    }
+}
+
+// The same sizes taken under a window manager, on a display of the test's
+// own, by the game's window with its device: the window manager places a
+// window by its own rules, and one (openbox, as others) brings a window that
+// only resizes itself onto the screen, while a window moved where the script
+// puts it stays there.
+namespace managed {
+
+int32_t failures = 0;
+
+void Expect(bool holds, const std::string& row, const std::string& what)
+{
+    if (holds) return;
+    std::fprintf(stderr, "%s: %s\n", row.c_str(), what.c_str());
+    ++failures;
+}
+
+// Takes the window's events for at most `frames` short frames, or until `done`.
+template <typename Done>
+void Frames(int32_t frames, Done done)
+{
+    for (int32_t f = 0; f < frames && !done(); ++f) {
+        Window_PumpMessages();
+        usleep(5000);
+    }
+    Window_PumpMessages();
+}
+
+struct Row {
+    const char* name;
+    std::vector<Val> args;
+    int32_t placeX, placeY;  // where the client area is before the call
+    int32_t width, height;   // the client size taken; Screen: the screen's less the frame
+    int32_t x, y;            // where the client area is after; Edge: the frame at the left or top edge
+};
+constexpr int32_t Screen = -1, Edge = INT32_MIN;
+
+[[noreturn]] void TakeScriptSizesUnderAWindowManager(uint32_t options)
+{
+    OwnDisplay display;
+    if (!display.Start(1920, 1080) || !display.StartWindowManager()) {
+        std::fprintf(stderr, "no display of our own with a window manager: %s\n", display.Error().c_str());
+        std::_Exit(2);
+    }
+    display.MakeCurrent();
+    setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
+    if (Code_Function_Find("window_set_size") < 0) Graphic_RegisterBuiltins();
+    Messages_SetWindowProcedure(Window_Proc);
+    Window_Create(640, 480, options);
+    Display_PlatformFactory = GLPlatform_Create;
+    if (!MainWindow || !OS_WindowNativeHandle(MainWindow) || !GR_D3D_Init(MainWindow, 640, 480, options)) {
+        std::fprintf(stderr, "no window with a device on the display\n");
+        std::_Exit(2);
+    }
+    Window_BringToFront();
+    int32_t frameLeft = 0, frameTop = 0;
+    Frames(2000, [&] { return OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop) && frameTop > 0; });
+    int32_t outerW = 0, outerH = 0;
+    OS_WindowGetOuterSize(MainWindow, &outerW, &outerH);
+    const int32_t frameW = outerW - Window_GetWidth(), frameH = outerH - Window_GetHeight();
+    if (frameTop <= 0) {
+        std::fprintf(stderr, "the window manager gave the window no frame\n");
+        std::_Exit(2);
+    }
+    const Row rows[] = {
+        {"window_set_rectangle", {1500, 900, 1024, 576}, 300, 200, 1024, 576, 1500, 900},  // across two edges
+        {"window_set_rectangle", {-300, 100, 1024, 576}, 300, 200, 1024, 576, -300, 100},
+        {"window_set_size", {800, 600}, 1500, 900, 800, 600, 1500, 900},
+        {"window_set_rectangle", {1500, 900, 2500, 576}, 300, 200, Screen, 576, Edge, 900},  // past the screen in width
+    };
+    for (const Row& row : rows) {
+        std::string name = row.name;
+        for (const Val& v : row.args) name += " " + std::to_string(int32_t(v.Real()));
+        // The window stands at the row's place at 640 x 480, its device reset to that size.
+        OS_WindowSetClientSize(MainWindow, 640, 480);
+        Frames(1000, [] { return Window_GetWidth() == 640 && Window_GetHeight() == 480; });
+        UserResized = true;
+        PendingWidth = 640, PendingHeight = 480;
+        Display_ResetDevice();
+        OS_WindowSetClientPosition(MainWindow, row.placeX, row.placeY);
+        Frames(1000, [&] { return Window_GetX() == row.placeX && Window_GetY() == row.placeY; });
+        DisplayResetCountdown = 0;
+        PendingWidth = PendingHeight = -1;
+        Expect(Window_GetX() == row.placeX && Window_GetY() == row.placeY && Window_GetWidth() == 640, name,
+               "the window does not stand at its place before the call");
+        Call(row.name, row.args);
+        // The frames as the frame tick takes the countdown: the pending size
+        // while it is above 1, the display reset at 1.
+        while (DisplayResetCountdown > 0) {
+            if (DisplayResetCountdown > 1) Window_ApplyPendingSize();
+            else Display_ResetDevice();
+            --DisplayResetCountdown;
+            Frames(1, [] { return false; });
+        }
+        const int32_t width = row.width == Screen ? 1920 - frameW : row.width;
+        const int32_t height = row.height == Screen ? 1080 - frameH : row.height;
+        const int32_t x = row.x == Edge ? frameLeft : row.x, y = row.y == Edge ? frameTop : row.y;
+        // The window manager has its say in its own time (on a busy machine
+        // too): the window comes to its place, and stays there a moment.
+        Frames(400, [&] { return Window_GetX() == x && Window_GetY() == y; });
+        Frames(10, [] { return false; });
+        const std::string at = std::to_string(Window_GetWidth()) + " x " + std::to_string(Window_GetHeight()) +
+                               " at (" + std::to_string(Window_GetX()) + ", " + std::to_string(Window_GetY()) + ")";
+        Expect(Window_GetWidth() == width && Window_GetHeight() == height, name, "the window is " + at);
+        Expect(BackBufferWidth == width && BackBufferHeight == height, name,
+               "the back buffer is " + std::to_string(BackBufferWidth) + " x " + std::to_string(BackBufferHeight));
+        Expect(Window_GetX() == x && Window_GetY() == y, name,
+               "the window is " + at + ", not at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+    }
+    display.Stop();
+    std::_Exit(failures ? 1 : 0);
+}
+
+}  // namespace managed
+
+TEST(WindowSettings, UnderAWindowManagerAScriptsRectangleKeepsTheCornerItAsksFor)
+{
+    if (!OwnDisplay_Available() || !OwnDisplay_WindowManagerAvailable())
+        GTEST_SKIP() << "no Xvfb and openbox for a display of the test's own with a window manager";
+    // A clean process: SDL's video starts afresh on that display.
+    const FreshDeathTestChild fresh;
+    // The game's window as its options make it: one the user may size, and one the user may not.
+    for (const uint32_t options : {WINOPT_RESIZABLE, 0u}) {
+        SCOPED_TRACE(options ? "resizable" : "of a fixed size");
+        EXPECT_EXIT(managed::TakeScriptSizesUnderAWindowManager(options), testing::ExitedWithCode(0), "");
     }
 }
 

@@ -5,16 +5,19 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -31,20 +34,84 @@ bool X11Of(void* sdlWindow, Display** display, Window* window)
     return true;
 }
 
-}  // namespace
-
-bool OwnDisplay_Available()
+bool OnPath(const char* name)
 {
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "";
     for (size_t start = 0; start <= folders.size();) {
         size_t end = folders.find(':', start);
         if (end == std::string::npos) end = folders.size();
-        const std::string program = folders.substr(start, end - start) + "/Xvfb";
+        const std::string program = folders.substr(start, end - start) + "/" + name;
         if (end > start && access(program.c_str(), X_OK) == 0) return true;
         start = end + 1;
     }
     return false;
+}
+
+// A window manager has taken the display: the root window names the window
+// it keeps for the check.
+bool WindowManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+}  // namespace
+
+bool OwnDisplay_Available() { return OnPath("Xvfb"); }
+
+bool OwnDisplay_WindowManagerAvailable() { return OnPath("openbox"); }
+
+bool OwnDisplay::StartWindowManager()
+{
+    if (server <= 0 || windowManager > 0) return windowManager > 0;
+    // Its home, settings, cache and data in a folder of the test's own.
+    home = testing::TempDir() + "own-display-wm-" + std::to_string(getpid());
+    mkdir(home.c_str(), 0700);
+    const pid_t parent = getpid();
+    windowManager = fork();
+    if (windowManager == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        setenv("DISPLAY", name.c_str(), 1);
+        setenv("HOME", home.c_str(), 1);
+        for (const char* folder : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+            setenv(folder, home.c_str(), 1);
+        unsetenv("SESSION_MANAGER");
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (windowManager < 0) {
+        error = "no process for the window manager";
+        return false;
+    }
+    Display* display = XOpenDisplay(name.c_str());
+    if (!display) {
+        error = "the display cannot be opened";
+        return false;
+    }
+    bool running = false;
+    for (int32_t i = 0; i < 3000 && !(running = WindowManagerRuns(display)); ++i) {
+        if (waitpid(windowManager, nullptr, WNOHANG) == windowManager) {
+            windowManager = -1;
+            break;
+        }
+        usleep(10000);
+    }
+    XCloseDisplay(display);
+    if (!running) error = "the window manager did not start";
+    return running;
 }
 
 bool OwnDisplay::Start(int32_t width, int32_t height)
@@ -94,6 +161,16 @@ bool OwnDisplay::Start(int32_t width, int32_t height)
 
 void OwnDisplay::Stop()
 {
+    if (windowManager > 0) {
+        kill(windowManager, SIGTERM);
+        waitpid(windowManager, nullptr, 0);
+        windowManager = -1;
+    }
+    if (!home.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+        home.clear();
+    }
     if (server <= 0) return;
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);

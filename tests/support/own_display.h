@@ -1,5 +1,6 @@
 // A display of a test's own: an X server with no window manager (Xvfb),
-// started for the test and ended with it. A window on it takes a size asked
+// started for the test and ended with it; a window manager can be started on
+// it too. A window on it takes a size asked
 // of the server at once, and what the window shows can be read back, so a
 // test can size a window behind the program's back (as a window manager or a
 // user dragging its edge does: the program hears of it at its next look at
@@ -14,6 +15,8 @@
 
 // True when the X server for it is installed (Xvfb on the PATH).
 bool OwnDisplay_Available();
+// True when the window manager StartWindowManager runs is installed (openbox).
+bool OwnDisplay_WindowManagerAvailable();
 
 class OwnDisplay {
 public:
@@ -25,7 +28,12 @@ public:
     // Starts the server with one screen of width x height at 24 bits; false
     // when it did not come up within half a minute (Error() says why).
     bool Start(int32_t width, int32_t height);
-    // Ends the server (nothing when it is not running).
+    // Starts a window manager on the running server (openbox, with a home,
+    // settings and cache in a folder of the test's own, never the user's):
+    // it frames the windows and places, moves and sizes them by its own
+    // rules. False when it had not taken the display within half a minute.
+    bool StartWindowManager();
+    // Ends the window manager and the server (nothing when not running).
     void Stop();
     // The display's name for DISPLAY (":n").
     const std::string& Name() const { return name; }
@@ -37,8 +45,8 @@ public:
     const std::string& Error() const { return error; }
 
 private:
-    pid_t server = -1;
-    std::string name, error;
+    pid_t server = -1, windowManager = -1;
+    std::string name, error, home;  // home: the window manager's folder
 };
 
 // The window behind an SDL window (an OsWindow's native handle) on such a
