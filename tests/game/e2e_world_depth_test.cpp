@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -83,9 +85,9 @@ private:
 };
 
 // The match held still (paused: the camera and the day and night cycle keep
-// what the test writes), the HUD put away, a few frames drawn and the last
-// saved as `name`.png.
-SavedPicture Frame(MatchRunner& runner, const std::string& name)
+// what the test writes), the HUD put away, a few frames drawn (`steps`) and
+// the last saved as `name`.png.
+SavedPicture Frame(MatchRunner& runner, const std::string& name, int32_t steps = 3)
 {
     {
         Ctx c(nullptr, nullptr, "test");
@@ -94,7 +96,7 @@ SavedPicture Frame(MatchRunner& runner, const std::string& name)
     MatchRunner::Write(runner.Ctrl(), V::introduction_fd, 0);
     SetHud(false);
     MatchRunner::SetDrawing(true);
-    for (int32_t f = 0; f < 3; ++f) runner.Step();
+    for (int32_t f = 0; f < steps; ++f) runner.Step();
     MatchRunner::SetDrawing(false);
     SetHud(true);
     return SaveScreen(name);
@@ -796,6 +798,188 @@ TEST(WorldDepth, FromAPlayersEyesTheSkyByDayIsTheDayFogsColourAndTheFarGroundHol
         ASSERT_GT(change.pixels, 40000);
         EXPECT_LT(change.any, 0.15) << "of " << change.pixels << " far pixels of the field, changed at all";
         EXPECT_LT(change.seen, 0.02) << "of " << change.pixels << " far pixels of the field, by more than 8 levels";
+    });
+    StopPictureDevice();
+}
+
+// The draws that take the pictures laid over the world's rock and water (the
+// big rocks; the mountains and the camp's cliff, valley and slopes; the
+// suburb's water and the camp's river; the forest edge with its cut and
+// banks), caught: each told apart by who draws it and where, its code its
+// place in the order first drawn, and those whose code has the bit `hidden`
+// left out of the frame.
+class PictureDraws {
+public:
+    PictureDraws()
+    {
+        Current = this;
+        for (const auto& [b, name] :
+             {std::pair{Bg::bg_rockBIG_tex, "bg_rockBIG_tex"}, {Bg::bg_mountain, "bg_mountain"},
+              {Bg::bg_water, "bg_water"}, {Bg::bg_riverflow, "bg_riverflow"}, {Bg::bg_riverflow90, "bg_riverflow90"},
+              {Bg::bg_forestedge, "bg_forestedge"}})
+            pictures_[TextureValue(Background_FromIndex(b)->entry)] = name;
+        originals_[0] = ReplaceBuiltin(Names[0], Hook<0>);
+        originals_[1] = ReplaceBuiltin(Names[1], Hook<1>);
+        originals_[2] = ReplaceBuiltin(Names[2], Hook<2>);
+    }
+    ~PictureDraws()
+    {
+        for (int k = 0; k < 3; ++k) Code_Function_Replace(Names[k], originals_[k]);
+        Current = nullptr;
+    }
+    PictureDraws(const PictureDraws&) = delete;
+    PictureDraws& operator=(const PictureDraws&) = delete;
+
+    struct Draw {
+        std::string picture, what;
+    };
+    std::vector<Draw> draws;  // draw k has code k + 1
+    int32_t hidden = -1;
+
+private:
+    static constexpr const char* Names[3] = {"d3d_draw_floor", "d3d_draw_wall", "d3d_model_draw"};
+    template <int K>
+    static void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        PictureDraws& d = *Current;
+        const int texture = K == 2 ? 4 : 6;
+        const auto picture = argc > texture ? d.pictures_.find(Arg_GetTextureValue(args, texture)) : d.pictures_.end();
+        if (picture != d.pictures_.end()) {
+            std::string what = std::string(Names[K]) + " by " + (self ? self->object->name : "none") + " " +
+                               std::to_string(self ? self->id : 0) + " at";
+            for (int k = K == 2 ? 1 : 0; k < (K == 2 ? 4 : 6); ++k)
+                what += " " + std::to_string(std::lround(Value_ToReal(&args[k])));
+            auto at = std::find_if(d.draws.begin(), d.draws.end(), [&](const Draw& w) { return w.what == what; });
+            if (at == d.draws.end()) at = d.draws.insert(d.draws.end(), Draw{picture->second, what});
+            const size_t code = size_t(at - d.draws.begin()) + 1;
+            if (d.hidden >= 0 && (code >> d.hidden & 1)) return;
+        }
+        d.originals_[K](result, self, other, argc, args);
+    }
+    static inline PictureDraws* Current = nullptr;
+    std::map<TextureValue, std::string> pictures_;
+    BuiltinFunction originals_[3] = {};
+};
+
+// Where each caught draw shows in the frame through the camera as it stands:
+// a frame with them all (saved as `name`), and one for each bit of their
+// codes without those that have it; a pixel shows the draw whose code is the
+// bits whose frames differ there. Pixels within `margin` of another draw's or
+// of none are left out (0).
+std::vector<uint32_t> WhereEachShows(MatchRunner& runner, PictureDraws& draws, const std::string& name, int margin)
+{
+    draws.hidden = -1;
+    const SavedPicture all = Frame(runner, name);
+    int bits = 0;
+    while ((size_t(1) << bits) <= draws.draws.size()) ++bits;
+    std::vector<uint32_t> code(size_t(all.width) * all.height, 0);
+    for (int b = 0; b < bits; ++b) {
+        draws.hidden = b;
+        const SavedPicture without = Frame(runner, name + "_without_" + std::to_string(b), 1);
+        for (size_t k = 0; k < code.size(); ++k)
+            if (std::memcmp(&all.rgb[3 * k], &without.rgb[3 * k], 3) != 0) code[k] |= 1u << b;
+    }
+    draws.hidden = -1;
+    std::vector<uint32_t> kept(code.size(), 0);
+    for (int32_t y = margin; y + margin < int32_t(all.height); ++y)
+        for (int32_t x = margin; x + margin < int32_t(all.width); ++x) {
+            const uint32_t c = code[size_t(y) * all.width + size_t(x)];
+            if (c == 0 || c > draws.draws.size()) continue;
+            bool alone = true;
+            for (int32_t dy = -margin; dy <= margin && alone; ++dy)
+                for (int32_t dx = -margin; dx <= margin && alone; ++dx)
+                    alone = code[size_t(y + dy) * all.width + size_t(x + dx)] == c;
+            if (alone) kept[size_t(y) * all.width + size_t(x)] = c;
+        }
+    return kept;
+}
+
+int LevelsApart(const uint8_t* a, const uint8_t* b)
+{
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+// Whether every pixel within `r` of (x, y) lies within 8 levels of it.
+bool EvenAbout(const SavedPicture& p, uint32_t x, uint32_t y, int r)
+{
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            if (LevelsApart(p.At(x, y), p.At(uint32_t(int(x) + dx), uint32_t(int(y) + dy))) > 8) return false;
+    return true;
+}
+
+// From the match camera the rock and the water hold still as the camera
+// drifts, as the fields do: the world drawing alone with the big rocks, by
+// day, from the farthest pull-back (the focus in the room's middle) and from
+// a spread of 1200 with the focus near the south-west corner (the school's
+// mountains, which that leaves out of the frame, from the farthest along the
+// west edge), the focus moved 2 units east (some 0.75 and 2.2 pixels). Of
+// the pixels that each draw of the mountains' and the camp's rock (cliff,
+// valley and slopes), of the water and the river and of the forest edge
+// shows, 3 or more from its edges, under 3 % change by more than 8 levels
+// of a channel. With the rock's and the water's grain of three to five
+// shades up to 80 levels apart 12 to 24 % of the mountains' pixels and 23 %
+// of the sea's changed at the farthest, 28 % of the sea's, 24 % of the
+// cliff's, 45 % of the stream's and 65 % of the waterfall's at 1200. Each
+// face of a big rock takes one grey (its cell), so where two faces meet the
+// edge moves as the camera does: of a big rock the pixels 3 or more from
+// where its greys meet count (of all its pixels 2 to 20 % change, on those
+// edges). The forest edge's cut and banks (their colours in cells, the rest
+// a faint weave) hold still as they are.
+TEST(WorldDepth, FromTheMatchCameraTheRockAndTheWaterHoldStillAsTheCameraDrifts)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    const std::map<int32_t, std::set<std::string>> shown = {
+        {1, {"bg_rockBIG_tex", "bg_mountain", "bg_water"}},
+        {2, {"bg_rockBIG_tex", "bg_mountain", "bg_riverflow", "bg_riverflow90", "bg_forestedge"}},
+        {3, {"bg_mountain"}}};
+    OnEachMapByDay({1, 2, 3}, [&](MatchRunner& runner, int32_t map) {
+        WorldAlone(true, Obj::obj_rock_big);
+        const MarkedRoomColour marked;
+        const Spread spreads[] = {Farthest, map == 3 ? FarthestSpreads[4]
+                                                     : Spread{400, 2200, 1200, "1200 apart about the south-west"}};
+        std::set<std::string> seen;
+        for (const Spread& spread : spreads) {
+            SCOPED_TRACE(spread.what);
+            const std::string name = std::string("depth_drift_") + MapNames[map] + "_" +
+                                     std::to_string(int(spread.dist)) + "_" + std::to_string(int(spread.x));
+            PictureDraws draws;
+            PullBack(runner, spread, 1);
+            constexpr int Margin = 3;
+            const std::vector<uint32_t> where = WhereEachShows(runner, draws, name, Margin);
+            const SavedPicture before = ReadPicture(name);
+            PullBack(runner, {spread.x + 2, spread.y, spread.dist, spread.what}, 1);
+            const SavedPicture after = Frame(runner, name + "_moved");
+            ASSERT_EQ(before.rgb.size(), after.rgb.size());
+            std::vector<int> counted(draws.draws.size() + 1, 0), changed(draws.draws.size() + 1, 0);
+            std::vector<uint8_t> mask(where.size(), 0);
+            for (uint32_t y = 0; y < before.height; ++y)
+                for (uint32_t x = 0; x < before.width; ++x) {
+                    const size_t k = size_t(y) * before.width + x;
+                    const uint32_t c = where[k];
+                    if (!c || (draws.draws[c - 1].picture == "bg_rockBIG_tex" &&
+                               !(EvenAbout(before, x, y, Margin) && EvenAbout(after, x, y, Margin))))
+                        continue;
+                    const bool moved = LevelsApart(before.At(x, y), after.At(x, y)) > 8;
+                    ++counted[c], changed[c] += moved;
+                    mask[k] = moved ? 255 : 96;
+                }
+            // The pixels counted in grey, white where they changed: to be looked at.
+            SaveMask(name + "_changed", before.width, before.height, mask);
+            for (size_t k = 0; k < draws.draws.size(); ++k) {
+                const int n = counted[k + 1];
+                // The waterfall and its pool, which the game lays 2 before
+                // the cliff face and over the valley floor, fight them over
+                // the depth from afar (see above): held from nearer alone.
+                if (n < 500 || (draws.draws[k].picture == "bg_riverflow90" && spread.dist > 2000)) continue;
+                seen.insert(draws.draws[k].picture);
+                EXPECT_LT(double(changed[k + 1]) / n, 0.03)
+                    << draws.draws[k].picture << ", " << draws.draws[k].what << ": of its " << n << " pixels";
+            }
+        }
+        EXPECT_EQ(seen, shown.at(map)) << "the pictures seen";
+        WorldAlone(false);
     });
     StopPictureDevice();
 }

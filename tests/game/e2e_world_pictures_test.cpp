@@ -424,7 +424,10 @@ void ByNight(MatchRunner& runner)
 // and red on the whole, and rippled, its pixels unlike their neighbours two
 // along. By day the light keeps well under half of a texture's blue and
 // nearly all its green: the river's and the water's old blues showed green,
-// a lawn tiled in squares 160 to 640 units wide.
+// a lawn tiled in squares 160 to 640 units wide. The ripples are faint (7
+// levels in red and green, 14 in blue, so that the water holds still as the
+// camera drifts): unlike by 4 or more over the three channels (13 to 54 % of
+// the pixels; one plain blue, 0 to 1.4 %, the fog and the sun rays alone).
 TEST(WorldPictures, TheWaterReadsAsWaterByDayAndByNight)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -467,7 +470,7 @@ TEST(WorldPictures, TheWaterReadsAsWaterByDayAndByNight)
                 for (const auto& [x, y] : water[k]) {
                     const uint8_t *c = seen.At(x, y), *next = seen.At(x + 2, y);
                     for (int i = 0; i < 3; ++i) sum[i] += c[i];
-                    rippled += std::abs(c[0] + c[1] + c[2] - next[0] - next[1] - next[2]) >= 12;
+                    rippled += std::abs(c[0] + c[1] + c[2] - next[0] - next[1] - next[2]) >= 4;
                 }
                 const double n = double(water[k].size()), r = sum[0] / n, g = sum[1] / n, b = sum[2] / n;
                 EXPECT_GT(b, g + 10) << name << ": blue above green (red, green, blue " << r << ", " << g << ", " << b

@@ -1521,14 +1521,20 @@ void SandField(PictureCanvas& c)
                GrainCell(c.Height(), FieldUnits), 21);
 }
 
-// Water seen from above: deep blue with the light catching the crests of
-// small ripples. It stays blue in the day's yellow light (which keeps well
-// under half of a texture's blue, nearly all its green) as well as by
-// night: little green in it, and its crests pale blue, not white.
+// Water seen from above: deep blue, the crests of small ripples a little
+// lighter. It stays blue in the day's yellow light (which keeps well under
+// half of a texture's blue, nearly all its green) as well as by night:
+// little green in it. From the match camera its texels are a pixel or less
+// across, and which of them a pixel shows changes as the camera drifts:
+// crests up to 80 levels over the deep (pale blue glints) changed a quarter
+// of the sea's pixels and up to two thirds of the waterfall's at each 2-unit
+// step by more than 8 levels, the water crawling. The crests lie 7 levels
+// over the deep in red and green and 14 in blue, which the day's light (and
+// the night's) keeps to 8 or less on the screen, as the grounds' specks.
 uint32_t WaterShade(double t)
 {
-    constexpr uint32_t Deep = 0x1426D8, Water = 0x1C36EE, Crest = 0x6478FF;
-    return t < 0.4 ? Deep : t < 0.8 ? Water : Crest;
+    constexpr uint32_t Deep = 0x1A32E4, Crest = 0x2139F2;
+    return Mixed(Deep, Crest, t);
 }
 
 // Ripples: a few short wave trains across each other, in texels of
@@ -1547,7 +1553,7 @@ double Ripples(double x, double y, double units, uint32_t seed)
 }
 
 // The suburb's water, drawn once over a sheet 5120 by 2560: ripples, and
-// glints of light in short dashes across them.
+// the light on them in short dashes across them.
 void Water(PictureCanvas& c)
 {
     const double units = 5120.0 / c.Width();
@@ -1575,14 +1581,16 @@ void RiverFlow(PictureCanvas& c, bool alongWidth, double along, double across)
 }
 
 // The rock of the camp's cliff, valley and slope and of the mountains:
-// greys with a little blue, specks of darker and lighter stone.
+// greys with a little blue, specks of darker and lighter stone within 7
+// levels of each other, so that, as the water, it holds still as the match
+// camera drifts (greys 40 levels apart changed 12 to 24 % of the rock's
+// pixels at each 2-unit step by more than 8 levels).
 void Rock(PictureCanvas& c)
 {
     // Along the valley floor, 3560 long, and up the cliff face, 1000 high.
-    constexpr uint32_t Stone = 0x7A7F8A;
+    constexpr uint32_t Dark = 0x777C87, Light = 0x7E838E;
     CellGrain(
-        c, GrainCell(c.Width(), 3560), GrainCell(c.Height(), 1000), 3,
-        [&](double t) { return Mixed(Scaled(Stone, 0.84), Mixed(Stone, 0xD8DCE8, 0.2), t); },
+        c, GrainCell(c.Width(), 3560), GrainCell(c.Height(), 1000), 3, [&](double t) { return Mixed(Dark, Light, t); },
         [&](int32_t x, int32_t y) { return 0.6 * TexelNoise(x, y, 51) + 0.4 * TexelNoise(x / 2, y / 3, 52); });
 }
 
