@@ -172,6 +172,14 @@ TEST_F(AssetsOnGL, TheBuiltInFontMakesItsTextureAgainAfterTheTableIsReset)
     const CFontKW* font = Text_DefaultFont();
     EXPECT_NE(font->entry->textureId, id);
     EXPECT_NE(Texture_GetHandle(font->entry->textureId), handle);
+    // The ids below hold the same texture only to fill the table: the one at
+    // the old id keeps it, so that the device's shutdown frees it once (with
+    // the font's texture made after other tests' textures, every filler
+    // freed it again).
+    for (int32_t i = 0; i < id; ++i) {
+        Texture_Get(i)->texture = nullptr;
+        Texture_Get(i)->valid = false;
+    }
 }
 
 TEST_F(AssetsOnGL, GrabsAndArchiveCopiesBecomeImagesOfTheirOwn)
