@@ -678,10 +678,9 @@ bool CSprite::ExtractBitmaps()
         MemoryManager_AllocBlock(sizeof(CBitmap32*) * size_t(frameCount), __FILE__, __LINE__, true));
     for (int32_t i = 0; i < frameCount; ++i) {
         CBitmap32* b = TPageEntry_ReadBack(entries[i], nullptr);
-        if (!b) {
-            FreeBitmaps();
-            return false;
-        }
+        // The frames read so far are kept (bitmap count i); the sprite still
+        // draws from the page entries it shares.
+        if (!b) return false;
         bitmaps[i] = b;
         bitmapCount = i + 1;
     }

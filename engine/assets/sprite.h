@@ -96,7 +96,7 @@ public:
     // Textures, owned entries, bounds and masks after a change of the frames.
     void Refresh();
     // Reads the frames of page entries back into bitmaps of their own; false
-    // when a page cannot be read.
+    // when a page cannot be read, with the frames before it read.
     bool ExtractBitmaps();
 
     // ---- Masks ----

@@ -221,13 +221,15 @@ void PotentialSettings(RValue&, CInstance*, CInstance*, int, RValue* args)
     if (Game_Services.potentialSettings) Game_Services.potentialSettings(maximumRotation, rotationStep, ahead, onTheSpot);
 }
 
+// The path is checked before the other arguments are read: a missing path
+// ends the call with its report, whatever the others hold.
 void LinearPath(RValue& result, CInstance* self, RValue* args, bool objectForm)
 {
     int32_t path = VTGI32(args, 0);
+    if (!PathUsable(path)) return;
     float x = VTGF(args, 1), y = VTGF(args, 2), step = VTGF(args, 3);
     int32_t target = objectForm ? VTGI32(args, 4) : TARGET_ALL;
     bool all = objectForm ? true : VTGB(args, 4);
-    if (!PathUsable(path)) return;
     const auto core = Game_Services.linearPath;
     Truth(result, self && core && core(self, path, x, y, step, target, all));
 }
@@ -235,10 +237,10 @@ void LinearPath(RValue& result, CInstance* self, RValue* args, bool objectForm)
 void PotentialPath(RValue& result, CInstance* self, RValue* args, bool objectForm)
 {
     int32_t path = VTGI32(args, 0);
+    if (!PathUsable(path)) return;
     float x = VTGF(args, 1), y = VTGF(args, 2), step = VTGF(args, 3), factor = VTGF(args, 4);
     int32_t target = objectForm ? VTGI32(args, 5) : TARGET_ALL;
     bool all = objectForm ? true : VTGB(args, 5);
-    if (!PathUsable(path)) return;
     const auto core = Game_Services.potentialPath;
     Truth(result, self && core && core(self, path, x, y, step, factor, target, all));
 }
@@ -299,10 +301,13 @@ void GridAddInstances(RValue&, CInstance* self, CInstance* other, int, RValue* a
 
 void GridPath(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
+    // The path (the second argument) first, as for the planners above.
     int32_t v[6];
-    for (int i = 0; i < 6; ++i) v[i] = VTGI32(args, i);
-    bool diagonal = VTGB(args, 6);
+    v[1] = VTGI32(args, 1);
     if (!PathUsable(v[1])) return;
+    v[0] = VTGI32(args, 0);
+    for (int i = 2; i < 6; ++i) v[i] = VTGI32(args, i);
+    bool diagonal = VTGB(args, 6);
     const auto core = Game_Services.gridPath;
     Truth(result, core && core(v[0], v[1], v[2], v[3], v[4], v[5], diagonal));
 }

@@ -605,6 +605,10 @@ void Batch_Submit()
     const bool profiled = Run_Services.profilerSectionBegin && Run_Services.profilerSectionEnd;
     if (profiled) Run_Services.profilerSectionBegin(6, PROFILE_GRAPHICS_FLUSH);
     if (openType != -1 && !openDiscarded && GfxDevice) {
+        // Mend: the batch's texture goes to the stage the current shader
+        // samples its base texture from (0 without a shader), where stage 0
+        // alone left a shader whose base texture sits at another stage (s1)
+        // sampling whatever was bound there, not the picture drawn.
         BackendTexture_Bind(uint32_t(ShaderBaseTextureStage), openTexture);
         if (CurrentMethod() == Method::System) {
             Batch_DrawPrimitives(openType, static_cast<int32_t>(systemUsed), systemBlock, openDeviceFormat);

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
@@ -57,14 +58,15 @@ int32_t RoundUp8(int32_t v)
     return (v + 7) & ~7;
 }
 
+// The bytes libpng makes, kept until the file is written whole.
 struct PngFile {
-    FILE* file;
+    std::vector<uint8_t> bytes;
 };
 
 void WriteData(png_structp png, png_bytep data, png_size_t length)
 {
     auto* out = static_cast<PngFile*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, out->file) != length) png_error(png, "write failed");
+    out->bytes.insert(out->bytes.end(), data, data + length);
 }
 
 void FlushData(png_structp)
@@ -252,28 +254,30 @@ bool write_png_file(const char* name, const uint8_t* pixels, int32_t width, int3
 {
     char path[2048];
     Path_MapToSaveArea(path, sizeof path, name);
-    File_CreatePathFolders(path);
-    PngFile out{std::fopen(path, "wb")};
-    if (!out.file) return false;
+    // The picture is made in memory and written whole at the end, as a file
+    // handle opened for writing is, through the writer of every whole-file
+    // save: written into the file as it was made, a save cut short (a full
+    // disk, the game ended) left a cut picture in place of the old one.
+    PngFile out;
     // libpng checks the version it was built with; this is the one it is asked for.
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) {
         RunnerConsole->Print("[write_png_file] png_create_write_struct failed\n");
-        std::fclose(out.file);
+        File_WriteWholeAt(path, nullptr, 0);
         return false;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         RunnerConsole->Print("[write_png_file] png_create_info_struct failed\n");
         png_destroy_write_struct(&png, nullptr);
-        std::fclose(out.file);
+        File_WriteWholeAt(path, nullptr, 0);
         return false;
     }
     auto** rows = static_cast<png_bytep*>(
         MemoryManager_AllocBlock(sizeof(png_bytep) * static_cast<size_t>(height > 0 ? height : 1), __FILE__, __LINE__,
                                  true));
     const char* volatile stage = "[write_png_file] Error during init_io\n";
-    bool ok = false;
+    volatile bool ok = false;  // set past the error jump
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_set_write_fn(png, &out, WriteData, FlushData);
         stage = "[write_png_file] Error during writing header\n";
@@ -292,6 +296,7 @@ bool write_png_file(const char* name, const uint8_t* pixels, int32_t width, int3
     }
     MemoryManager_FreeBlock(rows);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(out.file) != 0) ok = false;
+    // What was made is written, as the open file got it (its folders made).
+    if (!File_WriteWholeAt(path, out.bytes.data(), uint32_t(out.bytes.size()))) ok = false;
     return ok;
 }

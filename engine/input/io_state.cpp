@@ -62,7 +62,7 @@ void TouchFromMouse(int32_t x, int32_t y, bool down)
     TouchPoint& point = LiveTouchPoints[0];
     point.x = x;
     point.y = y;
-    point.extra[0] = 0;
+    point.extra[1] = 0;
     if (down) point.state |= TOUCH_DOWN;
     else point.state = 0;
 }
@@ -194,7 +194,7 @@ void IO_SnapshotInput()
     step.mouseY = step.deviceMouseY[0] = live.mouseY;
     LiveTouchPoints[0].x = live.mouseX;
     LiveTouchPoints[0].y = live.mouseY;
-    LiveTouchPoints[0].extra[0] = 0;
+    LiveTouchPoints[0].extra[1] = 0;
 
     step.lastChar = live.lastChar;
     std::memcpy(step.keyboardString, live.keyboardString, sizeof step.keyboardString);

@@ -39,7 +39,7 @@ extern int32_t KeyMap[256];
 struct TouchPoint {
     uint32_t state;  // bit 31: down
     int32_t x, y;
-    int32_t extra[2];
+    int32_t extra[2];  // the mouse sets the second (the record's fifth word) to 0
 };
 extern TouchPoint LiveTouchPoints[128];
 extern TouchPoint FrameTouchPoints[128];

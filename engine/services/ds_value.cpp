@@ -32,9 +32,13 @@ uint32_t Value_Hash(const RValue* v)
     case VALUE_REAL: case VALUE_BOOL: real = v->real; break;
     case VALUE_INT32: real = double(v->v32); break;
     case VALUE_INT64: real = double(v->v64); break;
-    // Kinds without a numeric reading hash as 0 would after the conversion's
-    // complaint; the complaint itself would end the game over a map key.
-    default: real = 0.0; break;
+    // Kinds without a numeric reading (null, an iterator) are read as the
+    // real conversion reads them: it reports the wrong kind, and gives 0.
+    default: {
+        RValue read = *v;  // a kind with nothing to own
+        real = Value_ToReal(&read);
+        break;
+    }
     }
     return CRC32_Buffer(&real, 8);
 }

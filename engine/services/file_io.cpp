@@ -531,6 +531,47 @@ bool WriteTarget(const char* path, std::string* target)
     return false;
 }
 
+// The file written as opening it for writing ("wb") writes it: through its
+// links, into the file itself, so that its owner, its permissions and its
+// other names stay; made new when it is not there. It gets what `fill`
+// writes to the descriptor and ends where the writing ended; false (errno
+// set) when it cannot be opened or written. The new bytes go over the old
+// ones before the rest is cut away, where "wb" empties the file first: a
+// file copied onto itself keeps its bytes, as a replaced one does.
+template <class Fill>
+bool WriteInPlace(const std::string& target, Fill fill)
+{
+    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = fill(fd);
+    int error = errno;
+    const off_t end = lseek(fd, 0, SEEK_CUR);
+    if (end < 0 || ftruncate(fd, end) != 0) {
+        if (ok) error = errno;
+        ok = false;
+    }
+    if (close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    errno = error;
+    return ok;
+}
+
+// The bytes of the descriptor, from its start, written to the descriptor `to`.
+bool CopyDescriptor(int from, int to)
+{
+    if (lseek(from, 0, SEEK_SET) != 0) return false;
+    char block[4096];
+    for (;;) {
+        const ssize_t n = read(from, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!WriteAll(to, block, size_t(n))) return false;
+    }
+}
+
 // The file at the path gets what `fill` writes to the descriptor it is given.
 template <class Fill>
 bool WriteReplacing(const char* path, Fill fill)
@@ -553,20 +594,20 @@ bool WriteReplacing(const char* path, Fill fill)
         errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
         return false;
     }
-    // Mend, as for the link: writing into the file would keep its
-    // permissions, where the new file renamed onto it took a plain new
-    // file's (a private save became readable by all), and would fail on a
-    // file its owner may not write (read-only, as file_attributes reads it),
-    // which the rename replaced and made writable. So such a file is not
-    // written, and the new one takes the permissions of the one it replaces.
-    if (replacing && (st.st_mode & S_IWUSR) == 0) {
-        errno = EACCES;
-        return false;
-    }
+    // Mend, as for the link: the rename replaced a file the program may not
+    // write (one read-only to it, or another user's), which opening it for
+    // writing refuses. Such a file is not written. Whether it may be written
+    // is asked as opening it asks, for the program's own user: a file only
+    // its owner may not write (0466 of another user) is written, and so is
+    // any file for the superuser.
+    if (replacing && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
     // The mark lets the next start find what an interrupted save left.
     std::string temporary = target + ".saving-XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    // Mend: with no new file beside it (a save in a folder the player may not
+    // write, or behind a link into one) nothing was saved, where opening the
+    // file writes into it. It is written in place then, as opening it would.
+    if (fd < 0) return WriteInPlace(target, fill);
     bool ok = fill(fd);
     // A new file gets the permissions a plain new file would get. The mask is
     // read once, on the main thread's first save, as reading it means
@@ -576,15 +617,33 @@ bool WriteReplacing(const char* path, Fill fill)
         umask(m);
         return m;
     }();
-    if (ok) ok = fchmod(fd, replacing ? st.st_mode & 07777 : 0666 & ~mask) == 0;
-    if (ok) ok = fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok) ok = rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        const int error = errno;
-        unlink(temporary.c_str());
-        errno = error;
+    // Mend: the new file took the permissions of a plain new file and the
+    // writer's owner, where writing into the file keeps both (a private save
+    // became readable by all, another user's save became the writer's). The
+    // new file takes the old one's owner and permissions; where the owner
+    // cannot be given away, the file is written in place from the new one, as
+    // opening it would write it. A file with a second name is replaced all
+    // the same: the copy kept under it (a damaged save kept aside) keeps its
+    // bytes.
+    bool asItIs = true;
+    struct stat made;
+    if (ok && replacing && st.st_nlink == 1) {
+        asItIs = fstat(fd, &made) == 0 &&
+                 ((made.st_uid == st.st_uid && made.st_gid == st.st_gid) || fchown(fd, st.st_uid, st.st_gid) == 0);
     }
+    if (ok && asItIs) ok = fchmod(fd, replacing ? st.st_mode & 07777 : 0666 & ~mask) == 0;
+    if (ok && asItIs) ok = fsync(fd) == 0;
+    // A rename refused (another user's file in a folder that only lets owners
+    // rename their files) is the same: the file is written in place.
+    if (ok && asItIs && rename(temporary.c_str(), target.c_str()) == 0) {
+        close(fd);  // its bytes are on the disk: fsync said so
+        return true;
+    }
+    if (ok) ok = WriteInPlace(target, [&](int out) { return CopyDescriptor(fd, out); });
+    const int error = errno;
+    close(fd);
+    unlink(temporary.c_str());
+    errno = error;
     return ok;
 }
 

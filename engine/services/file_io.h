@@ -59,8 +59,10 @@ bool File_ExistsInSaveArea(const char* name);
 bool File_ExistsInProgramDir(const char* name);
 // Writes the bytes as the whole file in the save area, creating its folders.
 // The bytes go to a temporary file beside it that then replaces the file, so
-// a failed write leaves the previous file whole. False when it cannot, with
-// errno saying why.
+// a failed write leaves the previous file whole; where the file cannot be
+// replaced as it is (no file can be made beside it, its owner cannot be
+// kept), it is written in place as opening it for writing would. False when
+// it cannot, with errno saying why.
 bool File_WriteWhole(const char* name, const void* bytes, uint32_t length);
 // The same for a path already translated (no second translation).
 bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length);

@@ -120,12 +120,12 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args)
     // destination first would empty it before a byte was read, and a write
     // that fails (a full disk) leaves the destination as it was and is
     // reported, where the bytes not written would be lost silently.
-    // Replacing is no way round a read-only destination: opening that file
-    // for writing fails, and so does the copy.
-    const bool writable = !(File_GetAttributes(target) & FILE_ATTR_READONLY);
+    // Replacing is no way round a destination the program may not write:
+    // opening that file for writing fails, and so does the copy (the writer
+    // refuses it).
     bool written = false;
     if (std::FILE* in = from.empty() ? nullptr : File_OpenUtf8(from.c_str(), "rb")) {
-        written = writable && File_WriteStreamAt(target, in);
+        written = File_WriteStreamAt(target, in);
         std::fclose(in);
     } else {
         uint32_t size = 0;
@@ -134,7 +134,7 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args)
             RunnerConsole->Print("Unable to open source file %s\n", source);
             return;
         }
-        written = writable && File_WriteWholeAt(target, bytes, size);
+        written = File_WriteWholeAt(target, bytes, size);
         KW_FREE(bytes);
     }
     if (!written) {

@@ -134,9 +134,19 @@ char* UsageReport_BuildUrl(const char* endpoint, const char* report, int32_t dig
 {
     const size_t length = std::strlen(report);
     std::vector<uint8_t> packed(length * 2 + 4);
-    uLongf packedLength = uLongf(packed.size());
-    if (compress2(packed.data(), &packedLength, reinterpret_cast<const Bytef*>(report), uLong(length), 9) != Z_OK)
-        packedLength = 0;  // a failed step sends what there is
+    // A compression that fails (its buffer too small for a text of a few
+    // characters) sends the bytes it made before it failed.
+    uLong packedLength = 0;
+    z_stream stream{};
+    if (deflateInit(&stream, 9) == Z_OK) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(report));
+        stream.avail_in = uInt(length);
+        stream.next_out = packed.data();
+        stream.avail_out = uInt(packed.size());
+        deflate(&stream, Z_FINISH);
+        packedLength = stream.total_out;
+        deflateEnd(&stream);
+    }
     std::vector<char> base64(4 * ((packedLength + 2) / 3) + 1);
     Base64_Encode(packed.data(), packedLength, base64.data());
     const std::string signedText = std::string(kValidationHead) + base64.data() + kValidationTail;

@@ -179,6 +179,36 @@ TEST_F(MotionBuiltinsTest, PathPlannersRefuseAMissingPath)
     EXPECT_TRUE(Asked().empty());
 }
 
+// The path is checked first: with a missing path, an argument that its
+// getter refuses (a text where a real goes) is never read, and the
+// call ends with the path's report alone, which the game survives. A row per
+// planner that fills a path.
+TEST_F(MotionBuiltinsTest, PathPlannersCheckThePathBeforeReadingTheOtherArguments)
+{
+    CInstance* me = Place(PARENT);
+    const struct {
+        const char* name;
+        std::vector<Val> args;  // path 3 names no path
+    } rows[] = {
+        {"mp_linear_path", {3, "a text", 100, 4, 0}},
+        {"mp_linear_path_object", {3, "a text", 100, 4, int(OTHER)}},
+        {"mp_potential_path", {3, "a text", 100, 4, 2, 0}},
+        {"mp_potential_path_object", {3, "a text", 100, 4, 2, int(OTHER)}},
+        // The integer getter takes a text as a number: undefined values are refused.
+        {"mp_grid_path", {Val(), 3, Val(), 0, 10, 10, 1}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ErrorCapture errors;
+        GameBuiltins_RegisterOnce();
+        const Val r = Builtins_CallNamed(me, nullptr, row.name, row.args.data(), row.args.size());
+        EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
+        EXPECT_EQ(errors.Count(), 1u) << errors.All().front().message;
+        EXPECT_EQ(errors.Last(), "Trying to assign to a non-existing path.");
+        EXPECT_FALSE(errors.LastFatal());
+    }
+}
+
 TEST_F(MotionBuiltinsTest, PathStartAndEndOnAMissingPathLeaveNoPath)
 {
     CInstance* me = Place(PARENT);

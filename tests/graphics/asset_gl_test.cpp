@@ -15,6 +15,7 @@
 #include "engine/assets/texture.h"
 #include "engine/graphics/bitmap32.h"
 #include "engine/base/memory_manager.h"
+#include "engine/builtins/resource_builtins.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/display.h"
@@ -36,6 +37,7 @@
 #include "tests/support/run_game.h"
 #include "engine/services/file_io.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/text_console.h"
 
 namespace {
 
@@ -170,6 +172,14 @@ TEST_F(AssetsOnGL, TheBuiltInFontMakesItsTextureAgainAfterTheTableIsReset)
     const CFontKW* font = Text_DefaultFont();
     EXPECT_NE(font->entry->textureId, id);
     EXPECT_NE(Texture_GetHandle(font->entry->textureId), handle);
+    // The ids below hold the same texture only to fill the table: the one at
+    // the old id keeps it, so that the device's shutdown frees it once (with
+    // the font's texture made after other tests' textures, every filler
+    // freed it again).
+    for (int32_t i = 0; i < id; ++i) {
+        Texture_Get(i)->texture = nullptr;
+        Texture_Get(i)->valid = false;
+    }
 }
 
 TEST_F(AssetsOnGL, GrabsAndArchiveCopiesBecomeImagesOfTheirOwn)
@@ -238,6 +248,79 @@ TEST_F(AssetsOnGL, GrabsAndArchiveCopiesBecomeImagesOfTheirOwn)
     EXPECT_EQ(image->bitmap->pixels[2 * 8 + 2], 0xFF0000FFu);
     EXPECT_TRUE(Texture_IsValid(image->textureId));
     EXPECT_NE(image->entry, Background_FromIndex(archive)->entry);
+    Sprite_ResetAll();
+    ActiveRoom = nullptr;
+}
+
+// A duplicate of an archive sprite whose second frame cannot be read back
+// from its page keeps the first frame it read, as its own image: that frame
+// saves, the second has no image to save. (All frames were dropped.)
+TEST_F(AssetsOnGL, ADuplicateKeepsTheFramesReadBeforeOneThatCannotBeRead)
+{
+    ArchiveDescription d = RunGame::Game({}, {RunGame::Room("rm_empty", {})});
+    SpriteDescription s;
+    s.name = "spr_two";
+    s.frames = {Filled(4, 4, 0xFF00FF00u), Filled(4, 4, 0xFFFF0000u)};
+    d.sprites.emplace_back(s);
+    Assets_Install();
+    ASSERT_TRUE(RunGame::Load(d)) << Archive_LastFault();
+    CRoomData room;
+    room.width = Width;
+    room.height = Height;
+    ActiveRoom = &room;
+    Frame_Begin();
+    const int32_t source = Sprite_IndexOfName("spr_two");
+    CSprite* archived = Sprite_FromIndex(source);
+    ASSERT_TRUE(archived && archived->entries && archived->frameCount == 2);
+    // The second frame's entry names a page that is not there.
+    static TPageEntry unreadable;
+    unreadable = *archived->entries[1];
+    unreadable.textureId = 30000;
+    TPageEntry* const kept = archived->entries[1];
+    archived->entries[1] = &unreadable;
+
+    const BuiltinRowSet rows = ResourceSpriteBuiltins_Rows();
+    auto call = [&](const char* name, std::vector<RValue> args) {
+        for (size_t i = 0; i < rows.count; ++i)
+            if (std::string(rows.rows[i].name) == name) {
+                RValue result = Value_Undefined();
+                rows.rows[i].entry(result, nullptr, nullptr, int(args.size()), args.data());
+                for (RValue& a : args) Value_Clear(&a);
+                return result;
+            }
+        ADD_FAILURE() << "no " << name;
+        return Value_Undefined();
+    };
+    const RValue copy = call("sprite_duplicate", {Value_Real(source)});
+    archived->entries[1] = kept;
+    ASSERT_GE(copy.real, 0);
+    EXPECT_EQ(Sprite_FromIndex(int32_t(copy.real))->bitmapCount, 1);
+    const std::string file = testing::TempDir() + "assets_read_frame.png";
+    Path_AddToWhitelist(&WriteWhitelist, file.c_str(), false);
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    std::vector<uint8_t> bytes;
+    for (int frame : {0, 1}) {
+        std::remove(file.c_str());
+        RValue name = Value_Undefined();
+        Value_SetString(&name, file.c_str());
+        call("sprite_save", {copy, Value_Real(frame), name});
+        if (frame == 0)
+            if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
+                for (int c; (c = std::fgetc(in)) != EOF;) bytes.push_back(uint8_t(c));
+                std::fclose(in);
+            }
+    }
+    RunnerConsole = saved;
+    EXPECT_EQ(console.text, "sprite_save() failed - no bitmap data available\n");  // the second frame
+    int32_t w = 0, h = 0;
+    uint32_t* first = bytes.empty() ? nullptr : PNG_DecodeMemory(bytes.data(), int32_t(bytes.size()), &w, &h);
+    ASSERT_NE(first, nullptr) << "the first frame was not saved";
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(first[0], 0xFF00FF00u);
+    MemoryManager_FreeBlock(first);
+    std::remove(file.c_str());
     Sprite_ResetAll();
     ActiveRoom = nullptr;
 }

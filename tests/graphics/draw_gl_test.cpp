@@ -3,15 +3,20 @@
 // the screen captures' PNG files.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/assets/sprite.h"
 #include "engine/base/memory_manager.h"
 #include "engine/builtins/graphic_builtins.h"
+#include "engine/builtins/resource_builtins.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/display.h"
@@ -21,6 +26,7 @@
 #include "engine/graphics/image_decoders.h"
 #include "engine/graphics/pixels.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/tbitmap.h"
 #include "engine/graphics/text.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/vertex_buffers.h"
@@ -323,6 +329,97 @@ TEST_F(DrawOnGL, ScreenAndSurfaceSavesWritePngs)
     ASSERT_EQ(w, 8);
     ASSERT_EQ(h, 4);
     EXPECT_EQ(p[0], 0x7F00FF00u);
+    Value_Clear(&name);
+}
+
+// While in scope the program may write files of at most the given size: a
+// write past it fails (its signal ignored) instead of ending the program.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : handler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool set = false;
+
+private:
+    void (*handler)(int);
+    rlimit previous{};
+};
+
+// A picture saved over a file replaces it whole or not at all: a save cut
+// short (here every file may hold 40 bytes, fewer than any picture) leaves
+// the file as it was, as every whole-file save does. Mend: the picture was
+// written into the file as it was made, and a cut picture took the old
+// file's place. A row per built-in that saves a picture.
+TEST_F(DrawOnGL, APictureSaveCutShortLeavesTheFileAsItWas)
+{
+    const std::string file = testing::TempDir() + "draw_cut_short.png";
+    Path_AddToWhitelist(&WriteWhitelist, file.c_str(), false);
+    RValue name = Value_Undefined();
+    Value_SetString(&name, file.c_str());
+    RValue surface = Call("surface_create", {R(8), R(8)});
+    const int32_t sprite = Sprite_CreateBlank();
+    std::vector<uint32_t> frame(64, 0xFF336699u);
+    TBitmap* image = Bitmap_FromPixelBlock(frame.data(), 8, 8);
+    ASSERT_TRUE(Sprite_FromIndex(sprite)->AppendBitmapFrame(image, false, false, true));
+    delete image;
+    const BuiltinRowSet spriteRows = ResourceSpriteBuiltins_Rows();
+    auto spriteSave = [&] {
+        for (size_t i = 0; i < spriteRows.count; ++i)
+            if (std::string(spriteRows.rows[i].name) == "sprite_save") {
+                RValue result = Value_Undefined();
+                RValue args[] = {R(sprite), R(0), name};
+                spriteRows.rows[i].entry(result, nullptr, nullptr, 3, args);
+                return;
+            }
+        ADD_FAILURE() << "no sprite_save";
+    };
+    const struct {
+        const char* builtin;
+        std::function<void()> save;
+        int32_t width, height;
+    } saves[] = {
+        {"screen_save", [&] { Call("screen_save", {name}); }, Size, Size},
+        {"surface_save", [&] { Call("surface_save", {surface, name}); }, 8, 8},
+        {"sprite_save", spriteSave, 8, 8},
+    };
+    const std::string old(100, 'o');
+    for (const auto& s : saves) {
+        SCOPED_TRACE(s.builtin);
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(old.data(), 1, old.size(), out);
+        std::fclose(out);
+        {
+            FileSizeLimit limit(40);
+            ASSERT_TRUE(limit.set);
+            s.save();
+        }
+        std::string now;
+        if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
+            for (int c; (c = std::fgetc(in)) != EOF;) now += char(c);
+            std::fclose(in);
+        }
+        EXPECT_TRUE(now == old) << now.size() << " bytes";
+        s.save();  // with room, the picture is saved
+        int32_t w = 0, h = 0;
+        ReadPng(file, &w, &h);
+        EXPECT_EQ(w, s.width);
+        EXPECT_EQ(h, s.height);
+    }
+    std::remove(file.c_str());
+    Call("surface_free", {surface});
     Value_Clear(&name);
 }
 

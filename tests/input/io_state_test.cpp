@@ -110,6 +110,34 @@ TEST_F(IoState, MouseButtonPressedAndReleasedInOneStepShowsOnlyReleased)
     EXPECT_FALSE(IO_WheelDown(0));
 }
 
+// The left button's touch record: each place that writes it (a press, a
+// release, the step's refresh) takes the position and sets the record's
+// fifth word to 0; the fourth stays as it was.
+TEST_F(IoState, TheLeftButtonsTouchRecordZeroesItsFifthWord)
+{
+    const struct {
+        const char* what;
+        void (*write)();
+        uint32_t state;
+    } writers[] = {
+        {"a press", [] { IO_OnMouseDown(1, 7, 9); }, TOUCH_DOWN},
+        {"a release", [] { IO_OnMouseUp(1, 7, 9); }, 0},
+        {"the step's refresh", [] { Step(); }, 0},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        LiveTouchPoints[0] = TouchPoint{0, 0, 0, {44, 55}};
+        w.write();
+        EXPECT_EQ(LiveTouchPoints[0].state, w.state);
+        EXPECT_EQ(LiveTouchPoints[0].extra[0], 44);
+        EXPECT_EQ(LiveTouchPoints[0].extra[1], 0);
+    }
+    EXPECT_EQ(LiveTouchPoints[0].x, LiveInput.mouseX);  // the refresh: the live mouse position
+    IO_OnMouseUp(1, 7, 9);
+    Step();
+    LiveTouchPoints[0] = TouchPoint{};
+}
+
 TEST_F(IoState, CurrentKeyFallsBackToTheKeyHeldBefore)
 {
     IO_OnKeyDown(65, 0, false);

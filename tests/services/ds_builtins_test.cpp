@@ -837,6 +837,31 @@ TEST(DsBuiltins, AnswersAreOfTheKindsTheirRowsName)
     Call("ds_grid_destroy", {R(g)});
 }
 
+// A map key is hashed through its real reading: a key of a kind without one
+// (null, an iterator) is reported as the real conversion reports it, a fatal
+// "REAL argument incorrect type", by every map built-in that looks a key up.
+// (Such keys hashed as 0, silently.)
+TEST(DsBuiltins, AMapKeyWithoutARealReadingIsReported)
+{
+    const double m = CallReal("ds_map_create");
+    const char* const builtins[] = {"ds_map_add", "ds_map_replace", "ds_map_set", "ds_map_exists",
+                                    "ds_map_find_value", "ds_map_delete"};
+    for (const RValueKind kind : {VALUE_NULL, VALUE_ITERATOR})
+        for (const char* name : builtins) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(int(kind)));
+            RValue key = Value_Undefined();
+            key.kind = kind;
+            key.v64 = 0;
+            ErrorCapture errors;
+            Call(name, {R(m), key, R(1)});
+            EXPECT_GE(errors.Count(), 1u);
+            if (errors.Count() == 0) continue;
+            EXPECT_EQ(errors.All().front().message, "REAL argument incorrect type " + std::to_string(int(kind)));
+            EXPECT_TRUE(errors.All().front().fatal);
+        }
+    Call("ds_map_destroy", {R(m)});
+}
+
 // A queue's text holds every slot of its array, and the array never gives
 // slots up. A clear, and the clear a read makes first, leave them undefined:
 // when the queue grows over them again (past the 16 slots the next enqueue

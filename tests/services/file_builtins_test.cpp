@@ -3,11 +3,13 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -27,6 +29,7 @@
 #include "tests/support/error_capture.h"
 #include "tests/support/registered_entries.h"
 #include "tests/support/builtin_result_kind.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -764,17 +767,20 @@ TEST_F(FileBuiltinsTest, FileCopyMakesTheDestinationsFoldersFirstAndCopiesEveryB
     for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = char(i * 7 + i / 4096);
     Write(program + "blocks.bin", blocks);
     Directory_CreateRecursive((save + "a_folder").c_str());
-    // A read-only file is not written over: opening it for writing fails.
+    // A read-only file is not written over where opening it for writing
+    // fails (the superuser may write it).
     Write(save + "kept.txt", "kept");
     ASSERT_EQ(chmod((save + "kept.txt").c_str(), 0444), 0);
-    const struct {
+    const bool mayWriteKept = access((save + "kept.txt").c_str(), W_OK) == 0;
+    struct Case {
         const char* source;
         const char* destination;
         double result;
         const char* console;
         const char* copied;  // the destination's path in the save area, which holds the blocks afterwards
         const char* folder;  // a folder that exists afterwards
-    } cases[] = {
+    };
+    const Case cases[] = {
         {"blocks.bin", "copies/blocks.bin", 0, "", "copies/blocks.bin", "copies"},
         // Mend: onto itself a file keeps its bytes (opened for writing first, it would be emptied).
         {"copies/blocks.bin", "copies/blocks.bin", 0, "", "copies/blocks.bin", "copies"},
@@ -783,7 +789,8 @@ TEST_F(FileBuiltinsTest, FileCopyMakesTheDestinationsFoldersFirstAndCopiesEveryB
          "Error! not allowing save with filename '/proc/no_save/x.txt'\nUnable to open source file none.txt\n",
          nullptr, nullptr},
         {"blocks.bin", "a_folder", -1, "Unable to open destination file a_folder\n", nullptr, "a_folder"},
-        {"blocks.bin", "kept.txt", -1, "Unable to open destination file kept.txt\n", nullptr, nullptr},
+        mayWriteKept ? Case{"blocks.bin", "kept.txt", 0, "", "kept.txt", nullptr}
+                     : Case{"blocks.bin", "kept.txt", -1, "Unable to open destination file kept.txt\n", nullptr, nullptr},
         {"/proc/none/src.txt", "/proc/no_save/x.txt", -1,
          "Error! not allowing save with filename '/proc/none/src.txt'\n"
          "Error! not allowing save with filename '/proc/no_save/x.txt'\n"
@@ -802,7 +809,9 @@ TEST_F(FileBuiltinsTest, FileCopyMakesTheDestinationsFoldersFirstAndCopiesEveryB
             EXPECT_TRUE(Directory_Exists((save + c.folder).c_str())) << c.destination;
         }
     }
-    EXPECT_TRUE(Read(save + "kept.txt") == "kept");
+    if (!mayWriteKept) {
+        EXPECT_TRUE(Read(save + "kept.txt") == "kept");
+    }
     EXPECT_EQ(FileReal("file_attributes", {Str("kept.txt"), Value_Real(0)}), 1);  // still read-only
 }
 
@@ -900,13 +909,19 @@ TEST_F(FileBuiltinsTest, AFileWrittenOntoALinkIsWrittenIntoItsTarget)
 
 // A whole file written over one that exists keeps that file's permissions,
 // as writing into it does: a private save stays private, plain or behind a
-// link. A file its owner may not write (read-only, as file_attributes reads
-// it) is not written, and stays as it was. Mend: the new file that replaces
-// the old one took the permissions of a plain new file (0600 became 0644),
-// and a read-only file was replaced like any other, made writable.
+// link. A read-only file (as file_attributes reads it) is written exactly
+// when the program may write it, as opening it for writing asks: not by its
+// owner, by the superuser. Mend: the new file that replaces the old one took
+// the permissions of a plain new file (0600 became 0644), and a read-only
+// file was replaced like any other, made writable.
 TEST_F(FileBuiltinsTest, AWholeFileWrittenOverOneKeepsItsPermissions)
 {
     const std::string elsewhere = ReadyForWholeFileWrites();
+    // Whether the program may write a file no one may write (the superuser may).
+    Write(save + "probe.txt", "");
+    ASSERT_EQ(chmod((save + "probe.txt").c_str(), 0444), 0);
+    const bool superuser = access((save + "probe.txt").c_str(), W_OK) == 0;
+    unlink((save + "probe.txt").c_str());
     const struct {
         const char* what;
         mode_t mode;
@@ -915,8 +930,8 @@ TEST_F(FileBuiltinsTest, AWholeFileWrittenOverOneKeepsItsPermissions)
     } files[] = {
         {"a private file", 0600, false, true},
         {"a link to a file its group reads", 0640, true, true},
-        {"a read-only file", 0444, false, false},
-        {"a link to a read-only file", 0444, true, false},
+        {"a read-only file", 0444, false, superuser},
+        {"a link to a read-only file", 0444, true, superuser},
     };
     auto modeOf = [](const std::string& path) {
         struct stat st;
@@ -947,6 +962,188 @@ TEST_F(FileBuiltinsTest, AWholeFileWrittenOverOneKeepsItsPermissions)
             unlink(target.c_str());
             if (file.behindALink) unlink((save + "file.txt").c_str());
         }
+}
+
+// Runs a whole-file write of "name" in a child that is another user (nobody,
+// 65534); what it said ("1" or "0"), or "" when the child could not become
+// that user or did not end.
+std::string WriteAsAnotherUser(const WholeFileWrite& path, const char* name)
+{
+    std::string said;
+    const bool ran = RunInChild(
+        [&] {
+            if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                setresuid(65534, 65534, 65534) != 0)
+                return std::string("no user");
+            ConsoleCapture console;
+            return std::string(path.write(name) ? "1" : "0");
+        },
+        said);
+    return ran && (said == "1" || said == "0") ? said : "";
+}
+
+// A whole file is written wherever opening it for writing ("wb") would write
+// it, and keeps what writing into it keeps: where the new file cannot be made
+// beside it (a folder the player may not write, behind a link or not) or its
+// owner cannot be kept, it is written in place. Mend: such a save was not
+// written, or was replaced by a file of the writer's own (another user's save
+// became the writer's). A file the player may not write is never written,
+// also in a folder it may write (the replacing rename would have replaced
+// it). A file with a second name is still replaced, so that the copy kept
+// under it (a damaged save kept aside) keeps its bytes, where "wb" would write
+// into both.
+// The rows of another user run when the test is the superuser, who makes the
+// other user's files; otherwise they are skipped.
+TEST_F(FileBuiltinsTest, AWholeFileIsWrittenWhereOpeningItWouldWriteIt)
+{
+    const std::string elsewhere = ReadyForWholeFileWrites();
+    const bool superuser = geteuid() == 0;
+    constexpr uid_t Nobody = 65534;
+    // The other user finds its way to every folder of the test.
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    auto own = [](const std::string& path, uid_t user, mode_t mode) {
+        ASSERT_EQ(chown(path.c_str(), user, user), 0) << path;
+        ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+    };
+    const struct Row {
+        const char* what;
+        bool asAnotherUser;                                // written by nobody (the test as the superuser)
+        const char* name;                                  // the name written
+        std::function<std::string()> make;                 // makes the files; the file the bytes reach
+        bool written;
+        uid_t owner;                                       // the file's owner afterwards
+        mode_t mode;                                       // and its permissions
+        const char* secondName;                            // a second name in the save area, which keeps "old"
+    } rows[] = {
+        {"a link to the player's file in a folder it may not write", true, "file.txt",
+         [&] {
+             Directory_CreateRecursive((elsewhere + "locked").c_str());
+             const std::string file = elsewhere + "locked/save.txt";
+             Write(file, "old");
+             own(file, Nobody, 0644);
+             own(elsewhere + "locked", 0, 0755);
+             EXPECT_EQ(symlink(file.c_str(), (save + "file.txt").c_str()), 0);
+             return file;
+         },
+         true, Nobody, 0644, nullptr},
+        {"the player's file in a folder it may not write", true, "locked/file.txt",
+         [&] {
+             const std::string file = save + "locked/file.txt";
+             Write(file, "old");
+             own(file, Nobody, 0600);
+             own(save + "locked", 0, 0755);
+             return file;
+         },
+         true, Nobody, 0600, nullptr},
+        {"another user's file the player may write (0466)", true, "file.txt",
+         [&] {
+             const std::string file = save + "file.txt";
+             Write(file, "old");
+             own(file, 0, 0466);
+             own(save, Nobody, 0755);
+             return file;
+         },
+         true, 0, 0466, nullptr},
+        {"another user's file the player may not write", true, "file.txt",
+         [&] {
+             const std::string file = save + "file.txt";
+             Write(file, "old");
+             own(file, 0, 0644);
+             own(save, Nobody, 0755);
+             return file;
+         },
+         false, 0, 0644, nullptr},
+        {"another user's file, written by the superuser", false, "file.txt",
+         [&] {
+             const std::string file = save + "file.txt";
+             Write(file, "old");
+             own(file, Nobody, 0640);
+             return file;
+         },
+         true, Nobody, 0640, nullptr},
+        // The kept copy outweighs the owner: the file replaced is the writer's.
+        {"another user's file with a second name (a kept copy)", true, "file.txt",
+         [&] {
+             const std::string file = save + "file.txt";
+             Write(file, "old");
+             own(file, 0, 0466);
+             EXPECT_EQ(link(file.c_str(), (save + "second.txt").c_str()), 0);
+             own(save, Nobody, 0755);
+             return file;
+         },
+         true, Nobody, 0466, "second.txt"},
+        {"a file with a second name (a kept copy)", false, "file.txt",
+         [&] {
+             const std::string file = save + "file.txt";
+             Write(file, "old");
+             EXPECT_EQ(link(file.c_str(), (save + "second.txt").c_str()), 0);
+             return file;
+         },
+         true, geteuid(), 0644, "second.txt"},
+    };
+    for (const WholeFileWrite& path : WholeFileWrites())
+        for (const Row& row : rows) {
+            // Another user's files are made by the superuser alone.
+            if ((row.asAnotherUser || row.owner != geteuid()) && !superuser) continue;
+            SCOPED_TRACE(std::string(path.path) + ", " + row.what);
+            std::filesystem::remove_all(save);
+            std::filesystem::remove_all(elsewhere);
+            Directory_CreateRecursive(save.c_str());
+            Directory_CreateRecursive(elsewhere.c_str());
+            const std::string target = row.make();
+            if (testing::Test::HasFatalFailure()) return;
+            std::string said;
+            if (row.asAnotherUser) {
+                said = WriteAsAnotherUser(path, row.name);
+                ASSERT_NE(said, "") << "the write as another user did not run";
+            } else {
+                ConsoleCapture console;
+                said = path.write(row.name) ? "1" : "0";
+            }
+            if (std::string(path.path) == "file_copy") {
+                EXPECT_EQ(said, row.written ? "1" : "0");
+            }
+            const std::string now = Read(target);
+            if (row.written)
+                EXPECT_NE(now.find("copied"), std::string::npos) << now;
+            else
+                EXPECT_EQ(now, "old");
+            if (row.secondName) {
+                EXPECT_EQ(Read(save + row.secondName), "old");
+            }
+            struct stat st;
+            ASSERT_EQ(lstat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, row.owner);
+            EXPECT_EQ(st.st_mode & 07777, row.mode);
+            struct stat name;
+            ASSERT_EQ(lstat((save + row.name).c_str(), &name), 0);
+            EXPECT_EQ(S_ISLNK(name.st_mode), target.rfind(save, 0) != 0) << "the link was replaced";
+            // No temporary is left beside any file.
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+                EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
+        }
+    // Written in place, a file copied onto itself keeps its bytes too, as a
+    // replaced one does (emptied first, it would have none to copy).
+    if (superuser) {
+        std::filesystem::remove_all(save);
+        const std::string file = save + "locked/self.txt";
+        Write(file, "its own bytes");
+        own(file, Nobody, 0644);
+        own(save + "locked", 0, 0755);
+        std::string said;
+        ASSERT_TRUE(RunInChild(
+            [] {
+                if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                    setresuid(65534, 65534, 65534) != 0)
+                    return std::string("no user");
+                ConsoleCapture console;
+                return std::to_string(int(FileReal("file_copy", {Str("locked/self.txt"), Str("locked/self.txt")})));
+            },
+            said));
+        EXPECT_EQ(said, "0");
+        EXPECT_EQ(Read(file), "its own bytes");
+    }
+    std::filesystem::remove_all(save);
 }
 
 // In a child that may write only 64 KiB to a file: copies the file, with the

@@ -939,23 +939,28 @@ TEST_F(InterpreterTest, ListingShowsBytesMnemonicsAndOperands)
 }
 
 // A short operand lives in the extra field, with no bytes after the word:
-// it is still listed, and a break is no branch.
+// it is still listed, and a break is no branch. push.i lists the suffix of
+// its type bits as every instruction of its kind does (listed bare, its
+// type bits alone would be hidden), and no operand.
 TEST_F(InterpreterTest, ListingShowsTheExtraFieldOfAShortOperand)
 {
     Assembler a;
     a.Emit(Assembler::Word(VM_OP_PUSH, VM_TYPE_SHORT, 0, 5));
     a.Emit(Assembler::Word(VM_OP_BREAK, VM_TYPE_SHORT, 0, -1));
+    a.Emit(Assembler::Word(VM_OP_PUSHI, VM_TYPE_SHORT, 0, 5));
     BufferHolder code(a.Build(0));
     ASSERT_NE(code.b, nullptr);
     TextConsole console;
     VM_PrintCode("listing", code.b, &console);
     EXPECT_EQ(console.text,
               "00000000 : 05000fc0                 push.e    5\n"
-              "00000004 : ffff0fff                 break     -1\n");
+              "00000004 : ffff0fff                 break     -1\n"
+              "00000008 : 05000f84                 push.i.e  \n");
 }
 
 // A string of code the debugger sent takes its 4-byte index after the word and
-// is listed from that code's own table.
+// is listed from that code's own table. (The mend of the listing's size
+// table, which gives it none and would list the index as the next word.)
 TEST_F(InterpreterTest, ListingShowsADebuggerStringFromItsTable)
 {
     const auto savedTable = VM_Hooks.debuggerCodeString;

@@ -218,6 +218,37 @@ TEST_F(UsageReportTest, AddressCarriesTheTextAndItsValidation)
     EXPECT_EQ(QueryValue(url, "validate"), expected);
 }
 
+// A text whose compression does not fit its buffer (twice its length and
+// four bytes: too small for one or two characters) sends the compressed
+// bytes made before the compression failed, the start of its whole stream,
+// and its validation is taken over them. (Nothing was sent.)
+TEST_F(UsageReportTest, ACompressionThatFailsSendsTheBytesItMade)
+{
+    for (const std::string report : {"{", "{}"}) {
+        SCOPED_TRACE(report);
+        std::vector<Bytef> whole(64);
+        uLongf wholeLength = uLongf(whole.size());
+        ASSERT_EQ(compress2(whole.data(), &wholeLength, reinterpret_cast<const Bytef*>(report.data()),
+                            uLong(report.size()), 9),
+                  Z_OK);
+        const size_t buffer = report.size() * 2 + 4;
+        ASSERT_GT(wholeLength, buffer);  // the compression fails
+        const std::string url = Owned(UsageReport_BuildUrl("https://reports.example", report.c_str(), 0));
+        const std::string data = UrlDecode(QueryValue(url, "data"));
+        std::vector<unsigned char> sent(data.size() + 4);
+        sent.resize(Base64_Decode(data.c_str(), sent.size(), sent.data(), false));
+        EXPECT_EQ(sent, std::vector<unsigned char>(whole.begin(), whole.begin() + long(buffer)));
+        Md5Context md5;
+        Md5_Init(&md5);
+        const std::string validated = "lawns" + data + "siege";
+        Md5_Update(&md5, validated.data(), uint32_t(validated.size()));
+        Md5_Final(&md5);
+        char expected[5];
+        std::snprintf(expected, sizeof expected, "%02x%02x", md5.digest[0], md5.digest[1]);
+        EXPECT_EQ(QueryValue(url, "validate"), expected);
+    }
+}
+
 TEST_F(UsageReportTest, SentOnceAndOnlyWhenTheHeaderAsks)
 {
     OneShotServer server;

@@ -64,6 +64,11 @@ constexpr uint32_t VM_REF_NO_INDEX = 1u << 31;
 
 // Bytes of an operand of a type (low 4 bits): 8 for double and int64, 4 for
 // float, int32, bool, variable, string and debugger string, 0 otherwise.
+// Mend: a debugger string (7) is sized 4 here for the listing and the walks
+// over the code (opcode upgrade, operand skip) as well, though their own
+// table gives it none: its index is the word after the instruction, which the
+// run loop steps over and the listing prints as the operand. Sized 0, they
+// read that index as the next instruction.
 inline int32_t VM_OperandSize(int32_t type)
 {
     constexpr int8_t sizes[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -180,6 +180,9 @@ int32_t VM_PrintInstruction(const char* codeName, const uint8_t* code, int32_t l
     }
     Pad(line, 36);
     line += VM_OpcodeName(opcode);
+    // Every opcode with bit 7 set and bit 5 clear lists the suffix of its
+    // type bits, push.i (132) as well: listed bare, it would be the one
+    // instruction of its kind whose type bits the listing hides.
     if ((opcode & 0xA0) == 0x80) {
         line += VM_TypeSuffix(VM_Type1(w));
     } else if ((opcode & 0xA0) == 0) {
