@@ -73,10 +73,13 @@ inline void Impulse(Ctx& c, double length, double directionX, double directionY)
     CallBuiltin(c, KWL_BUILTIN("physics_apply_impulse"),
                 {Val(x), Val(y), Val(LengthdirX(length, directionX)), Val(LengthdirY(length, directionY))});
 }
+// movespd * factor, the length of every push, by the runtime's product of a
+// value and a real: a movespd that is no number raises its type error there.
+inline double MoveLength(Ctx& c, double factor) { return (Get(c, V::movespd) * Val(factor)).real(); }
 // An impulse of movespd * factor from the bot toward an instance.
 inline void ImpulseToward(Ctx& c, const Val& where, double factor)
 {
-    const double length = GetReal(c, V::movespd) * factor;
+    const double length = MoveLength(c, factor);
     const double dx = PointDirection(c, X(c), Y(c), XOf(where), YOf(where));
     const double dy = PointDirection(c, X(c), Y(c), XOf(where), YOf(where));
     Impulse(c, length, dx, dy);

@@ -38,7 +38,7 @@ void Strafe(Ctx& c)
     Set(c, V::ai_strafe, Get(c, V::ai_strafe) - Val(0.0125));
     c.At(27);
     const double heading = -GetReal(c, V::move_rot);
-    Impulse(c, GetReal(c, V::movespd) * 1.7, heading, heading);
+    Impulse(c, MoveLength(c, 1.7), heading, heading);
     c.At(28);
     if (Chance(c, 0.95)) {
         c.At(29);
@@ -80,7 +80,7 @@ void ToCorner(Ctx& c, double factor, int32_t firstLine)
 {
     double cx = 0, cy = 0;
     if (!Corner(c, &cx, &cy, firstLine)) return;
-    const double length = GetReal(c, V::movespd) * factor;
+    const double length = MoveLength(c, factor);
     const double dx = PointDirection(c, X(c), Y(c), cx, cy);
     const double dy = PointDirection(c, X(c), Y(c), cx, cy);
     Impulse(c, length, dx, dy);
@@ -115,7 +115,7 @@ void MoveWithGroup(Ctx& c)
                     c.At(60);
                     if (Exists(c, Val(Obj::obj_crate)) && !More(Get(c, V::weapon), 0)) {
                         c.At(61);
-                        const double length = GetReal(c, V::movespd) * 0.7;
+                        const double length = MoveLength(c, 0.7);
                         const double aim = GetReal(c, V::shoot_rot);
                         const double spreadX = Random(c, 60);
                         const double spreadY = Random(c, 60);
@@ -137,17 +137,16 @@ void ApproachRevive(Ctx& c)
     c.At(116);
     if (Lt(NearestEnemyGap(c), 70)) Set(c, V::ai_trytorevive, 0);
     c.At(120);
-    const double length = GetReal(c, V::movespd);
     const double dx = PointDirection(c, X(c), Y(c), XOf(target), YOf(target));
     const double dy = PointDirection(c, X(c), Y(c), XOf(target), YOf(target));
     c.At(134);
     if (Gt(DistanceToObject(c, target), 28)) {
-        Impulse(c, length * 1.5, dx, dy);
+        Impulse(c, MoveLength(c, 1.5), dx, dy);
         c.At(136);
         if (Chance(c, 0.98)) Sprint(c);
     } else {
         c.At(142);
-        Impulse(c, length * 0.8, dx, dy);
+        Impulse(c, MoveLength(c, 0.8), dx, dy);
     }
 }
 

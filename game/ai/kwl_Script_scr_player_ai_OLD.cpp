@@ -33,7 +33,7 @@ void Advance(Ctx& c)
     const bool crateToOpen = Exists(c, Val(Obj::obj_crate)) && !More(Get(c, V::weapon), 0);
     if (!crateToOpen && !Exists(c, Val(Obj::obj_enemy))) return;
     c.At(41);
-    const double length = Get(c, V::movespd).real() * 0.5;
+    const double length = MoveLength(c, 0.5);
     const double spreadX = Random(c, 40);
     const double angleX = Get(c, V::shoot_rot).real() + 180 - 20 + spreadX;
     const double spreadY = Random(c, 40);
@@ -193,7 +193,7 @@ void GoToCrate(Ctx& c)
         return;
     }
     c.At(207);
-    Walk(c, crate);
+    Walk(c, crate, 209, 212);
     c.At(214);
     TurnAimToward(c, crate, 0.1);
     c.At(215);

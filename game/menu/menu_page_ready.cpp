@@ -1,6 +1,7 @@
 // The ready page (go_in 9): a confirm from the keyboard or any pad hands
 // the choices over (difficulty, players, characters and wearables) and
-// raises start_game_now; back returns to the difficulty page.
+// raises start_game_now; back returns to the difficulty page. The keyboard
+// needs no latch: only the pads' presses are latched, each in its own slot.
 #include "game/menu/menu_step.h"
 
 namespace menu {
@@ -47,14 +48,12 @@ void MenuPage_Ready(Ctx& c)
     c.At(1407);
     // Space counts only without Enter.
     if (Menu_KeyPressed(c, VkEnter) || Menu_KeyPressed(c, VkSpace)) {
-        Set(c, V::gp_can_press, 0, Get(c, V::i).i32(), 0);
         Set(c, V::uxb_fd, 1);
         if (NotStarted(c)) StartHandOver(c, 1415);
     }
     if (NotStarted(c) && Menu_KeyPressed(c, VkEscape) && !Menu_Is(Get(c, V::diff_selected), 0)) {
         Set(c, V::diff_selected, 0);
         Set(c, V::go_in, 8);
-        Set(c, V::gp_can_press, 0, Get(c, V::i).i32(), 0);
         Set(c, V::uxb_fd, 1);
         Menu_Sound(c, Snd::snd_menublip2);
     }

@@ -3,6 +3,7 @@
 // weapon from crates and pickups, reviving a downed teammate, the target
 // and the firing rule of every weapon kind.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +126,71 @@ TEST_F(AiTest, WaypointsOverrideTheGroupAndABoltGivesEightyStepsOfStrafing)
     }
     EXPECT_EQ(strafing, 80);
     EXPECT_EQ(AllErrors(), "");
+}
+
+// Every push is movespd times its factor by the runtime's product: a movespd
+// that is no number (a text, even of a number, or undefined) is its fatal
+// type error, one per push, in each of the bot's ways of moving.
+TEST_F(AiTest, AMoveSpeedThatIsNoNumberIsTheProductsFatalTypeErrorInEveryPush)
+{
+    const struct {
+        const char* push;
+        const char* factor;  // the product's right-hand side as the report writes it
+        std::function<void()> arrange;
+    } cases[] = {
+        {"far corner", "rhs=1.50", [this] { Put(ctrl, "xaliveAVG", 900); }},
+        {"near corner", "rhs=0.90", [this] { Put(ctrl, "xaliveAVG", 620); }},
+        {"waypoint",
+         "rhs=1.70",
+         [this] { Put(bot, "waypoint_id", harness->Create(Obj::obj_waypoint, 500, 300)->id); }},
+        {"strafe", "rhs=1.70", [this] { Put(bot, "ai_strafe", 1); }},
+        {"drift toward the aim",
+         "rhs=0.70",
+         [this] {
+             Put(bot, "weapon", 0);
+             harness->Create(Obj::obj_crate, 900, 900);
+             Draws() = {0, 0.975};  // no revive, no errand
+         }},
+        {"run to a teammate",
+         "rhs=1.50",
+         [this] {
+             Put(bot, "ai_trytorevive", 1);
+             Put(bot, "ai_player_target", MakePlayer(800, 500, 2)->id);
+         }},
+        {"press on a teammate",
+         "rhs=0.80",
+         [this] {
+             Put(bot, "ai_trytorevive", 1);
+             Put(bot, "ai_player_target", MakePlayer(510, 500, 2)->id);
+         }},
+        {"errand to a pickup",
+         "rhs=1.50",
+         [this] {
+             Put(bot, "weapon", 0);
+             Put(bot, "ai_mode", 3);
+             Put(bot, "ai_goto_target", harness->Create(Obj::obj_pickup, 900, 500)->id);
+         }},
+    };
+    for (const auto& k : cases) {
+        for (const Val& speed : {Val("4"), Val()}) {
+            SCOPED_TRACE(std::string(k.push) + (speed.isString() ? ", a text" : ", undefined"));
+            Put(bot, "weapon", 1);
+            Put(bot, "ai_mode", 1);
+            Put(bot, "ai_strafe", 0);
+            Put(bot, "waypoint_id", -1);
+            Put(bot, "ai_trytorevive", 0);
+            Put(ctrl, "xaliveAVG", 500);
+            k.arrange();
+            PutVal(bot, "movespd", speed);
+            ErrorCapture capture;
+            Step();
+            bool raised = false;
+            for (const auto& r : capture.All())
+                raised = raised || (r.fatal && r.message.rfind("invalid type for", 0) == 0 &&
+                                    r.message.find(k.factor) != std::string::npos);
+            EXPECT_TRUE(raised) << AllErrors();
+        }
+    }
 }
 
 TEST_F(AiTest, TheBodyTurnsToItsTravelAndTheAimRestsBehindIt)

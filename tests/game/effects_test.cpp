@@ -980,6 +980,36 @@ TEST_F(EffectsTest, FireWallBurnsOnTheSeventhContactOnlyAPlayerThatIsUp)
     EXPECT_EQ(BuiltinOf(wall, "alarm", 0), 3);
 }
 
+// A burning player's step sheds a flame puff at its feet on a draw of
+// random(1) above 0.85, a chance of 0.15; 0.85 itself sheds none.
+TEST_F(EffectsTest, ABurningPlayerShedsAFlamePuffOnFifteenPercentOfItsSteps)
+{
+    CInstance* p = Player(320, 240, 0);
+    const struct {
+        double draw;
+        bool puff;
+    } cases[] = {{0.5, false}, {0.85, false}, {0.85 + 1e-9, true}, {0.86, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.draw);
+        Fraction() = k.draw;
+        Calls().clear();
+        const int32_t before = Count(Obj::obj_flame);
+        ASSERT_TRUE(harness->RunScript(Scr::scr_onfire, p));
+        const auto draws = CallsOf("random");
+        ASSERT_FALSE(draws.empty());
+        EXPECT_EQ(draws[0].args, std::vector<double>{1});
+        EXPECT_EQ(Count(Obj::obj_flame), before + (k.puff ? 1 : 0));
+        if (!k.puff) continue;
+        Ctx c(nullptr, nullptr, "test");
+        CInstance* last = nullptr;
+        for (With w(c, Obj::obj_flame); w; w.Next()) last = c.self;
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->x, 320);
+        EXPECT_EQ(last->y, 240);
+        RoomInstances_Delete(ActiveRoom, last);
+    }
+}
+
 TEST_F(EffectsTest, FireWallPushesABurnedBotAndAWeakPlayerGoesDown)
 {
     CInstance* wall = Spawn(Obj::obj_firewall, 100, 100);

@@ -660,6 +660,41 @@ TEST_F(PauseMenuTest, RestartAsksThenConfirmsAndAMoveCancels)
     EXPECT_NEAR(Num(menu, "menu_transition_fd"), 0.45, 1e-12);
 }
 
+// A move up or down takes back all three questions at once: after one
+// "exit game" press and a move away, the row reads "exit game" again and the
+// next press asks again instead of ending the game.
+TEST_F(PauseMenuTest, AMoveEitherWayTakesBackEveryQuestion)
+{
+    PastTheLock();
+    for (const char* v : {"fd_1", "fd_2"}) Put(menu, v, 1);
+    const struct {
+        const char* name;
+        int32_t away, back;
+    } moves[] = {{"up", 87, 83}, {"down", 83, 87}};  // down from the last row wraps to the first
+    const char* const questions[] = {"restart_confirm", "mainmenu_confirm", "exitgame_confirm"};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
+        Put(menu, "sel_which_1", 5);
+        Step({13});
+        ASSERT_EQ(Num(menu, "exitgame_confirm"), 1);
+        Put(menu, "restart_confirm", 1);
+        Put(menu, "mainmenu_confirm", 1);
+        Step({m.away});
+        for (const char* q : questions) EXPECT_EQ(Num(menu, q), 0) << q;
+        Step({m.back});
+        ASSERT_EQ(Num(menu, "sel_which_1"), 5);
+        Draw(kwl_Object_obj_ingamemenu_Draw_64, menu);
+        const std::vector<std::string> rows = Texts();
+        ASSERT_GE(rows.size(), 7u);
+        EXPECT_EQ(std::vector<std::string>(rows.begin() + 2, rows.begin() + 7),
+                  (std::vector<std::string>{"restart", "how to", "options", "main menu", "exit game"}));
+        Step({13});
+        EXPECT_EQ(Num(menu, "exitgame_confirm"), 1);
+        EXPECT_NE(GetOf(Obj::obj_ctrlp, V::room_protocol).real(), 3);
+        Put(menu, "exitgame_confirm", 0);
+    }
+}
+
 TEST_F(PauseMenuTest, CursorWrapsAndOnlyOneActionPerStepOnTheMainPage)
 {
     PastTheLock();

@@ -726,6 +726,31 @@ TEST_F(MenuTest, TheReadyPageHandsTheChoicesOverOnce)
     EXPECT_EQ(M("diff_selected"), 0);
 }
 
+// The keyboard's start and back latch no pad: the four pads' latches stay
+// armed, and the table keeps its four (the step's earlier pad loops leave the
+// shared counter past the last pad).
+TEST_F(MenuTest, TheReadyPagesKeyboardTouchesNoPadLatch)
+{
+    const struct {
+        int32_t key;
+        double started, difficulty, page;
+    } cases[] = {{menu::VkEnter, 1, 2, 9}, {menu::VkSpace, 1, 2, 9}, {menu::VkEscape, 0, 0, 8}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.key);
+        EnterMenu();
+        Write(menu, V::go_in, 9);
+        Write(menu, V::diff_selected, 2);
+        Key(k.key);
+        Step();
+        EXPECT_EQ(M("start_game_now"), k.started);
+        EXPECT_EQ(M("diff_selected"), k.difficulty);
+        EXPECT_EQ(M("go_in"), k.page);
+        Ctx c(menu, menu, "test");
+        EXPECT_EQ(CallBuiltin(c, KWL_BUILTIN("array_length_1d"), {Get(c, V::gp_can_press)}).real(), 4);
+        for (int32_t pad = 0; pad < 4; ++pad) EXPECT_EQ(M("gp_can_press", pad), 1) << pad;
+    }
+}
+
 TEST_F(MenuTest, TheCameraRigFollowsThePageTheStartAndTheRightStick)
 {
     const struct {

@@ -49,14 +49,16 @@ TEST_F(MenuDrawTest, CreditsFollowTheOptionsPageInOnePageFrame)
     mm_draw::Credits(c);
     mm_draw::Shop(c);
     const auto& calls = rec.Calls();
-    ASSERT_GE(calls.size(), 6u);
-    // credits: frame, picture, back icon, reset; then the shop's own frame.
+    ASSERT_GE(calls.size(), 7u);
+    // credits: frame, picture, back icon, reset; then the shop's own frame,
+    // built after two resets of its own.
     EXPECT_EQ(calls[0].name, "d3d_transform_add_rotation_y");
     EXPECT_EQ(calls[1].args[8], 1);
     EXPECT_EQ(calls[2].args[8], 0.8);
     EXPECT_EQ(calls[3].name, "d3d_transform_set_identity");
     EXPECT_EQ(calls[4].name, "d3d_transform_set_identity");
-    EXPECT_EQ(calls[5].name, "d3d_transform_add_rotation_y");
+    EXPECT_EQ(calls[5].name, "d3d_transform_set_identity");
+    EXPECT_EQ(calls[6].name, "d3d_transform_add_rotation_y");
 }
 
 }  // namespace

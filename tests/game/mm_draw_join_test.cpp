@@ -72,10 +72,9 @@ TEST_F(JoinPanelsTest, GoldenLogOfEveryStateOnTheOpenPage)
     BuiltinRecorder rec(PanelCalls);
     Run();
     EXPECT_EQ(quiet->Count(), errors) << quiet->Last();
+    // The shop page before the panels leaves the frame reset, the text
+    // centred and the interpolation on: the panels begin with their font.
     EXPECT_EQ(rec.Log(),
-              "d3d_transform_set_identity\n"
-              "draw_set_halign 1\n"
-              "texture_set_interpolation 1\n"
               "draw_set_font 1\n"
               "d3d_transform_add_rotation_y 90\n"
               "d3d_transform_add_rotation_x 90\n"

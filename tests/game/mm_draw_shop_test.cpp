@@ -31,12 +31,13 @@ protected:
         Write(menu, V::which_shop_item_selected, column + (row - 1) * 5);
     }
     void DrawShop() { DrawPage(mm_draw::Shop); }
-    // The calls from the panel's first alpha on.
+    // The calls from the panel's first alpha on: those after the grid's last
+    // cell, which ends with its frame put back and the interpolation on.
     std::string PanelLog() const
     {
         const std::string log = rec->Log();
-        const size_t grid = log.rfind("texture_set_interpolation 1\n");
-        return log.substr(grid + std::string("texture_set_interpolation 1\n").size());
+        const std::string lastCell = "d3d_transform_add_translation 0 -2 0\ntexture_set_interpolation 1\n";
+        return log.substr(log.rfind(lastCell) + lastCell.size());
     }
     std::vector<BuiltinRecorder::Call> Sprites(int32_t sprite) const
     {
@@ -59,7 +60,8 @@ TEST_F(ShopPageTest, GoldenLogWithThePageOpen)
     Owned(9, 1);
     Cursor(3, 2);
     DrawShop();
-    EXPECT_EQ(rec->Log(), std::string(PageOpening) +
+    // The world transform is reset twice before the page's frame is built.
+    EXPECT_EQ(rec->Log(), std::string("d3d_transform_set_identity\n") + PageOpening +
               "d3d_set_lighting 0\n"
               "draw_set_alpha_test 1\n"
               "draw_enable_alphablend 1\n"
@@ -217,7 +219,11 @@ TEST_F(ShopPageTest, GoldenLogWithThePageOpen)
               "draw_set_alpha 0.2\n"
               "draw_text_transformed 0 490 \"not enough tickets\" 1 1 0\n"
               "draw_set_alpha 1\n"
-              "draw_sprite_ext " + Back() + " 0 -450 490 1 1 0 16777215 0.8\n");
+              "draw_sprite_ext " + Back() + " 0 -450 490 1 1 0 16777215 0.8\n"
+              // The join panels that follow start from these.
+              "d3d_transform_set_identity\n"
+              "draw_set_halign 1\n"
+              "texture_set_interpolation 1\n");
 }
 
 TEST_F(ShopPageTest, BalanceIsTheTicketCountFollowedByX)
@@ -300,7 +306,8 @@ TEST_F(ShopPageTest, GridDrawsColumnByColumnWithTheCursorCellLargerAndLocksOverW
 
 TEST_F(ShopPageTest, PanelShowsEachPurchaseState)
 {
-    const std::string tail = "draw_set_alpha 0.5\ndraw_sprite_ext " + Back() + " 0 -450 490 1 1 0 16777215 0.4\n";
+    const std::string tail = "draw_set_alpha 0.5\ndraw_sprite_ext " + Back() + " 0 -450 490 1 1 0 16777215 0.4\n" +
+                             "d3d_transform_set_identity\ndraw_set_halign 1\ntexture_set_interpolation 1\n";
     const auto head = [](const char* name, const char* category) {
         return std::string("draw_set_alpha 0.5\ndraw_set_halign 1\ndraw_set_colour 16777215\n") +
                "draw_text_transformed 0 200 \"" + name + "\" 1.5 0.75 0\n" +
@@ -365,7 +372,8 @@ TEST_F(ShopPageTest, PanelCallsRunUnderTheirStatementNumbers)
                         {1786, "draw_text_transformed"}, {1787, "draw_set_colour"}, {1788, "draw_text_transformed"}};
     const Steps price = {{1790, "draw_set_colour"}, {1791, "draw_text_transformed"}};
     const Steps bought = {{1793, "draw_set_colour"}, {1794, "draw_text_transformed"}};
-    const Steps tail = {{1835, "draw_set_alpha"}, {1837, "draw_sprite_ext"}};
+    const Steps tail = {{1835, "draw_set_alpha"}, {1837, "draw_sprite_ext"}, {1840, "d3d_transform_set_identity"},
+                        {1844, "draw_set_halign"}, {1845, "texture_set_interpolation"}};
     const auto join = [](std::initializer_list<Steps> parts) {
         Steps out;
         for (const Steps& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -404,11 +412,12 @@ TEST_F(ShopPageTest, PanelCallsRunUnderTheirStatementNumbers)
         Owned(k.item, k.owned);
         SetGlobal(V::tickets_total, k.tickets);
         DrawShop();
-        // The panel's calls: those after the grid's last interpolation switch.
+        // The panel's calls: those after the grid's last cell (its frame put
+        // back, then the interpolation switched on).
         const std::vector<BuiltinRecorder::Call>& calls = rec->Calls();
         size_t from = calls.size();
-        while (from > 0 && !(calls[from - 1].name == "texture_set_interpolation" && calls[from - 1].args[0] == 1))
-            --from;
+        while (from > 0 && calls[from - 1].name != "d3d_transform_add_translation") --from;
+        ++from;
         Steps steps;
         for (size_t i = from; i < calls.size(); ++i) steps.emplace_back(calls[i].statement, calls[i].name);
         EXPECT_EQ(steps, k.steps);

@@ -196,6 +196,17 @@ public:
         Bot();
     }
     void Bot() { harness->RunScript(Scr::scr_player_ai, bot); }
+    // The older bot step on its way to a crate within 80, with or without a
+    // waypoint, at the move speed given.
+    void OldBotNearCrate(bool waypoint, Val speed = Val(56))
+    {
+        CInstance* crate = harness->Create(Obj::obj_crate, bot->x + 40, bot->y);
+        Put(bot, "ai_mode", 2.4);
+        Put(bot, "ai_goto_target", crate->id);
+        Put(bot, "waypoint_id", waypoint ? ctrl->id : -1);
+        PutVal(bot, "movespd", std::move(speed));
+        harness->RunScript(Scr::scr_player_ai_OLD, bot);
+    }
     void PlayerStep()
     {
         SetGlobal(V::game_pause, 0);
@@ -205,6 +216,7 @@ public:
 
 const char* const PlayerStep = "kwl_Object_obj_player_Step_0";
 const char* const PlayerAi = "kwl_Script_scr_player_ai";
+const char* const OldAi = "kwl_Script_scr_player_ai_OLD";
 const char* const CtrlpStep = "kwl_Object_obj_ctrlp_Step_0";
 const char* const Loader = "kwl_Script_scr_game_loadmdls_step";
 const char* const Shoot = "kwl_Script_scr_shoot";
@@ -244,6 +256,16 @@ const Row Rows[] = {
      [](StatementNumbersTest& t) { t.ToPickup(false); }},
     {"BotWalksByTheWaypoint", PlayerAi, "physics_apply_impulse", PlayerAi, 281,
      [](StatementNumbersTest& t) { t.ToPickup(true); }},
+    // The older bot near its crate: the push toward the crate (212) or the
+    // waypoint (209), and a move speed that is no number stopping each there.
+    {"OldBotPushesToTheNearCrate", OldAi, "physics_apply_impulse", OldAi, 212,
+     [](StatementNumbersTest& t) { t.OldBotNearCrate(false); }},
+    {"OldBotPushesByTheWaypointNearTheCrate", OldAi, "physics_apply_impulse", OldAi, 209,
+     [](StatementNumbersTest& t) { t.OldBotNearCrate(true); }},
+    {"OldBotNearCrateSpeedOfNoNumber", OldAi, "rhs=1.50", OldAi, 212,
+     [](StatementNumbersTest& t) { t.OldBotNearCrate(false, Val("56")); }},
+    {"OldBotNearWaypointSpeedOfNoNumber", OldAi, "rhs=1.70", OldAi, 209,
+     [](StatementNumbersTest& t) { t.OldBotNearCrate(true, Val()); }},
     // The session controller's step calls the model loader at statement 5.
     {"CtrlpStepCallsTheLoader", CtrlpStep, "show_debug_message", Loader, 5,
      [](StatementNumbersTest& t) {

@@ -116,12 +116,8 @@ void JoinPanels(Ctx& c)
 {
     const Val x = GetB(c, KWL_BVAR("x"));
     const Val y = GetB(c, KWL_BVAR("y"));
-    c.At(1840);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    c.At(1844);
-    CallBuiltin(c, KWL_BUILTIN("draw_set_halign"), {1});
-    c.At(1845);
-    CallBuiltin(c, KWL_BUILTIN("texture_set_interpolation"), {1});
+    // The shop page before them leaves the frame reset, text centred and
+    // textures smooth.
     c.At(1850);
     CallBuiltin(c, KWL_BUILTIN("draw_set_font"), {Fnt::fnt_upheaval});
     // Turned by -90 about z where the menu pages turn by +90, so the panels

@@ -225,6 +225,7 @@ void Shop(Ctx& c)
     const Val fade = Get(c, V::fd_shop);
 
     c.At(1712);
+    Identity(c);
     PageTransform(c);
     c.At(1721);
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {fade});
@@ -238,7 +239,13 @@ void Shop(Ctx& c)
     Header(c, x, y, fade);
     Grid(c, x, y);
     Panel(c, x, y);
-    // The world transform stays the page's: the join panels that follow reset it.
+    // The page hands the join panels a reset frame, centred text and smooth textures.
+    c.At(1840);
+    Identity(c);
+    c.At(1844);
+    HAlign(c, 1);
+    c.At(1845);
+    CallBuiltin(c, KWL_BUILTIN("texture_set_interpolation"), {1});
 }
 
 }  // namespace mm_draw
