@@ -1009,6 +1009,16 @@ TEST_F(GameDataTest, ScriptsSpritesAndBackgroundsSitAtTheirIndices)
                   (std::array<int32_t, 4>{0, 0, 31, 31}))
             << name;
     }
+    // The player's sprite0, its mask: 32 x 32 about the player's position, the
+    // whole frame its box. A corner origin hung the mask off one side of the
+    // player, so a ghost beside it bit from three sides of eight.
+    CSprite* player = Sprite_FromIndex(Object_Get(ObjectIndex("obj_player"))->sprite);
+    ASSERT_NE(player, nullptr);
+    EXPECT_STREQ(Sprite_GetName(Object_Get(ObjectIndex("obj_player"))->sprite), "sprite0");
+    EXPECT_EQ((std::array<int32_t, 4>{player->width, player->height, player->xorigin, player->yorigin}),
+              (std::array<int32_t, 4>{32, 32, 16, 16}));
+    EXPECT_EQ((std::array<int32_t, 4>{player->bboxLeft, player->bboxTop, player->bboxRight, player->bboxBottom}),
+              (std::array<int32_t, 4>{0, 0, 31, 31}));
     ASSERT_EQ(Background_GetCount(), 298);
     EXPECT_STREQ(Background_GetName(12), "bg_blue");
     EXPECT_STREQ(Background_GetName(207), "bg_poster1");
