@@ -212,7 +212,8 @@ TEST_F(GameDataTest, EveryObjectKeepsItsStatedFlagsAndPhysicsSettings)
         {"obj_enemy_ninja", "parent=obj_enemy sprite=sprite3 persistent=0 physics=0"},
         {"obj_enemy_footminion", "parent=obj_enemy sprite=sprite3 persistent=0 physics=0"},
         {"obj_enemy_boss_wizard", "parent=obj_enemy_boss sprite=sprite3 visible=1 solid=0 persistent=0"},
-        {"obj_enemy_boss_worm", "parent=obj_enemy_boss"},
+        // No sprite stated: the enemies' mask, which its walk around walls needs (as the tank's).
+        {"obj_enemy_boss_worm", "parent=obj_enemy_boss sprite=sprite3"},
         {"obj_enemy_boss_worm_tail", "parent=obj_enemy_boss sprite=sprite3 visible=1 solid=0 persistent=0 physics=0"},
         {"obj_enemy_boss_alien", "parent=obj_enemy_boss sprite=sprite3 visible=1 solid=0 persistent=0 physics=0"},
         {"obj_enemy_corpse", "parent=- visible=1 solid=0 persistent=0 physics=0"},
@@ -549,7 +550,7 @@ TEST_F(GameDataTest, EveryObjectKeepsItsStatedFlagsAndPhysicsSettings)
             EXPECT_TRUE(ObjectFactHolds(Object_Get(index), word.substr(0, eq), word.substr(eq + 1)));
         }
     }
-    EXPECT_EQ(facts, 2047u);
+    EXPECT_EQ(facts, 2048u);
     // The session controller is the one persistent object.
     ObjectTableIterator it;
     for (CObjectDef* o = Object_TableFirst(&it); o; o = Object_TableNext(&it))
