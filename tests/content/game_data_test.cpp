@@ -212,7 +212,8 @@ TEST_F(GameDataTest, EveryObjectKeepsItsStatedFlagsAndPhysicsSettings)
         {"obj_enemy_ninja", "parent=obj_enemy sprite=sprite3 persistent=0 physics=0"},
         {"obj_enemy_footminion", "parent=obj_enemy sprite=sprite3 persistent=0 physics=0"},
         {"obj_enemy_boss_wizard", "parent=obj_enemy_boss sprite=sprite3 visible=1 solid=0 persistent=0"},
-        {"obj_enemy_boss_worm", "parent=obj_enemy_boss"},
+        // No sprite stated: the enemies' mask, which its walk around walls needs (as the tank's).
+        {"obj_enemy_boss_worm", "parent=obj_enemy_boss sprite=sprite3"},
         {"obj_enemy_boss_worm_tail", "parent=obj_enemy_boss sprite=sprite3 visible=1 solid=0 persistent=0 physics=0"},
         {"obj_enemy_boss_alien", "parent=obj_enemy_boss sprite=sprite3 visible=1 solid=0 persistent=0 physics=0"},
         {"obj_enemy_corpse", "parent=- visible=1 solid=0 persistent=0 physics=0"},
@@ -549,7 +550,7 @@ TEST_F(GameDataTest, EveryObjectKeepsItsStatedFlagsAndPhysicsSettings)
             EXPECT_TRUE(ObjectFactHolds(Object_Get(index), word.substr(0, eq), word.substr(eq + 1)));
         }
     }
-    EXPECT_EQ(facts, 2047u);
+    EXPECT_EQ(facts, 2048u);
     // The session controller is the one persistent object.
     ObjectTableIterator it;
     for (CObjectDef* o = Object_TableFirst(&it); o; o = Object_TableNext(&it))
@@ -1009,6 +1010,16 @@ TEST_F(GameDataTest, ScriptsSpritesAndBackgroundsSitAtTheirIndices)
                   (std::array<int32_t, 4>{0, 0, 31, 31}))
             << name;
     }
+    // The player's sprite0, its mask: 32 x 32 about the player's position, the
+    // whole frame its box. A corner origin hung the mask off one side of the
+    // player, so a ghost beside it bit from three sides of eight.
+    CSprite* player = Sprite_FromIndex(Object_Get(ObjectIndex("obj_player"))->sprite);
+    ASSERT_NE(player, nullptr);
+    EXPECT_STREQ(Sprite_GetName(Object_Get(ObjectIndex("obj_player"))->sprite), "sprite0");
+    EXPECT_EQ((std::array<int32_t, 4>{player->width, player->height, player->xorigin, player->yorigin}),
+              (std::array<int32_t, 4>{32, 32, 16, 16}));
+    EXPECT_EQ((std::array<int32_t, 4>{player->bboxLeft, player->bboxTop, player->bboxRight, player->bboxBottom}),
+              (std::array<int32_t, 4>{0, 0, 31, 31}));
     ASSERT_EQ(Background_GetCount(), 298);
     EXPECT_STREQ(Background_GetName(12), "bg_blue");
     EXPECT_STREQ(Background_GetName(207), "bg_poster1");

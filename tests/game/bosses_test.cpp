@@ -622,3 +622,30 @@ TEST_F(BossesTest, AlienMaterialisesFiresBurstsOfThreeAndDiesThroughCorpseToTheW
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
 }
+
+// The worm's head walks around a wall between it and its target by its mask
+// (the enemies' 32 x 32 box): it never steps into the wall. Without a mask
+// every place looked free to its walk, and it pressed into a house for good.
+TEST_F(BossesTest, TheWormsHeadWalksAroundAWallInItsWay)
+{
+    CInstance* head = Spawn(Obj::obj_enemy_boss_worm, 1000, 800);
+    CInstance* wall = harness->Create(Obj::obj_wall_generic, 1040, 800);
+    ASSERT_TRUE(head && wall);
+    {
+        Ctx c(ctrl, ctrl, "test");
+        CallBuiltin(c, KWL_BUILTIN("mp_potential_settings"), {20, 10, 2, 1});  // as the match controller sets them
+    }
+    SetOn(head->id, V::born, 1);
+    SetOn(head->id, V::dead_fd, 1);
+    SetOn(head->id, V::target_id, players[0]->id);
+    SetOnB(players[0]->id, KWL_BVAR("x"), 1300);
+    SetOnB(players[0]->id, KWL_BVAR("y"), 800);
+    bool entered = false;
+    for (int step = 0; step < 60; ++step) {
+        Event(head, EVENT_STEP);
+        const double x = Num(head, "x"), y = Num(head, "y");
+        entered = entered || (x >= wall->bbox_left && x <= wall->bbox_right && y >= wall->bbox_top && y <= wall->bbox_bottom);
+    }
+    EXPECT_FALSE(entered);
+    EXPECT_GT(std::hypot(Num(head, "x") - 1000, Num(head, "y") - 800), 20) << "it walked on";
+}

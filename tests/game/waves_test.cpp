@@ -17,6 +17,7 @@
 #include "engine/runtime/variable_table.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
+#include "engine/world/object_lists.h"
 #include "tests/support/builtin_recorder.h"
 #include "tests/support/enemy_match.h"
 #include "tests/support/pinned_random.h"
@@ -709,6 +710,92 @@ TEST_F(WavesTest, GhostPulsesFliesThroughWallsAndLeavesDustNotACorpse)
     EXPECT_EQ(InstanceNumber(Obj::obj_enemy_corpse), 0);
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
+}
+
+// A ghost that has stopped 30 from a standing player, its target, bites it
+// from every side, however the player is turned: the player's mask lies about
+// its position, as the ghost's does. With the mask at a corner of the player
+// only three of the eight sides bit.
+TEST_F(WavesTest, AGhostStoppedBesideAStandingPlayerBitesItFromEverySideAtEveryTurn)
+{
+    CInstance* p = players[0];
+    for (const double turn : {0.0, 90.0, 180.0, 270.0}) {
+        for (int side = 0; side < 8; ++side) {
+            SCOPED_TRACE(testing::Message() << "turned " << turn << ", ghost at " << 45 * side << " degrees");
+            Place(p, 600, 600);
+            SetOnB(p->id, KWL_BVAR("phy_rotation"), turn);
+            SetOnB(p->id, KWL_BVAR("phy_linear_velocity_x"), 0);
+            SetOnB(p->id, KWL_BVAR("phy_linear_velocity_y"), 0);
+            Physics_ActiveWorld()->Step(60, false);  // the body turns the instance and its mask
+            ASSERT_NEAR(Num(p, "image_angle"), -turn, 1e-3);
+            SetOn(p->id, V::hp, 100);
+            SetOn(p->id, V::hurt, 0);
+            const double a = 45.0 * side * M_PI / 180;
+            CInstance* g = Spawn(Obj::obj_enemy_ghost, 600 + 30 * std::cos(a), 600 - 30 * std::sin(a));
+            ASSERT_TRUE(g);
+            SetOn(g->id, V::target_id, p->id);
+            SetOn(g->id, V::target_distance, 30);  // as its Alarm 3 measured it: it flies no further
+            SetOn(g->id, V::hurt_now, 40);
+            Step(g);
+            EXPECT_DOUBLE_EQ(Num(g, "hurt_now"), 0) << "no bite";
+            EXPECT_DOUBLE_EQ(Num(p, "hp"), 80);
+            RoomInstances_Delete(ActiveRoom, g);
+        }
+    }
+}
+
+// The ghost's body is a sensor, so a weapon's touch is reported once, as it
+// begins. A ghost sitting on a bot stays inside the bot's pillow however it
+// swings: the touch began before the swing, and the swings never hurt it. A
+// ghost that comes into a swing from outside takes the pillow's hit.
+TEST_F(WavesTest, AGhostSittingOnAPillowsOwnerTakesNoHitFromItsSwingsOneComingIntoASwingDoes)
+{
+    // The collision pairs a game's start builds (bodies meet only their
+    // partners), freed again as the harness leaves them.
+    struct Pairs {
+        Pairs() { Object_Lists_Rebuild(); }
+        ~Pairs() { Object_Lists_Free(); }
+    } pairs;
+    CInstance* p = players[0];
+    Place(p, 600, 600);
+    SetOn(p->id, V::weapon, 26);
+    SetOn(p->id, V::ammo_26, 1);
+    SetOn(p->id, V::shoot_rot, 0);
+    SetOn(p->id, V::sfx_p_1, GetOf(ctrl->id, V::sfx1));
+    for (VariableId zero : {V::z, V::footmove, V::controller_id}) SetOn(p->id, zero, 0);
+    CInstance* pillow = Spawn(Obj::obj_pillow, 600, 600);
+    CInstance* g = Spawn(Obj::obj_enemy_ghost, 601, 600);
+    ASSERT_TRUE(pillow && g);
+    SetOn(pillow->id, V::player_id, p->id);
+    SetOn(g->id, V::target_id, p->id);
+    SetOn(g->id, V::target_distance, 1);  // as its Alarm 3 measured it: it stays where it is
+    SetOn(g->id, V::dead_fd, 1);
+    const auto play = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            Step(pillow);
+            Step(g);
+            Physics_ActiveWorld()->Step(60, false);
+        }
+    };
+    const auto moveGhost = [&](double x) {
+        SetOnB(g->id, KWL_BVAR("phy_position_x"), x);
+        SetOnB(g->id, KWL_BVAR("phy_position_y"), Num(p, "y"));
+    };
+    play(5);
+    for (int n = 0; n < 3; ++n) {
+        SetOn(pillow->id, V::gogogo, 1);  // a swing, as the shot starts it
+        play(34);
+        moveGhost(Num(p, "x") + 1);
+    }
+    EXPECT_DOUBLE_EQ(Num(g, "hp"), 42) << "three swings at a ghost sitting on the owner";
+    // Out of the pillow's reach, then back onto the owner while it swings.
+    moveGhost(Num(p, "x") + 200);
+    play(5);
+    SetOn(pillow->id, V::gogogo, 1);
+    play(2);
+    moveGhost(Num(p, "x") + 1);
+    play(3);
+    EXPECT_DOUBLE_EQ(Num(g, "hp"), 42 - 4.5);
 }
 
 // The ghost swells, shows and moans with its pulse: size 1.6 + 0.2 x bite +
