@@ -125,7 +125,36 @@ struct PulleyMembers : b2PulleyJoint {
         j->*(&PulleyMembers::m_ratio) = ratio;
         j->*(&PulleyMembers::m_constant) = j->*(&PulleyMembers::m_lengthA) + ratio * j->*(&PulleyMembers::m_lengthB);
     }
+    static void ClearReaction(b2PulleyJoint* j) { j->*(&PulleyMembers::m_uB) = b2Vec2_zero; }
 };
+
+// Box2D sets the direction a distance joint's, a pulley's and a gear's
+// reaction acts along only as it first solves the joint, and leaves it unset
+// until then: a reaction read before the joint's first step (its impulse, 0,
+// along that unset direction) came out of whatever the memory held, no number
+// at times. The direction starts at zero instead, so a joint that has not
+// acted reads no reaction; the solver sets it before its first use.
+struct DistanceMembers : b2DistanceJoint {
+    static void ClearReaction(b2DistanceJoint* j) { j->*(&DistanceMembers::m_u) = b2Vec2_zero; }
+};
+
+struct GearMembers : b2GearJoint {
+    static void ClearReaction(b2GearJoint* j)
+    {
+        j->*(&GearMembers::m_JvAC) = b2Vec2_zero;
+        j->*(&GearMembers::m_JwA) = 0.0f;
+    }
+};
+
+void ClearReaction(b2Joint* j)
+{
+    switch (j->GetType()) {
+    case e_distanceJoint: DistanceMembers::ClearReaction(static_cast<b2DistanceJoint*>(j)); break;
+    case e_pulleyJoint: PulleyMembers::ClearReaction(static_cast<b2PulleyJoint*>(j)); break;
+    case e_gearJoint: GearMembers::ClearReaction(static_cast<b2GearJoint*>(j)); break;
+    default: break;
+    }
+}
 
 }  // namespace
 
@@ -149,6 +178,7 @@ PhysicsJoint* PhysicsJoint_Create(CPhysicsWorld* world, const b2JointDef& defini
         unitRatio.ratio = 1.0f;
     }
     b2Joint* j = world->world->CreateJoint(ratioZero ? &unitRatio : &definition);
+    ClearReaction(j);
     if (ratioZero) {
         PhysicsAssertHook(false, L"def->ratio != 0.0f");
         PulleyMembers::SetRatio(static_cast<b2PulleyJoint*>(j), 0.0f);

@@ -1290,6 +1290,115 @@ TEST_F(PhysicsTest, JointForcesAndTorquesAreInNewtonsAtTheWorldsStepRate)
     }
 }
 
+// Every joint kind read before its world has stepped with it: the library
+// works out the direction of a distance joint's, a pulley's and a gear's
+// reaction only as it first solves the joint, and a joint that has not acted
+// yet has no reaction. After one step each holds its load, in newtons (and
+// newton metres) at the world's rate; a joint between two bodies that never
+// move is never solved and keeps reading 0.
+TEST_F(PhysicsTest, AJointHasNoReactionBeforeItsWorldStepsWithIt)
+{
+    // Bodies are 1 m boxes of 1 kg (static without density) under gravity 10.
+    LoadWorld(60, 10.0f);
+    const auto fixed = [&](float x, float y) { return Body(GHOST, x, y, Fixture("box", 5, 0)); };
+    const auto loose = [&](float x, float y) { return Body(GHOST, x, y, Fixture("box", 5, 1)); };
+    const auto id = [](const Val& made) { return int32_t(made.Real()); };
+    const auto revolute = [&](CInstance* p, CInstance* q, float x, float y, double torque) {
+        return id(CallOn(p, "physics_joint_revolute_create", {p->id, q->id, x, y, 0, 0, 0, torque, 0, torque > 0, 0}));
+    };
+    const auto prismatic = [&](CInstance* p, CInstance* q, float x, float y, double axisX, double axisY) {
+        return id(CallOn(p, "physics_joint_prismatic_create",
+                         {p->id, q->id, x, y, axisX, axisY, 0, 0, 0, 0, 0, 0, 0}));
+    };
+    // A gear turning a wheel on a pin with a slider falling on a rail, one
+    // metre a radian: the wheel (radius 0.5 m, inertia I = pi / 32 kg m^2)
+    // slows the 1 kg slider's fall to 10 / (1 + I), with a load of I times that.
+    const double inertia = kPi / 32, kGearLoad = inertia * 10 / (1 + inertia);
+    const auto gear = [&](float x, bool onHinge) {
+        CInstance* wheel = Body(GHOST, x, 100, Fixture("circle", 5, 1));
+        CInstance* slider = loose(x + 20, 100);
+        const int32_t hinge = revolute(fixed(x, 100), wheel, x, 100, 0);
+        const int32_t slide = prismatic(fixed(x + 20, 100), slider, x + 20, 100, 0, 1);
+        return onHinge ? id(CallOn(wheel, "physics_joint_gear_create", {wheel->id, slider->id, hinge, slide, 1}))
+                       : id(CallOn(wheel, "physics_joint_gear_create", {slider->id, wheel->id, slide, hinge, 1}));
+    };
+    const struct {
+        const char* kind;
+        std::function<int32_t(float x)> make;
+        double forceX, forceY, torque;   // after one step
+    } rows[] = {
+        {"distance, hanging",
+         [&](float x) {
+             CInstance *p = fixed(x, 100), *q = loose(x, 200);
+             return id(CallOn(p, "physics_joint_distance_create", {p->id, q->id, x, 100, x, 200, 0}));
+         },
+         0, -10, 0},
+        {"rope, taut",
+         [&](float x) {
+             CInstance *p = fixed(x, 100), *q = loose(x, 200);
+             return id(CallOn(p, "physics_joint_rope_create", {p->id, q->id, x, 100, x, 200, 100, 0}));
+         },
+         0, -10, 0},
+        {"revolute, pinned at the centre", [&](float x) { return revolute(fixed(x, 100), loose(x, 200), x, 200, 0); },
+         0, -10, 0},
+        {"prismatic, a level rail", [&](float x) { return prismatic(fixed(x, 100), loose(x + 10, 100), x, 100, 1, 0); },
+         0, -10, -10},
+        {"pulley, two equal weights",
+         [&](float x) {
+             CInstance *p = loose(x, 200), *q = loose(x + 20, 200);
+             return id(CallOn(p, "physics_joint_pulley_create", {p->id, q->id, x, 100, x + 20, 100, 0, 0, 0, 0, 1, 0}));
+         },
+         0, 10, 0},   // the library's sign: along the rope from its ground anchor
+        {"wheel, a level axis",
+         [&](float x) {
+             CInstance *p = fixed(x, 100), *q = loose(x + 10, 100);
+             return id(CallOn(p, "physics_joint_wheel_create", {p->id, q->id, x + 10, 100, 1, 0, 0, 0, 0, 0, 0, 0}));
+         },
+         0, -10, 0},
+        {"gear, first on the hinge", [&](float x) { return gear(x, true); }, 0, 0, -kGearLoad},
+        {"gear, first on the slide", [&](float x) { return gear(x, false); }, 0, -kGearLoad, 0},
+        {"weld, a beam",
+         [&](float x) {
+             CInstance *p = fixed(x, 100), *q = loose(x + 10, 100);
+             return id(CallOn(p, "physics_joint_weld_create", {p->id, q->id, x, 100, 0, 0, 0, 0}));
+         },
+         0, -10, -10},
+        {"friction, a held block",
+         [&](float x) {
+             CInstance *p = fixed(x, 100), *q = loose(x, 200);
+             return id(CallOn(p, "physics_joint_friction_create", {p->id, q->id, x, 200, 1000, 1000, 0}));
+         },
+         0, -10, 0},
+        {"distance between bodies that never move",
+         [&](float x) {
+             CInstance *p = fixed(x, 100), *q = fixed(x, 200);
+             return id(CallOn(p, "physics_joint_distance_create", {p->id, q->id, x, 100, x, 200, 0}));
+         },
+         0, 0, 0},
+    };
+    const auto get = [](int32_t joint, int32_t value) {
+        return CallOn(nullptr, "physics_joint_get_value", {joint, value}).Real();
+    };
+    std::vector<int32_t> joints;
+    float x = 100;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        const int32_t joint = row.make(x);
+        ASSERT_GT(joint, 0);
+        joints.push_back(joint);
+        for (int32_t value = JOINT_REACTION_FORCE_X; value <= JOINT_REACTION_TORQUE; ++value)
+            EXPECT_EQ(get(joint, value), 0) << "value " << value;
+        for (int32_t value = 0; value <= 24; ++value) EXPECT_TRUE(std::isfinite(get(joint, value))) << "value " << value;
+        x += 100;
+    }
+    World()->Step(60, false);
+    for (size_t k = 0; k < joints.size(); ++k) {
+        SCOPED_TRACE(rows[k].kind);
+        EXPECT_NEAR(get(joints[k], JOINT_REACTION_FORCE_X), rows[k].forceX, 0.02);
+        EXPECT_NEAR(get(joints[k], JOINT_REACTION_FORCE_Y), rows[k].forceY, 0.02);
+        EXPECT_NEAR(get(joints[k], JOINT_REACTION_TORQUE), rows[k].torque, 0.02);
+    }
+}
 TEST_F(PhysicsTest, BadInputIsReportedNeverPassedToBox2D)
 {
     LoadWorld();
