@@ -625,11 +625,16 @@ bool WriteReplacing(const char* path, Fill fill)
     // opening it would write it. A file with a second name is replaced all
     // the same: the copy kept under it (a damaged save kept aside) keeps its
     // bytes.
+    // The owner is given back to a file with a second name as well wherever
+    // it can be (the superuser's save of a player's file with a kept copy
+    // left the player a file of the superuser's it could no longer write);
+    // only where it cannot is the kept copy put before the owner.
     bool asItIs = true;
     struct stat made;
-    if (ok && replacing && st.st_nlink == 1) {
-        asItIs = fstat(fd, &made) == 0 &&
-                 ((made.st_uid == st.st_uid && made.st_gid == st.st_gid) || fchown(fd, st.st_uid, st.st_gid) == 0);
+    if (ok && replacing) {
+        const bool ownerKept = fstat(fd, &made) == 0 && ((made.st_uid == st.st_uid && made.st_gid == st.st_gid) ||
+                                                          fchown(fd, st.st_uid, st.st_gid) == 0);
+        asItIs = ownerKept || st.st_nlink > 1;
     }
     if (ok && asItIs) ok = fchmod(fd, replacing ? st.st_mode & 07777 : 0666 & ~mask) == 0;
     if (ok && asItIs) ok = fsync(fd) == 0;

@@ -1072,6 +1072,17 @@ TEST_F(FileBuiltinsTest, AWholeFileIsWrittenWhereOpeningItWouldWriteIt)
              return file;
          },
          true, Nobody, 0466, "second.txt"},
+        // Where the owner can be given back (the superuser), it is, and the
+        // kept copy still keeps its bytes.
+        {"another user's file with a second name, written by the superuser", false, "file.txt",
+         [&] {
+             const std::string file = save + "file.txt";
+             Write(file, "old");
+             own(file, Nobody, 0644);
+             EXPECT_EQ(link(file.c_str(), (save + "second.txt").c_str()), 0);
+             return file;
+         },
+         true, Nobody, 0644, "second.txt"},
         {"a file with a second name (a kept copy)", false, "file.txt",
          [&] {
              const std::string file = save + "file.txt";
