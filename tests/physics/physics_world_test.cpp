@@ -1399,6 +1399,57 @@ TEST_F(PhysicsTest, AJointHasNoReactionBeforeItsWorldStepsWithIt)
         EXPECT_NEAR(get(joints[k], JOINT_REACTION_TORQUE), rows[k].torque, 0.02);
     }
 }
+// The reaction's direction held no number where the joint before it was:
+// Box2D hands a deleted joint's memory to the next joint of its size, and a
+// distance joint or a pulley made there, read before its first step, took
+// its reaction along the old direction (no number, here).
+struct DistanceDirection : b2DistanceJoint {
+    static void Spoil(b2Joint* j) { static_cast<b2DistanceJoint*>(j)->*(&DistanceDirection::m_u) = b2Vec2(NAN, NAN); }
+};
+struct PulleyDirection : b2PulleyJoint {
+    static void Spoil(b2Joint* j) { static_cast<b2PulleyJoint*>(j)->*(&PulleyDirection::m_uB) = b2Vec2(NAN, NAN); }
+};
+
+TEST_F(PhysicsTest, AJointMadeWhereAnotherWasHasNoReactionFromIt)
+{
+    LoadWorld(60, 10.0f);
+    const auto fixed = [&](float x, float y) { return Body(GHOST, x, y, Fixture("box", 5, 0)); };
+    const auto loose = [&](float x, float y) { return Body(GHOST, x, y, Fixture("box", 5, 1)); };
+    const struct {
+        const char* kind;
+        std::function<Val(float x)> make;
+        void (*spoil)(b2Joint*);
+    } rows[] = {
+        {"distance",
+         [&](float x) {
+             CInstance *p = fixed(x, 100), *q = loose(x, 200);
+             return CallOn(p, "physics_joint_distance_create", {p->id, q->id, x, 100, x, 200, 0});
+         },
+         DistanceDirection::Spoil},
+        {"pulley",
+         [&](float x) {
+             CInstance *p = loose(x, 200), *q = loose(x + 20, 200);
+             return CallOn(p, "physics_joint_pulley_create", {p->id, q->id, x, 100, x + 20, 100, 0, 0, 0, 0, 1, 0});
+         },
+         PulleyDirection::Spoil},
+    };
+    float x = 100;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        const int32_t first = int32_t(row.make(x).Real());
+        PhysicsJoint* made = PhysicsJoint_Find(first);
+        ASSERT_NE(made, nullptr);
+        b2Joint* memory = made->joint;
+        row.spoil(memory);
+        CallOn(nullptr, "physics_joint_delete", {first});
+        const int32_t again = int32_t(row.make(x + 50).Real());
+        ASSERT_EQ(PhysicsJoint_Find(again)->joint, memory) << "Box2D gave the new joint other memory";
+        for (int32_t value = JOINT_REACTION_FORCE_X; value <= JOINT_REACTION_TORQUE; ++value)
+            EXPECT_EQ(CallOn(nullptr, "physics_joint_get_value", {again, value}).Real(), 0) << "value " << value;
+        x += 100;
+    }
+}
+
 TEST_F(PhysicsTest, BadInputIsReportedNeverPassedToBox2D)
 {
     LoadWorld();
