@@ -1,8 +1,7 @@
 // The difficulty page (go_in 8): a two-place cursor between easy (1) and
 // normal (2); confirm records it in diff_selected and opens the ready page,
 // back first takes a choice back, else returns to the map page. The
-// keyboard's handlers write the guards numbered by the shared i, which the
-// step's earlier pad loops left past the last pad.
+// keyboard needs no latch: only a pad's moves and presses clear its own.
 #include "game/menu/menu_step.h"
 
 namespace menu {
@@ -11,9 +10,10 @@ namespace {
 
 bool NoDifficultyYet(Ctx& c) { return Menu_Is(Get(c, V::diff_selected), 0); }
 
-void Move(Ctx& c, int32_t direction)
+// `pad` is the pad that moved, or -1 for the keyboard, which has no latch.
+void Move(Ctx& c, int32_t direction, int32_t pad = -1)
 {
-    Set(c, V::gp_can_choose_2, 0, Menu_LoopPad(c), 0);
+    if (pad >= 0) Set(c, V::gp_can_choose_2, 0, pad, 0);
     Set(c, V::uxb_fd, 1);
     Set(c, V::sel_ux_fd, direction);
     const double at = GetReal(c, V::sel_which_4);
@@ -45,7 +45,6 @@ void Back(Ctx& c, bool woosh)
     }
     Set(c, V::level_selected, 0);
     Set(c, V::go_in, 7);
-    Set(c, V::gp_can_press, 0, Menu_LoopPad(c), 0);
     Set(c, V::uxb_fd, 1);
     Menu_Sound(c, Snd::snd_menublip2);
     if (woosh) Menu_Sound(c, Snd::snd_mmwoosh);
@@ -61,7 +60,6 @@ void MenuPage_Difficulty(Ctx& c)
         if (Menu_KeyPressed(c, 68) || Menu_KeyPressed(c, 39)) Move(c, 1);
     }
     if (Menu_KeyPressed(c, VkEnter) || Menu_KeyPressed(c, VkSpace)) {
-        Set(c, V::gp_can_press, 0, Menu_LoopPad(c), 0);
         Set(c, V::uxb_fd, 1);
         Confirm(c);
     }
@@ -74,10 +72,10 @@ void MenuPage_Difficulty(Ctx& c)
         if (NoDifficultyYet(c)) {
             if ((Lt(CallBuiltin(c, axis, {pad, GpAxisLH}).real(), -0.8) && armed(V::gp_can_choose_2)) ||
                 Menu_PadPressed(c, pad, GpPadL))
-                Move(c, -1);
+                Move(c, -1, pad);
             if ((Gt(CallBuiltin(c, axis, {pad, GpAxisLH}).real(), 0.8) && armed(V::gp_can_choose_2)) ||
                 Menu_PadPressed(c, pad, GpPadR))
-                Move(c, 1);
+                Move(c, 1, pad);
         }
         if (Menu_PadPressed(c, pad, GpFace1) && armed(V::gp_can_press)) {
             Set(c, V::gp_can_press, 0, pad, 0);

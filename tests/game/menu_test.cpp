@@ -751,6 +751,38 @@ TEST_F(MenuTest, TheReadyPagesKeyboardTouchesNoPadLatch)
     }
 }
 
+// The difficulty page's keyboard moves, confirm and backs latch no pad
+// either: both latch tables keep their four, each pad's latch still armed
+// (the step's earlier pad loops leave the shared counter past the last pad).
+TEST_F(MenuTest, TheDifficultyPagesKeyboardTouchesNoPadLatch)
+{
+    const struct {
+        int32_t key;
+        double chosen, page;  // diff_selected at entry, go_in after
+    } cases[] = {{65, 0, 8}, {37, 0, 8}, {68, 0, 8}, {39, 0, 8}, {menu::VkEnter, 0, 9},
+                 {menu::VkSpace, 0, 9}, {menu::VkEscape, 0, 7}, {menu::VkEscape, 2, 8}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << k.key << ", difficulty " << k.chosen);
+        // A fresh menu each case: a grown table stays grown.
+        RoomInstances_Delete(ActiveRoom, menu);
+        menu = harness->Create(Obj::obj_mm);
+        EnterMenu();
+        Write(menu, V::go_in, 8);
+        Write(menu, V::level_selected, 2);
+        Write(menu, V::diff_selected, k.chosen);
+        Write(menu, V::sel_which_4, 1);
+        Key(k.key);
+        Step();
+        EXPECT_EQ(M("go_in"), k.page);
+        Ctx c(menu, menu, "test");
+        for (const VariableId latch : {V::gp_can_press, V::gp_can_choose_2}) {
+            const char* name = latch == V::gp_can_press ? "gp_can_press" : "gp_can_choose_2";
+            EXPECT_EQ(CallBuiltin(c, KWL_BUILTIN("array_length_1d"), {Get(c, latch)}).real(), 4) << name;
+            for (int32_t pad = 0; pad < 4; ++pad) EXPECT_EQ(Get(c, latch, 0, pad).real(), 1) << name << " " << pad;
+        }
+    }
+}
+
 TEST_F(MenuTest, TheCameraRigFollowsThePageTheStartAndTheRightStick)
 {
     const struct {
