@@ -2756,7 +2756,7 @@ TEST_F(GameDataTest, StreetLightsHangTheirLightClearOfEveryWallAndFence)
     constexpr double Out = 67, Circle = 40, Pi = 3.14159265358979;
     const int32_t wall = ObjectIndex("obj_wall"), light = ObjectIndex("obj_streetlight");
     const int32_t fence = ObjectIndex("obj_fence"), tallFence = ObjectIndex("obj_tallfence");
-    const int32_t tower = ObjectIndex("obj_watertower");
+    const int32_t tower = ObjectIndex("obj_watertower"), swingset = ObjectIndex("obj_swingset");
     int lights = 0;
     for (int r = 0; r < Room_Count(); ++r) {
         CRoomData* room = Room_Get(r);
@@ -2769,10 +2769,14 @@ TEST_F(GameDataTest, StreetLightsHangTheirLightClearOfEveryWallAndFence)
         for (int i = 0; i < room->placedInstances->count; ++i) {
             const PlacedInstanceRecord* p = PlacedIn(room, i);
             const std::string name = std::string(Object_Get(p->objectIndex)->name) + " " + std::to_string(p->id);
-            // The tower's posts, made by its Create: two at fixed places, one under it.
+            // The tower's posts, made by its Create: two at fixed places, one under it;
+            // the swing set's legs, 90 along its bar either side.
             if (p->objectIndex == tower)
                 for (const auto& [x, y] : {std::pair<double, double>{1977, 425}, {2150, 425}, {p->x, p->y + 84.0}})
                     bodies.push_back({"the water tower's post", {{}, x, y, 12}});
+            if (p->objectIndex == swingset)
+                for (const double dy : {-90.0, 90.0})
+                    bodies.push_back({"a leg of " + name, {{}, double(p->x), p->y + dy, 12}});
             const double half = p->objectIndex == fence ? 16 : p->objectIndex == tallFence ? 128 : 0;
             if (half > 0) {
                 const double a = p->rotation * Pi / 180, ux = half * p->xScale * std::cos(a),
