@@ -36,6 +36,9 @@ protected:
         ctrlp = harness->Create(Obj::obj_ctrlp);
         kwl::Ctx c(ctrl, ctrl, "test");
         kwl::CallBuiltin(c, KWL_BUILTIN("physics_world_create"), {0.1});
+        // The suite keeps one world: one an earlier test paused (a choice
+        // screen removed without its events) steps again.
+        kwl::CallBuiltin(c, KWL_BUILTIN("physics_pause_enable"), {false});
     }
     void TearDown() override
     {
