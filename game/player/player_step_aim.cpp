@@ -33,6 +33,46 @@ ClientCorner Corner(Ctx& c)
     return {Num(CallBuiltin(c, KWL_BUILTIN("window_get_x"), {})), Num(CallBuiltin(c, KWL_BUILTIN("window_get_y"), {}))};
 }
 
+// Where a pointer put back toward the centre comes to rest, in the window's
+// pixels: the display area's centre wherever a screen shows it. A window
+// whose centre lies off every screen cannot have the pointer there: the
+// desktop holds it at the screen's edge, every step read the edge's distance
+// from the centre as a move, so a still hand turned the first-person view
+// (some 270 degrees a second, tilting to the sky) and the top-down leash
+// dragged the pointer, and the aim, into the screen's corner. There the
+// pointer is put back toward the nearest pixel of the window that a screen
+// shows, and moves are measured from it.
+struct RestPoint {
+    double x, y;
+};
+
+// Along one axis: the centre where the screen shows it, else the shown pixel
+// nearest to it.
+double Nearest(double centre, double low, double high)
+{
+    return centre < low ? low : centre >= high ? high - 1 : centre;
+}
+
+RestPoint Rest(Ctx& c, const ClientCorner& corner, double cx, double cy)
+{
+    const double sw = Num(GetGlobal(V::sw)), sh = Num(GetGlobal(V::sh));
+    const Val rects = CallBuiltin(c, KWL_BUILTIN("window_get_visible_rects"),
+                                  {Val(corner.x), Val(corner.y), Val(corner.x + sw), Val(corner.y + sh)});
+    const int32_t values = CallBuiltin(c, KWL_BUILTIN("array_length_1d"), {rects}).i32();
+    RestPoint rest{cx, cy};
+    double nearest = -1;
+    // Each screen gives the part of the window it shows, on the desktop.
+    for (int32_t i = 0; i + 8 <= values; i += 8) {
+        const double left = rects.at(0, i).real() - corner.x, top = rects.at(0, i + 1).real() - corner.y;
+        const double right = rects.at(0, i + 2).real() - corner.x, bottom = rects.at(0, i + 3).real() - corner.y;
+        if (right <= left || bottom <= top) continue;
+        const double x = Nearest(cx, left, right), y = Nearest(cy, top, bottom);
+        const double far = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        if (nearest < 0 || far < nearest) nearest = far, rest = {x, y};
+    }
+    return rest;
+}
+
 // Callers give whole window pixels: the set cuts a fraction off the desktop
 // point, which is the window point's own cut only while the corner is the
 // desktop's.
@@ -69,11 +109,11 @@ void Pitch(bool input, double change)
 
 void MouseAim(Ctx& c, bool overview)
 {
-    const double cx = Num(GetGlobal(V::sw)) / 2;
-    const double cy = Num(GetGlobal(V::sh)) / 2;
     const double mx = Call1(c, KWL_BUILTIN("device_mouse_raw_x"), 0);
     const double my = Call1(c, KWL_BUILTIN("device_mouse_raw_y"), 0);
     const ClientCorner corner = Corner(c);
+    const RestPoint rest = Rest(c, corner, Num(GetGlobal(V::sw)) / 2, Num(GetGlobal(V::sh)) / 2);
+    const double cx = rest.x, cy = rest.y;
     if (overview) {
         if (Gt(std::fabs(cx - mx), 6) || Gt(std::fabs(cy - my), 6))
             Set(c, V::shoot_rot, Direction(c, cx, cy, mx, my) + 135);

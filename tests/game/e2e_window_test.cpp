@@ -6,7 +6,8 @@
 // its GUI out for it (sw x sh), and the GUI's corners land on the back
 // buffer's, so that items aligned to the right edge (the tutorial's skip
 // prompt, the ticket badge: sw less a margin) lie inside the picture. And the
-// mouse aims about the window's centre wherever the window stands.
+// mouse aims about the window's centre wherever the window stands, or where
+// the screen does not show that centre, about the nearest point it shows.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -21,6 +22,7 @@
 #include <numbers>
 #include <string>
 
+#include "engine/builtins/math_builtins.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/messages.h"
@@ -333,14 +335,16 @@ double Degrees(double from, double to) { return std::remainder(to - from, 360.0)
 // Where the top-down leash leaves a pointer put at window point (x, y), with
 // the window at the desktop's corner: while it lies more than `ring` from the
 // centre, a quarter of that way back toward it each step, the fraction cut.
+// The distance, the way and the pull are the game's own, in single precision.
 void Leash(double cx, double cy, double ring, int32_t* x, int32_t* y)
 {
     for (;;) {
-        const double d = std::hypot(*x - cx, *y - cy);
+        const float dx = float(cx) - float(*x), dy = float(cy) - float(*y);
+        const double d = std::sqrt(dx * dx + dy * dy);
         if (d - ring <= 1e-10) return;
-        const double toCentre = std::atan2(cy - *y, cx - *x);
-        *x = int32_t(std::trunc(*x + std::cos(toCentre) * d * 0.25));
-        *y = int32_t(std::trunc(*y + std::sin(toCentre) * d * 0.25));
+        const double toCentre = Math_PointDirection(float(*x), float(*y), float(cx), float(cy));
+        *x = int32_t(std::trunc(*x + double(Math_LengthdirX(float(d * 0.25), float(toCentre)))));
+        *y = int32_t(std::trunc(*y + double(Math_LengthdirY(float(d * 0.25), float(toCentre)))));
     }
 }
 
@@ -376,7 +380,7 @@ double Recentre(double cx, double cy, int32_t steps, int32_t* x, int32_t* y)
 // What 60 steps leave: the aim and the pitch after 40 and after 60 steps, the
 // pitch's largest value, and where the pointer rests.
 struct Rest {
-    double aim40 = 0, aim = 0, pitch40 = 0, pitch = 0, highestPitch = 0;
+    double aim40 = 0, aim = 0, pitch40 = 0, pitch = 0, highestPitch = 0, lowestPitch = 0;
     int32_t x40 = 0, y40 = 0, x = 0, y = 0;
 };
 
@@ -387,6 +391,7 @@ Rest SixtySteps(MatchRunner& runner, const Corner& corner, CInstance* player, CI
         PlayerStep(runner);
         const double pitch = MatchRunner::Read(ctrl, V::cam_fps_pitch).real();
         rest.highestPitch = std::max(rest.highestPitch, pitch);
+        rest.lowestPitch = std::min(rest.lowestPitch, pitch);
         if (s == 40) {
             rest.aim40 = MatchRunner::Read(player, V::shoot_rot).real();
             rest.pitch40 = pitch;
@@ -399,16 +404,128 @@ Rest SixtySteps(MatchRunner& runner, const Corner& corner, CInstance* player, CI
     return rest;
 }
 
-[[noreturn]] void AimAboutTheCentreAtEachCorner()
+// Where the window stands and where the pointer comes to rest in it, in the
+// window's pixels: the display area's centre, or, where no screen shows the
+// centre, the nearest pixel of the window that one shows. The moves go the
+// way (-1 or 1 each way) that keeps the pointer on the screen.
+struct Spot {
+    Corner corner;
+    double restX, restY;
+    int32_t wayX = -1, wayY = -1;
+};
+
+// One row: the window at spot.corner, in one camera: the pointer left alone
+// where it rests, the hand moved and then still, and in the top-down camera
+// the hand still off the rest point but inside the leash's ring.
+void AimAt(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Spot& spot, bool firstPerson,
+           const std::string& row)
+{
+    const Corner& corner = spot.corner;
+    Expect(Window_GetX() == corner.x && Window_GetY() == corner.y, row, "the window stands there");
+    MatchRunner::Write(ctrl, V::cam_fpsmode, firstPerson ? 1 : 0);
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+    const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
+    Expect(cx * 2 == Window_GetWidth() && cy * 2 == Window_GetHeight(), row, "the display area is the window");
+    const double rx = spot.restX, ry = spot.restY;
+
+    // Left alone where it rests: nothing moves.
+    const int32_t homeX = int32_t(rx), homeY = int32_t(ry);
+    MoveTo(corner, homeX, homeY);
+    double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+    Rest rest = SixtySteps(runner, corner, p1, ctrl);
+    std::string phase = row + ", left alone";
+    Expect(rest.aim == aim, phase, "the aim moved from " + Text(aim) + " to " + Text(rest.aim));
+    Expect(rest.pitch == 0, phase, "the pitch moved to " + Text(rest.pitch));
+    Expect(rest.x == homeX && rest.y == homeY, phase,
+           "the pointer went from " + Text(homeX - cx) + ", " + Text(homeY - cy) + " off the centre to " +
+               Text(rest.x - cx) + ", " + Text(rest.y - cy));
+    // The game reads the pointer in the window's pixels: the desktop's
+    // less the window's corner it is given.
+    Expect(LiveMouseX == rest.x && LiveMouseY == rest.y, phase, "the window reads the pointer off the corner");
+
+    // The mouse moved (up and to the left where the screen lets it), and
+    // then left still.
+    phase = row + ", moved";
+    aim = rest.aim;
+    if (firstPerson) {
+        // The view turns and looks up or down by the move, once: each step
+        // pulls the pointer a fifth of the way back, until it rests inside
+        // the 4-pixel dead zone, and turns the view by what the steps read;
+        // the look then eases back to level.
+        const int32_t toX = homeX + 150 * spot.wayX, toY = homeY + 60 * spot.wayY;
+        MoveTo(corner, toX, toY);
+        rest = SixtySteps(runner, corner, p1, ctrl);
+        int32_t recentredX = toX, recentredY = toY;
+        const double turned = Recentre(rx, ry, 60, &recentredX, &recentredY);
+        Expect(std::fabs(rx - rest.x) <= 4 && std::fabs(ry - rest.y) <= 4, phase,
+               "the pointer rests at " + Text(rest.x - rx) + ", " + Text(rest.y - ry) + " from the rest point");
+        Expect(rest.x == recentredX && rest.y == recentredY, phase,
+               "the pointer rests at " + Text(rest.x - rx) + ", " + Text(rest.y - ry) +
+                   " from the rest point, the steps leave it at " + Text(recentredX - rx) + ", " +
+                   Text(recentredY - ry));
+        const double turn = rest.aim - aim;
+        Expect(std::fabs(turn - turned) < 1e-9, phase,
+               "the view turned " + Text(turn) + ", the steps turn it " + Text(turned));
+        Expect(rest.aim == rest.aim40, phase, "the view still turns: " + Text(rest.aim - rest.aim40));
+        Expect(spot.wayY < 0 ? rest.highestPitch > 0 : rest.lowestPitch < 0, phase, "the view never looked that way");
+        Expect(std::fabs(rest.pitch) < 0.01 && std::fabs(rest.pitch) <= std::fabs(rest.pitch40), phase,
+               "the look stays at " + Text(rest.pitch) + " (" + Text(rest.pitch40) + " 20 steps before)");
+    } else {
+        // The leash pulls the pointer a quarter of the way back each step
+        // while it lies beyond 100 x scaley, cut to whole pixels as the set
+        // cuts them with the window at the desktop's corner: it rests on
+        // that ring's inner side, where the same steps leave it with the
+        // window there, and the aim points at it.
+        const int32_t toX = homeX + 450 * spot.wayX, toY = homeY + 180 * spot.wayY;
+        MoveTo(corner, toX, toY);
+        rest = SixtySteps(runner, corner, p1, ctrl);
+        int32_t leashedX = toX, leashedY = toY;
+        Leash(rx, ry, 100 * GetGlobal(V::scaley).real(), &leashedX, &leashedY);
+        const double restWay = std::atan2(ry - rest.y, rest.x - rx) * 180 / std::numbers::pi;
+        Expect(rest.x == rest.x40 && rest.y == rest.y40, phase, "the pointer still moves");
+        Expect(rest.x == leashedX && rest.y == leashedY, phase,
+               "the pointer rests at " + Text(rest.x - rx) + ", " + Text(rest.y - ry) +
+                   " from the rest point, the leash leaves it at " + Text(leashedX - rx) + ", " +
+                   Text(leashedY - ry));
+        Expect(std::fabs(Degrees(restWay + 135, rest.aim)) < 1e-3, phase,
+               "the aim is " + Text(rest.aim) + ", the pointer at " + Text(restWay));
+        Expect(rest.aim == rest.aim40, phase, "the aim still turns");
+        Expect(rest.highestPitch == 0 && rest.lowestPitch == 0, phase, "the pitch moved");
+
+        // The hand put 30 and 20 pixels off the rest point, inside the
+        // ring, and held still: the aim points at it and stays, and so does
+        // the pointer.
+        phase = row + ", held still inside the ring";
+        const int32_t heldX = homeX + 30 * spot.wayX, heldY = homeY + 20 * spot.wayY;
+        MoveTo(corner, heldX, heldY);
+        rest = SixtySteps(runner, corner, p1, ctrl);
+        const double heldWay = std::atan2(ry - heldY, heldX - rx) * 180 / std::numbers::pi;
+        Expect(std::fabs(Degrees(heldWay + 135, rest.aim40)) < 1e-3 && rest.aim == rest.aim40, phase,
+               "the aim went to " + Text(rest.aim40) + " and then " + Text(rest.aim) + ", the hand points at " +
+                   Text(heldWay + 135));
+        Expect(rest.x == heldX && rest.y == heldY, phase,
+               "the pointer went from " + Text(heldX - rx) + ", " + Text(heldY - ry) + " off the rest point to " +
+                   Text(rest.x - rx) + ", " + Text(rest.y - ry));
+    }
+    Expect(MatchRunner::Read(p1, V::dead).real() == 0, phase, "player 1 stayed up");
+}
+
+// On a display of width x height of the test's own, the game's window of
+// windowWidth x windowHeight at the display's corner with the focus, and a
+// match past its first weapon choice with player 1 on keyboard and mouse:
+// `rows` then runs, and the process ends, with 0 when every row held.
+[[noreturn]] void OnADisplay(int32_t width, int32_t height, int32_t windowWidth, int32_t windowHeight,
+                             const std::function<void(MatchRunner&, CInstance*, CInstance*)>& rows)
 {
     OwnDisplay display;
-    if (!display.Start(3840, 2160)) {
+    if (!display.Start(width, height)) {
         std::fprintf(stderr, "no display of our own: %s\n", display.Error().c_str());
         std::_Exit(2);
     }
     display.MakeCurrent();
     setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
-    MainWindow = OS_WindowCreate("mouse", 0, 0, 1863, 1048, 0);
+    MainWindow = OS_WindowCreate("mouse", 0, 0, windowWidth, windowHeight, 0);
     SDL_Window* sdl = static_cast<SDL_Window*>(OS_WindowNativeHandle(MainWindow));
     if (!sdl) {
         std::fprintf(stderr, "no window on the display\n");
@@ -439,102 +556,93 @@ Rest SixtySteps(MatchRunner& runner, const Corner& corner, CInstance* player, CI
         Frame(runner);
         seen = seen || ChoiceOpen();
     }
-    // One row: the window at `corner`, in one camera.
-    const auto aimAt = [&](const Corner& corner, bool firstPerson, const std::string& size) {
-        const std::string row = std::string(firstPerson ? "first person" : "top-down") + ", window at (" +
-                                std::to_string(corner.x) + ", " + std::to_string(corner.y) + ")" + size;
-        Expect(Window_GetX() == corner.x && Window_GetY() == corner.y, row, "the window stands there");
-        MatchRunner::Write(ctrl, V::cam_fpsmode, firstPerson ? 1 : 0);
-        MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
-        MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
-        const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
-        Expect(cx * 2 == Window_GetWidth() && cy * 2 == Window_GetHeight(), row, "the display area is the window");
-
-        // Left alone at the centre: nothing moves.
-        const int32_t homeX = int32_t(cx), homeY = int32_t(cy);
-        MoveTo(corner, homeX, homeY);
-        double aim = MatchRunner::Read(p1, V::shoot_rot).real();
-        Rest rest = SixtySteps(runner, corner, p1, ctrl);
-        std::string phase = row + ", left alone";
-        Expect(rest.aim == aim, phase, "the aim moved from " + Text(aim) + " to " + Text(rest.aim));
-        Expect(rest.pitch == 0, phase, "the pitch moved to " + Text(rest.pitch));
-        Expect(rest.x == homeX && rest.y == homeY, phase,
-               "the pointer went from the centre to " + Text(rest.x - cx) + ", " + Text(rest.y - cy));
-        // The game reads the pointer in the window's pixels: the desktop's
-        // less the window's corner it is given.
-        Expect(LiveMouseX == rest.x && LiveMouseY == rest.y, phase, "the window reads the pointer off the corner");
-
-        // The mouse moved up and to the left, and then left still.
-        phase = row + ", moved";
-        aim = rest.aim;
-        if (firstPerson) {
-            // The view turns left and looks up by the move, once: each
-            // step pulls the pointer a fifth of the way back, until it
-            // rests inside the 4-pixel dead zone, and turns the view by
-            // what the steps read; the look then eases back to level.
-            MoveTo(corner, homeX - 150, homeY - 60);
-            rest = SixtySteps(runner, corner, p1, ctrl);
-            int32_t recentredX = homeX - 150, recentredY = homeY - 60;
-            const double turned = Recentre(cx, cy, 60, &recentredX, &recentredY);
-            Expect(std::fabs(cx - rest.x) <= 4 && std::fabs(cy - rest.y) <= 4, phase,
-                   "the pointer rests at " + Text(rest.x - cx) + ", " + Text(rest.y - cy) + " from the centre");
-            Expect(rest.x == recentredX && rest.y == recentredY, phase,
-                   "the pointer rests at " + Text(rest.x - cx) + ", " + Text(rest.y - cy) +
-                       " from the centre, the steps leave it at " + Text(recentredX - cx) + ", " +
-                       Text(recentredY - cy));
-            const double turn = rest.aim - aim;
-            Expect(std::fabs(turn - turned) < 1e-9, phase,
-                   "the view turned " + Text(turn) + ", the steps turn it " + Text(turned));
-            Expect(rest.aim == rest.aim40, phase, "the view still turns: " + Text(rest.aim - rest.aim40));
-            Expect(rest.highestPitch > 0, phase, "the view never looked up");
-            Expect(std::fabs(rest.pitch) < 0.01 && std::fabs(rest.pitch) <= std::fabs(rest.pitch40), phase,
-                   "the look stays at " + Text(rest.pitch) + " (" + Text(rest.pitch40) + " 20 steps before)");
-        } else {
-            // The leash pulls the pointer a quarter of the way back each
-            // step while it lies beyond 100 x scaley, cut to whole pixels
-            // as the set cuts them with the window at the desktop's
-            // corner: it rests on that ring's inner side, where the same
-            // steps leave it with the window there, and the aim points
-            // at it.
-            const int32_t toX = homeX - 450, toY = homeY - 180;
-            MoveTo(corner, toX, toY);
-            rest = SixtySteps(runner, corner, p1, ctrl);
-            int32_t leashedX = toX, leashedY = toY;
-            Leash(cx, cy, 100 * GetGlobal(V::scaley).real(), &leashedX, &leashedY);
-            const double restWay = std::atan2(cy - rest.y, rest.x - cx) * 180 / std::numbers::pi;
-            Expect(rest.x == rest.x40 && rest.y == rest.y40, phase, "the pointer still moves");
-            Expect(rest.x == leashedX && rest.y == leashedY, phase,
-                   "the pointer rests at " + Text(rest.x - cx) + ", " + Text(rest.y - cy) +
-                       " from the centre, the leash leaves it at " + Text(leashedX - cx) + ", " +
-                       Text(leashedY - cy));
-            Expect(std::fabs(Degrees(restWay + 135, rest.aim)) < 1e-3, phase,
-                   "the aim is " + Text(rest.aim) + ", the pointer at " + Text(restWay));
-            Expect(rest.aim == rest.aim40, phase, "the aim still turns");
-            Expect(rest.highestPitch == 0, phase, "the pitch moved");
-        }
-        Expect(MatchRunner::Read(p1, V::dead).real() == 0, phase, "player 1 stayed up");
-    };
-    for (const Corner& corner : Corners) {
-        OS_WindowSetClientPosition(MainWindow, corner.x, corner.y);
-        PumpUntil([&] { return Window_GetX() == corner.x && Window_GetY() == corner.y; });
-        for (const bool firstPerson : {true, false}) aimAt(corner, firstPerson, "");
-    }
-    // A window of even width and height has its centre on a pixel, where the
-    // cut re-centring already rests inside the dead zone: there the pointer
-    // moves as the cut alone moves it (rounded, from 150 left and 60 above it
-    // would rest 2 from the centre both ways, not 4, and the view would turn
-    // 37.15 degrees, not 37.65).
-    OS_WindowSetClientPosition(MainWindow, 0, 0);
-    OS_WindowSetClientSize(MainWindow, 1280, 720);
-    PumpUntil([] { return Window_GetX() == 0 && Window_GetY() == 0 && Window_GetWidth() == 1280; });
-    for (int32_t f = 0; f < 600 && !(GetGlobal(V::sw).real() == 1280 && GetGlobal(V::sh).real() == 720); ++f)
-        Frame(runner);
-    aimAt({0, 0}, true, ", 1280 x 720");
+    rows(runner, ctrl, p1);
     Expect(runner.Report().errors.empty(), "the match", runner.Report().Summary());
     display.Stop();
     std::_Exit(failures ? 1 : 0);
 }
 
+void PutWindow(const Corner& corner)
+{
+    OS_WindowSetClientPosition(MainWindow, corner.x, corner.y);
+    PumpUntil([&] { return Window_GetX() == corner.x && Window_GetY() == corner.y; });
+}
+
+std::string RowName(bool firstPerson, const Corner& corner)
+{
+    return std::string(firstPerson ? "first person" : "top-down") + ", window at (" + std::to_string(corner.x) +
+           ", " + std::to_string(corner.y) + ")";
+}
+
+[[noreturn]] void AimAboutTheCentreAtEachCorner()
+{
+    OnADisplay(3840, 2160, 1863, 1048, [](MatchRunner& runner, CInstance* ctrl, CInstance* p1) {
+        const auto centre = [](const Corner& corner) {
+            return Spot{corner, GetGlobal(V::sw).real() / 2, GetGlobal(V::sh).real() / 2};
+        };
+        for (const Corner& corner : Corners) {
+            PutWindow(corner);
+            for (const bool firstPerson : {true, false})
+                AimAt(runner, ctrl, p1, centre(corner), firstPerson, RowName(firstPerson, corner));
+        }
+        // A window of even width and height has its centre on a pixel, where
+        // the cut re-centring already rests inside the dead zone: there the
+        // pointer moves as the cut alone moves it (rounded, from 150 left and
+        // 60 above it would rest 2 from the centre both ways, not 4, and the
+        // view would turn 37.15 degrees, not 37.65).
+        OS_WindowSetClientPosition(MainWindow, 0, 0);
+        OS_WindowSetClientSize(MainWindow, 1280, 720);
+        PumpUntil([] { return Window_GetX() == 0 && Window_GetY() == 0 && Window_GetWidth() == 1280; });
+        for (int32_t f = 0; f < 600 && !(GetGlobal(V::sw).real() == 1280 && GetGlobal(V::sh).real() == 720); ++f)
+            Frame(runner);
+        AimAt(runner, ctrl, p1, centre({0, 0}), true, RowName(true, {0, 0}) + ", 1280 x 720");
+    });
+}
+
+// A 1309 x 736 window on a 1366 x 768 screen, moved where the screen does
+// not show its centre (654.5, 368 in the window): off each side, and off two
+// at once. The pointer cannot reach the centre there; without a rest point
+// of its own every step read the pointer held at the screen's edge as a
+// move, and a still hand turned the first-person view by itself (at (800,
+// 500) some 270 degrees a second, tilting to the sky) and dragged the
+// top-down aim into the screen's corner. The pointer rests at the window's
+// nearest pixel the screen shows, and moves count from there.
+struct OffScreen {
+    const char* side;
+    Corner corner;
+};
+constexpr OffScreen OffScreens[] = {{"right", {800, 16}},  {"bottom", {28, 500}},
+                                    {"left", {-700, 16}},  {"top", {28, -420}},
+                                    {"right and bottom", {800, 500}}, {"left and top", {-700, -420}}};
+constexpr int32_t SmallScreenWidth = 1366, SmallScreenHeight = 768;
+
+// Along one axis, from the window's corner: where the screen shows the
+// centre, the centre; else the shown pixel nearest to it.
+double ShownNearest(int32_t corner, double centre, int32_t screen)
+{
+    const double onDesktop = corner + centre;
+    return (onDesktop < 0 ? 0 : onDesktop >= screen ? screen - 1 : onDesktop) - corner;
+}
+
+[[noreturn]] void StillWhereTheScreenDoesNotShowTheCentre()
+{
+    OnADisplay(SmallScreenWidth, SmallScreenHeight, 1309, 736, [](MatchRunner& runner, CInstance* ctrl,
+                                                                  CInstance* p1) {
+        Expect(GetGlobal(V::sw).real() == 1309 && GetGlobal(V::sh).real() == 736, "the window", "is 1309 x 736");
+        for (const OffScreen& off : OffScreens) {
+            PutWindow(off.corner);
+            const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
+            Spot spot{off.corner, ShownNearest(off.corner.x, cx, SmallScreenWidth),
+                      ShownNearest(off.corner.y, cy, SmallScreenHeight)};
+            // Moves go toward the screen's middle.
+            spot.wayX = off.corner.x + spot.restX < SmallScreenWidth / 2 ? 1 : -1;
+            spot.wayY = off.corner.y + spot.restY < SmallScreenHeight / 2 ? 1 : -1;
+            for (const bool firstPerson : {true, false})
+                AimAt(runner, ctrl, p1, spot, firstPerson,
+                      RowName(firstPerson, off.corner) + ", centre off the " + off.side);
+        }
+    });
+}
 }  // namespace mouse
 
 TEST(WindowFit, TheMouseAimsAboutTheWindowsCentreWhereverTheWindowStands)
@@ -543,6 +651,13 @@ TEST(WindowFit, TheMouseAimsAboutTheWindowsCentreWhereverTheWindowStands)
     // A clean process: SDL's video starts afresh on that display.
     const FreshDeathTestChild fresh;
     EXPECT_EXIT(mouse::AimAboutTheCentreAtEachCorner(), testing::ExitedWithCode(0), "");
+}
+
+TEST(WindowFit, AStillHandTurnsNothingWhereTheScreenDoesNotShowTheWindowsCentre)
+{
+    if (!OwnDisplay_Available()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+    const FreshDeathTestChild fresh;
+    EXPECT_EXIT(mouse::StillWhereTheScreenDoesNotShowTheCentre(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
