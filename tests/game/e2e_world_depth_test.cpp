@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -1427,6 +1429,493 @@ TEST(WorldDepth, TheFarGroundMeetsTheOuterGroundsEdgesWithoutASlit)
             EXPECT_EQ(seen.differ, 0) << name << ": of " << seen.compared << " points across the edge";
         }
     });
+    StopPictureDevice();
+}
+
+// ---- The stand-ins as players see them -------------------------------------
+
+// Model draws left out of the frame while `leaveOut` holds for the drawing
+// instance and the model.
+class ModelsLeftOut {
+public:
+    ModelsLeftOut()
+    {
+        Current = this;
+        original_ = ReplaceBuiltin("d3d_model_draw", Draw);
+    }
+    ~ModelsLeftOut()
+    {
+        Code_Function_Replace("d3d_model_draw", original_);
+        Current = nullptr;
+    }
+    ModelsLeftOut(const ModelsLeftOut&) = delete;
+    ModelsLeftOut& operator=(const ModelsLeftOut&) = delete;
+    std::function<bool(const CInstance* self, int32_t model)> leaveOut;
+
+private:
+    static void Draw(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        if (Current->leaveOut && Current->leaveOut(self, int32_t(Value_ToReal(&args[0])))) return;
+        Current->original_(result, self, other, argc, args);
+    }
+    static inline ModelsLeftOut* Current = nullptr;
+    BuiltinFunction original_ = nullptr;
+};
+
+// The pixels where two frames differ by more than 8 levels of a channel.
+using Pixels = std::vector<std::pair<uint32_t, uint32_t>>;
+Pixels Differ(const SavedPicture& a, const SavedPicture& b)
+{
+    Pixels out;
+    if (a.rgb.size() != b.rgb.size()) return out;
+    for (uint32_t y = 0; y < a.height; ++y)
+        for (uint32_t x = 0; x < a.width; ++x)
+            if (LevelsApart(a.At(x, y), b.At(x, y)) > 8) out.push_back({x, y});
+    return out;
+}
+
+// The colour of a set of pixels: its mean, and how far apart its darker and
+// brighter pixels lie (the 90th less the 10th hundredth of their brightness).
+struct Colour {
+    double r = 0, g = 0, b = 0, spread = 0;
+    size_t n = 0;
+};
+template <class At>
+Colour ColourOf(size_t n, At at)
+{
+    Colour c;
+    c.n = n;
+    if (!n) return c;
+    std::vector<int> bright;
+    for (size_t k = 0; k < n; ++k) {
+        const uint8_t* p = at(k);
+        c.r += p[0], c.g += p[1], c.b += p[2];
+        bright.push_back(p[0] + p[1] + p[2]);
+    }
+    c.r /= double(n), c.g /= double(n), c.b /= double(n);
+    std::sort(bright.begin(), bright.end());
+    c.spread = (bright[n * 9 / 10] - bright[n / 10]) / 3.0;
+    return c;
+}
+std::string Text(const Colour& c)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%zu pixels, mean red, green, blue %.0f, %.0f, %.0f, brightness spread %.1f", c.n,
+                  c.r, c.g, c.b, c.spread);
+    return text;
+}
+
+// While it lives, what stirs while the match is paused (the players, their
+// figures bobbing, but player 1 where the camera is its eyes; the enemies;
+// the pickups and crates with their balloons) is put away, and the street
+// lights' dips (which come while paused too) held off: frames of the rest
+// tell apart what the test leaves out of them.
+class StillWorld {
+public:
+    StillWorld(MatchRunner& runner, bool eyes)
+    {
+        Ctx c(nullptr, nullptr, "test");
+        for (const int32_t object : Stirring) CallBuiltin(c, KWL_BUILTIN("instance_deactivate_object"), {object});
+        if (eyes) CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {runner.Player(1)->id});
+        for (int32_t n = 0; CInstance* light = MatchRunner::Find(Obj::obj_streetlight, n); ++n) light->alarm[1] += 1000;
+    }
+    ~StillWorld()
+    {
+        Ctx c(nullptr, nullptr, "test");
+        for (const int32_t object : Stirring) CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {object});
+        for (int32_t n = 0; CInstance* light = MatchRunner::Find(Obj::obj_streetlight, n); ++n) light->alarm[1] -= 1000;
+    }
+    StillWorld(const StillWorld&) = delete;
+    StillWorld& operator=(const StillWorld&) = delete;
+
+private:
+    static constexpr int32_t Stirring[] = {Obj::obj_player, Obj::obj_enemy, Obj::obj_pickup, Obj::obj_crate,
+                                           Obj::obj_balloonfx};
+};
+
+// While it lives, every projection a frame sets is the first one set: the
+// menu's camera, which drifts by a fraction of a pixel from frame to frame,
+// held where it stood.
+class HeldProjection {
+public:
+    HeldProjection()
+    {
+        Current = this;
+        original_ = ReplaceBuiltin("d3d_set_projection_ext", Set);
+    }
+    ~HeldProjection()
+    {
+        Code_Function_Replace("d3d_set_projection_ext", original_);
+        Current = nullptr;
+    }
+    HeldProjection(const HeldProjection&) = delete;
+    HeldProjection& operator=(const HeldProjection&) = delete;
+
+private:
+    static void Set(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        std::vector<RValue>& held = Current->held_;
+        if (held.empty())
+            for (int k = 0; k < argc; ++k) held.push_back(Value_Real(Value_ToReal(&args[k])));
+        Current->original_(result, self, other, int(held.size()), held.data());
+    }
+    static inline HeldProjection* Current = nullptr;
+    BuiltinFunction original_ = nullptr;
+    std::vector<RValue> held_;
+};
+
+// A rectangle of the frame, in pixels.
+struct Rect {
+    double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+    void Add(double x, double y)
+    {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    bool Holds(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// Where the line of sight through pixel (px, py) of the frame meets the
+// ground (z 0), through the field's transform `m`.
+std::array<double, 2> OnGround(Matrix44 m, double px, double py, const SavedPicture& p)
+{
+    if (!Matrix_Invert(&m)) return {0, 0};
+    const double nx = px / p.width * 2 - 1, ny = 1 - py / p.height * 2;
+    double at[2][3];
+    for (int d = 0; d < 2; ++d) {
+        double c[4];
+        for (int k = 0; k < 4; ++k) c[k] = nx * m.m[0][k] + ny * m.m[1][k] + d * m.m[2][k] + m.m[3][k];
+        for (int k = 0; k < 3; ++k) at[d][k] = c[k] / c[3];
+    }
+    const double t = -at[0][2] / (at[1][2] - at[0][2]);
+    return {at[0][0] + t * (at[1][0] - at[0][0]), at[0][1] + t * (at[1][1] - at[0][1])};
+}
+
+// Where the test stands to look: the match camera with its focus at (x, y),
+// turned `along` from its own direction (45 looks north, -45 east, 135 west,
+// 225 south) and the players `spread` apart, or a player's eyes at (x, y)
+// looking along `along` (degrees, 0 east, 90 north), `spread` below level
+// (the camera's pitch: its look-at 10 ahead, so 10 looks 45 degrees down).
+struct Stand {
+    bool eyes;
+    double x, y, along, spread;
+    const char* camera() const { return eyes ? "eyes" : "match"; }
+};
+void StandAt(MatchRunner& runner, const Stand& s)
+{
+    if (s.eyes) {
+        FirstPerson(runner, s.x, s.y, s.along);
+        MatchRunner::Write(runner.Ctrl(), V::cam_fps_pitch, -s.spread);
+        return;
+    }
+    CInstance* ctrl = runner.Ctrl();
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
+    MatchRunner::Write(ctrl, V::xAVG, s.x);
+    MatchRunner::Write(ctrl, V::yAVG, s.y);
+    MatchRunner::Write(ctrl, V::cam_rot, s.along);
+    MatchRunner::Write(ctrl, V::player_dist, s.spread);
+}
+
+// The rock and the water that the world drawing and the big rocks lay, seen
+// from where a row stands: the pictures that must show there (each in 2000
+// pixels or more). From the eyes at the camp's south edge the cliff face
+// and the waterfall lie below the lip: looking down, the eyes see the valley
+// floor, the pool and the big rocks in the valley.
+struct RockAndWater {
+    int32_t map;
+    const char* what;
+    Stand stand;
+    std::set<std::string> shows;
+};
+const RockAndWater RocksAndWaters[] = {
+    {1, "sea_rocks", {false, 2200, 2300, 225, 600}, {"bg_water", "bg_rockBIG_tex"}},
+    {1, "sea_rocks", {true, 2150, 2380, 15, 3}, {"bg_water", "bg_rockBIG_tex"}},
+    {1, "mountains", {false, 300, 1000, 135, 1200}, {"bg_mountain"}},
+    {1, "mountains", {true, 400, 1100, 180, 0}, {"bg_mountain"}},
+    {2, "cliff_valley", {false, 1100, 2450, 0, 600}, {"bg_mountain", "bg_riverflow90"}},
+    {2, "cliff_valley", {true, 1500, RoomSize - 15, 225, 7}, {"bg_mountain", "bg_riverflow90", "bg_rockBIG_tex"}},
+    {2, "river_ramp", {false, 2400, 200, 0, 600}, {"bg_riverflow", "bg_mountain", "bg_rockBIG_tex"}},
+    {2, "river_ramp", {true, 2450, 160, 0, 0}, {"bg_riverflow", "bg_mountain", "bg_rockBIG_tex"}},
+};
+
+// Street light 100026 south of the suburb's west yard fence row (y 1400,
+// x 184 to 888), seen from the south and along the row.
+struct LightLook {
+    const char* what;
+    Stand stand;
+    bool alongTheRow;
+};
+const LightLook LightLooks[] = {
+    {"light_from_south", {false, 600, 1450, 45, 0}, false},
+    {"light_along_fence", {false, 600, 1400, -45, 0}, true},
+    {"light_from_south", {true, 600, 1700, 90, 0}, false},
+    {"light_along_fence", {true, 110, 1400, 0, 0}, true},
+};
+constexpr double FenceRowY = 1400, LightX = 600, LightY = 1460;
+
+// The lately changed stand-ins as players see them, from the match camera
+// and from player 1's eyes, by day and by night (the HUD put away), each
+// frame saved to be looked at and a few facts read back from it:
+// - street light 100026 hangs its lamp, and by night its cone of light, south
+//   of the yard fence row. Seen along the row (the row's upright plane one
+//   column of the frame) every pixel of the light and its cone lies on the
+//   row's south side (turned 45, 2793 pixels of its cone lay north of it);
+//   seen from the south, the cone's foot stands on the ground 97 south of
+//   the pole (turned 45, 18 north of it). By day the lamp is dark.
+// - The suburb's sea and the camp's river and waterfall read as water (blue
+//   above green and red, by day and by night), the mountains, the camp's
+//   cliff and valley and the big rocks as rock (grey or tan in the day's
+//   yellow light, darker by night), the big rocks in faces of several greys.
+// - The living room's dresser, which only the title's camera sees (no match
+//   draws it; the living room has no day and night), shows its drawers'
+//   handles to the camera and the mohawk resting on its top (the mohawk hung
+//   over the old, lower dresser: its foot 19 pixels above the dresser's top).
+TEST(WorldDepth, TheChangedStandInsShowWhatTheyAreMeantToByDayAndByNight)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    const auto drop = [](const std::string& name) { std::remove((PictureFolder() + "/" + name + ".png").c_str()); };
+    OnEachMapByDay({1, 2}, [&](MatchRunner& runner, int32_t map) {
+        std::map<std::string, double> byDay;  // each view's rock's brightness by day
+        for (const double level : {1.0, 0.0}) {
+            const std::string when = level > 0 ? "day" : "night";
+            SCOPED_TRACE(when);
+            AtDayLevel(runner, level);
+            // The lights' glow fades in over a dozen steps.
+            runner.Run(30, false);
+            for (const LightLook& look : LightLooks) {
+                if (map != 1) break;
+                const std::string name =
+                    std::string("standin_suburb_") + look.what + "_" + look.stand.camera() + "_" + when;
+                SCOPED_TRACE(name);
+                StandAt(runner, look.stand);
+                const SavedPicture seen = Frame(runner, name);
+                // The frames that tell the light apart, of the world held still.
+                std::optional<StillWorld> still(std::in_place, runner, look.stand.eyes);
+                ModelsLeftOut out;
+                const int32_t pole = GetOf(Obj::obj_ctrlp, V::mdl_streetlight).i32();
+                const int32_t cone = GetOf(Obj::obj_ctrlp, V::mdl_streetlight_cone).i32();
+                int32_t leftOut = -1;
+                out.leaveOut = [&](const CInstance* self, int32_t model) {
+                    return model == leftOut && self && self->object_index == Obj::obj_streetlight &&
+                           std::lround(self->x) == LightX && std::lround(self->y) == LightY;
+                };
+                FloorWatch watch;
+                const SavedPicture world = Frame(runner, name + "_world");
+                ASSERT_TRUE(watch.fieldSeen);
+                leftOut = cone;
+                const Pixels litAll = Differ(world, Frame(runner, name + "_no_cone"));
+                leftOut = pole;
+                const Pixels lightAll = Differ(world, Frame(runner, name + "_no_pole"));
+                leftOut = -1;
+                const Pixels stirred = Differ(world, Frame(runner, name + "_again"));
+                still.reset();
+                for (const char* s : {"_world", "_no_cone", "_no_pole", "_again"}) drop(name + s);
+                // Of what differs, what lies near the light (within the
+                // frame's box about it and the yard 80 north of the row)
+                // and not where the world stirred between two frames alike.
+                Rect nearTheLight;
+                for (const double x : {LightX - 80, LightX + 80})
+                    for (const double y : {FenceRowY - 80, LightY + 140})
+                        for (const double z : {0.0, 200.0}) {
+                            const auto at = OnScreen(watch.field, x, y, z, seen);
+                            nearTheLight.Add(at[0], at[1]);
+                        }
+                std::vector<uint8_t> stirring(seen.rgb.size() / 3, 0);
+                for (const auto& [x, y] : stirred)
+                    for (int dy = -3; dy <= 3; ++dy)
+                        for (int dx = -3; dx <= 3; ++dx) {
+                            const int64_t sx = int64_t(x) + dx, sy = int64_t(y) + dy;
+                            if (sx >= 0 && sy >= 0 && sx < seen.width && sy < seen.height)
+                                stirring[size_t(sy) * seen.width + size_t(sx)] = 1;
+                        }
+                const auto near = [&](const Pixels& all) {
+                    Pixels kept;
+                    for (const auto& [x, y] : all)
+                        if (!stirring[size_t(y) * seen.width + x] && nearTheLight.Holds(x + 0.5, y + 0.5))
+                            kept.push_back({x, y});
+                    return kept;
+                };
+                const Pixels light = near(lightAll), lit = near(litAll);
+                // The saved frame shows them as the world held still does.
+                for (const auto* set : {&light, &lit}) {
+                    size_t shown = 0;
+                    for (const auto& [x, y] : *set) shown += LevelsApart(seen.At(x, y), world.At(x, y)) <= 8;
+                    EXPECT_GE(shown, set->size() * 9 / 10)
+                        << "of " << set->size() << (set == &lit ? " pixels of the cone" : " pixels of the light")
+                        << ", those the saved frame shows";
+                }
+                EXPECT_GT(light.size(), 1000u) << "the street light's pole, arm and lamp";
+                EXPECT_GE(light.size(), lightAll.size() * 9 / 10) << "of the light's pixels, near it";
+                if (level > 0) {
+                    EXPECT_EQ(lit.size(), 0u) << "the lamp's cone by day";
+                    continue;
+                }
+                EXPECT_GT(lit.size(), 2000u) << "the lamp's cone by night";
+                EXPECT_GE(lit.size(), litAll.size() * 9 / 10) << "of the cone's pixels, near the light";
+                if (!look.alongTheRow) {
+                    // The cone's foot, its lowest pixel in the frame, is the
+                    // near edge of its circle on the ground: 67 + 30 south of
+                    // the pole, 127 south of the row.
+                    const auto foot = *std::max_element(
+                        lit.begin(), lit.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+                    const auto ground = OnGround(watch.field, foot.first + 0.5, foot.second + 0.5, seen);
+                    const std::string at = "the cone's foot at (" + std::to_string(ground[0]) + ", " +
+                                           std::to_string(ground[1]) + ")";
+                    EXPECT_NEAR(ground[1], LightY + 67 + 30, 12) << at;
+                    EXPECT_NEAR(ground[0], LightX, 12) << at;
+                    continue;
+                }
+                // The row's upright plane holds the eye and the line of
+                // sight: one column of the frame, the south on one side of it.
+                const double row = OnScreen(watch.field, LightX, FenceRowY, 0, seen)[0];
+                ASSERT_NEAR(OnScreen(watch.field, LightX + 200, FenceRowY, 150, seen)[0], row, 1);
+                const double south = OnScreen(watch.field, LightX, LightY, 0, seen)[0] > row ? 1 : -1;
+                for (const auto* set : {&light, &lit}) {
+                    int north = 0;
+                    for (const auto& [x, y] : *set) north += (x + 0.5 - row) * south < 2;
+                    EXPECT_EQ(north, 0) << (set == &lit ? "pixels of the cone" : "pixels of the light")
+                                        << " on or north of the fence row (column " << row << ") of " << set->size();
+                }
+            }
+            for (const RockAndWater& v : RocksAndWaters) {
+                if (v.map != map) continue;
+                const std::string name =
+                    std::string("standin_") + MapNames[map] + "_" + v.what + "_" + v.stand.camera() + "_" + when;
+                SCOPED_TRACE(name);
+                StandAt(runner, v.stand);
+                const SavedPicture seen = Frame(runner, name);
+                // Where each picture shows, told apart in the world held still.
+                std::vector<uint32_t> where;
+                std::vector<PictureDraws::Draw> drawn;
+                {
+                    const StillWorld still(runner, v.stand.eyes);
+                    PictureDraws draws;
+                    where = WhereEachShows(runner, draws, name + "_world", 2);
+                    drawn = draws.draws;
+                }
+                const SavedPicture world = ReadPicture(name + "_world");
+                drop(name + "_world");
+                for (int b = 0; b < 8; ++b) drop(name + "_world_without_" + std::to_string(b));
+                ASSERT_EQ(world.rgb.size(), seen.rgb.size());
+                std::map<std::string, size_t> shown;
+                std::vector<const uint8_t*> bigRocks;
+                for (size_t k = 0; k < drawn.size(); ++k) {
+                    // Its pixels, those that the saved frame shows as the
+                    // world held still does.
+                    std::vector<const uint8_t*> pixels;
+                    for (size_t i = 0; i < where.size(); ++i)
+                        if (where[i] == k + 1 && LevelsApart(&seen.rgb[3 * i], &world.rgb[3 * i]) <= 8)
+                            pixels.push_back(&seen.rgb[3 * i]);
+                    const std::string& picture = drawn[k].picture;
+                    shown[picture] += pixels.size();
+                    if (picture == "bg_rockBIG_tex") bigRocks.insert(bigRocks.end(), pixels.begin(), pixels.end());
+                    if (pixels.size() < 1000) continue;
+                    const Colour c = ColourOf(pixels.size(), [&](size_t i) { return pixels[i]; });
+                    const std::string what = picture + ", " + drawn[k].what + ": " + Text(c);
+                    const bool water =
+                        picture == "bg_water" || picture == "bg_riverflow" || picture == "bg_riverflow90";
+                    const bool rock = picture == "bg_mountain" || picture == "bg_rockBIG_tex";
+                    if (water) {
+                        EXPECT_GT(c.b, std::max(c.r, c.g) + 10) << what << ": water, blue above green and red";
+                    }
+                    if (!rock) continue;
+                    const double bright = (c.r + c.g + c.b) / 3;
+                    const std::string key = name.substr(0, name.size() - when.size()) + drawn[k].what;
+                    if (level > 0) {
+                        EXPECT_LT(c.b, std::max(c.r, c.g))
+                            << what << ": rock, grey or tan in the day's yellow light, not blue";
+                        EXPECT_LT(std::abs(c.g - c.r), 15) << what << ": rock, grey or tan, not green";
+                        byDay[key] = bright;
+                    } else if (byDay.count(key)) {
+                        EXPECT_LT(bright, 0.6 * byDay[key])
+                            << what << ": rock, darker by night than by day (" << byDay[key] << ")";
+                    }
+                }
+                for (const std::string& picture : v.shows)
+                    EXPECT_GT(shown[picture], 2000u) << picture << " in view";
+                if (v.shows.count("bg_rockBIG_tex")) {
+                    const Colour c = ColourOf(bigRocks.size(), [&](size_t i) { return bigRocks[i]; });
+                    EXPECT_GT(c.spread, level > 0 ? 8 : 4) << "the big rocks' faces, of several greys: " << Text(c);
+                }
+            }
+        }
+    });
+    // The living room's dresser with the mohawk on it, as the title shows it
+    // with everything bought, the bob held still.
+    {
+        ClientSizeKept kept;
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
+        MatchRunner::AssumeFullHdDisplay();
+        CInstance* menu = MatchRunner::Find(Obj::obj_mm);
+        ASSERT_NE(menu, nullptr);
+        for (int32_t k = 1; k <= 6; ++k) MatchRunner::Write(menu, V::wearable_on, 1, k);
+        for (int32_t k = 2; k <= 4; ++k) MatchRunner::Write(menu, V::map_on, 1, k);
+        for (int32_t f = 0; f < 240; ++f) runner.Step();
+        ModelsLeftOut out;
+        const int32_t dresser = GetOf(Obj::obj_ctrlp, V::mdl_dresser).i32();
+        const int32_t mohawk = GetOf(Obj::obj_ctrlp, V::mdl_mohawk).i32();
+        int32_t leftOut = -1;
+        out.leaveOut = [&](const CInstance*, int32_t model) { return model == leftOut; };
+        // The room's swings (the bob, the beat, the logo's turn, the
+        // helicopter's round) held where they stand for every frame.
+        const VariableId swings[] = {V::pulse, V::pulse_sz, V::pulse_bounce, V::pulse_bounce_sz, V::logo_rot, V::timey};
+        std::vector<Val> held;
+        for (const VariableId v : swings) held.push_back(MatchRunner::Read(menu, v));
+        const HeldProjection camera;
+        const auto frame = [&](const std::string& name) {
+            for (size_t k = 0; k < std::size(swings); ++k) MatchRunner::Write(menu, swings[k], held[k]);
+            MatchRunner::SetDrawing(true);
+            runner.Step();
+            MatchRunner::SetDrawing(false);
+            return SaveScreen(name);
+        };
+        const std::string name = "standin_title_dresser_mohawk";
+        const SavedPicture all = frame(name);
+        leftOut = dresser;
+        const Pixels chestAll = Differ(all, frame(name + "_no_dresser"));
+        leftOut = mohawk;
+        const Pixels hairAll = Differ(all, frame(name + "_no_mohawk"));
+        leftOut = -1;
+        const auto box = [](const Pixels& p) {
+            Rect r;
+            for (const auto& [x, y] : p) r.Add(x, y), r.Add(x + 1, y + 1);
+            return r;
+        };
+        // What changes by itself from frame to frame, the TV's static, is
+        // left out: the screen's rectangle, and 2 about it.
+        Rect screen = box(Differ(all, frame(name + "_again")));
+        screen = {screen.x0 - 2, screen.y0 - 2, screen.x1 + 2, screen.y1 + 2};
+        for (const char* s : {"_no_dresser", "_no_mohawk", "_again"}) drop(name + s);
+        const auto steady = [&](const Pixels& p) {
+            Pixels out;
+            for (const auto& [x, y] : p)
+                if (!screen.Holds(x + 0.5, y + 0.5)) out.push_back({x, y});
+            return out;
+        };
+        const Pixels chest = steady(chestAll), hair = steady(hairAll);
+        const Rect d = box(chest), m = box(hair);
+        const Colour c = ColourOf(chest.size(), [&](size_t i) { return all.At(chest[i].first, chest[i].second); });
+        ASSERT_GT(chest.size(), 3000u) << "the dresser in view";
+        ASSERT_GT(hair.size(), 100u) << "the mohawk in view";
+        // Its drawers face the camera: their dark handles show on its front
+        // (38 pixels under 0.6 of its middle brightness; none where the
+        // drawers faced the door on its narrow end).
+        std::vector<int> bright;
+        for (const auto& [x, y] : chest) bright.push_back(all.At(x, y)[0] + all.At(x, y)[1] + all.At(x, y)[2]);
+        std::sort(bright.begin(), bright.end());
+        const int middle = bright[bright.size() / 2];
+        EXPECT_GT(std::count_if(bright.begin(), bright.end(), [&](int b) { return b < 0.6 * middle; }), 15)
+            << "the handles' dark pixels, of the dresser's " << Text(c);
+        // The mohawk rests on the top: its foot within the dresser's upper
+        // third, below the dresser's top edge, and above the dresser.
+        EXPECT_GT(m.y1, d.y0 + 2) << "the mohawk's foot below the dresser's top edge";
+        EXPECT_LT(m.y1, d.y0 + (d.y1 - d.y0) / 3) << "the mohawk's foot on the dresser's top";
+        EXPECT_GT((m.x0 + m.x1) / 2, d.x0) << "the mohawk over the dresser";
+        EXPECT_LT((m.x0 + m.x1) / 2, d.x1) << "the mohawk over the dresser";
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
     StopPictureDevice();
 }
 
