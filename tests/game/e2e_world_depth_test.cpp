@@ -1669,9 +1669,20 @@ constexpr double FenceRowY = 1400, LightX = 600, LightY = 1460;
 //   draws it; the living room has no day and night), shows its drawers'
 //   handles to the camera and the mohawk resting on its top (the mohawk hung
 //   over the old, lower dresser: its foot 19 pixels above the dresser's top).
-TEST(WorldDepth, TheChangedStandInsShowWhatTheyAreMeantToByDayAndByNight)
+TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    // Some fifty frames: minutes under the sanitizers, which the other
+    // picture rows already run through the same drawing. The facts behind
+    // these pictures (the lights' places, the dresser's height) are held by
+    // the data's own rows in every build.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "pictures for looking at: the gcc build takes them";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "pictures for looking at: the gcc build takes them";
+#endif
+#endif
     ASSERT_TRUE(StartPictureDevice());
     const auto drop = [](const std::string& name) { std::remove((PictureFolder() + "/" + name + ".png").c_str()); };
     OnEachMapByDay({1, 2}, [&](MatchRunner& runner, int32_t map) {

@@ -64,6 +64,14 @@ protected:
         Background_ResetAll();
         Graphics_ResetForTest();
     }
+    // A frame begun in `room`, of the drawing area's size, as the active room.
+    static void BeginFrameIn(CRoomData& room)
+    {
+        room.width = Width;
+        room.height = Height;
+        ActiveRoom = &room;
+        Frame_Begin();
+    }
 };
 
 TEST_F(AssetsOnGL, SpritesBackgroundsAndTextAppearInTheSavedFrame)
@@ -200,10 +208,7 @@ TEST_F(AssetsOnGL, GrabsAndArchiveCopiesBecomeImagesOfTheirOwn)
     ASSERT_TRUE(RunGame::Load(d)) << Archive_LastFault();
 
     CRoomData room;
-    room.width = Width;
-    room.height = Height;
-    ActiveRoom = &room;
-    Frame_Begin();
+    BeginFrameIn(room);
     // A screen grab is cut to the drawing area.
     TBitmap* screen = Screen_GrabBitmap(-5, 60, 8, 8);
     ASSERT_NE(screen, nullptr);
@@ -265,10 +270,7 @@ TEST_F(AssetsOnGL, ADuplicateKeepsTheFramesReadBeforeOneThatCannotBeRead)
     Assets_Install();
     ASSERT_TRUE(RunGame::Load(d)) << Archive_LastFault();
     CRoomData room;
-    room.width = Width;
-    room.height = Height;
-    ActiveRoom = &room;
-    Frame_Begin();
+    BeginFrameIn(room);
     const int32_t source = Sprite_IndexOfName("spr_two");
     CSprite* archived = Sprite_FromIndex(source);
     ASSERT_TRUE(archived && archived->entries && archived->frameCount == 2);

@@ -160,6 +160,20 @@ protected:
     const char* savedEndpoint = nullptr;
 };
 
+// The validation a report's data carries: two bytes of the MD5 of the data
+// between the two words, from byte `first` of the digest, in hex.
+std::string Validation(const std::string& data, int first)
+{
+    Md5Context md5;
+    Md5_Init(&md5);
+    const std::string validated = "lawns" + data + "siege";
+    Md5_Update(&md5, validated.data(), uint32_t(validated.size()));
+    Md5_Final(&md5);
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "%02x%02x", md5.digest[first], md5.digest[first + 1]);
+    return hex;
+}
+
 }  // namespace
 
 TEST(UrlEncodeTest, KeepsUnreservedCharactersAndEscapesTheRest)
@@ -208,14 +222,7 @@ TEST_F(UsageReportTest, AddressCarriesTheTextAndItsValidation)
     EXPECT_EQ(url.rfind("https://reports.example/pingback?data=", 0), 0u);
     const std::string data = UrlDecode(QueryValue(url, "data"));
     EXPECT_EQ(Inflate(data), report);
-    Md5Context md5;
-    Md5_Init(&md5);
-    const std::string validated = "lawns" + data + "siege";
-    Md5_Update(&md5, validated.data(), uint32_t(validated.size()));
-    Md5_Final(&md5);
-    char expected[5];
-    std::snprintf(expected, sizeof expected, "%02x%02x", md5.digest[3], md5.digest[4]);
-    EXPECT_EQ(QueryValue(url, "validate"), expected);
+    EXPECT_EQ(QueryValue(url, "validate"), Validation(data, 3));
 }
 
 // A text whose compression does not fit its buffer (twice its length and
@@ -238,14 +245,7 @@ TEST_F(UsageReportTest, ACompressionThatFailsSendsTheBytesItMade)
         std::vector<unsigned char> sent(data.size() + 4);
         sent.resize(Base64_Decode(data.c_str(), sent.size(), sent.data(), false));
         EXPECT_EQ(sent, std::vector<unsigned char>(whole.begin(), whole.begin() + long(buffer)));
-        Md5Context md5;
-        Md5_Init(&md5);
-        const std::string validated = "lawns" + data + "siege";
-        Md5_Update(&md5, validated.data(), uint32_t(validated.size()));
-        Md5_Final(&md5);
-        char expected[5];
-        std::snprintf(expected, sizeof expected, "%02x%02x", md5.digest[0], md5.digest[1]);
-        EXPECT_EQ(QueryValue(url, "validate"), expected);
+        EXPECT_EQ(QueryValue(url, "validate"), Validation(data, 0));
     }
 }
 
