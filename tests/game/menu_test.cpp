@@ -783,6 +783,38 @@ TEST_F(MenuTest, TheDifficultyPagesKeyboardTouchesNoPadLatch)
     }
 }
 
+// A pad's move on the difficulty page, by stick or D-pad, spends that pad's
+// stick latch and no other pad's: a stick held on moves the cursor once, and
+// a pad's D-pad left leaves its own stick pushed right in the same step no
+// move, a later pad's stick moving all the same. Each step starts on 2.
+TEST_F(MenuTest, TheDifficultyPagesPadMovesSpendTheirOwnStickLatch)
+{
+    const struct {
+        const char* what;
+        int32_t dpadPad, stickPad;  // -1: none
+        float stick;
+        std::vector<double> cursors;  // sel_which_4 after each step
+    } cases[] = {{"a stick held left", -1, 1, -0.9f, {1, 2, 2}},
+                 {"D-pad left and the same pad's stick right", 3, 3, 0.9f, {1}},
+                 {"D-pad left and a later pad's stick right", 2, 3, 0.9f, {2}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EnterMenu();
+        Write(menu, V::go_in, 8);
+        Write(menu, V::level_selected, 2);
+        Write(menu, V::diff_selected, 0);
+        for (size_t s = 0; s < k.cursors.size(); ++s) {
+            Write(menu, V::sel_which_4, 2);
+            if (k.dpadPad >= 0) Pad(k.dpadPad, GP_PADL);
+            Stick(k.stickPad, GP_AXISLH, k.stick);
+            Step();
+            EXPECT_EQ(M("sel_which_4"), k.cursors[s]) << "step " << s + 1;
+        }
+        Stick(k.stickPad, GP_AXISLH, 0);
+        EXPECT_EQ(M("go_in"), 8);
+    }
+}
+
 TEST_F(MenuTest, TheCameraRigFollowsThePageTheStartAndTheRightStick)
 {
     const struct {
