@@ -1401,13 +1401,20 @@ TEST_F(PhysicsTest, AJointHasNoReactionBeforeItsWorldStepsWithIt)
 }
 // The reaction's direction held no number where the joint before it was:
 // Box2D hands a deleted joint's memory to the next joint of its size, and a
-// distance joint or a pulley made there, read before its first step, took
-// its reaction along the old direction (no number, here).
+// distance joint, a pulley or a gear made there, read before its first step,
+// took its reaction along the old direction (no number, here).
 struct DistanceDirection : b2DistanceJoint {
     static void Spoil(b2Joint* j) { static_cast<b2DistanceJoint*>(j)->*(&DistanceDirection::m_u) = b2Vec2(NAN, NAN); }
 };
 struct PulleyDirection : b2PulleyJoint {
     static void Spoil(b2Joint* j) { static_cast<b2PulleyJoint*>(j)->*(&PulleyDirection::m_uB) = b2Vec2(NAN, NAN); }
+};
+struct GearDirection : b2GearJoint {
+    static void Spoil(b2Joint* j)
+    {
+        static_cast<b2GearJoint*>(j)->*(&GearDirection::m_JvAC) = b2Vec2(NAN, NAN);
+        static_cast<b2GearJoint*>(j)->*(&GearDirection::m_JwA) = NAN;
+    }
 };
 
 TEST_F(PhysicsTest, AJointMadeWhereAnotherWasHasNoReactionFromIt)
@@ -1432,6 +1439,17 @@ TEST_F(PhysicsTest, AJointMadeWhereAnotherWasHasNoReactionFromIt)
              return CallOn(p, "physics_joint_pulley_create", {p->id, q->id, x, 100, x + 20, 100, 0, 0, 0, 0, 1, 0});
          },
          PulleyDirection::Spoil},
+        {"gear",
+         [&](float x) {
+             CInstance* wheel = Body(GHOST, x, 100, Fixture("circle", 5, 1));
+             CInstance *pin = fixed(x, 100), *rail = fixed(x + 20, 100), *slider = loose(x + 20, 100);
+             const Val hinge = CallOn(pin, "physics_joint_revolute_create",
+                                      {pin->id, wheel->id, x, 100, 0, 0, 0, 0, 0, 0, 0});
+             const Val slide = CallOn(rail, "physics_joint_prismatic_create",
+                                      {rail->id, slider->id, x + 20, 100, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+             return CallOn(wheel, "physics_joint_gear_create", {wheel->id, slider->id, hinge, slide, 1});
+         },
+         GearDirection::Spoil},
     };
     float x = 100;
     for (const auto& row : rows) {
