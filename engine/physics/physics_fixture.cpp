@@ -191,13 +191,16 @@ public:
         if (checked && std::isfinite(area)) {
             b2PolygonShape::ComputeMass(massData, density);
             // Box2D sums the centre in cubes of the sides, which may pass a
-            // float where the area does not (sides of 1e14 metres).
-            if (std::isfinite(massData->center.x) && std::isfinite(massData->center.y)) return true;
+            // float where the area does not (sides of 1e14 metres), and the
+            // inertia in their fourth powers (sides of 1e11 metres).
+            if (std::isfinite(massData->center.x) && std::isfinite(massData->center.y) && std::isfinite(massData->I))
+                return true;
         }
         // A box of infinite sides (a size beyond a float) has an area of no
         // number, and one of sides within a float may have an area, or only
-        // the sums of its centre, beyond one, which passes the check but gives
-        // Box2D's centre no number: it weighs nothing, as one of no area.
+        // the sums of its centre or its inertia, beyond one, which passes the
+        // check but gives Box2D's centre or inertia no number: it weighs
+        // nothing, as one of no area.
         const bool summed = std::isfinite(area) && std::isfinite(I);
         massData->mass = summed ? density * area : 0.0f;
         massData->center = m_centroid;

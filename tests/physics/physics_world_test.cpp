@@ -1870,7 +1870,8 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     // reports it, and the box then weighs its area (none) at its centre,
     // as does one of sides beyond a float, whose area is no number, and,
     // unreported, one of sides within a float whose area, or only the sums of
-    // its centre, are beyond one (Box2D would give it a centre of no number).
+    // its centre or of its inertia, are beyond one (Box2D would give it a
+    // centre or an inertia of no number).
     // A box thinner than the slop has area enough. The world steps on.
     const struct Box {
         const char* what;
@@ -1890,6 +1891,7 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
         {"beyond a float, dynamic: no number of area", 1e40, 1e40, 1, false, b2_dynamicBody, {"area > b2_epsilon "}, 0},
         {"sides within a float, area beyond one, dynamic", 1e38, 1e38, 1, false, b2_dynamicBody, {}, 0},
         {"area within a float, centre's sums beyond one, dynamic", 1e15, 1e15, 1, false, b2_dynamicBody, {}, 0},
+        {"area and centre within a float, inertia's sums beyond one, dynamic", 1e13, 1e13, 1, false, b2_dynamicBody, {}, 0},
         {"beyond a float, static", 1e40, 1e40, 0, false, b2_staticBody, {}, 0},
     };
     const auto bindBox = [&](const Box& box, float x) {
