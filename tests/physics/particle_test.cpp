@@ -25,10 +25,22 @@
 #include "engine/world/room_switch.h"
 #include "engine/world/run_services.h"
 #include "tests/builtins/builtin_fixture.h"
+#include "tests/builtins/numeric_text.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/text_console.h"
 
 namespace {
+
+// The particle built-ins in the table, once for the program. The
+// registration also installs the particle stages in the run's services,
+// which are put back as they were.
+void RegisterParticleBuiltinsOnce()
+{
+    if (Code_Function_Find("part_type_create") >= 0) return;
+    const RunServices services = Run_Services;
+    Particle_RegisterBuiltins();
+    Run_Services = services;
+}
 
 class ParticleTest : public ::testing::Test {
 protected:
@@ -271,11 +283,7 @@ TEST_F(ParticleTest, VectorToDirectionCoversTheAxes)
 // negative one and died in its first update.
 TEST_F(ParticleTest, LivesAreTruncatedDrawsFromTheirRange)
 {
-    if (Code_Function_Find("part_type_create") < 0) {
-        const RunServices services = Run_Services;  // the registration installs the particle stages
-        Particle_RegisterBuiltins();
-        Run_Services = services;
-    }
+    RegisterParticleBuiltinsOnce();
     const struct {
         double minimum, maximum;
         int32_t low, high;  // the least and the greatest life drawn
@@ -497,11 +505,7 @@ TEST_F(ParticleTest, ATypeDyingIntoItselfEveryStepStaysBounded)
 // particle made after the first would get, and so is the next random number.
 TEST_F(ParticleTest, AHeldBackParticleKeepsTheColourItWasMadeWith)
 {
-    if (Code_Function_Find("part_type_create") < 0) {
-        const RunServices services = Run_Services;   // the registration installs the particle stages
-        Particle_RegisterBuiltins();
-        Run_Services = services;
-    }
+    RegisterParticleBuiltinsOnce();
     struct Row {
         const char* what;
         const char* setter;
@@ -557,11 +561,7 @@ TEST_F(ParticleTest, AHeldBackParticleKeepsTheColourItWasMadeWith)
 // marker) is aged and steps in the pass. Every pass ends.
 TEST_F(ParticleTest, ChainsOfDrawnLivesEndInThePassUnlessTheyCannotEnd)
 {
-    if (Code_Function_Find("part_type_create") < 0) {
-        const RunServices services = Run_Services;  // the registration installs the particle stages
-        Particle_RegisterBuiltins();
-        Run_Services = services;
-    }
+    RegisterParticleBuiltinsOnce();
     enum Step { NONE, MARKER, BACK };
     struct Row {
         const char* what;
@@ -1145,11 +1145,7 @@ TEST_F(EffectTest, EveryBuiltinGivesTheKindItsRowStates)
 // 0.25 sets and is reported nowhere.
 TEST_F(EffectTest, EveryRealArgumentTakesANumericText)
 {
-    if (Code_Function_Find("part_type_create") < 0) {
-        const RunServices services = Run_Services;   // the registration installs the particle stages
-        Particle_RegisterBuiltins();
-        Run_Services = services;
-    }
+    RegisterParticleBuiltinsOnce();
     ErrorCapture errors;
     const double type = Call("part_type_create").Real(), system = Call("part_system_create").Real();
     const double emitter = Call("part_emitter_create", {system}).Real();
@@ -1219,17 +1215,11 @@ TEST_F(EffectTest, EveryRealArgumentTakesANumericText)
     for (const Row& row : rows) {
         for (const int slot : row.reals) {
             SCOPED_TRACE(testing::Message() << row.name << " argument " << slot);
-            const auto call = [&](const Val& value) {
-                std::vector<Val> args = row.args;
-                args[size_t(slot)] = value;
+            ExpectATextReadAsItsNumber(row.args, size_t(slot), errors, [&](const std::vector<Val>& args) {
                 if (row.prepare) row.prepare();
                 Call(row.name, args);
                 return row.state();
-            };
-            const size_t before = errors.Count();
-            const State number = call(0.25), text = call(Val("0.25"));
-            EXPECT_EQ(errors.Count(), before) << errors.Last();
-            EXPECT_EQ(text, number);
+            });
         }
     }
 }

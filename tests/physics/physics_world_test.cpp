@@ -28,6 +28,7 @@
 #include "engine/world/object_lists.h"
 #include "engine/world/variable_access.h"
 #include "tests/builtins/game_fixture.h"
+#include "tests/builtins/numeric_text.h"
 #include "tests/support/error_capture.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/game_clock.h"
@@ -2493,17 +2494,11 @@ TEST_F(PhysicsTest, EveryRealArgumentTakesANumericText)
     for (const Row& row : rows) {
         for (const int slot : row.reals) {
             SCOPED_TRACE(testing::Message() << row.name << " argument " << slot);
-            const auto call = [&](const Val& value) {
-                std::vector<Val> args = row.args;
-                args[size_t(slot)] = value;
+            const State text = ExpectATextReadAsItsNumber(row.args, size_t(slot), errors, [&](const std::vector<Val>& args) {
                 if (row.prepare) row.prepare();
                 const Val made = Builtins_CallNamed(row.self ? *row.self : nullptr, nullptr, row.name, args.data(), args.size());
                 return row.state(made);
-            };
-            const size_t before = errors.Count();
-            const State number = call(0.25), text = call(Val("0.25"));
-            EXPECT_EQ(errors.Count(), before) << errors.Last();
-            EXPECT_EQ(text, number);
+            });
             if (row.readsBack) {
                 EXPECT_NEAR(text.at(0), 0.25, 1e-6);
             }
