@@ -47,9 +47,8 @@ const BossCase Bosses[] = {
     {"alien", 3, Obj::obj_enemy_boss_alien, 400},
 };
 
-// The period before the third boss wave: periods 6 and 11 were boss waves,
-// the other 13 regular ones, the superpower choice after period 15 made.
-constexpr int32_t PeriodBefore = 15;
+// The third boss wave's period: periods 6 and 11 were boss waves, the other
+// 13 before it regular ones, the superpower choice after period 15 made.
 constexpr int32_t BossPeriod = 16;
 // Upper bound on the steps from the schedule change to the next period.
 constexpr int64_t MaxSteps = 30000;

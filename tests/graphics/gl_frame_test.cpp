@@ -347,7 +347,7 @@ TEST(PlayerNoticeOnGL, TheLettersReadAtEveryWindowSizeOverAnyPicture)
         ASSERT_NE(block, nullptr);
         ASSERT_EQ(rw, w);
         ASSERT_EQ(rh, h);
-        const auto at = [&](int32_t x, int32_t y) { return block[size_t(y) * size_t(w) + size_t(x)] | 0xFF000000u; };
+        const auto at = [&](int32_t x, int32_t y) { return block[size_t(y) * size_t(rw) + size_t(x)] | 0xFF000000u; };
         // The rows holding letters, and the rows of the backing: from the
         // foot up to the first row of the picture's own colour, in the left
         // quarter of the window, where the rows of letters begin.
