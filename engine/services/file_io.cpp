@@ -622,13 +622,9 @@ bool WriteReplacing(const char* path, Fill fill)
     // became readable by all, another user's save became the writer's). The
     // new file takes the old one's owner and permissions; where the owner
     // cannot be given away, the file is written in place from the new one, as
-    // opening it would write it. A file with a second name is replaced all
-    // the same: the copy kept under it (a damaged save kept aside) keeps its
-    // bytes.
-    // The owner is given back to a file with a second name as well wherever
-    // it can be (the superuser's save of a player's file with a kept copy
-    // left the player a file of the superuser's it could no longer write);
-    // only where it cannot is the kept copy put before the owner.
+    // opening it would write it. A file with a second name (a damaged save
+    // kept aside under it) gets its owner back too wherever it can, and is
+    // replaced even where it cannot, so that the kept copy keeps its bytes.
     bool asItIs = true;
     struct stat made;
     if (ok && replacing) {
