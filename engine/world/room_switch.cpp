@@ -179,6 +179,10 @@ void Run_EnterRoom(int32_t index, bool firstRoom)
             Object_AddInstance(instance->object, instance);
             InstanceIdMap_Get().Insert(instance->id, instance);
         }
+        // Its deactivated ones are found by id again (they left the map with
+        // the room, see Run_LeaveRoom); they stay out of the object lists.
+        for (CInstance* instance = room->deactivatedHead; instance; instance = instance->roomNext)
+            InstanceIdMap_Get().Insert(instance->id, instance);
     } else {
         room = new CRoomData();
         RoomCopies.items[index] = room;
@@ -259,6 +263,14 @@ void Run_LeaveRoom(bool gameEnd)
             Layer_DetachInstance(room, instance);
             InstanceIdMap_Get().UnlinkValue(instance->id, instance);
         }
+        // Mend: the deactivated ones sleep out of the id map too. Left in it,
+        // instance_activate_object by id from another room cleared the flag
+        // of an instance that stayed on this room's deactivated list, where
+        // it never stepped, drew or counted again and instance_activate_all
+        // passed it over; and the Create of a placed instance of a duplicate
+        // of this room, looked up by the same id, ran on the sleeper instead.
+        for (CInstance* instance = room->deactivatedHead; instance; instance = instance->roomNext)
+            InstanceIdMap_Get().UnlinkValue(instance->id, instance);
     } else if (ActiveRoomIndex >= 0 && ActiveRoomIndex < RoomCopies.count && RoomCopies.items[ActiveRoomIndex] == room) {
         RoomCopies.items[ActiveRoomIndex] = nullptr;
         delete room;

@@ -556,9 +556,8 @@ TEST_F(GameSaveTest, ArraysNestedAsDeepAsAScriptBuildsThemAreSavedAndLoaded)
 // ---- Rooms with layers -------------------------------------------------------------------
 
 // A persistent room left with a deactivated instance keeps that instance in
-// the id map while it sleeps (only its usable ones leave it). A load deletes
-// the kept copy with its instances; clearing the id map deleted the sleeping
-// one first, so it was deleted twice.
+// its copy, out of the id map while it sleeps. A load replaces the kept copy
+// and deletes the sleeping instance with it, once.
 TEST_F(GameSaveTest, AKeptRoomWithADeactivatedInstanceIsReplacedByALoad)
 {
     ActiveRoom->persistent = 1;
@@ -567,7 +566,9 @@ TEST_F(GameSaveTest, AKeptRoomWithADeactivatedInstanceIsReplacedByALoad)
     Call("room_goto", {1});
     Run_FrameTick();
     ASSERT_EQ(ActiveRoomIndex, 1);
-    ASSERT_EQ(Find(100003), RoomCopies.items[0]->deactivatedHead);
+    ASSERT_NE(RoomCopies.items[0]->deactivatedHead, nullptr);
+    EXPECT_EQ(RoomCopies.items[0]->deactivatedHead->id, 100003);
+    EXPECT_EQ(Find(100003), nullptr);
     const int32_t saved = Snapshot();
     for (const char* load : {"first", "second"}) {
         SCOPED_TRACE(load);

@@ -3,6 +3,7 @@
 // room change asked for while a room starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/builtins/game_builtins.h"
@@ -46,6 +47,14 @@ protected:
         RunCmd_GotoRoom(room);
         Run_FrameTick();
         ASSERT_EQ(ActiveRoomIndex, room);
+    }
+
+    // A built-in by name, as compiled code calls it.
+    static Val Builtin(const char* name, const std::vector<Val>& args, CInstance* self = nullptr)
+    {
+        if (Code_Function_Find("room_assign") < 0) Resource_RegisterBuiltins();
+        if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
+        return Builtins_CallNamed(self, self, name, args.data(), args.size());
     }
 
     static int32_t CountWithId(int32_t id)
@@ -250,17 +259,95 @@ TEST_F(RoomSwitchTest, AnAssignedRoomMakesItsInstancesOnceWhenEntered)
     ASSERT_TRUE(RunGame::Load(RunGame::Game({Tracked("obj_a", false)}, {placed, RunGame::Room("room1")})));
     Run_Start();
     Run_FrameTick();
-    const auto call = [](const char* name, std::initializer_list<Val> args) {
-        if (Code_Function_Find("room_assign") < 0) Resource_RegisterBuiltins();
-        if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
-        return Builtins_CallNamed(nullptr, nullptr, name, args);
-    };
-    call("room_assign", {1, 0});
-    EXPECT_EQ(call("instance_number", {0}).Real(), 1.0);
+    Builtin("room_assign", {1, 0});
+    EXPECT_EQ(Builtin("instance_number", {0}).Real(), 1.0);
     Goto(1);
     EXPECT_EQ(CountWithId(100001), 1);
-    EXPECT_EQ(call("instance_number", {0}).Real(), 1.0);
+    EXPECT_EQ(Builtin("instance_number", {0}).Real(), 1.0);
     EXPECT_EQ(RunGame::CallsOf(CREATE).size(), 2u);  // once in each room entered
+}
+
+// A kept room's deactivated instance sleeps out of the id map with the room
+// and is found by id again when the room is entered. (Left in the map,
+// instance_activate_object by id from another room cleared its flag while it
+// stayed on the room's deactivated list: back in its room it never stepped or
+// counted again, and instance_activate_all passed it over.)
+TEST_F(RoomSwitchTest, AKeptRoomsDeactivatedInstanceSleepsOutOfTheIdMap)
+{
+    struct Row {
+        const char* name;
+        bool wokenByIdAway;  // instance_activate_object(100002) in room 1
+        const char* homeCall;
+        std::vector<Val> homeArgs;
+    };
+    const Row rows[] = {
+        {"woken by id from another room, then all at home", true, "instance_activate_all", {}},
+        {"woken by id at home", false, "instance_activate_object", {100002}},
+        {"woken by id from another room, then by id at home", true, "instance_activate_object", {100002}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RoomDescription kept = RunGame::Room("room0", {RunGame::Placed(0, 100001), RunGame::Placed(1, 100002)});
+        kept.persistent = true;
+        ArchiveDescription game =
+            RunGame::Game({Tracked("obj_a", false), Tracked("obj_b", false)}, {kept, RunGame::Room("room1")});
+        MoveOnStep();
+        ASSERT_TRUE(RunGame::Load(game));
+        Run_Start();
+        CInstance* sleeper = InstanceIdMap_Get().Find(100002);
+        ASSERT_NE(sleeper, nullptr);
+        Builtin("instance_deactivate_object", {100002});
+        Run_FrameTick();
+        Builtin("room_goto", {1});
+        Run_FrameTick();
+        ASSERT_EQ(ActiveRoomIndex, 1);
+        if (row.wokenByIdAway) Builtin("instance_activate_object", {100002});
+        Run_FrameTick();
+        Builtin("room_goto", {0});
+        Run_FrameTick();
+        ASSERT_EQ(ActiveRoomIndex, 0);
+        EXPECT_EQ(Builtin("instance_number", {1}).Real(), 0.0);  // still asleep
+        Builtin(row.homeCall, row.homeArgs);
+        Run_FrameTick();
+        const float x = sleeper->x;
+        Run_FrameTick();
+        EXPECT_EQ(sleeper->x, x + 1.0f);  // it steps again
+        EXPECT_EQ(Builtin("instance_number", {1}).Real(), 1.0);
+        EXPECT_EQ(InstanceIdMap_Get().Find(100002), sleeper);
+        RunGame::Unload();
+    }
+}
+
+// A duplicate of a kept room whose instance sleeps there deactivated makes
+// its own instance of that id, which gets the Create. (The Create, looked up
+// by id, ran on the sleeper, and the new instance had none.)
+TEST_F(RoomSwitchTest, ADuplicateOfAKeptRoomCreatesItsOwnInstances)
+{
+    RoomDescription kept = RunGame::Room("room0", {RunGame::Placed(0, 100001), RunGame::Placed(1, 100002)});
+    kept.persistent = true;
+    ArchiveDescription game =
+        RunGame::Game({Tracked("obj_a", false), Tracked("obj_b", false)}, {kept, RunGame::Room("room1")});
+    std::vector<CInstance*> createdOn;
+    RunGame::Handlers()[CREATE] = [&](CInstance* self, CInstance*) { createdOn.push_back(self); };
+    ASSERT_TRUE(RunGame::Load(game));
+    Run_Start();
+    CInstance* sleeper = InstanceIdMap_Get().Find(100002);
+    Builtin("instance_deactivate_object", {100002});
+    Run_FrameTick();
+    Builtin("room_goto", {1});
+    Run_FrameTick();
+    const int32_t duplicate = int32_t(Builtin("room_duplicate", {0}).Real());
+    Builtin("room_goto", {duplicate});
+    createdOn.clear();
+    Run_FrameTick();
+    ASSERT_EQ(ActiveRoomIndex, duplicate);
+    CInstance* made = InstanceIdMap_Get().Find(100002);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, sleeper);
+    EXPECT_EQ(CountWithId(100002), 1);
+    EXPECT_EQ(std::count(createdOn.begin(), createdOn.end(), made), 1);
+    EXPECT_EQ(std::count(createdOn.begin(), createdOn.end(), sleeper), 0);
+    EXPECT_EQ(Builtin("instance_number", {1}).Real(), 1.0);
 }
 
 }  // namespace
