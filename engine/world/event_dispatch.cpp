@@ -167,14 +167,29 @@ void Instance_PerformEvent(CInstance* self, CInstance* other, int32_t type, int3
     Event_PerformGuarded(self, other, self->object_index, type, subtype);
 }
 
-void Room_PerformEventAll(int32_t type, int32_t subtype)
+namespace {
+
+void PerformOnRoomInstances(int32_t type, int32_t subtype, bool clearPendingEach)
 {
-    if (PendingRoomCode != -1 || !ActiveRoom) return;
     for (CInstance* instance = ActiveRoom->activeHead; instance;) {
         CInstance* next = instance->roomNext;
+        if (clearPendingEach) PendingRoomCode = -1;
         if (instance->Usable()) Event_PerformGuarded(instance, instance, instance->object_index, type, subtype);
         instance = next;
     }
+}
+
+}  // namespace
+
+void Room_PerformEventAll(int32_t type, int32_t subtype)
+{
+    if (PendingRoomCode != -1 || !ActiveRoom) return;
+    PerformOnRoomInstances(type, subtype, false);
+}
+
+void Room_PerformLeavingEventAll(int32_t type, int32_t subtype)
+{
+    if (ActiveRoom) PerformOnRoomInstances(type, subtype, true);
 }
 
 void TimeLine_PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t moment)

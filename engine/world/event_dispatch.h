@@ -67,5 +67,9 @@ void Instance_PerformEvent(CInstance* self, CInstance* other, int32_t type, int3
 // The event on every usable instance of the active room (nothing while a room
 // change is pending).
 void Room_PerformEventAll(int32_t type, int32_t subtype);
+// The same for the events of leaving a room, each instance's with the
+// pending room code cleared first: a change one of them asks for holds back
+// none of the others'.
+void Room_PerformLeavingEventAll(int32_t type, int32_t subtype);
 // Runs one moment of a time line on self.
 void TimeLine_PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t moment);

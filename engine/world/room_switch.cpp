@@ -222,13 +222,18 @@ void Run_LeaveRoom(bool gameEnd)
 
     room->RemoveDestroyedInstances();
     // The events of leaving are not held back by the change that is leaving.
+    // Mend: nor by one asked for while leaving. Cleared once, a room_goto in
+    // one instance's Room End or Game End skipped that event of every
+    // instance after it (and, ending the game, every Game End, where games
+    // keep their progress); so it is cleared before each instance's event.
+    // The room the game goes to is still the one it was leaving for.
     const int32_t savedCode = PendingRoomCode;
     PendingRoomCode = -1;
-    Room_PerformEventAll(EVENT_OTHER, EV_OTHER_ROOM_END);
+    Room_PerformLeavingEventAll(EVENT_OTHER, EV_OTHER_ROOM_END);
     room->RemoveDestroyedInstances();
     if (gameEnd) {
         room->CleanUpPersistentInstances();
-        Room_PerformEventAll(EVENT_OTHER, EV_OTHER_GAME_END);
+        Room_PerformLeavingEventAll(EVENT_OTHER, EV_OTHER_GAME_END);
         room->RemoveDestroyedInstances();
     }
     // Changes the leaving events made must reach the lists before their

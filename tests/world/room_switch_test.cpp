@@ -350,4 +350,55 @@ TEST_F(RoomSwitchTest, ADuplicateOfAKeptRoomCreatesItsOwnInstances)
     EXPECT_EQ(Builtin("instance_number", {1}).Real(), 1.0);
 }
 
+// Every instance's Room End and Game End run though an earlier one's asks
+// for another room; the game still goes where it was going. (The code was
+// cleared once: a room_goto in the first instance's event skipped that event
+// of the others, and, ending the game, every Game End.)
+TEST_F(RoomSwitchTest, LeavingEventsRunForEveryInstanceThoughOneChangesRoom)
+{
+    struct Row {
+        const char* name;
+        const char* leave;       // the built-in that leaves room 0
+        std::vector<Val> leaveArgs;
+        int32_t gotoIn;          // the event whose first caller calls room_goto(2)
+        int32_t roomAfter;       // -1: the game has ended
+        bool gameEnds;
+    };
+    const Row rows[] = {
+        {"room_goto in Room End while going to room 1", "room_goto", {1}, ROOM_END, 1, false},
+        {"room_goto in Room End while restarting", "game_restart", {}, ROOM_END, 0, true},
+        {"room_goto in Game End while restarting", "game_restart", {}, GAME_END, 0, true},
+        {"room_goto in Room End while ending", "game_end", {}, ROOM_END, -1, true},
+        {"room_goto in Game End while ending", "game_end", {}, GAME_END, -1, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArchiveDescription game = RunGame::Game(
+            {Tracked("obj_a", false)},
+            {RunGame::Room("room0", {RunGame::Placed(0, 100001), RunGame::Placed(0, 100002)}), RunGame::Room("room1"),
+             RunGame::Room("room2")});
+        RunGame::Handlers()[row.gotoIn] = [](CInstance* self, CInstance*) {
+            if (self->id == 100001) Builtin("room_goto", {2}, self);
+        };
+        ASSERT_TRUE(RunGame::Load(game));
+        Run_Start();
+        Run_FrameTick();
+        RunGame::Calls().clear();
+        Builtin(row.leave, row.leaveArgs);
+        Run_FrameTick();
+        if (row.roomAfter < 0) {
+            ASSERT_FALSE(GameRunning);
+            Run_FinishGame();  // as the main loop does when it ends
+        } else {
+            EXPECT_EQ(ActiveRoomIndex, row.roomAfter);
+        }
+        std::vector<int32_t> roomEnds, gameEnds;
+        for (const RunGameCall& c : RunGame::CallsOf(ROOM_END)) roomEnds.push_back(c.self);
+        for (const RunGameCall& c : RunGame::CallsOf(GAME_END)) gameEnds.push_back(c.self);
+        EXPECT_EQ(roomEnds, (std::vector<int32_t>{100001, 100002}));
+        EXPECT_EQ(gameEnds, row.gameEnds ? (std::vector<int32_t>{100001, 100002}) : std::vector<int32_t>{});
+        RunGame::Unload();
+    }
+}
+
 }  // namespace
