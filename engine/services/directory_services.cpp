@@ -323,7 +323,7 @@ namespace {
 // the mask's end also matches the name's end, and a '*' before a '.' stops at
 // the name's last dot. So "*.*" is every name, "*." every name without a dot,
 // "save.*" "save" too and "slot?.txt" "slot.txt"; '[' is a plain character.
-// (A glob hid every name without a dot from "*.*", README or a save "slot".)
+// (A glob would hide every name without a dot from "*.*": README, a save "slot".)
 class ListingMask {
 public:
     explicit ListingMask(const std::string& mask)

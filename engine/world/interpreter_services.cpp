@@ -118,9 +118,6 @@ void WithEnd(void* state, CInstance** self, CInstance** other)
     delete s;
 }
 
-// A code record's bytecode: {name, length, bytes} in the older layout;
-// {name, length, locals (16), arguments (16), offset to the bytes from this
-// field, offset inside a shared block} in the newer one.
 // The name a code record gives its code (null for none); false when the
 // record or its name lies outside the archive.
 bool RecordName(uint32_t record, const char** name)
@@ -132,6 +129,9 @@ bool RecordName(uint32_t record, const char** name)
     return ok;
 }
 
+// A code record's bytecode: {name, length, bytes} in the older layout;
+// {name, length, locals (16), arguments (16), offset to the bytes from this
+// field, offset inside a shared block} in the newer one.
 VMBuffer* MakeBuffer(int32_t codeIndex, char* message, size_t capacity)
 {
     uint32_t record = ArchiveList_At(CodeEntries, uint32_t(codeIndex));
