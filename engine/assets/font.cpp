@@ -707,8 +707,7 @@ bool Font_ReplaceFromSpriteExt(int32_t font, int32_t sprite, const char* text, b
     auto* replacement = new CFontKW();
     replacement->InitFromSprite(sprite, text, proportional, separation);
     delete fonts.items[font];
-    fonts.items[font] = replacement;
-    fonts.Fill(font, "__newfont");
+    fonts.items[font] = replacement;  // the slot keeps its name, none when its font was removed
     return true;
 }
 
@@ -736,8 +735,8 @@ CFontKW* Font_FromIndex(int32_t index) { return fonts.Get(index); }
 
 const char* Font_GetName(int32_t index)
 {
-    const char* name = fonts.NameOf(index);
-    return name ? name : "<undefined>";
+    // Null for a slot filled again after its font was removed.
+    return Font_IsValid(index) ? fonts.names[index] : "<undefined>";
 }
 
 int32_t Font_IndexOfName(const char* name)

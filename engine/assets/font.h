@@ -138,6 +138,7 @@ private:
 int32_t Font_GetCount();
 bool Font_IsValid(int32_t index);
 CFontKW* Font_FromIndex(int32_t index);
+// "<undefined>" when not valid; null for a slot filled again after its font was removed.
 const char* Font_GetName(int32_t index);
 int32_t Font_IndexOfName(const char* name);
 void Font_ResetAll();

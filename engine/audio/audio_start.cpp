@@ -68,8 +68,8 @@ void SoundHardware_Init()
     if (!AudioDevice_IsOpen() && !AudioDevice_Open()) return;
     HardwareStarted = true;
     // The engine owns the device and context; freealut only reads files.
-    if (!alutInitWithoutContext(nullptr, nullptr))
-        RunnerConsole->Print("ALUT Error : %s\n", alutGetErrorString(alutGetError()));
+    alutInitWithoutContext(nullptr, nullptr);
+    SoundHardware_SayErrors();
 }
 
 void SoundHardware_Tick()
@@ -108,6 +108,7 @@ void Sound_QuitHardware()
     Sound_FreeAll();
     if (!HardwareStarted) return;
     alutExit();
+    SoundHardware_SayErrors();
     Mp3_StopAndClose();
     AudioDevice_Close();
     HardwareStarted = false;

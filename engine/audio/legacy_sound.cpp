@@ -81,7 +81,11 @@ HardwareSound* Load(const uint8_t* bytes, uint32_t length)
     auto* sound = new HardwareSound();
     sound->buffer = buffer;
     alGenSources(4, sound->sources);
-    for (ALuint source : sound->sources) alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    SoundHardware_SayErrors();
+    for (ALuint source : sound->sources) {
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+        SoundHardware_SayErrors();
+    }
     return sound;
 }
 
@@ -148,7 +152,9 @@ bool EndsWith(const std::string& text, const char* ending)
 
 void StopHardware(HardwareSound* sound)
 {
-    if (sound) alSourceStopv(4, sound->sources);
+    if (!sound) return;
+    alSourceStopv(4, sound->sources);
+    SoundHardware_SayErrors();
 }
 
 void StopMusic()
@@ -172,6 +178,7 @@ bool PlayingHardware(const HardwareSound* sound)
     for (ALuint source : sound->sources) {
         ALint state = 0;
         alGetSourcei(source, AL_SOURCE_STATE, &state);
+        SoundHardware_SayErrors();
         if (state == AL_PLAYING) return true;
     }
     return false;
@@ -244,6 +251,13 @@ bool LoadFromFile(CLegacySound* sound, const char* path, int32_t kind, bool prel
 }
 
 }  // namespace
+
+void SoundHardware_SayErrors()
+{
+    if (const ALenum e = alGetError(); e != AL_NO_ERROR) RunnerConsole->Print("AL Error : %08x(%d)\n", e, e);
+    if (const ALenum e = alutGetError(); e != ALUT_ERROR_NO_ERROR)
+        RunnerConsole->Print("ALUT Error : %s\n", alutGetErrorString(e));
+}
 
 bool Sound_Init(const uint8_t* chunk, uint32_t size, uint8_t*)
 {
@@ -420,8 +434,11 @@ bool LegacySound_Play(int32_t index, bool loop)
         const ALuint source = hw->sources[hw->next];
         hw->next = (hw->next + 1) % 4;
         alSourcef(source, AL_GAIN, hw->volume * MasterVolume);
+        SoundHardware_SayErrors();
         alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        SoundHardware_SayErrors();
         alSourcePlay(source);
+        SoundHardware_SayErrors();
     }
     LegacySound_SetVolume(index, sound->volume, 1, false);
     return true;
@@ -490,7 +507,10 @@ void LegacySound_Tick()
         for (ALuint source : hw->sources) {
             ALint state = 0;
             alGetSourcei(source, AL_SOURCE_STATE, &state);
-            if (state == AL_PLAYING) alSourcef(source, AL_GAIN, hw->volume * MasterVolume);
+            SoundHardware_SayErrors();
+            if (state != AL_PLAYING) continue;
+            alSourcef(source, AL_GAIN, hw->volume * MasterVolume);
+            SoundHardware_SayErrors();
         }
     }
     if (MusicFadeFrames > 0) {

@@ -24,6 +24,9 @@ bool LegacySound_GetPreload(int32_t index);
 // Gives the sound's hardware slot back; it is prepared again when next used.
 void LegacySound_Discard(int32_t index);
 void LegacySound_Restore(int32_t index);
+// After each OpenAL or freealut call of the hardware: prints the pending
+// errors ("AL Error : ...", "ALUT Error : ..."); the operation goes on.
+void SoundHardware_SayErrors();
 // The legacy hardware's per-frame fades.
 void LegacySound_Tick();
 // Hardware table slots in use (prepared sounds, and released ones still playing).

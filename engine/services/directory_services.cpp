@@ -1,7 +1,6 @@
 #include "engine/services/directory_services.h"
 
 #include <dirent.h>
-#include <fnmatch.h>
 #include <ftw.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -316,6 +315,83 @@ int32_t File_GetAttributes(const char* path)
     return bits & 0x37;
 }
 
+namespace {
+
+// A mask as the listing of the platform the games were made for reads it:
+// letters in either case; '*' any run of characters; '?' one character, or
+// none where the name has a dot or has ended; a '.' before a wildcard or at
+// the mask's end also matches the name's end, and a '*' before a '.' stops at
+// the name's last dot. So "*.*" is every name, "*." every name without a dot,
+// "save.*" "save" too and "slot?.txt" "slot.txt"; '[' is a plain character.
+// (A glob would hide every name without a dot from "*.*": README, a save "slot".)
+class ListingMask {
+public:
+    explicit ListingMask(const std::string& mask)
+    {
+        for (size_t k = 0; k < mask.size(); ++k) {
+            const char c = mask[k], next = k + 1 < mask.size() ? mask[k + 1] : 0;
+            if (c == '*') tokens.push_back(next == '.' ? STAR_TO_LAST_DOT : STAR);
+            else if (c == '?') tokens.push_back(ONE_OR_NONE);
+            else if (c == '.' && (next == '?' || next == '*' || next == 0)) tokens.push_back(DOT_OR_END);
+            else tokens.push_back(Fold(c));
+        }
+    }
+
+    bool Matches(const char* text)
+    {
+        name = text;
+        length = std::strlen(text);
+        const char* dot = std::strrchr(text, '.');
+        lastDot = dot ? size_t(dot - text) : length;
+        // Each (token, character) pair is tried once, however many stars.
+        seen.assign((tokens.size() + 1) * (length + 1), 0);
+        return From(0, 0);
+    }
+
+private:
+    enum : int { STAR = -1, STAR_TO_LAST_DOT = -2, ONE_OR_NONE = -3, DOT_OR_END = -4 };
+
+    static int Fold(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+
+    bool From(size_t t, size_t n)
+    {
+        char& state = seen[t * (length + 1) + n];
+        if (state == 0) state = Step(t, n) ? 1 : 2;
+        return state == 1;
+    }
+
+    bool Step(size_t t, size_t n)
+    {
+        if (t == tokens.size()) return n == length;
+        switch (tokens[t]) {
+        case STAR:
+        case STAR_TO_LAST_DOT: {
+            const size_t last = tokens[t] == STAR || lastDot < n ? length : lastDot;
+            for (size_t end = n; end <= last; ++end)
+                if (From(t + 1, end)) return true;
+            return false;
+        }
+        case ONE_OR_NONE:
+            if (n == length || name[n] == '.') {
+                while (t < tokens.size() && tokens[t] == ONE_OR_NONE) ++t;
+                return From(t, n);
+            }
+            return From(t + 1, n + 1);
+        case DOT_OR_END:
+            if (n < length && name[n] == '.') return From(t + 1, n + 1);
+            return n == length && From(t + 1, n);
+        default: return n < length && Fold(name[n]) == tokens[t] && From(t + 1, n + 1);
+        }
+    }
+
+    std::vector<int> tokens;
+    const char* name = nullptr;
+    size_t length = 0, lastDot = 0;
+    std::vector<char> seen;  // per (token, character): 0 not tried, 1 matches, 2 does not
+};
+
+}  // namespace
+
 void File_FindFirst(FileFindAdd add, void* list, const char* firstMask, const char* secondMask, double filter)
 {
     if (!add) return;
@@ -327,13 +403,13 @@ void File_FindFirst(FileFindAdd add, void* list, const char* firstMask, const ch
             if (c == '\\') c = '/';
         const size_t slash = m.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : m.substr(0, slash));
-        const std::string pattern = slash == std::string::npos ? m : m.substr(slash + 1);
+        ListingMask pattern(slash == std::string::npos ? m : m.substr(slash + 1));
         DIR* dir = opendir(folder.c_str());
         if (!dir) continue;
         while (dirent* entry = readdir(dir)) {
             const char* name = entry->d_name;
             if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-            if (fnmatch(pattern.c_str(), name, FNM_CASEFOLD) != 0) continue;
+            if (!pattern.Matches(name)) continue;
             const int32_t attributes = File_GetAttributes((folder + "/" + name).c_str());
             const bool taken = (attributes & FILE_ATTR_DIRECTORY)
                                    ? (wanted & FILE_ATTR_DIRECTORY) != 0

@@ -48,7 +48,7 @@ enum : int32_t {
     FILE_ATTR_ARCHIVE = 32,
 };
 // Lists the names matching each mask (a folder and a pattern with * and ?,
-// matched without regard to case) into the list through add, which keeps
+// matched without regard to case, "*.*" every name) into the list through add, which keeps
 // names unique. Folders are taken when the filter has bit 16; other entries
 // when the filter has no other bit, or shares a bit of 0x37 with theirs.
 using FileFindAdd = void (*)(void* list, const char* name);

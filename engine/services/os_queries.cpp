@@ -230,6 +230,9 @@ char* OS_BuildHardwareReport()
     std::string monitors;
     for (int32_t i = AdapterCount - 1; i >= 0; --i) {
         const AdapterInfo& a = Adapters[i];
+        // The adapter memory is what the display survey reads through the
+        // platform's DirectDraw and WMI. Neither is here, so the survey fails
+        // at its first step, finding no device, and reads no memory: 0.
         std::snprintf(line, sizeof line, "(%d,%d,%d,%d,'%s',0x%08x,)", int(a.width), int(a.height),
                       int(a.refreshRate), int(a.bitsPerPixel), a.description, 0u);
         monitors += line;

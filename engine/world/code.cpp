@@ -33,7 +33,9 @@ CCode::CCode(int index, int flag)
     // arguments from whatever the registers hold (an archive that is not this
     // game's crashed so). Its loader names the item on the runner console.
     compiledEntry = CompiledGame_EntryFor(index, COMPILED_CALL_EVENT);
-    if (compiledEntry) name = compiledEntry->name;
+    // Code without a compiled function runs its record's bytecode, and takes
+    // that record's name: the error report and the local variables' names go by it.
+    name = compiledEntry ? compiledEntry->name : Interpreter_CodeName(index);
     sourceText2 = sourceText;
     if (index >= 0) {
         next = CodeObjectChain.head;

@@ -118,6 +118,17 @@ void WithEnd(void* state, CInstance** self, CInstance** other)
     delete s;
 }
 
+// The name a code record gives its code (null for none); false when the
+// record or its name lies outside the archive.
+bool RecordName(uint32_t record, const char** name)
+{
+    ArchiveCursor cursor(record);
+    const uint32_t offset = cursor.Word();
+    bool ok = cursor.ok;
+    *name = ok ? Archive_String(offset, &ok) : nullptr;
+    return ok;
+}
+
 // A code record's bytecode: {name, length, bytes} in the older layout;
 // {name, length, locals (16), arguments (16), offset to the bytes from this
 // field, offset inside a shared block} in the newer one.
@@ -126,6 +137,12 @@ VMBuffer* MakeBuffer(int32_t codeIndex, char* message, size_t capacity)
     uint32_t record = ArchiveList_At(CodeEntries, uint32_t(codeIndex));
     if (record == 0) {
         std::snprintf(message, capacity, "code %d has no record", codeIndex);
+        return nullptr;
+    }
+    // The name is checked with the bytecode: the code objects are named by it.
+    const char* name;
+    if (!RecordName(record, &name)) {
+        std::snprintf(message, capacity, "code %d: its name lies outside the archive", codeIndex);
         return nullptr;
     }
     ArchiveCursor cursor(record);
@@ -281,6 +298,14 @@ bool Interpreter_CheckCodeChunk()
         }
     }
     return CheckCodeRecords();
+}
+
+const char* Interpreter_CodeName(int32_t codeIndex)
+{
+    if (codeIndex < 0 || uint32_t(codeIndex) >= CodeEntries.count) return nullptr;
+    const uint32_t record = ArchiveList_At(CodeEntries, uint32_t(codeIndex));
+    const char* name = nullptr;
+    return record != 0 && RecordName(record, &name) ? name : nullptr;
 }
 
 const VMBuffer* Interpreter_CodeBuffer(int32_t codeIndex)

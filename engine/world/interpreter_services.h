@@ -15,6 +15,8 @@ void World_InstallInterpreterHooks();
 // its code entries); null, with one console line naming the fault, when the
 // record or its bytecode is malformed.
 const VMBuffer* Interpreter_CodeBuffer(int32_t codeIndex);
+// The name code record n gives its code, null when it has none (or no record).
+const char* Interpreter_CodeName(int32_t codeIndex);
 // Checks every record of the CODE chunk: false with the first fault as the
 // archive fault.
 bool Interpreter_CheckCodeChunk();

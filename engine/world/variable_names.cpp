@@ -271,6 +271,9 @@ const char* Code_Variable_GetScopedName(const char* codeName, int scope, int id)
         } else if (scope == -1 || scope == -9 || scope == -11 || scope > VARIABLE_ID_USER_BASE) {
             if (k < InstanceNameTable.used) text = InstanceNameTable.GetAt(k);
         }
+        // Mend: a slot below the used count that holds no name (a freed one,
+        // one past the capacity) gives the unknown text too, not null: the
+        // bytecode listing prints the name with "%s", and a null is no text.
         return text ? text : unknown;
     }
     if (!NewBytecodeLayout && k >= 0 && k < nameCount) return nameList[k];

@@ -1,6 +1,7 @@
 // The legacy sound system, for archives whose options leave the new-audio
 // flag clear: the archive's sounds in the legacy table, four sources a sound.
 #include <algorithm>
+#include <functional>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_builtins.h"
@@ -409,6 +410,47 @@ TEST_F(AudioTest, LegacyVolumesTakeNumericTexts)
         LegacySound_Tick();
         EXPECT_NEAR(double(peak()) / full, 0.25, 0.02);
         EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+        call("sound_stop", {Value_Real(0)});
+        call("sound_global_volume", {Value_Real(1)});
+        call("sound_volume", {Value_Real(0), Value_Real(1)});
+        LegacySound_Tick();
+    }
+    Sound_FreeAll();
+}
+
+// An OpenAL error of the legacy hardware is printed after the call that made
+// it, as "AL Error : %08x(%d)", and the call goes on: none is left for the
+// frame's tick to find. A master volume below 0 makes each gain it sets one.
+TEST_F(AudioTest, TheHardwarePrintsItsErrorsAfterEachCall)
+{
+    const AudioDescription audio = OneLegacySound(2.0);
+    LoadSounds(audio);
+    Sound_PrepareAll();
+    const auto call = [](const char* name, std::vector<RValue> args) {
+        CallNamedBuiltin(name, std::move(args), Sound_RegisterBuiltins);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before, act;
+    } rows[] = {
+        {"a play", [&] { call("sound_global_volume", {Value_Real(-1)}); },
+         [&] { call("sound_play", {Value_Real(0)}); }},
+        {"a fade step",
+         [&] {
+             call("sound_loop", {Value_Real(0)});
+             call("sound_global_volume", {Value_Real(-1)});
+             call("sound_fade", {Value_Real(0), Value_Real(0.5), Value_Real(0)});
+         },
+         [] { LegacySound_Tick(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ConsoleCapture console;
+        row.before();
+        const size_t start = console.Runner().size();
+        row.act();
+        EXPECT_EQ(console.Runner().substr(start), "AL Error : 0000a003(40963)\n");
+        EXPECT_EQ(alGetError(), AL_NO_ERROR);
         call("sound_stop", {Value_Real(0)});
         call("sound_global_volume", {Value_Real(1)});
         call("sound_volume", {Value_Real(0), Value_Real(1)});

@@ -248,14 +248,25 @@ TEST(RandomDirectEntries, BehaveLikeTheirBuiltins)
 
 TEST(GameClock, TargetFixesEveryFrameToOneStep)
 {
-    GameClock clock = {0, 0, 0};
-    clock.SetFPS(60);
-    EXPECT_EQ(clock.GetFPS(), 60.0);
-    int64_t start = clock.timeStamp;
-    for (int i = 1; i <= 3; ++i) {
-        clock.Tick();
-        EXPECT_EQ(clock.timeStamp, start + 16666 * i);
-        EXPECT_EQ(clock.lastFrameLength, 16666);
+    const struct {
+        double target;
+        int64_t step;
+    } cases[] = {
+        {60, 16666},
+        // Mend: a step past what 64 bits hold stops at 9e18 us, and the
+        // stamp wraps as 64-bit sums do (the second tick passes 2^63).
+        {1e-14, INT64_C(9000000000000000000)},
+    };
+    for (const auto& c : cases) {
+        GameClock clock = {0, 0, 0};
+        clock.SetFPS(c.target);
+        EXPECT_EQ(clock.GetFPS(), c.target);
+        const uint64_t start = uint64_t(clock.timeStamp);
+        for (uint64_t i = 1; i <= 3; ++i) {
+            clock.Tick();
+            EXPECT_EQ(clock.timeStamp, int64_t(start + uint64_t(c.step) * i)) << c.target;
+            EXPECT_EQ(clock.lastFrameLength, c.step) << c.target;
+        }
     }
 }
 

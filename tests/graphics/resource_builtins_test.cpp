@@ -1444,6 +1444,25 @@ TEST_F(ResourceBuiltins, FontsFromFilesTakeTheTextureSizeSetBeforeThem)
     GameValues.fontTexturePageSize = saved;
 }
 
+// A font replaced from a sprite keeps its slot's name: a slot whose font was
+// removed has none, and "__newfont" names only the fonts the calls append.
+TEST_F(ResourceBuiltins, AFontReplacedFromASpriteKeepsItsSlotsName)
+{
+    for (const bool ext : {false, true})
+        for (const bool removed : {false, true}) {
+            const char* replace = ext ? "font_replace_sprite_ext" : "font_replace_sprite";
+            SCOPED_TRACE(std::string(replace) + (removed ? " into a removed slot" : ""));
+            const double font = Real("font_add_sprite", {R(0), R(32), R(0), R(0)});
+            const std::string made = "__newfont" + std::to_string(int(font));
+            EXPECT_EQ(Text("font_get_name", {R(font)}), made);
+            if (removed) Real("font_delete", {R(font)});
+            EXPECT_EQ(Real(replace, {R(font), R(0), ext ? S("ab") : R(48), R(0), R(0)}), 1.0);
+            EXPECT_EQ(Real("font_exists", {R(font)}), 1.0);
+            EXPECT_EQ(Text("font_get_name", {R(font)}), removed ? "" : made);
+            EXPECT_EQ(Real("asset_get_index", {S(made.c_str())}), removed ? -1.0 : font);
+        }
+}
+
 TEST_F(ResourceBuiltins, AClearedFontHasItsDefaults)
 {
     // The built-in refuses a sprite that does not exist ...

@@ -687,6 +687,40 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     EXPECT_EQ(found(1), std::set<std::string>{".locked"});
 }
 
+// file_find_first reads its mask as the listing of the platform the games
+// were made for does: "*.*" is every name, a dot or none; "*." the names
+// without a dot; a '?' before a dot may stand for no character; "x.*" is x
+// too; '[' is a plain character. Case does not matter.
+TEST_F(FileBuiltinsTest, FileFindReadsTheMaskAsTheOriginalPlatformsListingDoes)
+{
+    for (const char* name : {"README", "slot", "slot.sav", "a.txt", "b.TXT", "notes.old.txt", "[1].txt", "1.txt",
+                             "file.txt", "file12.txt"})
+        Write(save + "masks/" + name, "x");
+    const struct {
+        const char* mask;
+        std::set<std::string> listed;
+    } cases[] = {
+        {"*.*", {"README", "slot", "slot.sav", "a.txt", "b.TXT", "notes.old.txt", "[1].txt", "1.txt", "file.txt",
+                 "file12.txt"}},
+        {"*", {"README", "slot", "slot.sav", "a.txt", "b.TXT", "notes.old.txt", "[1].txt", "1.txt", "file.txt",
+               "file12.txt"}},
+        {"*.", {"README", "slot"}},
+        {"*.txt", {"a.txt", "b.TXT", "notes.old.txt", "[1].txt", "1.txt", "file.txt", "file12.txt"}},
+        {"SLOT.*", {"slot", "slot.sav"}},
+        {"file??.txt", {"file.txt", "file12.txt"}},
+        {"[1].txt", {"[1].txt"}},
+        {"*.old.*", {"notes.old.txt"}},
+    };
+    for (const auto& c : cases) {
+        std::set<std::string> listed;
+        for (std::string n = FileText("file_find_first", {Str((std::string("masks\\") + c.mask).c_str()), R(0)});
+             !n.empty(); n = FileText("file_find_next"))
+            listed.insert(n);
+        FileCall("file_find_close");
+        EXPECT_EQ(listed, c.listed) << c.mask;
+    }
+}
+
 // A name in another case is found as the file on disk only below the place
 // it is read in, the save area or a folder the game listed for its saves.
 // Mend: the match ran from the top of the disk, so a name missing there went

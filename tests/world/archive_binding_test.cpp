@@ -421,6 +421,9 @@ TEST_F(ArchiveBindingTest, VariableNameTables)
     EXPECT_STREQ(Code_Variable_GetScopedName("", VARIABLE_SCOPE_GLOBAL, VARIABLE_ID_USER_BASE + 1), "lives");
     EXPECT_STREQ(Code_Variable_GetScopedName("", VARIABLE_SCOPE_GLOBAL, VARIABLE_ID_USER_BASE + GlobalNameTable.used),
                  "<unknown variable>");
+    // Mend: a freed slot below the used count gives the unknown text, where it gave null.
+    InstanceNameTable.SetAt(4, nullptr);
+    EXPECT_STREQ(Code_Variable_GetScopedName("", VARIABLE_SCOPE_SELF, VARIABLE_ID_USER_BASE + 4), "<unknown variable>");
     EXPECT_STREQ(Code_Variable_GetName("", VARIABLE_SCOPE_SELF, BuiltinVariable_Find("y")), "y");
     NewBytecodeLayout = false;
     EXPECT_STREQ(Code_Variable_GetScopedName("", VARIABLE_SCOPE_SELF, VARIABLE_ID_USER_BASE + 2), "hp");

@@ -15,12 +15,16 @@
 #include "engine/runtime/error_report.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/world/archive.h"
+#include "engine/world/code.h"
 #include "engine/world/debug_info.h"
 #include "engine/world/error_dialog.h"
 #include "engine/world/error_display.h"
 #include "engine/world/interpreter_services.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
 #include "engine/world/run_state.h"
 #include "engine/world/runtime_services.h"
+#include "engine/world/script.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/variable_names.h"
 #include "engine/world/vt_object.h"
@@ -83,15 +87,16 @@ struct Positions {
     uint32_t storeScore = 0, readScore = 0, callTwice = 0;
 };
 
-ArchiveDescription BytecodeArchive(Positions* at, bool misspelledFunction = false)
+ArchiveDescription BytecodeArchive(Positions* at, bool misspelledFunction = false,
+                                   std::string codeName = "kwl_Script_test")
 {
     ArchiveDescription d = TestArchive_Basic();
     d.header.format = 14;  // the older bytecode layout
-    d.chunkWriters["CODE"] = [at](ArchiveBuilder& b) {
+    d.chunkWriters["CODE"] = [at, codeName](ArchiveBuilder& b) {
         b.U32(1);
         uint32_t slot = b.Placeholder();
         b.Patch(slot, b.Here());
-        b.StringRef("kwl_Script_test");
+        b.StringRef(codeName);
         b.U32(40);
         const uint32_t start = b.Here();
         const uint32_t flags = VM_REF_INSTANCE_IN_EXTRA | VM_REF_NO_INDEX;
@@ -311,26 +316,92 @@ TEST_F(InterpreterArchiveTest, ScriptObjectsGetASlotPerInstanceVariableOfTheVari
     }
 }
 
-TEST_F(InterpreterArchiveTest, ABadInstructionInTheCodeChunkRefusesTheArchive)
+TEST_F(InterpreterArchiveTest, ABadRecordInTheCodeChunkRefusesTheArchive)
 {
-    Positions at;
-    ArchiveDescription d = BytecodeArchive(&at);
-    d.chunkWriters.erase("VARI");
-    d.chunkWriters.erase("FUNC");
-    d.chunkWriters["CODE"] = [](ArchiveBuilder& b) {
-        b.U32(1);
-        uint32_t slot = b.Placeholder();
-        b.Patch(slot, b.Here());
-        b.StringRef("kwl_Script_bad");
-        b.U32(4);
-        b.U32(0xB7000010u);  // b (0xB7 in the older numbering) +16 words: far past the end
+    const struct {
+        bool nameOutside;
+        uint32_t instruction;
+        const char* fault;
+    } cases[] = {
+        // b (0xB7 in the older numbering) +16 words: far past the end.
+        {false, 0xB7000010u, "jumps outside the code"},
+        // The code objects are named by the record: its name is checked too.
+        {true, 0x9D000000u, "points outside the archive"},
     };
-    EXPECT_FALSE(TestArchive_Load(d).walk);
-    EXPECT_NE(std::string(Archive_LastFault()).find("jumps outside the code"), std::string::npos)
-        << Archive_LastFault();
+    for (const auto& c : cases) {
+        Positions at;
+        ArchiveDescription d = BytecodeArchive(&at);
+        d.chunkWriters.erase("VARI");
+        d.chunkWriters.erase("FUNC");
+        d.chunkWriters["CODE"] = [c](ArchiveBuilder& b) {
+            b.U32(1);
+            uint32_t slot = b.Placeholder();
+            b.Patch(slot, b.Here());
+            if (c.nameOutside)
+                b.U32(0x7FFFFFF0u);
+            else
+                b.StringRef("kwl_Script_bad");
+            b.U32(4);
+            b.U32(c.instruction);
+        };
+        EXPECT_FALSE(TestArchive_Load(d).walk) << c.fault;
+        EXPECT_NE(std::string(Archive_LastFault()).find(c.fault), std::string::npos) << Archive_LastFault();
+    }
 }
 
 }  // namespace
+
+// In a game of bytecode (no compiled game) each code object takes the name of
+// the code record it runs, and an error in the code names it: a room's
+// creation code, an event, a placed instance's creation code and a global
+// initialisation, each made where its own loader makes it.
+TEST_F(InterpreterArchiveTest, AnErrorInInterpretedCodeNamesTheCodeFromItsRecord)
+{
+    Code_Function_FreeTable();
+    Code_Function_Register("twice", F_TwiceFailing, 1, 0);
+    const auto run = [](CCode* code) {
+        ASSERT_NE(code, nullptr);
+        RValue result = Value_Undefined();
+        CodeObject_RunReportingError(nullptr, nullptr, code, &result, 0);
+        Value_Clear(&result);
+    };
+    struct Case {
+        const char* name;  // of code record 0
+        std::function<void(ArchiveDescription&)> bind;
+        std::function<void()> runIt;
+    };
+    const Case cases[] = {
+        {"room0_creation", [](ArchiveDescription& d) { d.rooms[0]->creationCode = 0; },
+         [&] { run(Room_Get(0)->creationCode); }},
+        {"obj_a_step", [](ArchiveDescription& d) { d.objects[0]->events = {{3, 0, 0}}; },
+         [&] { run(Object_Get(0)->GetEvent(3, 0)->code); }},
+        {"placed_creation",
+         [](ArchiveDescription& d) {
+             PlacedInstanceDescription placed;
+             placed.id = 100001;
+             placed.creationCode = 0;
+             d.rooms[0]->instances = {placed};
+         },
+         [&] { run(CodeTable_Get(0)); }},
+        {"global_init", [](ArchiveDescription& d) { d.globalInitCodes = {0}; }, [] { Script_Prepare(); }},
+    };
+    const ErrorDialogPresenter previous = ErrorDialog_SetPresenter(IgnoreDialog);
+    for (const Case& c : cases) {
+        Positions at;
+        ArchiveDescription d = BytecodeArchive(&at, false, c.name);
+        c.bind(d);
+        ASSERT_TRUE(TestArchive_Load(d, false).walk) << Archive_LastFault();
+        {
+            ConsoleCapture console;
+            c.runIt();
+        }
+        const std::string report = LastErrorText && LastErrorText->text ? LastErrorText->text : "";
+        EXPECT_NE(report.find(std::string("boom\nat ") + c.name + "\n"), std::string::npos) << report;
+        ErrorReported = false;
+        LastErrorText = RValueString_Drop(LastErrorText);
+    }
+    ErrorDialog_SetPresenter(previous);
+}
 
 TEST_F(InterpreterArchiveTest, ErrorsInBytecodeNameTheSourceLineFromTheDebugFile)
 {
