@@ -34,24 +34,19 @@ ClientCorner Corner(Ctx& c)
 }
 
 // Where a pointer put back toward the centre comes to rest, in the window's
-// pixels: the display area's centre wherever a screen shows it. A window
-// whose centre lies off every screen cannot have the pointer there: the
-// desktop holds it at the screen's edge, every step read the edge's distance
-// from the centre as a move, so a still hand turned the first-person view
-// (some 270 degrees a second, tilting to the sky) and the top-down leash
-// dragged the pointer, and the aim, into the screen's corner. There the
-// pointer is put back toward the nearest pixel of the window that a screen
-// shows, and moves are measured from it.
+// pixels: the display area's centre while one screen shows the whole window.
+// The window hears the pointer only over it and the desktop holds it on the
+// screens, so a rest point needs room round it in the part a screen shows.
+// A centre off every screen held the pointer at the edge, and each step read
+// the edge's distance as a move (a still hand turned the view); a rest on or
+// near that edge leaves no room past it, so the view could not turn or look
+// that way, nor the top-down aim point there (a 1309 x 736 window at (800,
+// 500) on a 1366 x 768 screen turned only left and looked only up). The
+// pointer rests at the centre of the part that the screen showing most of
+// the window shows, and moves are measured from it.
 struct RestPoint {
     double x, y;
 };
-
-// Along one axis: the centre where the screen shows it, else the shown pixel
-// nearest to it.
-double Nearest(double centre, double low, double high)
-{
-    return centre < low ? low : centre >= high ? high - 1 : centre;
-}
 
 RestPoint Rest(Ctx& c, const ClientCorner& corner, double cx, double cy)
 {
@@ -60,15 +55,14 @@ RestPoint Rest(Ctx& c, const ClientCorner& corner, double cx, double cy)
                                   {Val(corner.x), Val(corner.y), Val(corner.x + sw), Val(corner.y + sh)});
     const int32_t values = CallBuiltin(c, KWL_BUILTIN("array_length_1d"), {rects}).i32();
     RestPoint rest{cx, cy};
-    double nearest = -1;
+    double most = 0;
     // Each screen gives the part of the window it shows, on the desktop.
     for (int32_t i = 0; i + 8 <= values; i += 8) {
         const double left = rects.at(0, i).real() - corner.x, top = rects.at(0, i + 1).real() - corner.y;
         const double right = rects.at(0, i + 2).real() - corner.x, bottom = rects.at(0, i + 3).real() - corner.y;
         if (right <= left || bottom <= top) continue;
-        const double x = Nearest(cx, left, right), y = Nearest(cy, top, bottom);
-        const double far = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-        if (nearest < 0 || far < nearest) nearest = far, rest = {x, y};
+        const double shown = (right - left) * (bottom - top);
+        if (shown > most) most = shown, rest = {(left + right) / 2, (top + bottom) / 2};
     }
     return rest;
 }

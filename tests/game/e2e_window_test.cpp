@@ -7,7 +7,7 @@
 // buffer's, so that items aligned to the right edge (the tutorial's skip
 // prompt, the ticket badge: sw less a margin) lie inside the picture. And the
 // mouse aims about the window's centre wherever the window stands, or where
-// the screen does not show that centre, about the nearest point it shows.
+// the screen shows only part of the window, about the centre of that part.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -366,14 +366,19 @@ int32_t RecentredPixel(int32_t m, double centre)
     return cut;
 }
 
+// One of those steps, the pointer read at (x, y): the turn it gives.
+double RecentreStep(double cx, double cy, int32_t* x, int32_t* y)
+{
+    const double turn = std::fabs(cx - *x) - 4 > 1e-10 ? (cx - *x) * 0.05 : 0;
+    *x = RecentredPixel(*x, cx);
+    *y = RecentredPixel(*y, cy);
+    return turn;
+}
+
 double Recentre(double cx, double cy, int32_t steps, int32_t* x, int32_t* y)
 {
     double turn = 0;
-    for (int32_t s = 0; s < steps; ++s) {
-        if (std::fabs(cx - *x) - 4 > 1e-10) turn += (cx - *x) * 0.05;
-        *x = RecentredPixel(*x, cx);
-        *y = RecentredPixel(*y, cy);
-    }
+    for (int32_t s = 0; s < steps; ++s) turn += RecentreStep(cx, cy, x, y);
     return turn;
 }
 
@@ -405,13 +410,16 @@ Rest SixtySteps(MatchRunner& runner, const Corner& corner, CInstance* player, CI
 }
 
 // Where the window stands and where the pointer comes to rest in it, in the
-// window's pixels: the display area's centre, or, where no screen shows the
-// centre, the nearest pixel of the window that one shows. The moves go the
-// way (-1 or 1 each way) that keeps the pointer on the screen.
+// window's pixels: the display area's centre, or, where the screen shows only
+// part of the window, the centre of that part. The moves go the way (-1 or 1
+// each way) that keeps the pointer on the screen; the top-down one goes
+// leashX and leashY from the rest point, inside the part the screen shows
+// (the window hears the pointer only over it).
 struct Spot {
     Corner corner;
     double restX, restY;
     int32_t wayX = -1, wayY = -1;
+    int32_t leashX = 450, leashY = 180;
 };
 
 // One row: the window at spot.corner, in one camera: the pointer left alone
@@ -477,7 +485,7 @@ void AimAt(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Spot& spot
         // cuts them with the window at the desktop's corner: it rests on
         // that ring's inner side, where the same steps leave it with the
         // window there, and the aim points at it.
-        const int32_t toX = homeX + 450 * spot.wayX, toY = homeY + 180 * spot.wayY;
+        const int32_t toX = homeX + spot.leashX * spot.wayX, toY = homeY + spot.leashY * spot.wayY;
         MoveTo(corner, toX, toY);
         rest = SixtySteps(runner, corner, p1, ctrl);
         int32_t leashedX = toX, leashedY = toY;
@@ -605,8 +613,10 @@ std::string RowName(bool firstPerson, const Corner& corner)
 // of its own every step read the pointer held at the screen's edge as a
 // move, and a still hand turned the first-person view by itself (at (800,
 // 500) some 270 degrees a second, tilting to the sky) and dragged the
-// top-down aim into the screen's corner. The pointer rests at the window's
-// nearest pixel the screen shows, and moves count from there.
+// top-down aim into the screen's corner. The pointer rests at the centre of
+// the part of the window the screen shows, and moves count from there. The
+// top-down move goes 240 x 96 (450 x 180 would leave the window the screen
+// shows at (800, 16), 566 wide).
 struct OffScreen {
     const char* side;
     Corner corner;
@@ -616,30 +626,166 @@ constexpr OffScreen OffScreens[] = {{"right", {800, 16}},  {"bottom", {28, 500}}
                                     {"right and bottom", {800, 500}}, {"left and top", {-700, -420}}};
 constexpr int32_t SmallScreenWidth = 1366, SmallScreenHeight = 768;
 
-// Along one axis, from the window's corner: where the screen shows the
-// centre, the centre; else the shown pixel nearest to it.
-double ShownNearest(int32_t corner, double centre, int32_t screen)
+// Along one axis, from the window's corner: the centre of the part of the
+// window, `size` long, that the screen shows.
+double ShownCentre(int32_t corner, int32_t size, int32_t screen)
 {
-    const double onDesktop = corner + centre;
-    return (onDesktop < 0 ? 0 : onDesktop >= screen ? screen - 1 : onDesktop) - corner;
+    return (std::max(corner, 0) + std::min(corner + size, screen)) / 2.0 - corner;
 }
 
-[[noreturn]] void StillWhereTheScreenDoesNotShowTheCentre()
+Spot ShownSpot(const Corner& corner)
+{
+    Spot spot{corner, ShownCentre(corner.x, Window_GetWidth(), SmallScreenWidth),
+              ShownCentre(corner.y, Window_GetHeight(), SmallScreenHeight)};
+    // Moves go toward the screen's middle.
+    spot.wayX = corner.x + spot.restX < SmallScreenWidth / 2 ? 1 : -1;
+    spot.wayY = corner.y + spot.restY < SmallScreenHeight / 2 ? 1 : -1;
+    spot.leashX = 240, spot.leashY = 96;
+    return spot;
+}
+
+// A hand move of (dx, dy) spread over HandSteps steps: the share of step s
+// (0 first), whole pixels that add up to the move.
+constexpr int32_t HandSteps = 15;
+
+int32_t HandShare(double d, int32_t s)
+{
+    return int32_t(std::lround(d * (s + 1) / HandSteps) - std::lround(d * s / HandSteps));
+}
+
+// The user's mouse moves the pointer by (dx, dy) on the desktop, which holds
+// it on the screen; the window hears it only while it lies over the window.
+void HandMove(const Corner& corner, int32_t dx, int32_t dy)
+{
+    int32_t x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    x = std::clamp(x + dx, 0, SmallScreenWidth - 1);
+    y = std::clamp(y + dy, 0, SmallScreenHeight - 1);
+    SDL_WarpMouseGlobal(x, y);
+    x -= corner.x, y -= corner.y;
+    if (x >= 0 && y >= 0 && x < Window_GetWidth() && y < Window_GetHeight())
+        PumpUntil([&] { return LiveMouseX == x && LiveMouseY == y; });
+    else
+        Messages_Pump();
+}
+
+// Windows the screen shows in part, where a rest point at the shown pixel
+// nearest the centre lay on the screen's edge: off the right and the bottom
+// (the first person could not turn right or look down), off the top (nor
+// look up), and off the left with the centre shown 54 pixels from the edge
+// (left turns a quarter short, the top-down aim bent on the left).
+constexpr Corner PartShown[] = {{800, 500}, {-600, 100}, {300, -500}};
+constexpr int32_t HandMoves = 6, HandLength = 250, MoveSteps = 32;
+
+// Six 250-pixel moves of the hand each way, each over a quarter of a second
+// and then held still: in first person each turns the view as far as the
+// steps turn it where nothing holds the pointer, and about as far each way,
+// and each looks up or down about as far as every other; top-down, a move
+// from the rest point in each of eight directions leaves the aim within a
+// few degrees of that direction.
+void MovesEveryWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Spot& spot, const std::string& row)
+{
+    const Corner& corner = spot.corner;
+    Expect(Window_GetX() == corner.x && Window_GetY() == corner.y, row, "the window stands there");
+    const double rx = spot.restX, ry = spot.restY;
+    const auto stayUp = [&] { MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp)); };
+
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    MoveTo(corner, int32_t(rx), int32_t(ry));
+    struct Way {
+        const char* name;
+        int32_t x, y;
+    };
+    constexpr Way Ways[] = {{"right", 1, 0}, {"left", -1, 0}, {"up", 0, -1}, {"down", 0, 1}};
+    double firstTurn = 0, firstLook = 0;
+    for (const Way& way : Ways) {
+        for (int32_t m = 1; m <= HandMoves; ++m) {
+            const std::string phase = row + ", first person, move " + std::to_string(m) + " " + way.name;
+            stayUp();
+            // Where the steps put the pointer with nothing holding it, and
+            // what they turn; the look they give, from where the window
+            // heard the pointer: every other player standing eases the
+            // shared pitch toward level in its own step, so how far it goes
+            // depends on how many stand, but from level it only goes the
+            // way the pointer went.
+            int32_t freeX = 0, freeY = 0;
+            Pointer(corner, &freeX, &freeY);
+            const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+            MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+            double turned = 0, look = 0, pitched = 0;
+            std::string unheard;
+            for (int32_t s = 0; s < MoveSteps; ++s) {
+                if (s < HandSteps) {
+                    const int32_t dx = HandShare(way.x * HandLength, s), dy = HandShare(way.y * HandLength, s);
+                    HandMove(corner, dx, dy);
+                    freeX += dx, freeY += dy;
+                }
+                if (unheard.empty() && (LiveMouseX != freeX || LiveMouseY != freeY))
+                    unheard = "in step " + std::to_string(s + 1) + " the window heard the pointer at " +
+                              Text(LiveMouseX - rx) + ", " + Text(LiveMouseY - ry) + " from the rest point, not " +
+                              Text(freeX - rx) + ", " + Text(freeY - ry);
+                if (std::fabs(ry - LiveMouseY) - 4 > 1e-10) look += (ry - LiveMouseY) * 0.005;
+                turned += RecentreStep(rx, ry, &freeX, &freeY);
+                PlayerStep(runner);
+                const double pitch = MatchRunner::Read(ctrl, V::cam_fps_pitch).real();
+                if (std::fabs(pitch) > std::fabs(pitched)) pitched = pitch;
+            }
+            Expect(unheard.empty(), phase, unheard);
+            const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+            Expect(std::fabs(turn - turned) < 1e-9, phase,
+                   "the view turned " + Text(turn) + ", the steps turn it " + Text(turned));
+            // The re-centring's cut leaves a pointer left of or above the
+            // rest point a little farther out than one right of or below
+            // it: a move left or up turns or looks some tenth farther, as
+            // with the window at the desktop's corner.
+            if (way.x != 0) {
+                if (firstTurn == 0) firstTurn = turn;
+                Expect(std::fabs(std::fabs(turn) - std::fabs(firstTurn)) <= 0.15 * std::fabs(firstTurn) &&
+                           turn * way.x < 0,
+                       phase, "the view turned " + Text(turn) + ", the first move right " + Text(firstTurn));
+            } else {
+                if (firstLook == 0) firstLook = look;
+                Expect(std::fabs(std::fabs(look) - std::fabs(firstLook)) <= 0.15 * std::fabs(firstLook) &&
+                           look * way.y < 0 && pitched * way.y < 0,
+                       phase, "the view looked " + Text(look) + " (the pitch went " + Text(pitched) +
+                                  "), the first move up " + Text(firstLook));
+            }
+        }
+    }
+
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
+    for (int32_t k = 0; k < 8; ++k) {
+        const std::string phase = row + ", top-down, a move toward " + std::to_string(k * 45) + " degrees";
+        stayUp();
+        MoveTo(corner, int32_t(rx), int32_t(ry));
+        const double way = k * 45 * std::numbers::pi / 180;
+        const double dx = HandLength * std::cos(way), dy = -HandLength * std::sin(way);
+        for (int32_t s = 0; s < HandSteps + 5; ++s) {
+            if (s < HandSteps) HandMove(corner, HandShare(dx, s), HandShare(dy, s));
+            PlayerStep(runner);
+        }
+        const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+        Expect(std::fabs(Degrees(k * 45 + 135, aim)) <= 3, phase, "the aim is " + Text(aim - 135));
+    }
+    Expect(MatchRunner::Read(p1, V::dead).real() == 0, row, "player 1 stayed up");
+}
+
+[[noreturn]] void StillAndEveryWayWhereTheScreenShowsPartOfTheWindow()
 {
     OnADisplay(SmallScreenWidth, SmallScreenHeight, 1309, 736, [](MatchRunner& runner, CInstance* ctrl,
                                                                   CInstance* p1) {
         Expect(GetGlobal(V::sw).real() == 1309 && GetGlobal(V::sh).real() == 736, "the window", "is 1309 x 736");
         for (const OffScreen& off : OffScreens) {
             PutWindow(off.corner);
-            const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
-            Spot spot{off.corner, ShownNearest(off.corner.x, cx, SmallScreenWidth),
-                      ShownNearest(off.corner.y, cy, SmallScreenHeight)};
-            // Moves go toward the screen's middle.
-            spot.wayX = off.corner.x + spot.restX < SmallScreenWidth / 2 ? 1 : -1;
-            spot.wayY = off.corner.y + spot.restY < SmallScreenHeight / 2 ? 1 : -1;
             for (const bool firstPerson : {true, false})
-                AimAt(runner, ctrl, p1, spot, firstPerson,
+                AimAt(runner, ctrl, p1, ShownSpot(off.corner), firstPerson,
                       RowName(firstPerson, off.corner) + ", centre off the " + off.side);
+        }
+        for (const Corner& corner : PartShown) {
+            PutWindow(corner);
+            MovesEveryWay(runner, ctrl, p1, ShownSpot(corner),
+                          "window at (" + std::to_string(corner.x) + ", " + std::to_string(corner.y) + ")");
         }
     });
 }
@@ -653,11 +799,11 @@ TEST(WindowFit, TheMouseAimsAboutTheWindowsCentreWhereverTheWindowStands)
     EXPECT_EXIT(mouse::AimAboutTheCentreAtEachCorner(), testing::ExitedWithCode(0), "");
 }
 
-TEST(WindowFit, AStillHandTurnsNothingWhereTheScreenDoesNotShowTheWindowsCentre)
+TEST(WindowFit, AStillHandTurnsNothingAndAMoveTurnsEveryWayWhereTheScreenShowsPartOfTheWindow)
 {
     if (!OwnDisplay_Available()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
     const FreshDeathTestChild fresh;
-    EXPECT_EXIT(mouse::StillWhereTheScreenDoesNotShowTheCentre(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(mouse::StillAndEveryWayWhereTheScreenShowsPartOfTheWindow(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
