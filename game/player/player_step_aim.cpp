@@ -2,7 +2,9 @@
 // with the right stick; in the first-person cameras both turn the aim and
 // tilt the shared camera pitch. A steering human's body faces its motion,
 // and every player's drawn head and body ease toward aim and motion.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/player/player_step.h"
 
@@ -34,19 +36,47 @@ ClientCorner Corner(Ctx& c)
 }
 
 // Where a pointer put back toward the centre comes to rest, in the window's
-// pixels: the display area's centre while one screen shows the whole window.
+// pixels: the display area's centre while the screens show the whole window.
 // The window hears the pointer only over it and the desktop holds it on the
 // screens, so a rest point needs room round it in the part a screen shows.
 // A centre off every screen held the pointer at the edge, and each step read
 // the edge's distance as a move (a still hand turned the view); a rest on or
 // near that edge leaves no room past it, so the view could not turn or look
 // that way, nor the top-down aim point there (a 1309 x 736 window at (800,
-// 500) on a 1366 x 768 screen turned only left and looked only up). The
-// pointer rests at the centre of the part that the screen showing most of
-// the window shows, and moves are measured from it.
+// 500) on a 1366 x 768 screen turned only left and looked only up). Where
+// part of the window lies off every screen, the pointer rests at the centre
+// of the part that the screen showing most of the window shows, and moves
+// are measured from it.
 struct RestPoint {
     double x, y;
 };
+
+struct Shown {
+    double left, top, right, bottom;
+};
+
+// Whether the parts shown together cover the whole w x h window (screens side by
+// side each show a part of it; mirrored screens show the same part twice).
+bool CoversWindow(const std::vector<Shown>& parts, double w, double h)
+{
+    std::vector<double> xs{0, w}, ys{0, h};
+    for (const Shown& p : parts) {
+        xs.insert(xs.end(), {std::clamp(p.left, 0.0, w), std::clamp(p.right, 0.0, w)});
+        ys.insert(ys.end(), {std::clamp(p.top, 0.0, h), std::clamp(p.bottom, 0.0, h)});
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        for (size_t j = 0; j + 1 < ys.size(); ++j) {
+            if (xs[i] == xs[i + 1] || ys[j] == ys[j + 1]) continue;
+            const double x = (xs[i] + xs[i + 1]) / 2, y = (ys[j] + ys[j + 1]) / 2;
+            if (std::none_of(parts.begin(), parts.end(), [&](const Shown& p) {
+                    return p.left <= x && x < p.right && p.top <= y && y < p.bottom;
+                }))
+                return false;
+        }
+    return true;
+}
 
 RestPoint Rest(Ctx& c, const ClientCorner& corner, double cx, double cy)
 {
@@ -54,15 +84,19 @@ RestPoint Rest(Ctx& c, const ClientCorner& corner, double cx, double cy)
     const Val rects = CallBuiltin(c, KWL_BUILTIN("window_get_visible_rects"),
                                   {Val(corner.x), Val(corner.y), Val(corner.x + sw), Val(corner.y + sh)});
     const int32_t values = CallBuiltin(c, KWL_BUILTIN("array_length_1d"), {rects}).i32();
-    RestPoint rest{cx, cy};
-    double most = 0;
     // Each screen gives the part of the window it shows, on the desktop.
+    std::vector<Shown> parts;
     for (int32_t i = 0; i + 8 <= values; i += 8) {
-        const double left = rects.at(0, i).real() - corner.x, top = rects.at(0, i + 1).real() - corner.y;
-        const double right = rects.at(0, i + 2).real() - corner.x, bottom = rects.at(0, i + 3).real() - corner.y;
-        if (right <= left || bottom <= top) continue;
-        const double shown = (right - left) * (bottom - top);
-        if (shown > most) most = shown, rest = {(left + right) / 2, (top + bottom) / 2};
+        const Shown p{rects.at(0, i).real() - corner.x, rects.at(0, i + 1).real() - corner.y,
+                     rects.at(0, i + 2).real() - corner.x, rects.at(0, i + 3).real() - corner.y};
+        if (p.right > p.left && p.bottom > p.top) parts.push_back(p);
+    }
+    RestPoint rest{cx, cy};
+    if (CoversWindow(parts, sw, sh)) return rest;
+    double most = 0;
+    for (const Shown& p : parts) {
+        const double area = (p.right - p.left) * (p.bottom - p.top);
+        if (area > most) most = area, rest = {(p.left + p.right) / 2, (p.top + p.bottom) / 2};
     }
     return rest;
 }

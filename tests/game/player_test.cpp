@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/window.h"
 #include "engine/input/io_state.h"
 #include "engine/physics/physics_world.h"
@@ -19,6 +20,7 @@
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/player_controllers.h"
+#include "tests/support/replaced_builtin.h"
 
 using namespace kwl;
 
@@ -485,6 +487,24 @@ TEST_F(PlayerTest, AimingFollowsTheRightStickAndThePointer)
     LiveMouseX = 400;  // back at the centre: the pointer does not aim
     Frame(mouse);
     EXPECT_NEAR(Num(mouse, "head_rot"), 6, 1e-3);
+
+    // Two screens side by side, each showing a part of the window, show it
+    // whole: moves are still measured from the centre, not from the middle
+    // of the larger part (which the rest point is only where part of the
+    // window lies off every screen). 7 left of the centre aims left.
+    struct ScreenParts {
+        static void Rects(RValue& result, CInstance*, CInstance*, int, RValue*)
+        {
+            const double values[] = {0, 0, 500, 600, 0, 0, 500, 600, 500, 0, 800, 600, 500, 0, 800, 600};
+            Graphic_ResultRealArray(result, values, 16);
+        }
+    };
+    const BuiltinFunction rects = ReplaceBuiltin("window_get_visible_rects", ScreenParts::Rects);
+    LiveMouseX = 400 - 7;
+    LiveMouseY = 300;
+    Frame(mouse);
+    ReplaceBuiltin("window_get_visible_rects", rects);
+    EXPECT_NEAR(Num(mouse, "shoot_rot"), 180 + 135, 1e-3);
 
     // First person: a pointer more than 4 pixels off the centre across turns
     // the view by a twentieth of that offset, and more than 4 up or down
