@@ -400,6 +400,9 @@ TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
 //   loads into the list its own flag names (one loaded into the active list
 //   was drawn once woken but never stepped nor counted; one loaded into the
 //   deactivated list stepped but was never drawn).
+// - room_goto, game_end or game_restart before the save: the load leaves no
+//   room change pending (the loaded room was left at once, the game ended or
+//   restarted every time it was loaded).
 TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
 {
     const std::string area = testing::TempDir() + "game_save_states_test/";
@@ -421,6 +424,9 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
          [](CInstance* self) { Call("instance_deactivate_all", {1}, self); }, {100001, 100003, 100002}},
         {"activated then saved", [] { Call("instance_deactivate_object", {100003}); },
          [](CInstance* self) { Call("instance_activate_all", {}, self); }},
+        {"room_goto then saved", nothing, [](CInstance* self) { Call("room_goto", {1}, self); }},
+        {"game_end then saved", nothing, [](CInstance* self) { Call("game_end", {}, self); }},
+        {"game_restart then saved", nothing, [](CInstance* self) { Call("game_restart", {}, self); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
