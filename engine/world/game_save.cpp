@@ -344,7 +344,7 @@ void GameLoad_Reset()
 
 SaveStateShape SaveState_CurrentShape()
 {
-    return {GlobalObject ? GlobalObject->slotCount : 0, InstanceNameTable.capacity, ScriptObjectMode};
+    return {GlobalObject ? GlobalObject->slotCount : 0, InstanceNameTable.capacity, ScriptObjectMode, Room_Exists};
 }
 
 void GameSave_InstallServices()

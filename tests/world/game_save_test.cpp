@@ -71,12 +71,21 @@ protected:
         RunnerConsole = &console;
         StartGame(Game());
     }
-    // obj_a, with a Step event; room0 holds three of them, room1 none.
-    static ArchiveDescription Game()
+    // obj_a, with a Step event; room0 holds three of them, room1 none. A
+    // version with other rooms has a third room, played first, that holds
+    // them too.
+    static ArchiveDescription Game(bool otherRooms = false)
     {
         RoomDescription room = RunGame::Room(
             "room0", {RunGame::Placed(0, 100001, 10, 20), RunGame::Placed(0, 100002, 30, 40), RunGame::Placed(0, 100003)});
-        return RunGame::Game({RunGame::Object("obj_a", {{3, 0, STEP}})}, {room, RunGame::Room("room1")});
+        std::vector<RoomDescription> rooms = {room, RunGame::Room("room1")};
+        if (otherRooms) {
+            room.name = "room2";
+            rooms.push_back(room);
+        }
+        ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {{3, 0, STEP}})}, rooms);
+        if (otherRooms) game.header.roomOrder = {2, 0, 1};
+        return game;
     }
     void StartGame(const ArchiveDescription& game)
     {
@@ -403,6 +412,10 @@ TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
 // - room_goto, game_end or game_restart before the save: the load leaves no
 //   room change pending (the loaded room was left at once, the game ended or
 //   restarted every time it was loaded).
+// - Saved in a room the loading game does not have (a version with other
+//   rooms): refused whole with the warning, the game plays on untouched (a
+//   mend: it was loaded as a success and played on in no room of the game,
+//   until the first room command ended the game).
 TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
 {
     const std::string area = testing::TempDir() + "game_save_states_test/";
@@ -412,6 +425,8 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         const char* name;
         std::function<void()> before;              // before the saving step, outside any event
         std::function<void(CInstance*)> act;       // in the saving Step event, before game_save
+        bool otherRooms = false;                   // saved by the version with a third room
+        const char* warning = "";                  // the load's, when it is refused
         // The order they step in: those woken go after the awake ones, in
         // the order they went to sleep.
         std::vector<int32_t> steps = {100001, 100002, 100003};
@@ -421,16 +436,18 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         {"deactivated then saved", nothing, [](CInstance* self) { Call("instance_deactivate_all", {1}, self); }},
         // The one deactivated in the saving event sleeps after the one asleep.
         {"deactivated then saved, one asleep already", [] { Call("instance_deactivate_object", {100003}); },
-         [](CInstance* self) { Call("instance_deactivate_all", {1}, self); }, {100001, 100003, 100002}},
+         [](CInstance* self) { Call("instance_deactivate_all", {1}, self); }, false, "", {100001, 100003, 100002}},
         {"activated then saved", [] { Call("instance_deactivate_object", {100003}); },
          [](CInstance* self) { Call("instance_activate_all", {}, self); }},
         {"room_goto then saved", nothing, [](CInstance* self) { Call("room_goto", {1}, self); }},
         {"game_end then saved", nothing, [](CInstance* self) { Call("game_end", {}, self); }},
         {"game_restart then saved", nothing, [](CInstance* self) { Call("game_restart", {}, self); }},
+        {"another version's room", nothing, [](CInstance*) {}, true,
+         "WARNING: Game load failed, the saved state's room is not one of this game's\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Restart(Game());
+        Restart(Game(row.otherRooms));
         ASSERT_FALSE(HasFatalFailure());
         row.before();
         bool saving = true;
@@ -446,6 +463,7 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
 
         Restart(Game());
         ASSERT_FALSE(HasFatalFailure());
+        const bool refused = *row.warning != '\0';
         Score = 3;
         Call("game_load", {"state.sav"});
         Run_FrameTick();
@@ -453,10 +471,10 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         RunGame::Calls().clear();
         Run_FrameTick();
 
-        EXPECT_EQ(console.text, "");
+        EXPECT_EQ(console.text, row.warning);
         EXPECT_TRUE(GameRunning);
         EXPECT_EQ(ActiveRoomIndex, 0);
-        EXPECT_EQ(Score, 250);
+        EXPECT_EQ(Score, refused ? 3 : 250);
         EXPECT_EQ(DrawnIds(), (std::vector<int32_t>{100001, 100002, 100003}));
         std::vector<int32_t> stepped;
         for (const RunGameCall& c : RunGame::CallsOf(STEP)) stepped.push_back(c.self);
