@@ -11,11 +11,19 @@
 #include "engine/world/game_save.h"
 #include "engine/world/save_io.h"
 
+namespace {
+
+// The games of the shapes below have rooms 0 to 3 (the seeds play rooms 1 and 2).
+bool FourRooms(int room) { return room >= 0 && room < 4; }
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The shapes of a game without variables, with instance variables, and
     // with script objects' named members.
-    static const SaveStateShape shapes[] = {{0, 0, false}, {2, 4, false}, {1, 3, true}};
+    static const SaveStateShape shapes[] = {
+        {0, 0, false, FourRooms}, {2, 4, false, FourRooms}, {1, 3, true, FourRooms}};
     for (const SaveStateShape& shape : shapes) {
         SaveState_Check(data, size, shape);
         for (const int64_t alignment : {1, 4}) {

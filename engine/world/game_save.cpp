@@ -190,6 +190,11 @@ void ApplyLoad(IBuffer* b)
     ReadS32(b);  // the version, checked already
     Get<void> header{b, nullptr};
     HeaderFields(header);
+    // The pending room code is read with the header, but a load leaves none:
+    // the step goes on in the loaded room. Acted on, a save made after
+    // room_goto, game_end or game_restart in its event would leave the
+    // loaded room at once, or end or restart the game every time it is loaded.
+    PendingRoomCode = -1;
     Variable_LoadGlobals(b);
     CameraRegistry_Load(b);
     ReadRooms(b);
@@ -339,7 +344,7 @@ void GameLoad_Reset()
 
 SaveStateShape SaveState_CurrentShape()
 {
-    return {GlobalObject ? GlobalObject->slotCount : 0, InstanceNameTable.capacity, ScriptObjectMode};
+    return {GlobalObject ? GlobalObject->slotCount : 0, InstanceNameTable.capacity, ScriptObjectMode, Room_Exists};
 }
 
 void GameSave_InstallServices()

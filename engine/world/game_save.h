@@ -37,12 +37,14 @@ void GameLoad_ProcessQueued();
 
 // Checks that a buffer holds, at its position, a whole snapshot this game can
 // take: the version, every count and record inside the buffer, the global
-// slot count of the game, the current room present. Null when it can, else
-// why not. The cursor is left where the load's reads would end.
+// slot count of the game, the current room present and one of the game's
+// rooms. Null when it can, else why not. The cursor is left where the load's
+// reads would end.
 struct SaveStateShape {
     int32_t globalSlots;       // the game's global variable slot count
     int32_t instanceSlots;     // the instance slot count of a new instance
     bool namedMembers;         // new instances carry a named-member list
+    bool (*roomExists)(int);   // whether an index names one of the game's rooms
 };
 SaveStateShape SaveState_CurrentShape();
 // The answer when the version read is not this format's: the load reads it

@@ -4,6 +4,7 @@
 // program has the same resource. Each record is described once below; the
 // writer, the reader and the walk of the saved-state check go through it.
 #include <cstring>
+#include <vector>
 
 #include "engine/assets/layer_saving.h"
 #include "engine/assets/layers.h"
@@ -253,6 +254,9 @@ struct InstanceGet : Get<CInstance> {
 
 struct RoomGet : Get<CRoomData> {
     bool registerInstances;
+    // Read from the active list but deactivated: they follow the deactivated
+    // list's own records (see Instances).
+    std::vector<CInstance*> leavingActive;
 
     void Tiles()
     {
@@ -272,19 +276,31 @@ struct RoomGet : Get<CRoomData> {
         const int32_t total = Count();
         for (int32_t i = 0; i < total; ++i) Layer_ReadFromBuffer(object, b);
     }
+    // Each instance goes to the list its own flag names, which is also what
+    // linked it into its object's lists or not. A save made in the stage
+    // that (de)activated an instance, before the room's lists were updated,
+    // wrote it in the list it was leaving: read into that list, one
+    // deactivated there was drawn once woken but never stepped nor counted
+    // (its wake-up looks in the deactivated list), and one activated there
+    // stepped but was never drawn. Those leaving the active list come after
+    // the deactivated list's own records, and those leaving the deactivated
+    // list after the active ones, as the list update would have placed them.
     void Instances(bool deactivatedList)
     {
         const int32_t total = Count();
         for (int32_t i = 0; i < total; ++i) {
             auto* instance = new CInstance(0, 0, 0, -1, false);
             instance->LoadFromBuffer(b, registerInstances);
-            if (deactivatedList) RoomInstances_AppendDeactivated(object, instance);
-            else RoomInstances_InsertByDepth(object, instance);
+            if (!instance->deactivated) RoomInstances_InsertByDepth(object, instance);
+            else if (deactivatedList) RoomInstances_AppendDeactivated(object, instance);
+            else leavingActive.push_back(instance);
             if (registerInstances) {
                 InstanceIdMap_Get().Insert(instance->id, instance);
                 Layer_AttachInstance(object, instance);
             }
         }
+        if (deactivatedList)
+            for (CInstance* instance : leavingActive) RoomInstances_AppendDeactivated(object, instance);
     }
 };
 
@@ -350,7 +366,7 @@ void CRoomData::SaveToBuffer(IBuffer* b)
 
 void CRoomData::LoadFromBuffer(IBuffer* b, bool registerInstances)
 {
-    RoomGet v{{b, this}, registerInstances};
+    RoomGet v{{b, this}, registerInstances, {}};
     RoomEntry(v);
 }
 

@@ -45,10 +45,15 @@ const char* SaveState_Check(SaveCursor* cursor, const SaveStateShape& shape)
 
     if (!CameraRegistry_WalkSaved(&c)) return kTruncated;
 
-    // Rooms: the current room must be one of them.
+    // Rooms: the current room must be one of them, and one of this game's.
+    // The load itself takes any index: a state of another game, or of a
+    // version with other rooms, loaded as a success and played on in a room
+    // the game does not have, until the first room command ended the game
+    // ("Unexisting room number"). It is refused here instead.
     const bool currentPresent = SaveState_WalkRooms(&c, shape, room);
     if (c.Failed()) return kTruncated;
     if (!currentPresent) return "the saved state has no current room";
+    if (!shape.roomExists(room)) return "the saved state's room is not one of this game's";
 
     if (!IO_WalkSavedVirtualButtons(&c)) return kTruncated;
     return nullptr;

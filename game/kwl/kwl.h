@@ -365,7 +365,12 @@ inline Val GetGlobal(VariableId id, int32_t row, int32_t column = 0)
 // An object (its first instance for reads, every instance for writes) or an
 // instance id. Reading from an object without instances leaves undefined. An
 // element of another instance is read as compiled code reads it, through the
-// target's slot: outside the array it reads 0 without an error.
+// target's slot: outside the array it reads 0 without an error. A user
+// variable is written through the target's slot too: a target without
+// instances is written nowhere and nothing is reported, and of the instances
+// waiting in the step's deferred lists only those changed into the object
+// itself are written (the by-id writer, which reports a target without
+// instances, is for built-in variables: SetOnB).
 inline Val GetOf(int32_t target, VariableId id, ArrayIndex index = ARRAY_INDEX_NONE)
 {
     Val r;
@@ -379,7 +384,7 @@ inline Val GetOf(int32_t target, VariableId id, ArrayIndex index = ARRAY_INDEX_N
 }
 inline void SetOn(int32_t target, VariableId id, Val v, ArrayIndex index = ARRAY_INDEX_NONE)
 {
-    Variable_SetByIdOnTarget(target, id, index, v.raw());
+    Variable_SetSlotOnTarget(target, id - VARIABLE_ID_FIRST_USER, index, v.raw());
 }
 
 // ---- Built-in variables ------------------------------------------------------------------
@@ -450,14 +455,15 @@ inline void SetB(Ctx& c, VariableId id, Val v, ArrayIndex index = ARRAY_INDEX_NO
 {
     Variable_SetById(Obj_(c.self), id, index, v.raw());
 }
-// Of an object (first instance) or an instance id, as GetOf and SetOn.
+// Of an object (first instance) or an instance id, as GetOf and SetOn; a
+// write through a target without instances is the runtime's error.
 inline Val GetOfB(int32_t target, BuiltinVar& b, ArrayIndex index = ARRAY_INDEX_NONE)
 {
     return GetOf(target, b.Id(), index);
 }
 inline void SetOnB(int32_t target, BuiltinVar& b, Val v, ArrayIndex index = ARRAY_INDEX_NONE)
 {
-    SetOn(target, b.Id(), std::move(v), index);
+    Variable_SetByIdOnTarget(target, b.Id(), index, v.raw());
 }
 
 // ---- with -------------------------------------------------------------------------------

@@ -330,6 +330,64 @@ TEST_F(KwlTest, GetAndSetReachSelfObjectsAndInstanceIds)
     RoomInstances_Delete(ActiveRoom, b);
 }
 
+// A write through a target goes where its writer goes. A user variable goes
+// through the target's slot: a target without instances is written nowhere
+// and reports nothing, an instance waiting to be woken is not written, and
+// one changed into a child this step is written through the child, not the
+// parent. A built-in variable goes by id: a target without instances is the
+// runtime's error.
+TEST_F(KwlTest, WritesThroughATargetReachWhatTheirWriterReaches)
+{
+    Ctx c(nullptr, nullptr, "test");
+    constexpr int32_t ItsId = -1;  // the target is the made instance's id
+    using Prepare = void (*)(CInstance*, Ctx&);
+    const Prepare destroy = [](CInstance* i, Ctx&) { i->destroyed = 1; };
+    const Prepare sleepAndWake = [](CInstance* i, Ctx& k) {
+        CallBuiltin(k, KWL_BUILTIN("instance_deactivate_object"), {i->id});
+        UpdateActiveLists();
+        CallBuiltin(k, KWL_BUILTIN("instance_activate_object"), {i->id});
+    };
+    const Prepare toChild = [](CInstance* i, Ctx&) { i->ChangeObject(Obj::obj_enemy_boss); };
+    const std::string noInstance = "Unable to find any instance for object index '" +
+                                   std::to_string(Obj::obj_unused31) + "' name 'obj_unused31'";
+    const struct {
+        const char* what;
+        Prepare prepare;    // what befalls an obj_unused31 made for the row; null: none is made
+        int32_t target;
+        bool builtin;       // alarm[0] by SetOnB, else hp by SetOn
+        std::string error;  // "" when none
+        double hp;          // the made instance's hp afterwards
+    } rows[] = {
+        {"user variable, object without instances", nullptr, Obj::obj_unused31, false, "", 0},
+        {"user variable, destroyed instance", destroy, ItsId, false, "", 0},
+        {"user variable, instance waiting to be woken", sleepAndWake, Obj::obj_unused31, false, "", 0},
+        {"user variable, parent of an instance changed into its child", toChild, Obj::obj_enemy, false, "", 0},
+        {"user variable, the child an instance was changed into", toChild, Obj::obj_enemy_boss, false, "", 5},
+        {"built-in variable, object without instances", nullptr, Obj::obj_unused31, true, noInstance, 0},
+    };
+    for (const auto& row : rows) {
+        CInstance* i = row.prepare ? harness->Create(Obj::obj_unused31) : nullptr;
+        if (i) {
+            Ctx own(i, i, "test");
+            Set(own, V::hp, 0);
+            row.prepare(i, c);
+        }
+        const int32_t target = row.target == ItsId ? i->id : row.target;
+        {
+            ErrorCapture errors;
+            if (row.builtin)
+                SetOnB(target, KWL_BVAR("alarm"), 5, 0);
+            else
+                SetOn(target, V::hp, 5);
+            EXPECT_EQ(errors.Last(), row.error) << row.what;
+        }
+        UpdateActiveLists();
+        if (!i) continue;
+        EXPECT_DOUBLE_EQ(GameHarness::Read(i, "hp").real(), row.hp) << row.what;
+        RoomInstances_Delete(ActiveRoom, i);
+    }
+}
+
 TEST_F(KwlTest, ElementReadsRaiseTheRuntimesErrorsAsCompiledCodeDoes)
 {
     CInstance* a = harness->Create(Obj::obj_ctrlp);

@@ -337,9 +337,9 @@ class MenuStatementNumbersTest;
 
 struct MenuRow {
     const char* name;
-    const char* what;  // a built-in's name, or a text of the error report
+    const char* what;  // a built-in's name, or a text of the error report ("error: " any report)
     bool last;         // the last such sighting (else the first)
-    int32_t line;
+    int32_t line;      // -1: no such sighting
     void (*arrange)(MenuStatementNumbersTest&);
 };
 
@@ -366,7 +366,7 @@ public:
         MenuDrawTest::TearDown();
     }
     // The controller goes missing at the step's first pad-button test, after
-    // the loading gate has read it: a later write to it fails where it stands.
+    // the loading gate has read it: a later write to it finds no instance.
     void ControllerGoneMidStep()
     {
         PadButton() = ReplaceBuiltin("gamepad_button_check_pressed", &TakeController);
@@ -388,6 +388,28 @@ public:
     }
     // Pad 0's `button` pressed in this step.
     static void PadPress(int32_t button) { GamepadSlots[0]->buttons[Gamepad_MapButtonCode(0, button)] = 1; }
+    // "play game" chosen on the main page by Enter, or by pad 0's confirm.
+    void PlayGameByKeyboard()
+    {
+        Write(menu, V::go_in, 2);
+        Write(menu, V::sel_which_1, 0);
+        StepInput.keyDown[13] = StepInput.keyPressed[13] = 1;
+    }
+    void PlayGameByPad()
+    {
+        Write(menu, V::go_in, 2);
+        Write(menu, V::sel_which_1, 0);
+        PadPress(GP_FACE1);
+    }
+    // Enter on the shop's glasses (column 5, row 3), with tickets enough.
+    void ShopGlasses()
+    {
+        Write(menu, V::go_in, 20);
+        Write(menu, V::shop_column, 5);
+        Write(menu, V::shop_row, 3);
+        SetGlobal(V::tickets_total, 9001);
+        StepInput.keyDown[13] = StepInput.keyPressed[13] = 1;
+    }
     std::unique_ptr<MenuPads> pads;
 
 private:
@@ -456,29 +478,41 @@ const MenuRow MenuRows[] = {
     {"OrbitInTheResetLoop", "gamepad_axis_value", true, 2280, [](MenuStatementNumbersTest&) {}},
     // The first-person flag is the controller's: "play game" by the keyboard
     // (466) and by a pad (604), and the shop's glasses (1626), each with the
-    // controller gone.
-    {"PlayGameKeyboardFlag", "Unable to find any instance", false, 466,
+    // controller gone, write it nowhere and report nothing; the step's first
+    // report is then the blip's, an emitter of no number being fatal, under
+    // the stage's number (8, 10 and 1546).
+    {"PlayGameKeyboardFlagIsSilent", "error: ", false, -1,
      [](MenuStatementNumbersTest& t) {
-         t.Write(t.menu, V::go_in, 2);
-         t.Write(t.menu, V::sel_which_1, 0);
-         StepInput.keyDown[13] = StepInput.keyPressed[13] = 1;
+         t.PlayGameByKeyboard();
          t.ControllerGoneMidStep();
      }},
-    {"PlayGamePadFlag", "Unable to find any instance", false, 604,
+    {"PlayGamePadFlagIsSilent", "error: ", false, -1,
      [](MenuStatementNumbersTest& t) {
-         t.Write(t.menu, V::go_in, 2);
-         t.Write(t.menu, V::sel_which_1, 0);
-         t.PadPress(GP_FACE1);
+         t.PlayGameByPad();
          t.ControllerGoneMidStep();
      }},
-    {"ShopGlassesFlag", "Unable to find any instance", false, 1626,
+    {"ShopGlassesFlagIsSilent", "error: ", false, -1,
      [](MenuStatementNumbersTest& t) {
-         t.Write(t.menu, V::go_in, 20);
-         t.Write(t.menu, V::shop_column, 5);
-         t.Write(t.menu, V::shop_row, 3);
-         SetGlobal(V::tickets_total, 9001);
-         StepInput.keyDown[13] = StepInput.keyPressed[13] = 1;
+         t.ShopGlasses();
          t.ControllerGoneMidStep();
+     }},
+    {"PlayGameKeyboardBlipOfNoEmitter", "error: ", false, 8,
+     [](MenuStatementNumbersTest& t) {
+         t.PlayGameByKeyboard();
+         t.ControllerGoneMidStep();
+         t.Write(t.menu, V::sfx_mm, Val());
+     }},
+    {"PlayGamePadBlipOfNoEmitter", "error: ", false, 10,
+     [](MenuStatementNumbersTest& t) {
+         t.PlayGameByPad();
+         t.ControllerGoneMidStep();
+         t.Write(t.menu, V::sfx_mm, Val());
+     }},
+    {"ShopGlassesBlipOfNoEmitter", "error: ", false, 1546,
+     [](MenuStatementNumbersTest& t) {
+         t.ShopGlasses();
+         t.ControllerGoneMidStep();
+         t.Write(t.menu, V::sfx_mm, Val());
      }},
     // After each write that has its own number the stage's number is back
     // for the calls that follow: the sounds of "play game" (keyboard 8, pad
@@ -486,17 +520,8 @@ const MenuRow MenuRows[] = {
     // by the keyboard and 1484 by a pad) and of the main page's back (6 by
     // Escape after 391, 7 by a pad after 415).
     {"PlayGameKeyboardSound", "audio_play_sound_on", false, 8,
-     [](MenuStatementNumbersTest& t) {
-         t.Write(t.menu, V::go_in, 2);
-         t.Write(t.menu, V::sel_which_1, 0);
-         StepInput.keyDown[13] = StepInput.keyPressed[13] = 1;
-     }},
-    {"PlayGamePadSound", "audio_play_sound_on", false, 10,
-     [](MenuStatementNumbersTest& t) {
-         t.Write(t.menu, V::go_in, 2);
-         t.Write(t.menu, V::sel_which_1, 0);
-         t.PadPress(GP_FACE1);
-     }},
+     [](MenuStatementNumbersTest& t) { t.PlayGameByKeyboard(); }},
+    {"PlayGamePadSound", "audio_play_sound_on", false, 10, [](MenuStatementNumbersTest& t) { t.PlayGameByPad(); }},
     {"ShopGlassesSound", "audio_play_sound_on", false, 1546,
      [](MenuStatementNumbersTest& t) {
          t.Write(t.menu, V::go_in, 20);

@@ -51,6 +51,7 @@
 #include "engine/world/descriptor.h"
 #include "engine/world/game_data.h"
 #include "engine/world/room.h"
+#include "engine/world/room_switch.h"
 #include "engine/world/run_commands.h"
 #include "engine/world/run_globals.h"
 #include "engine/world/run_services.h"
@@ -1011,6 +1012,66 @@ TEST_F(StartUpTest, AFatalErrorInTheGameEndsItWithOne)
             RunProgram({"lawnsiege", "-game", archive, "-noerrors"});
         },
         testing::ExitedWithCode(1), "");
+}
+
+// Calls a built-in by name with one text argument, as the game's code does.
+void CallWithText(const char* name, const char* text)
+{
+    RValue argument = Value_Undefined(), result = Value_Undefined();
+    Value_SetString(&argument, text);
+    Code_Function_Entry(Code_Function_Find(name))->entryPoint(result, nullptr, nullptr, 1, &argument);
+    Value_Free(&argument);
+    Value_Free(&result);
+}
+
+// A game saved in its third room, loaded by a version of it with two rooms,
+// each started as a user starts it: the load is refused with the warning and
+// the game plays on, its next room command taking it to its next room. (A
+// mend: loaded as a success, it played on in no room of the game, and that
+// room command was the fatal "Unexisting room number" that ended it.)
+TEST_F(StartUpTest, ASaveOfAnotherVersionsRoomIsRefusedAndTheGamePlaysOn)
+{
+    RoomDescription room1;
+    room1.name = "room1";
+    ArchiveDescription loading = SmallGame();
+    loading.rooms.push_back(room1);
+    loading.header.roomOrder = {0, 1};
+    const std::string second = WriteArchive(loading, "second.win");
+    // The saving version plays a third room first, with the same instance.
+    ArchiveDescription saving = loading;
+    saving.rooms.push_back(*saving.rooms[0]);
+    saving.rooms.back()->name = "room2";
+    saving.header.roomOrder = {2, 0, 1};
+    const std::string first = WriteArchive(saving, "first.win");
+    EXPECT_EXIT(
+        {
+            createAction = [] {
+                CallWithText("game_save", "state.sav");
+                Game_End();
+            };
+            RunProgram({"lawnsiege", "-game", first, "-noerrors"});
+        },
+        testing::ExitedWithCode(0), "");
+    const std::string trace = folder + "/trace.log";
+    EXPECT_EXIT(
+        {
+            createAction = [] {
+                CallWithText("game_load", "state.sav");
+                // The step that loads goes to the next room; the one after ends the game.
+                Run_Services.platformStep = [] {
+                    static bool moved = false;
+                    if (moved) RunCmd_EndGame();
+                    else RunCmd_GotoNextRoom();
+                    moved = true;
+                };
+            };
+            RunProgram({"lawnsiege", "-game", second, "-noerrors", "-debugoutput", trace},
+                       [] { return ActiveRoomIndex == 1 ? 0 : 90; });
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_NE(ReadFile(trace).find("WARNING: Game load failed, the saved state's room is not one of this game's\n"),
+              std::string::npos)
+        << ReadFile(trace);
 }
 
 // The first game asks for another and to come back; the process then plays

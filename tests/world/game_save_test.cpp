@@ -16,6 +16,7 @@
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/misc_builtins.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/frame_world.h"
 #include "engine/input/virtual_buttons.h"
 #include "engine/physics/particle_builtins.h"
 #include "engine/physics/particle_layers.h"
@@ -27,6 +28,7 @@
 #include "engine/services/file_builtins.h"
 #include "engine/services/platform_builtins.h"
 #include "engine/services/runner_paths.h"
+#include "engine/world/frame_world_engine.h"
 #include "engine/world/game_save.h"
 #include "engine/world/run_globals.h"
 #include "engine/world/run_services.h"
@@ -44,9 +46,9 @@
 
 namespace {
 
-// Calls a built-in by name as a script does; the groups the saved-state rows
-// use are registered once.
-Val Call(const char* name, std::initializer_list<Val> args = {})
+// Calls a built-in by name as a script does (from self's event when given);
+// the groups the saved-state rows use are registered once.
+Val Call(const char* name, std::initializer_list<Val> args = {}, CInstance* self = nullptr)
 {
     if (Code_Function_Find("game_save") < 0) Game_RegisterBuiltins();
     if (Code_Function_Find("layer_get_all") < 0) Layers_RegisterBuiltins();
@@ -54,8 +56,11 @@ Val Call(const char* name, std::initializer_list<Val> args = {})
     if (Code_Function_Find("camera_create") < 0) Camera_RegisterBuiltins();
     if (Code_Function_Find("virtual_key_add") < 0) Vantoo_Functions_Register();
     if (Code_Function_Find("buffer_create") < 0) Buffer_Manager_Register();
-    return Builtins_CallNamed(nullptr, nullptr, name, args);
+    return Builtins_CallNamed(self, self, name, args);
 }
+
+// The code of obj_a's Step event.
+constexpr int32_t STEP = 1;
 
 class GameSaveTest : public RunGameFixture<> {
 protected:
@@ -64,9 +69,27 @@ protected:
         RunGameFixture<>::SetUp();
         savedConsole = RunnerConsole;
         RunnerConsole = &console;
+        StartGame(Game());
+    }
+    // obj_a, with a Step event; room0 holds three of them, room1 none. A
+    // version with other rooms has a third room, played first, that holds
+    // them too.
+    static ArchiveDescription Game(bool otherRooms = false)
+    {
         RoomDescription room = RunGame::Room(
             "room0", {RunGame::Placed(0, 100001, 10, 20), RunGame::Placed(0, 100002, 30, 40), RunGame::Placed(0, 100003)});
-        ASSERT_TRUE(RunGame::Load(RunGame::Game({RunGame::Object("obj_a", {})}, {room, RunGame::Room("room1")})));
+        std::vector<RoomDescription> rooms = {room, RunGame::Room("room1")};
+        if (otherRooms) {
+            room.name = "room2";
+            rooms.push_back(room);
+        }
+        ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {{3, 0, STEP}})}, rooms);
+        if (otherRooms) game.header.roomOrder = {2, 0, 1};
+        return game;
+    }
+    void StartGame(const ArchiveDescription& game)
+    {
+        ASSERT_TRUE(RunGame::Load(game));
         GameSave_InstallServices();  // after the load, which resets the run services
         // Two user variables on every instance.
         hp = Code_Variable_AddName("hp") - VARIABLE_ID_USER_BASE;
@@ -76,6 +99,14 @@ protected:
         Run_FrameTick();
         ASSERT_NE(ActiveRoom, nullptr);
         console.text.clear();
+    }
+    // The game started again, as in a new session; the save area stays.
+    void Restart(const ArchiveDescription& game)
+    {
+        GameLoad_Reset();
+        Buffer_FreeAll();
+        RunGame::Unload();
+        StartGame(game);
     }
     void TearDown() override
     {
@@ -93,6 +124,17 @@ protected:
     {
         std::vector<int32_t> ids;
         for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext) ids.push_back(i->id);
+        return ids;
+    }
+
+    // The instances the frame draws, as its renderer finds them, by id.
+    static std::vector<int32_t> DrawnIds()
+    {
+        std::vector<int32_t> ids;
+        FrameWorld* world = EngineFrameWorld_Get();
+        for (CInstance* i = world->DrawListFirst(); i; i = world->DrawListNext(i))
+            if (world->IsDrawable(i)) ids.push_back(i->id);
+        std::sort(ids.begin(), ids.end());
         return ids;
     }
 
@@ -356,6 +398,90 @@ TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
     SaveStateShape other = shape;
     other.globalSlots += 1;
     EXPECT_EQ(SaveState_Check(bytes.data(), bytes.size(), other), SAVE_STATE_GLOBALS_DIFFER);
+}
+
+// A save made in an event as a game makes it, loaded by the game started
+// again, through the built-ins: the loaded game plays on from the saved state
+// in the loaded room. After the load, instance_activate_all (as a pause menu
+// closing) and a step: every instance is drawn, steps and is counted.
+// - Deactivated or activated in the saving event: the lists were not yet
+//   updated, so the state holds the instance in the list it was leaving; it
+//   loads into the list its own flag names (one loaded into the active list
+//   was drawn once woken but never stepped nor counted; one loaded into the
+//   deactivated list stepped but was never drawn).
+// - room_goto, game_end or game_restart before the save: the load leaves no
+//   room change pending (the loaded room was left at once, the game ended or
+//   restarted every time it was loaded).
+// - Saved in a room the loading game does not have (a version with other
+//   rooms): refused whole with the warning, the game plays on untouched (a
+//   mend: it was loaded as a success and played on in no room of the game,
+//   until the first room command ended the game).
+TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
+{
+    const std::string area = testing::TempDir() + "game_save_states_test/";
+    std::filesystem::create_directories(area);
+    Runner_SetSaveAreaPrefix(area.c_str());
+    struct Row {
+        const char* name;
+        std::function<void()> before;              // before the saving step, outside any event
+        std::function<void(CInstance*)> act;       // in the saving Step event, before game_save
+        bool otherRooms = false;                   // saved by the version with a third room
+        const char* warning = "";                  // the load's, when it is refused
+        // The order they step in: those woken go after the awake ones, in
+        // the order they went to sleep.
+        std::vector<int32_t> steps = {100001, 100002, 100003};
+    };
+    const auto nothing = [] {};
+    const Row rows[] = {
+        {"deactivated then saved", nothing, [](CInstance* self) { Call("instance_deactivate_all", {1}, self); }},
+        // The one deactivated in the saving event sleeps after the one asleep.
+        {"deactivated then saved, one asleep already", [] { Call("instance_deactivate_object", {100003}); },
+         [](CInstance* self) { Call("instance_deactivate_all", {1}, self); }, false, "", {100001, 100003, 100002}},
+        {"activated then saved", [] { Call("instance_deactivate_object", {100003}); },
+         [](CInstance* self) { Call("instance_activate_all", {}, self); }},
+        {"room_goto then saved", nothing, [](CInstance* self) { Call("room_goto", {1}, self); }},
+        {"game_end then saved", nothing, [](CInstance* self) { Call("game_end", {}, self); }},
+        {"game_restart then saved", nothing, [](CInstance* self) { Call("game_restart", {}, self); }},
+        {"another version's room", nothing, [](CInstance*) {}, true,
+         "WARNING: Game load failed, the saved state's room is not one of this game's\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart(Game(row.otherRooms));
+        ASSERT_FALSE(HasFatalFailure());
+        row.before();
+        bool saving = true;
+        RunGame::Handlers()[STEP] = [&](CInstance* self, CInstance*) {
+            if (!saving || self->id != 100001) return;
+            saving = false;
+            row.act(self);
+            Call("game_save", {"state.sav"}, self);
+        };
+        Score = 250;
+        Run_FrameTick();
+        ASSERT_FALSE(saving);
+
+        Restart(Game());
+        ASSERT_FALSE(HasFatalFailure());
+        const bool refused = *row.warning != '\0';
+        Score = 3;
+        Call("game_load", {"state.sav"});
+        Run_FrameTick();
+        Call("instance_activate_all");
+        RunGame::Calls().clear();
+        Run_FrameTick();
+
+        EXPECT_EQ(console.text, row.warning);
+        EXPECT_TRUE(GameRunning);
+        EXPECT_EQ(ActiveRoomIndex, 0);
+        EXPECT_EQ(Score, refused ? 3 : 250);
+        EXPECT_EQ(DrawnIds(), (std::vector<int32_t>{100001, 100002, 100003}));
+        std::vector<int32_t> stepped;
+        for (const RunGameCall& c : RunGame::CallsOf(STEP)) stepped.push_back(c.self);
+        EXPECT_EQ(stepped, row.steps);
+        EXPECT_EQ(Call("instance_number", {0}).Real(), 3);
+    }
+    std::filesystem::remove_all(area);
 }
 
 // With script objects every instance carries its named members, and the
