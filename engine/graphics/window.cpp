@@ -139,25 +139,31 @@ void Resized(int32_t width, int32_t height)
 
 }  // namespace
 
+void Window_HoldAsMade(int32_t* width, int32_t* height, uint32_t optionFlags)
+{
+    const bool keepAspect = (optionFlags & WINOPT_KEEP_ASPECT) != 0;
+    const int32_t screenW = Display_GetWidth(), screenH = Display_GetHeight();
+    if (*width > screenW) {
+        if (keepAspect) *height = static_cast<int32_t>(static_cast<float>(screenW) / *width * *height);
+        *width = screenW;
+    }
+    const int32_t frame = (optionFlags & WINOPT_BORDERLESS) ? 0 : OS_CaptionHeight() + 2 * OS_FrameThickness();
+    if (*height > screenH - frame) {
+        if (keepAspect) *width = static_cast<int32_t>(static_cast<float>(screenH - frame) / *height * *width);
+        *height = screenH - frame;
+    }
+}
+
 void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
 {
     WindowOptionFlags = optionFlags;
-    bool keepAspect = (optionFlags & WINOPT_KEEP_ASPECT) != 0;
     bool borderless = (optionFlags & WINOPT_BORDERLESS) != 0;
     bool fullscreen = (optionFlags & WINOPT_FULLSCREEN) != 0;
     BorderlessWindow = borderless;
     DInput_CreatePadPool();
     int32_t headerWidth = width, headerHeight = height;
     int32_t screenW = Display_GetWidth(), screenH = Display_GetHeight();
-    if (width > screenW) {
-        if (keepAspect) height = static_cast<int32_t>(static_cast<float>(screenW) / width * height);
-        width = screenW;
-    }
-    int32_t frame = borderless ? 0 : OS_CaptionHeight() + 2 * OS_FrameThickness();
-    if (height > screenH - frame) {
-        if (keepAspect) width = static_cast<int32_t>(static_cast<float>(screenH - frame) / height * width);
-        height = screenH - frame;
-    }
+    Window_HoldAsMade(&width, &height, optionFlags);
     ClientWidth = WindowOuterWidth = width;
     ClientHeight = WindowOuterHeight = height;
     MainWindow = nullptr;

@@ -31,6 +31,10 @@ extern int32_t LiveMouseX, LiveMouseY;
 // Makes the game window with the program's icon (a program without one says
 // so on the runner console, and the window is made all the same).
 void Window_Create(int32_t width, int32_t height, uint32_t optionFlags);
+// Holds a client size to the screen as the window's making holds the
+// header's size (the options' keep-aspect and borderless bits): no wider than
+// the screen, no taller than the screen less a caption and two sizing frames.
+void Window_HoldAsMade(int32_t* width, int32_t* height, uint32_t optionFlags);
 // The game window is the active one: it has the focus (a program without a
 // window keeps it, as nothing else can take it).
 bool Window_IsActive();

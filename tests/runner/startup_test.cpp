@@ -506,7 +506,10 @@ TEST_F(StartUpTest, TheWindowTitleIsTheGamesDisplayName)
 
 // The program on a screen of its own, 1366 x 768 (a laptop's), without a
 // window manager and under one (openbox), with the game's own header
-// (1920 x 1080, full screen asked, the aspect kept): the window moved by
+// (1920 x 1080, full screen asked, the aspect kept): the window system keeps
+// the window in a window, which the making holds to 1309 x 736, 16:9. A
+// match's display_reset and a restart's keep that size, the frame and title
+// bar on the screen, and the window then moved by
 // another program (as a user's tool moves it) is where window_get_x and
 // window_get_y say, also at a first move to exactly (0, 0), and stays there
 // as a script's window_set_size is taken. Each step a row: what the step does
@@ -557,6 +560,19 @@ void ExpectSeenWhereItIs(const char* when)
                ", " + std::to_string(int32_t(Builtin("window_get_y"))) + ", the window is " + Text(p));
 }
 
+// The window reset: 1309 x 736, the frame on the screen.
+void ExpectAsMade(const char* when)
+{
+    const OwnDisplayPlace p = Place();
+    Expect(p.width == 1309 && p.height == 736 && Builtin("window_get_width") == 1309 &&
+               Builtin("window_get_height") == 736,
+           std::string(when) + ": the window is " + Text(p));
+    Expect(p.x - p.frameLeft >= 0 && p.y - p.frameTop >= 0 && p.x + p.width + p.frameRight <= ScreenW &&
+               p.y + p.height + p.frameBottom <= ScreenH,
+           std::string(when) + ": the window reaches past the screen: " + Text(p));
+    ExpectSeenWhereItIs(when);
+}
+
 void MoveTo(int32_t x, int32_t y) { OwnDisplay_MoveWindow(OS_WindowNativeHandle(MainWindow), x, y); }
 
 struct Row {
@@ -565,6 +581,8 @@ struct Row {
     void (*check)(const char* what);
 };
 const Row rows[] = {
+    {"a match's display_reset", [] { Builtin("display_reset", {0, 1}); }, ExpectAsMade},
+    {"a restart's display_reset", [] { Builtin("display_reset", {0, 1}); }, ExpectAsMade},
     {"a first move to (0, 0)", [] { MoveTo(0, 0); }, ExpectSeenWhereItIs},
     {"window_set_size(1280, 720) there",
      [] {
