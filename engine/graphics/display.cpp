@@ -347,6 +347,7 @@ bool Device_Reset()
                 OS_WindowSetClientSize(MainWindow, w, h);
                 int32_t frameLeft = 0, frameTop = 0;
                 OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
+                if (frameLeft != 0 || frameTop != 0) Window_PlacedWithFrame();
                 OS_WindowSetClientPosition(MainWindow, (Display_GetWidth() - w) / 2 + frameLeft,
                                            (Display_GetHeight() - h) / 2 + frameTop);
                 // Mend (the hold above, finished): centred by the client size,

@@ -50,9 +50,14 @@ void Window_ResizeToPending();
 void Window_KeepOnScreen(int32_t* width, int32_t* height);
 // Moves the window, at its size, as far as its frame lies on its screen.
 void Window_MoveOnScreen();
-// Once a frame: a game in full screen whose window the window system keeps in
-// a window for half a second goes on in that window, at its size.
+// Once a frame: a window made before it had a frame is centred by the frame a
+// window manager gives it as it shows; a game in full screen whose window the
+// window system keeps in a window for half a second goes on in that window,
+// at its size.
 void Window_FollowWindowSystem();
+// A device reset has placed the window by the frame it has: the frame a
+// window manager gives the window as it shows no longer moves it.
+void Window_PlacedWithFrame();
 void Window_ApplyPendingSize();
 void Window_BringToFront();
 void Window_Destroy(OsWindow* window);

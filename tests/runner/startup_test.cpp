@@ -507,9 +507,9 @@ TEST_F(StartUpTest, TheWindowTitleIsTheGamesDisplayName)
 // The program on a screen of its own, 1366 x 768 (a laptop's), without a
 // window manager and under one (openbox), with the game's own header
 // (1920 x 1080, full screen asked, the aspect kept): the window system keeps
-// the window in a window, which the making holds to 1309 x 736, 16:9. A
-// match's display_reset and a restart's keep that size, the frame and title
-// bar on the screen, and the window then moved by
+// the window in a window, which the making holds to 1309 x 736, 16:9, its
+// frame and title bar on the screen. A match's display_reset and a
+// restart's keep that window as it was made, and the window then moved by
 // another program (as a user's tool moves it) is where window_get_x and
 // window_get_y say, also at a first move to exactly (0, 0), and stays there
 // as a script's window_set_size is taken. Each step a row: what the step does
@@ -560,7 +560,7 @@ void ExpectSeenWhereItIs(const char* when)
                ", " + std::to_string(int32_t(Builtin("window_get_y"))) + ", the window is " + Text(p));
 }
 
-// The window reset: 1309 x 736, the frame on the screen.
+// The window made or reset: 1309 x 736, the frame on the screen.
 void ExpectAsMade(const char* when)
 {
     const OwnDisplayPlace p = Place();
@@ -581,6 +581,7 @@ struct Row {
     void (*check)(const char* what);
 };
 const Row rows[] = {
+    {"the window as made", [] {}, ExpectAsMade},
     {"a match's display_reset", [] { Builtin("display_reset", {0, 1}); }, ExpectAsMade},
     {"a restart's display_reset", [] { Builtin("display_reset", {0, 1}); }, ExpectAsMade},
     {"a first move to (0, 0)", [] { MoveTo(0, 0); }, ExpectSeenWhereItIs},
