@@ -630,7 +630,9 @@ TEST_F(StartUpTest, TheWindowKeepsTheSizeItIsMadeWithAndIsSeenWhereItIs)
     ArchiveDescription game = SmallGame();
     game.header.windowWidth = 1920;
     game.header.windowHeight = 1080;
-    game.header.optionFlags = HeaderDescription().optionFlags;  // the game's: full screen, aspect kept
+    // The game's options (full screen asked, the aspect kept), without the
+    // wait for the display's refresh: the rows' steps in less time.
+    game.header.optionFlags = HeaderDescription().optionFlags & ~0x02u;
     game.rooms[0]->speed = 240;  // the rows' steps in less time
     const std::string archive = WriteArchive(game);
     for (const bool windowManager : {false, true}) {
