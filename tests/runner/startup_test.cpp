@@ -651,9 +651,13 @@ TEST_F(StartUpTest, TheWindowKeepsTheSizeItIsMadeWithAndIsSeenWhereItIs)
                 setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
                 Display_PlatformFactory = GLPlatform_Create;
                 createAction = [] { Run_Services.platformStep = placed::Step; };
-                RunGame({"lawnsiege", "-game", archive, "-noaudio"}, [] {
+                // The run ends at once, as the other runs on a display of the
+                // test's own do: the window system's and the GL driver's
+                // libraries keep what they made until the process ends.
+                RunGame({"lawnsiege", "-game", archive, "-noaudio"}, []() -> int {
                     std::fputs(placed::failures.c_str(), stderr);
-                    return placed::failures.empty() && placed::row == int32_t(2 * std::size(placed::rows)) ? 0 : 1;
+                    std::fflush(stderr);
+                    std::_Exit(placed::failures.empty() && placed::row == int32_t(2 * std::size(placed::rows)) ? 0 : 1);
                 });
             },
             testing::ExitedWithCode(0), "");
