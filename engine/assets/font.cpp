@@ -415,7 +415,8 @@ bool CFontKW::InitFromFile(const char* path, int32_t pixelSize, bool isBold, boo
 void CFontKW::ConstructBuiltIn()
 {
     Clear();
-    constexpr int32_t PageW = 256, PageH = 128, CellW = 6, CellH = 9, Count = 105;
+    // A blank row above and below the design's rows, its descenders included.
+    constexpr int32_t PageW = 256, PageH = 128, CellW = 6, CellH = BuiltinFontRowCount + 2, Count = 105;
     std::vector<uint8_t> coverage(size_t(PageW) * PageH, 0);
     ownGlyphs = static_cast<FontGlyph*>(MemoryManager_AllocBlock(sizeof(FontGlyph) * Count, __FILE__, __LINE__, true));
     glyphs = static_cast<FontGlyph**>(MemoryManager_AllocBlock(sizeof(FontGlyph*) * Count, __FILE__, __LINE__, true));
@@ -425,7 +426,7 @@ void CFontKW::ConstructBuiltIn()
         ownGlyphs[i] = FontGlyph{uint16_t(32 + i), int16_t(gx), int16_t(gy), CellW, CellH, CellW, 0, 0};
         glyphs[i] = &ownGlyphs[i];
         if (i >= 95) continue;  // 127 to 136 are blank
-        for (int32_t row = 0; row < 7; ++row)
+        for (int32_t row = 0; row < BuiltinFontRowCount; ++row)
             for (int32_t col = 0; col < 5; ++col)
                 if (BuiltinFontRows[i][row] & (0x10 >> col))
                     coverage[size_t(gy + 1 + row) * PageW + size_t(gx + col)] = 255;

@@ -39,9 +39,11 @@ void (*DebugOverlay_AudioSyncView)() = nullptr;
 namespace {
 
 // Our own font: the 5 x 7 design of the built-in font in cells of 8 x 10,
-// 32 cells a row; each glyph advances 6 pixels and is 8 high. Codes past 126
-// show an empty box.
-constexpr int32_t kCellW = 8, kCellH = 10, kCellsPerRow = 32, kGlyphW = 6, kGlyphH = 8;
+// 32 cells a row; each glyph advances 6 pixels and is 9 high, its last two
+// rows below the baseline (the descenders of g, j, p, q, y and ';'). Codes
+// past 126 show an empty box.
+constexpr int32_t kCellW = 8, kCellH = 10, kCellsPerRow = 32, kGlyphW = 6, kGlyphH = BuiltinFontRowCount;
+static_assert(kGlyphH < kCellH, "a blank row between the glyphs of two rows of cells");
 
 constexpr OverlayGlyph GlyphAt(int32_t i)
 {
@@ -256,10 +258,10 @@ void DebugOverlay_BuildFontImage(uint32_t* pixels)
     std::memset(pixels, 0, sizeof(uint32_t) * OVERLAY_FONT_WIDTH * OVERLAY_FONT_HEIGHT);
     for (int32_t i = 0; i <= OVERLAY_FONT_LAST - OVERLAY_FONT_FIRST; ++i) {
         const OverlayGlyph& g = kGlyphs[size_t(i)];
-        for (int32_t row = 0; row < 7; ++row) {
+        for (int32_t row = 0; row < kGlyphH; ++row) {
             uint8_t bits = 0;
             if (i < 95) bits = BuiltinFontRows[i][row];
-            else bits = (row == 0 || row == 6) ? 0x1F : 0x11;   // no design: a box
+            else if (row < 7) bits = (row == 0 || row == 6) ? 0x1F : 0x11;   // no design: a box on the baseline
             for (int32_t col = 0; col < 5; ++col)
                 if (bits & (0x10 >> col)) pixels[(g.y + row) * OVERLAY_FONT_WIDTH + g.x + col] = 0xFFFFFFFFu;
         }

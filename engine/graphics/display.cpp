@@ -270,13 +270,23 @@ bool Device_Reset()
         // screen: a full-screen window has none, and a window coming back at
         // the display's size was held to the whole screen. A window the user
         // sized does not take the saved size (below): it is not held for it.
+        // The saved size (the header's, or a surface's made at it) is first
+        // held as the window's making holds the header's size: its aspect
+        // kept where the options keep it, and the height of a caption and two
+        // sizing frames left free whatever frame the window has. Held only to
+        // the screen less the frame, a restart's reset turned the window the
+        // game was made with, 1309 x 736 on a 1366 x 768 screen, into one
+        // that filled the screen without a window manager (1366 x 768) and
+        // under one into 1364 x 743, which the 16:9 picture did not fill.
         if (pending) {
             if (PendingHeight != -1) Window_KeepOnScreen(&PendingWidth, &PendingHeight);
             width = PendingWidth;
             height = PendingHeight;
         } else {
-            if (!UserResized && SavedWindowedWidth > 0 && SavedWindowedHeight > 0)
+            if (!UserResized && SavedWindowedWidth > 0 && SavedWindowedHeight > 0) {
+                Window_HoldAsMade(&SavedWindowedWidth, &SavedWindowedHeight, WindowOptionFlags);
                 Window_KeepOnScreen(&SavedWindowedWidth, &SavedWindowedHeight);
+            }
             width = SavedWindowedWidth;
             height = SavedWindowedHeight;
             ClientWidth = width;
@@ -337,6 +347,7 @@ bool Device_Reset()
                 OS_WindowSetClientSize(MainWindow, w, h);
                 int32_t frameLeft = 0, frameTop = 0;
                 OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
+                if (frameLeft != 0 || frameTop != 0) Window_PlacedWithFrame();
                 OS_WindowSetClientPosition(MainWindow, (Display_GetWidth() - w) / 2 + frameLeft,
                                            (Display_GetHeight() - h) / 2 + frameTop);
                 // Mend (the hold above, finished): centred by the client size,

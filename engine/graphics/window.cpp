@@ -92,6 +92,39 @@ void KeyUp(const OsEvent& event)
 // Frames in a row that a full-screen game's window has not covered the display.
 int32_t FramesKeptInWindow = 0;
 
+// The window made before it had a frame, and the corner its client area was
+// given then; none once it has been placed by its frame.
+OsWindow* UnframedWindow = nullptr;
+int32_t UnframedX = 0, UnframedY = 0;
+
+// Mend: the window's making centres its frame on the screen, but a window
+// manager gives a window its frame only as it shows it, putting the frame's
+// corner where the client area was asked for (openbox does): the window stood
+// right of and below its place, the game's 1309 x 736 on a 1366 x 768 screen
+// 4 pixels past the screen's foot under a frame 20 high above and 5 below,
+// until a reset placed it again. The first frame the window has, it is
+// centred by it as its making centres it, as far as the frame lies on the
+// screen. A window that no longer stands where it was made (moved by a
+// script, the user or the window manager's own placement, or full screen)
+// stays where it is, and so does one a reset has placed by its frame since.
+void CentreOnceFramed()
+{
+    if (!UnframedWindow || UnframedWindow != MainWindow) return;
+    int32_t frameLeft = 0, frameTop = 0;
+    if (!OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop) || (frameLeft == 0 && frameTop == 0)) return;
+    UnframedWindow = nullptr;
+    int32_t x = 0, y = 0, outerW = 0, outerH = 0;
+    if (!OS_WindowGetClientPosition(MainWindow, &x, &y) || !OS_WindowGetOuterSize(MainWindow, &outerW, &outerH))
+        return;
+    const bool asMade =
+        (x == UnframedX && y == UnframedY) || (x - frameLeft == UnframedX && y - frameTop == UnframedY);
+    if (!asMade) return;
+    Window_CenteredClientPosition(Display_GetWidth(), Display_GetHeight(), outerW, outerH, frameLeft, frameTop, &x,
+                                  &y);
+    OS_WindowSetClientPosition(MainWindow, x, y);
+    Window_MoveOnScreen();
+}
+
 // The game asked for full screen but the window system keeps (or has put
 // back) the window in a window, as one that cannot or will not go full screen
 // does, or a user who sizes the window does: the device follows the window
@@ -139,25 +172,31 @@ void Resized(int32_t width, int32_t height)
 
 }  // namespace
 
+void Window_HoldAsMade(int32_t* width, int32_t* height, uint32_t optionFlags)
+{
+    const bool keepAspect = (optionFlags & WINOPT_KEEP_ASPECT) != 0;
+    const int32_t screenW = Display_GetWidth(), screenH = Display_GetHeight();
+    if (*width > screenW) {
+        if (keepAspect) *height = static_cast<int32_t>(static_cast<float>(screenW) / *width * *height);
+        *width = screenW;
+    }
+    const int32_t frame = (optionFlags & WINOPT_BORDERLESS) ? 0 : OS_CaptionHeight() + 2 * OS_FrameThickness();
+    if (*height > screenH - frame) {
+        if (keepAspect) *width = static_cast<int32_t>(static_cast<float>(screenH - frame) / *height * *width);
+        *height = screenH - frame;
+    }
+}
+
 void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
 {
     WindowOptionFlags = optionFlags;
-    bool keepAspect = (optionFlags & WINOPT_KEEP_ASPECT) != 0;
     bool borderless = (optionFlags & WINOPT_BORDERLESS) != 0;
     bool fullscreen = (optionFlags & WINOPT_FULLSCREEN) != 0;
     BorderlessWindow = borderless;
     DInput_CreatePadPool();
     int32_t headerWidth = width, headerHeight = height;
     int32_t screenW = Display_GetWidth(), screenH = Display_GetHeight();
-    if (width > screenW) {
-        if (keepAspect) height = static_cast<int32_t>(static_cast<float>(screenW) / width * height);
-        width = screenW;
-    }
-    int32_t frame = borderless ? 0 : OS_CaptionHeight() + 2 * OS_FrameThickness();
-    if (height > screenH - frame) {
-        if (keepAspect) width = static_cast<int32_t>(static_cast<float>(screenH - frame) / height * width);
-        height = screenH - frame;
-    }
+    Window_HoldAsMade(&width, &height, optionFlags);
     ClientWidth = WindowOuterWidth = width;
     ClientHeight = WindowOuterHeight = height;
     MainWindow = nullptr;
@@ -196,12 +235,20 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
     // The window goes where its frame, title bar and all, is centred on the
     // screen; the frame is known once the window system has made the window.
     // A full-screen or borderless window has none.
+    int32_t frameLeft = 0, frameTop = 0;
+    OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
     if (!fullscreen && !borderless) {
-        int32_t frameLeft = 0, frameTop = 0, x = left, y = top;
-        OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
+        int32_t x = left, y = top;
         Window_CenteredClientPosition(screenW, screenH, WindowOuterWidth, WindowOuterHeight, frameLeft, frameTop, &x,
                                       &y);
         if (x != left || y != top) OS_WindowSetClientPosition(MainWindow, x, y);
+    }
+    // A window manager gives the window its frame only as it shows the
+    // window: it is centred by that frame once it has one (Window_FollowWindowSystem).
+    UnframedWindow = nullptr;
+    if (!borderless && frameLeft == 0 && frameTop == 0 && OS_WindowCanBeSeen(MainWindow)) {
+        UnframedWindow = MainWindow;
+        OS_WindowGetClientPosition(MainWindow, &UnframedX, &UnframedY);
     }
     Window_SetCaption(Window_GetCaption());
     OS_WindowSetIcons(MainWindow, haveBig ? &bigIcon : nullptr, haveSmall ? &smallIcon : nullptr);
@@ -222,6 +269,7 @@ bool Window_IsActive() { return WindowHasFocus; }
 
 void Window_FollowWindowSystem()
 {
+    CentreOnceFramed();
     if (!DisplayFullscreen || !MainWindow || DisplayResetCountdown != 0 || OS_WindowIsFullscreen(MainWindow)) {
         FramesKeptInWindow = 0;
         return;
@@ -390,8 +438,14 @@ void Window_BringToFront()
     OS_WindowRaise(MainWindow);
 }
 
+void Window_PlacedWithFrame()
+{
+    UnframedWindow = nullptr;
+}
+
 void Window_Destroy(OsWindow* window)
 {
     if (window == MainWindow) MainWindow = nullptr;
+    if (window == UnframedWindow) UnframedWindow = nullptr;
     OS_WindowDestroy(window);
 }

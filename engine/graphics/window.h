@@ -31,6 +31,10 @@ extern int32_t LiveMouseX, LiveMouseY;
 // Makes the game window with the program's icon (a program without one says
 // so on the runner console, and the window is made all the same).
 void Window_Create(int32_t width, int32_t height, uint32_t optionFlags);
+// Holds a client size to the screen as the window's making holds the
+// header's size (the options' keep-aspect and borderless bits): no wider than
+// the screen, no taller than the screen less a caption and two sizing frames.
+void Window_HoldAsMade(int32_t* width, int32_t* height, uint32_t optionFlags);
 // The game window is the active one: it has the focus (a program without a
 // window keeps it, as nothing else can take it).
 bool Window_IsActive();
@@ -46,9 +50,14 @@ void Window_ResizeToPending();
 void Window_KeepOnScreen(int32_t* width, int32_t* height);
 // Moves the window, at its size, as far as its frame lies on its screen.
 void Window_MoveOnScreen();
-// Once a frame: a game in full screen whose window the window system keeps in
-// a window for half a second goes on in that window, at its size.
+// Once a frame: a window made before it had a frame is centred by the frame a
+// window manager gives it as it shows; a game in full screen whose window the
+// window system keeps in a window for half a second goes on in that window,
+// at its size.
 void Window_FollowWindowSystem();
+// A device reset has placed the window by the frame it has: the frame a
+// window manager gives the window as it shows no longer moves it.
+void Window_PlacedWithFrame();
 void Window_ApplyPendingSize();
 void Window_BringToFront();
 void Window_Destroy(OsWindow* window);

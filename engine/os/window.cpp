@@ -23,6 +23,7 @@ struct OsWindow {
     bool fullscreen;
     bool focus;
     int32_t iconWidth = 0;  // the shown icon's, 0 for none
+    unsigned long systemRoot = 0;  // the window system's root window the window is on, once asked
 };
 
 namespace {
@@ -399,21 +400,69 @@ void Translate(const SDL_Event& e)
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// X11's geometry query (SDL_syswm.h brings Xlib's declarations), reached
-// through the library SDL loaded rather than linked for one call: the size
-// alone, in one round trip to the server.
+// An Xlib call (SDL_syswm.h brings Xlib's declarations), reached through the
+// library SDL loaded rather than linked for a few calls; null without it.
+template <typename Call>
+Call X11Call(const char* name)
+{
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    return library ? reinterpret_cast<Call>(dlsym(library, name)) : nullptr;
+}
+
+// X11's geometry query: the size alone, in one round trip to the server.
 using X11GetGeometry = int (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
 
 X11GetGeometry X11GeometryQuery()
 {
-    static X11GetGeometry query = [] {
-        void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-        if (!library) return X11GetGeometry(nullptr);
-        return reinterpret_cast<X11GetGeometry>(dlsym(library, "XGetGeometry"));
-    }();
+    static const X11GetGeometry query = X11Call<X11GetGeometry>("XGetGeometry");
+    return query;
+}
+
+// X11's translation of a point of one window into another's coordinates.
+using X11TranslateCoordinates = Bool (*)(Display*, ::Window, ::Window, int, int, int*, int*, ::Window*);
+
+X11TranslateCoordinates X11TranslateQuery()
+{
+    static const X11TranslateCoordinates query = X11Call<X11TranslateCoordinates>("XTranslateCoordinates");
     return query;
 }
 #endif
+
+// Where the window system has the client area's corner on the screen, asked
+// of it. SDL keeps the corner from the window's move notices and passes over
+// a notice of the corner it last took from one, which starts as (0, 0): a
+// window made elsewhere (the game's, centred) and first moved to exactly
+// (0, 0) (no window manager sends a notice as the window shows) stayed where
+// SDL had it, and a size change put it back there. False where the window
+// system cannot say (SDL's corner is all there is).
+bool WindowSystemClientPosition(OsWindow* window, int32_t* x, int32_t* y)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window->sdl, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    const X11GetGeometry geometry = X11GeometryQuery();
+    const X11TranslateCoordinates translate = X11TranslateQuery();
+    if (!geometry || !translate) return false;
+    Display* display = info.info.x11.display;
+    if (window->systemRoot == 0) {
+        ::Window root = 0;
+        int gx = 0, gy = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        if (!geometry(display, info.info.x11.window, &root, &gx, &gy, &w, &h, &border, &depth)) return false;
+        window->systemRoot = root;
+    }
+    int rx = 0, ry = 0;
+    ::Window child = 0;
+    if (!translate(display, info.info.x11.window, window->systemRoot, 0, 0, &rx, &ry, &child)) return false;
+    *x = rx;
+    *y = ry;
+    return true;
+#else
+    (void)window, (void)x, (void)y;
+    return false;
+#endif
+}
 
 }  // namespace
 
@@ -784,7 +833,8 @@ bool OS_WindowGetOuterSize(OsWindow* window, int32_t* width, int32_t* height)
 bool OS_WindowGetClientPosition(OsWindow* window, int32_t* x, int32_t* y)
 {
     if (!window) return false;
-    if (window->sdl) SDL_GetWindowPosition(window->sdl, &window->x, &window->y);
+    if (window->sdl && !WindowSystemClientPosition(window, &window->x, &window->y))
+        SDL_GetWindowPosition(window->sdl, &window->x, &window->y);
     *x = window->x;
     *y = window->y;
     return true;
@@ -807,9 +857,10 @@ void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height)
     // that keeps the window in a window.
     if (!window->sdl && (width < OffscreenDisplayWidth || height < OffscreenDisplayHeight)) window->fullscreen = false;
     if (!window->sdl) return;
-    int oldWidth = 0, oldHeight = 0, x = 0, y = 0;
+    int oldWidth = 0, oldHeight = 0;
+    int32_t x = 0, y = 0;
     SDL_GetWindowSize(window->sdl, &oldWidth, &oldHeight);
-    SDL_GetWindowPosition(window->sdl, &x, &y);
+    OS_WindowGetClientPosition(window, &x, &y);
     SDL_SetWindowSize(window->sdl, width, height);
     // The window keeps its corner as it takes a new size. A window manager
     // may move a window that only resizes itself (one brings it onto the

@@ -118,6 +118,8 @@ TEST_F(AssetsOnGL, SpritesBackgroundsAndTextAppearInTheSavedFrame)
     // The built-in font when no font is set.
     Text_SetFont(-1);
     Text_Draw(30, 50, "Hi 42!", -1, -1);
+    const std::string below = "xgjpqy;";  // an 'x' on the line, then the letters that reach below it
+    Text_Draw(0, 12, below.c_str(), -1, -1);
     Batch_Submit();
 
     // screen_save's own path: read back, red and blue swapped for the PNG writer, opaque.
@@ -163,6 +165,15 @@ TEST_F(AssetsOnGL, SpritesBackgroundsAndTextAppearInTheSavedFrame)
     EXPECT_LT(red(31, 52), 0x80u);
     EXPECT_GT(red(32, 54), 0x80u);
     EXPECT_LT(red(30, 58), 0x80u);
+    // Below the line (the cell's row 7), in the two rows under it: some
+    // pixels of each letter that reaches there, none of the 'x'.
+    for (size_t i = 0; i < below.size(); ++i) {
+        int32_t lit = 0;
+        for (int32_t y = 20; y <= 21; ++y)
+            for (int32_t x = 6 * int32_t(i); x < 5 + 6 * int32_t(i); ++x) lit += red(x, y) > 0x80u;
+        if (below[i] == 'x') EXPECT_EQ(lit, 0);
+        else EXPECT_GT(lit, 0) << "'" << below[i] << "' ends on the line";
+    }
     MemoryManager_FreeBlock(saved);
 }
 

@@ -360,13 +360,14 @@ TEST_F(DebugOverlayTest, ANoticeGrowsWithTheWindowAndKeepsInsideIt)
             }
         }
         Device_BeginScene();
-        // Every letter is the font's 6 x 8 cell at the row's scale, on whole pixels.
+        // Every letter is the font's 6 x 9 cell (seven rows down to the line,
+        // two below it) at the row's scale, on whole pixels.
         const auto s = float(row.scale);
         ASSERT_FALSE(f.letters.empty());
         std::vector<float> rowTops;
         for (const auto& box : f.letters) {
             EXPECT_FLOAT_EQ(box[2] - box[0], 6 * s);
-            EXPECT_FLOAT_EQ(box[3] - box[1], 8 * s);
+            EXPECT_FLOAT_EQ(box[3] - box[1], 9 * s);
             EXPECT_EQ(box[0], std::trunc(box[0]));
             EXPECT_EQ(box[1], std::trunc(box[1]));
             if (std::find(rowTops.begin(), rowTops.end(), box[1]) == rowTops.end()) rowTops.push_back(box[1]);
@@ -417,7 +418,7 @@ TEST_F(DebugOverlayTest, SeveralNoticesStackAboveTheFootNewestLowest)
     } rows[] = {
         {1920, 1080, 3, 12, "0/ll1/ll2/ll"},
         {640, 360, 4, 8, "2/la3/la"},  // four would reach past three quarters
-        {300, 120, 4, 4, "3/ak"},      // a second would reach past three quarters by a pixel
+        {300, 132, 4, 4, "3/ak"},      // a second would reach past three quarters by half a pixel
         {300, 40, 4, 4, "3/ak"},       // the newest alone, higher than the window
     };
     for (const auto& row : rows) {

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -317,6 +318,37 @@ TEST_F(EngineOnGL, FogUnderThe2DProjectionMeasuresDistanceFromTheEye)
     D3D_SetFog(false, 0, 0, 0);
 }
 
+// The frame a window of w x h shows with one player's notice drawn at its
+// end over a picture of one colour: its pixels as read back, opaque.
+std::vector<uint32_t> FrameWithNotice(int32_t w, int32_t h, const char* text, uint32_t picture)
+{
+    std::vector<uint32_t> pixels;
+    Graphics_ResetForTest();
+    EXPECT_TRUE(OffscreenGL_StartInWindow(w, h));
+    EXPECT_EQ(BackBufferWidth, w);
+    EXPECT_EQ(BackBufferHeight, h);
+    Frame_Begin();
+    Device_Clear(picture, 1.0f, 7);
+    PlayerNotice_Clear();
+    testing::internal::CaptureStderr();
+    PlayerNotice_Post("%s", text);
+    testing::internal::GetCapturedStderr();
+    Device_EndScene();
+    int32_t rw = w, rh = h;
+    uint32_t* block = Screen_ReadPixels(w, h, 0, 0, &rw, &rh);
+    if (block && rw == w && rh == h)
+        for (size_t i = 0; i < size_t(w) * size_t(h); ++i) pixels.push_back(block[i] | 0xFF000000u);
+    if (block) MemoryManager_FreeBlock(block);
+    Device_BeginScene();
+    PlayerNotice_Clear();
+    OffscreenGL_Stop();
+    return pixels;
+}
+
+// The notices' letters as read back.
+constexpr uint32_t NoticeLetters = 0xFF000000u | (PLAYER_NOTICE_COLOUR & 0xFF) << 16 | (PLAYER_NOTICE_COLOUR & 0xFF00) |
+                                   (PLAYER_NOTICE_COLOUR >> 16 & 0xFF);
+
 // A player's notice read from the pixels at three window sizes, drawn at the
 // frame's end over a picture of the letters' own colour (where letters
 // without a backing of their own would not show at all): the letters are at
@@ -327,27 +359,14 @@ TEST(PlayerNoticeOnGL, TheLettersReadAtEveryWindowSizeOverAnyPicture)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     const ClientSizeKept kept;
-    const uint32_t letters = 0xFF000000u | (PLAYER_NOTICE_COLOUR & 0xFF) << 16 | (PLAYER_NOTICE_COLOUR & 0xFF00) |
-                             (PLAYER_NOTICE_COLOUR >> 16 & 0xFF);  // as read back
+    const uint32_t letters = NoticeLetters;
     for (const auto& [w, h] : {std::pair{640, 360}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        Graphics_ResetForTest();
-        ASSERT_TRUE(OffscreenGL_StartInWindow(w, h));
-        ASSERT_EQ(BackBufferWidth, w);
-        ASSERT_EQ(BackBufferHeight, h);
-        Frame_Begin();
-        Device_Clear(PLAYER_NOTICE_COLOUR, 1.0f, 7);
-        PlayerNotice_Clear();
-        testing::internal::CaptureStderr();
-        PlayerNotice_Post("Save failed: /save/lssavefile.sav: No space left on device");
-        testing::internal::GetCapturedStderr();
-        Device_EndScene();
-        int32_t rw = w, rh = h;
-        uint32_t* block = Screen_ReadPixels(w, h, 0, 0, &rw, &rh);
-        ASSERT_NE(block, nullptr);
-        ASSERT_EQ(rw, w);
-        ASSERT_EQ(rh, h);
-        const auto at = [&](int32_t x, int32_t y) { return block[size_t(y) * size_t(rw) + size_t(x)] | 0xFF000000u; };
+        const std::vector<uint32_t> frame =
+            FrameWithNotice(w, h, "Save failed: /save/lssavefile.sav: No space left on device", PLAYER_NOTICE_COLOUR);
+        ASSERT_EQ(frame.size(), size_t(w) * size_t(h));
+        const int32_t rw = w;
+        const auto at = [&frame, rw](int32_t x, int32_t y) { return frame[size_t(y) * size_t(rw) + size_t(x)]; };
         // The rows holding letters, and the rows of the backing: from the
         // foot up to the first row of the picture's own colour, in the left
         // quarter of the window, where the rows of letters begin.
@@ -392,10 +411,52 @@ TEST(PlayerNoticeOnGL, TheLettersReadAtEveryWindowSizeOverAnyPicture)
         // The picture above the backing is as it was.
         EXPECT_EQ(at(0, backingTop - 1), letters);
         EXPECT_EQ(at(w - 1, 0), letters);
-        MemoryManager_FreeBlock(block);
-        Device_BeginScene();
-        PlayerNotice_Clear();
-        OffscreenGL_Stop();
+    }
+    Graphics_ResetForTest();
+}
+
+// The letters that reach below the line, drawn whole at every window size a
+// player meets: each goes two of the font's pixels below the foot of an 'x'
+// beside it (they ended on that foot: "dama9ed", "kePt", "/tmP/", a ';' like
+// a ':').
+TEST(PlayerNoticeOnGL, LettersReachBelowTheLineAtEveryWindowSize)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    const ClientSizeKept kept;
+    const std::string shown = "xgjpqy;";  // the notice has a space between every two
+    std::string notice;
+    for (const char c : shown) notice += std::string(notice.empty() ? "" : " ") + c;
+    for (const auto& [w, h] : {std::pair{640, 360}, std::pair{1366, 768}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const std::vector<uint32_t> frame = FrameWithNotice(w, h, notice.c_str(), 0);
+        ASSERT_EQ(frame.size(), size_t(w) * size_t(h));
+        // The letters, left to right: runs of columns holding letter pixels,
+        // each with the rows it reaches.
+        struct Run {
+            int32_t top, bottom;
+        };
+        std::vector<Run> runs;
+        bool inRun = false;
+        for (int32_t x = 0; x < w; ++x) {
+            Run column{h, -1};
+            for (int32_t y = 0; y < h; ++y)
+                if (frame[size_t(y) * size_t(w) + size_t(x)] == NoticeLetters)
+                    column = {std::min(column.top, y), std::max(column.bottom, y)};
+            if (column.bottom < 0) {
+                inRun = false;
+                continue;
+            }
+            if (!inRun) runs.push_back(column);
+            runs.back() = {std::min(runs.back().top, column.top), std::max(runs.back().bottom, column.bottom)};
+            inRun = true;
+        }
+        ASSERT_EQ(runs.size(), shown.size());
+        // An 'x' is five of the font's pixels high, its foot on the line.
+        const int32_t foot = runs[0].bottom, pixel = (runs[0].bottom - runs[0].top + 1) / 5;
+        ASSERT_GE(pixel, 2);
+        for (size_t i = 1; i < runs.size(); ++i)
+            EXPECT_EQ(runs[i].bottom, foot + 2 * pixel) << "'" << shown[i] << "' reaches " << runs[i].bottom - foot
+                                                        << " pixels below the line";
     }
     Graphics_ResetForTest();
 }

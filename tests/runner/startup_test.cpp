@@ -26,6 +26,7 @@
 #include "engine/base/launch_switches.h"
 #include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
+#include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/window.h"
@@ -58,6 +59,8 @@
 #include "engine/world/run_state.h"
 #include "engine/world/variable_access.h"
 #include "tests/support/address_space.h"
+#include "tests/support/fresh_death_test_child.h"
+#include "tests/support/own_display.h"
 #include "tests/support/test_game.h"
 #include "engine/world/game_step.h"
 #include "game/kwl/function_table.h"
@@ -497,6 +500,166 @@ TEST_F(StartUpTest, TheWindowTitleIsTheGamesDisplayName)
                 };
                 RunProgram({"lawnsiege", "-game", archive, "-output", folder + "/game.log"},
                            [] { return captionSeen == captionWanted ? 0 : 99; });
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}
+
+// The program on a screen of its own, 1366 x 768 (a laptop's), without a
+// window manager and under one (openbox), with the game's own header
+// (1920 x 1080, full screen asked, the aspect kept): the window system keeps
+// the window in a window, which the making holds to 1309 x 736, 16:9, its
+// frame and title bar on the screen. A match's display_reset and a
+// restart's keep that window as it was made, and the window then moved by
+// another program (as a user's tool moves it) is where window_get_x and
+// window_get_y say, also at a first move to exactly (0, 0), and stays there
+// as a script's window_set_size is taken. Each step a row: what the step does
+// once the window has stood still, and what holds afterwards.
+namespace placed {
+
+constexpr int32_t ScreenW = 1366, ScreenH = 768;
+int32_t steps = 0, still = 0, row = 0;
+OwnDisplayPlace last, before;
+std::string failures;
+
+double Builtin(const char* name, std::vector<double> arguments = {})
+{
+    std::vector<RValue> args;
+    for (const double a : arguments) args.push_back(Value_Real(a));
+    RValue result = Value_Undefined();
+    Code_Function_Entry(Code_Function_Find(name))->entryPoint(result, nullptr, nullptr, int(args.size()), args.data());
+    const double value = result.kind == VALUE_REAL ? result.real : 0;  // display_reset gives nothing
+    Value_Clear(&result);
+    return value;
+}
+
+OwnDisplayPlace Place()
+{
+    OwnDisplayPlace place;
+    OwnDisplay_WindowPlace(OS_WindowNativeHandle(MainWindow), &place);
+    return place;
+}
+
+std::string Text(const OwnDisplayPlace& p)
+{
+    return std::to_string(p.width) + " x " + std::to_string(p.height) + " at (" + std::to_string(p.x) + ", " +
+           std::to_string(p.y) + "), frame " + std::to_string(p.frameLeft) + " " + std::to_string(p.frameTop) + " " +
+           std::to_string(p.frameRight) + " " + std::to_string(p.frameBottom);
+}
+
+void Expect(bool holds, const std::string& what)
+{
+    if (!holds) failures += what + "\n";
+}
+
+// The window's client area and the built-ins by name agree with the server.
+void ExpectSeenWhereItIs(const char* when)
+{
+    const OwnDisplayPlace p = Place();
+    Expect(Builtin("window_get_x") == p.x && Builtin("window_get_y") == p.y,
+           std::string(when) + ": window_get_x, window_get_y say " + std::to_string(int32_t(Builtin("window_get_x"))) +
+               ", " + std::to_string(int32_t(Builtin("window_get_y"))) + ", the window is " + Text(p));
+}
+
+// The window made or reset: 1309 x 736, the frame on the screen.
+void ExpectAsMade(const char* when)
+{
+    const OwnDisplayPlace p = Place();
+    Expect(p.width == 1309 && p.height == 736 && Builtin("window_get_width") == 1309 &&
+               Builtin("window_get_height") == 736,
+           std::string(when) + ": the window is " + Text(p));
+    Expect(p.x - p.frameLeft >= 0 && p.y - p.frameTop >= 0 && p.x + p.width + p.frameRight <= ScreenW &&
+               p.y + p.height + p.frameBottom <= ScreenH,
+           std::string(when) + ": the window reaches past the screen: " + Text(p));
+    ExpectSeenWhereItIs(when);
+}
+
+void MoveTo(int32_t x, int32_t y) { OwnDisplay_MoveWindow(OS_WindowNativeHandle(MainWindow), x, y); }
+
+struct Row {
+    const char* what;
+    void (*act)();
+    void (*check)(const char* what);
+};
+const Row rows[] = {
+    {"the window as made", [] {}, ExpectAsMade},
+    {"a match's display_reset", [] { Builtin("display_reset", {0, 1}); }, ExpectAsMade},
+    {"a restart's display_reset", [] { Builtin("display_reset", {0, 1}); }, ExpectAsMade},
+    {"a first move to (0, 0)", [] { MoveTo(0, 0); }, ExpectSeenWhereItIs},
+    {"window_set_size(1280, 720) there",
+     [] {
+         before = Place();
+         Builtin("window_set_size", {1280, 720});
+     },
+     [](const char* what) {
+         const OwnDisplayPlace p = Place();
+         Expect(p.width == 1280 && p.height == 720 && p.x == before.x && p.y == before.y,
+                std::string(what) + ": the window is " + Text(p) + ", it was " + Text(before));
+         ExpectSeenWhereItIs(what);
+     }},
+    {"a move to (100, 50)", [] { MoveTo(100, 50); }, ExpectSeenWhereItIs},
+    {"a move back to (0, 0)", [] { MoveTo(0, 0); }, ExpectSeenWhereItIs},
+};
+
+// Once a step: a row's act once the window has stood still five steps (no
+// full screen asked, no reset to come), and its check once it stands still again.
+void Step()
+{
+    const OwnDisplayPlace now = Place();
+    const bool same = now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height &&
+                      now.frameTop == last.frameTop;
+    still = same && !DisplayFullscreen && DisplayResetCountdown == 0 ? still + 1 : 0;
+    last = now;
+    if (++steps > 3000) {
+        Expect(false, std::string("the window never stood still after ") + rows[row / 2].what);
+        RunCmd_EndGame();
+        return;
+    }
+    if (still < 5) return;
+    still = 0;
+    const Row& r = rows[row / 2];
+    if (row % 2 == 0) r.act();
+    else r.check(r.what);
+    if (++row == int32_t(2 * std::size(rows))) RunCmd_EndGame();
+}
+
+}  // namespace placed
+
+TEST_F(StartUpTest, TheWindowKeepsTheSizeItIsMadeWithAndIsSeenWhereItIs)
+{
+    if (!OwnDisplay_Available()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+    ArchiveDescription game = SmallGame();
+    game.header.windowWidth = 1920;
+    game.header.windowHeight = 1080;
+    // The game's options (full screen asked, the aspect kept), without the
+    // wait for the display's refresh: the rows' steps in less time.
+    game.header.optionFlags = HeaderDescription().optionFlags & ~0x02u;
+    game.rooms[0]->speed = 240;  // the rows' steps in less time
+    const std::string archive = WriteArchive(game);
+    for (const bool windowManager : {false, true}) {
+        SCOPED_TRACE(windowManager ? "under a window manager" : "without a window manager");
+        if (windowManager && !OwnDisplay_WindowManagerAvailable()) GTEST_SKIP() << "no openbox";
+        const FreshDeathTestChild fresh;
+        EXPECT_EXIT(
+            {
+                OwnDisplay display;  // the server and its window manager end with the process
+                if (!display.Start(placed::ScreenW, placed::ScreenH) ||
+                    (windowManager && !display.StartWindowManager())) {
+                    std::fprintf(stderr, "no display of our own: %s\n", display.Error().c_str());
+                    std::_Exit(2);
+                }
+                display.MakeCurrent();
+                setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
+                Display_PlatformFactory = GLPlatform_Create;
+                createAction = [] { Run_Services.platformStep = placed::Step; };
+                // The run ends at once, as the other runs on a display of the
+                // test's own do: the window system's and the GL driver's
+                // libraries keep what they made until the process ends.
+                RunGame({"lawnsiege", "-game", archive, "-noaudio"}, []() -> int {
+                    std::fputs(placed::failures.c_str(), stderr);
+                    std::fflush(stderr);
+                    std::_Exit(placed::failures.empty() && placed::row == int32_t(2 * std::size(placed::rows)) ? 0 : 1);
+                });
             },
             testing::ExitedWithCode(0), "");
     }

@@ -196,6 +196,45 @@ bool OwnDisplay_ResizeWindow(void* sdlWindow, int32_t width, int32_t height)
            attributes.height == height;
 }
 
+bool OwnDisplay_MoveWindow(void* sdlWindow, int32_t x, int32_t y)
+{
+    Display* display = nullptr;
+    Window window = 0;
+    if (!X11Of(sdlWindow, &display, &window)) return false;
+    XMoveWindow(display, window, x, y);
+    XSync(display, False);
+    return true;
+}
+
+bool OwnDisplay_WindowPlace(void* sdlWindow, OwnDisplayPlace* place)
+{
+    Display* display = nullptr;
+    Window window = 0, child = 0;
+    XWindowAttributes attributes{};
+    *place = OwnDisplayPlace();
+    if (!X11Of(sdlWindow, &display, &window) || !XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, attributes.root, 0, 0, &place->x, &place->y, &child))
+        return false;
+    place->width = attributes.width;
+    place->height = attributes.height;
+    // The frame's widths, left, right, top and bottom, as the window manager says them.
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (extents != None &&
+        XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 4) {
+        const auto* sides = reinterpret_cast<const unsigned long*>(data);
+        place->frameLeft = int32_t(sides[0]), place->frameRight = int32_t(sides[1]);
+        place->frameTop = int32_t(sides[2]), place->frameBottom = int32_t(sides[3]);
+    }
+    if (data) XFree(data);
+    return true;
+}
+
 bool OwnDisplay_ReadWindow(void* sdlWindow, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels)
 {
     Display* display = nullptr;

@@ -53,5 +53,17 @@ private:
 // display: sized there to width x height, and the server done with it before
 // the call returns; SDL is not told.
 bool OwnDisplay_ResizeWindow(void* sdlWindow, int32_t width, int32_t height);
+// The window behind an SDL window moved on such a display: its client area's
+// corner to (x, y), as a user's tool moves it (a window manager has its say,
+// as over any move), the server done with it before the call returns; SDL is
+// not told.
+bool OwnDisplay_MoveWindow(void* sdlWindow, int32_t x, int32_t y);
+// Where the server has the window: its client area's corner on the screen,
+// its size, and the frame a window manager drew round it (none without one).
+struct OwnDisplayPlace {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    int32_t frameLeft = 0, frameRight = 0, frameTop = 0, frameBottom = 0;
+};
+bool OwnDisplay_WindowPlace(void* sdlWindow, OwnDisplayPlace* place);
 // What the window shows: its size and its pixels as 0xRRGGBB, rows top first.
 bool OwnDisplay_ReadWindow(void* sdlWindow, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels);
