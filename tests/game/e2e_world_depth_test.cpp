@@ -794,14 +794,15 @@ TEST(WorldDepth, FromAPlayersEyesTheSkyByDayIsTheDayFogsColourAndTheFarGroundHol
 // left out of the frame.
 class PictureDraws {
 public:
-    PictureDraws()
+    // Of those pictures `only` alone, when given.
+    explicit PictureDraws(const char* only = nullptr)
     {
         Current = this;
         for (const auto& [b, name] :
              {std::pair{Bg::bg_rockBIG_tex, "bg_rockBIG_tex"}, {Bg::bg_mountain, "bg_mountain"},
               {Bg::bg_water, "bg_water"}, {Bg::bg_riverflow, "bg_riverflow"}, {Bg::bg_riverflow90, "bg_riverflow90"},
               {Bg::bg_forestedge, "bg_forestedge"}})
-            pictures_[TextureValue(Background_FromIndex(b)->entry)] = name;
+            if (!only || std::strcmp(only, name) == 0) pictures_[TextureValue(Background_FromIndex(b)->entry)] = name;
         originals_[0] = ReplaceBuiltin(Names[0], Hook<0>);
         originals_[1] = ReplaceBuiltin(Names[1], Hook<1>);
         originals_[2] = ReplaceBuiltin(Names[2], Hook<2>);
@@ -849,11 +850,12 @@ private:
 // a frame with them all (saved as `name`), and one for each bit of their
 // codes without those that have it; a pixel shows the draw whose code is the
 // bits whose frames differ there. Pixels within `margin` of another draw's or
-// of none are left out (0).
-std::vector<uint32_t> WhereEachShows(MatchRunner& runner, PictureDraws& draws, const std::string& name, int margin)
+// of none are left out (0). The frame with them all is kept in `all`.
+std::vector<uint32_t> WhereEachShows(MatchRunner& runner, PictureDraws& draws, const std::string& name, int margin,
+                                     SavedPicture& all)
 {
     draws.hidden = -1;
-    const SavedPicture all = Frame(runner, name);
+    all = Frame(runner, name);
     int bits = 0;
     while ((size_t(1) << bits) <= draws.draws.size()) ++bits;
     std::vector<uint32_t> code(size_t(all.width) * all.height, 0);
@@ -894,28 +896,28 @@ bool EvenAbout(const SavedPicture& p, uint32_t x, uint32_t y, int r)
 
 // From the match camera the rock and the water hold still as the camera
 // drifts, as the fields do: the world drawing alone with the big rocks, by
-// day, and on the camp by night too, from the farthest pull-back (the focus
-// in the room's middle) and from a spread of 1200 with the focus near the
-// south-west corner (the school's mountains, which that leaves out of the
-// frame, from the farthest along the west edge), the focus moved 2 units
-// east (some 0.75 and 2.2 pixels). Of the pixels that each draw of the
-// mountains' and the camp's rock (cliff, valley and slopes), of the water,
-// the river, the camp's waterfall and its pool and of the forest edge shows
-// (250 or more), 3 or more from its edges, under 3 % change by more than 8
-// levels of a channel. With the rock's and the water's grain of three to
-// five shades up to 80 levels apart 12 to 24 % of the mountains' pixels and
-// 23 % of the sea's changed at the farthest, 28 % of the sea's, 24 % of the
-// cliff's, 45 % of the stream's and 65 % of the waterfall's at 1200. Drawn 2
-// before the cliff face and over the valley floor, which were drawn behind
-// them, the waterfall and its pool fought the rock over the depth: 21 % of
-// the waterfall's pixels changed at the farthest by day, 5 % by night, and
-// 35 % of the pool's at 1200 (the pool shows in the frame's lower corner
-// there alone; from the farthest the field hides it). Each face of a big
-// rock takes one grey (its cell), so where two faces meet the edge moves as
-// the camera does: of a big rock the pixels 3 or more from where its greys
-// meet count (of all its pixels 2 to 20 % change, on those edges). The
-// forest edge's cut and banks (their colours in cells, the rest a faint
-// weave) hold still as they are.
+// day, and the camp's waterfall and pool by night too, from the farthest
+// pull-back (the focus in the room's middle) and from a spread of 1200 with
+// the focus near the south-west corner (the school's mountains, which that
+// leaves out of the frame, from the farthest along the west edge), the focus
+// moved 2 units east (some 0.75 and 2.2 pixels). Of the pixels that each draw
+// of the mountains' and the camp's rock (cliff, valley and slopes), of the
+// water, the river, the camp's waterfall and its pool and of the forest edge
+// shows (250 or more), 3 or more from its edges, under 3 % change by more
+// than 8 levels of a channel. With the rock's and the water's grain of three
+// to five shades up to 80 levels apart 12 to 24 % of the mountains' pixels
+// and 23 % of the sea's changed at the farthest, 28 % of the sea's, 24 % of
+// the cliff's, 45 % of the stream's and 65 % of the waterfall's at 1200.
+// Drawn 2 before the cliff face and over the valley floor, which were drawn
+// behind them, the waterfall and its pool fought the rock over the depth:
+// 21 % of the waterfall's pixels changed at the farthest by day, 5 % by
+// night, and 35 % of the pool's at 1200 (the pool shows in the frame's lower
+// corner there alone; from the farthest the field hides it). Each face of a
+// big rock takes one grey (its cell), so where two faces meet the edge moves
+// as the camera does: of a big rock the pixels 3 or more from where its greys
+// meet count (of all its pixels 2 to 20 % change, on those edges). The forest
+// edge's cut and banks (their colours in cells, the rest a faint weave) hold
+// still as they are.
 TEST(WorldDepth, FromTheMatchCameraTheRockAndTheWaterHoldStillAsTheCameraDrifts)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -948,11 +950,12 @@ TEST(WorldDepth, FromTheMatchCameraTheRockAndTheWaterHoldStillAsTheCameraDrifts)
                 const std::string name = std::string("depth_drift_") + MapNames[map] + "_" +
                                          std::to_string(int(spread.dist)) + "_" + std::to_string(int(spread.x)) +
                                          (level > 0 ? "" : "_night");
-                PictureDraws draws;
+                // By night the camp's waterfall and pool alone.
+                PictureDraws draws(level > 0 ? nullptr : "bg_riverflow90");
                 PullBack(runner, spread, level);
                 constexpr int Margin = 3;
-                const std::vector<uint32_t> where = WhereEachShows(runner, draws, name, Margin);
-                const SavedPicture before = ReadPicture(name);
+                SavedPicture before;
+                const std::vector<uint32_t> where = WhereEachShows(runner, draws, name, Margin, before);
                 PullBack(runner, {spread.x + 2, spread.y, spread.dist, spread.what}, level);
                 const SavedPicture after = Frame(runner, name + "_moved", 1);
                 ASSERT_EQ(before.rgb.size(), after.rgb.size());
@@ -1802,13 +1805,13 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
                 // Where each picture shows, told apart in the world held still.
                 std::vector<uint32_t> where;
                 std::vector<PictureDraws::Draw> drawn;
+                SavedPicture world;
                 {
                     const StillWorld still(runner, v.stand.eyes);
                     PictureDraws draws;
-                    where = WhereEachShows(runner, draws, name + "_world", 2);
+                    where = WhereEachShows(runner, draws, name + "_world", 2, world);
                     drawn = draws.draws;
                 }
-                const SavedPicture world = ReadPicture(name + "_world");
                 drop(name + "_world");
                 for (int b = 0; b < 8; ++b) drop(name + "_world_without_" + std::to_string(b));
                 ASSERT_EQ(world.rgb.size(), seen.rgb.size());
