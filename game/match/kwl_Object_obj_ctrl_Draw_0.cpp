@@ -3,6 +3,8 @@
 // Zone ring, and leaves the ambient light and fog through which every other
 // instance of the frame is drawn (the controller draws first of all). The
 // light and fog are set last, so the ground is lit with last frame's.
+#include <cmath>
+
 #include "game/match/match_support.h"
 
 using namespace match;
@@ -21,18 +23,19 @@ Val Texture(Ctx& c, int32_t background)
 {
     return CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {Val(background)});
 }
-void Floor(Ctx& c, double x1, double y1, double z1, double x2, double y2, double z2, int32_t background)
+void Floor(Ctx& c, double x1, double y1, double z1, double x2, double y2, double z2, int32_t background,
+           double hrepeat = 1, double vrepeat = 1)
 {
     const Val tex = Texture(c, background);
     CallBuiltin(c, KWL_BUILTIN("d3d_draw_floor"),
-                {Val(x1), Val(y1), Val(z1), Val(x2), Val(y2), Val(z2), tex, Val(1), Val(1)});
+                {Val(x1), Val(y1), Val(z1), Val(x2), Val(y2), Val(z2), tex, Val(hrepeat), Val(vrepeat)});
 }
 void Wall(Ctx& c, double x1, double y1, double z1, double x2, double y2, double z2, int32_t background,
-          double hrepeat)
+          double hrepeat, double vrepeat = 1)
 {
     const Val tex = Texture(c, background);
     CallBuiltin(c, KWL_BUILTIN("d3d_draw_wall"),
-                {Val(x1), Val(y1), Val(z1), Val(x2), Val(y2), Val(z2), tex, Val(hrepeat), Val(1)});
+                {Val(x1), Val(y1), Val(z1), Val(x2), Val(y2), Val(z2), tex, Val(hrepeat), Val(vrepeat)});
 }
 void Model(Ctx& c, VariableId model, double x, double y, double z, VariableId texture)
 {
@@ -160,6 +163,38 @@ void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
     }
 }
 
+// The camp's cliff face, 1000 high along the field's south edge, and the
+// valley floor at its foot, in rock, but for the stretch the waterfall (2
+// before the face, from x 968 to 1199) and its pool (2 over the floor)
+// cover: from the match camera's 5,000 units and more a step of the depth
+// is 1.5 to 3 units, so rock drawn 2 behind the water showed through it in
+// streaks that moved with the camera. What the water leaves open round
+// that stretch is closed in rock, so no sky shows from any camera: the 2
+// between the face and the waterfall, at the top and at each side, and the
+// 2 under each side of the pool. Each part keeps the picture at the size it
+// has over the whole face (2560 along, 1000 down) and floor (3560, 900).
+void CampRock(Ctx& c, double w, double h)
+{
+    constexpr double West = 968, East = 1199, Fall = 2, Depth = 1000, Valley = 900;
+    const double along = w, across = w + 1000;
+    const auto wall = [&](double x1, double y1, double z1, double x2, double y2, double z2) {
+        const double length = std::hypot(x2 - x1, y2 - y1);
+        Wall(c, x1, y1, z1, x2, y2, z2, Bg::bg_mountain, length / along, std::fabs(z2 - z1) / Depth);
+    };
+    const auto level = [&](double x1, double y1, double x2, double y2, double z) {
+        Floor(c, x1, y1, z, x2, y2, z, Bg::bg_mountain, (x2 - x1) / across, (y2 - y1) / Valley);
+    };
+    wall(0, h, 0, West, h, -Depth);
+    wall(East, h, 0, w, h, -Depth);
+    level(West, h, East, h + Fall, 0);
+    wall(West, h, 0, West, h + Fall, -Depth);
+    wall(East, h, 0, East, h + Fall, -Depth);
+    level(0, h, West, h + Valley, -Depth);
+    level(East, h, across, h + Valley, -Depth);
+    wall(West, h + Fall, Fall - Depth, West, h + Valley, -Depth);
+    wall(East, h + Fall, Fall - Depth, East, h + Valley, -Depth);
+}
+
 void Walls(Ctx& c, int32_t room, double w, double h)
 {
     if (room == 1) {
@@ -186,8 +221,7 @@ void Walls(Ctx& c, int32_t room, double w, double h)
         Model(c, V::mdl_forestedge1, 0, h, 0, V::tex_forestedge);
         Repeat(c);
         Floor(c, 0, h - 300, 0, -900, h - 20, -850, Bg::bg_riverflow);
-        Wall(c, 0, h, 0, w, h, -1000, Bg::bg_mountain, 1);
-        Floor(c, 0, h, -1000, w + 1000, h + 900, -1000, Bg::bg_mountain);
+        CampRock(c, w, h);
         Repeat(c);
         Wall(c, 968, h + 2, 0, 1199, h + 2, -1000, Bg::bg_riverflow90, 1);
         Floor(c, 968, h + 2, -998, 1199, h + 900, -998, Bg::bg_riverflow90);

@@ -1,9 +1,10 @@
 // Stand-in pictures drawn at a place, scale and origin the game states must
 // fit that place: painted at the manifest's size and origin and laid where
-// the game draws them at 1280 x 720 and at the default window (1863 x 1048),
-// their opaque pixels lie inside the window (or the cell given to them) and
-// clear of the words the game writes over them; a ground that the game
-// writes on is plain there and sets the words' colour off.
+// the game draws them at 1280 x 720, at the window a 1366 x 768 screen gives
+// (1309 x 736) and at the default window (1863 x 1048), their opaque pixels
+// lie inside the window (or the cell given to them) and clear of the words
+// and the figures the game draws over them; a ground that the game writes
+// on is plain there and sets the words' colour off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,7 +48,7 @@ const ManifestSprite& SpriteRow(const std::string& name)
 struct Window {
     double w, h, s;  // the GUI's width and height, and its scale (h / 1080)
 };
-constexpr Window Windows[] = {{1280, 720, 720 / 1080.0}, {1863, 1048, 1048 / 1080.0}};
+constexpr Window Windows[] = {{1280, 720, 720 / 1080.0}, {1309, 736, 736 / 1080.0}, {1863, 1048, 1048 / 1080.0}};
 
 struct Box {
     double x0, y0, x1, y1;
@@ -69,7 +70,9 @@ struct Words {
     const char* what;
     Box box;
     Keep keep;
-    uint32_t ink = 0;  // RRGGBB, for Plain
+    uint32_t ink = 0;                             // RRGGBB, for Plain
+    std::function<bool(double, double)> within = nullptr;  // where it lies, when not a box
+    bool Holds(double x, double y) const { return within ? within(x, y) : box.Holds(x, y); }
 };
 
 double Channel(uint32_t c)
@@ -139,13 +142,17 @@ void CheckDrawn(const Drawn& d, const Window& win)
                 int outside = 0;
                 std::vector<int> marked(words.size(), 0), seen(words.size(), 0);
                 std::vector<uint32_t> ground(words.size(), 0);
+                // Only a plain ground looks at the pixels that are not opaque.
+                const bool plain =
+                    std::any_of(words.begin(), words.end(), [](const Words& w) { return w.keep == Keep::Plain; });
                 for (int32_t v = 0; v < image.height; ++v)
                     for (int32_t u = 0; u < image.width; ++u) {
                         const uint32_t p = image.pixels[size_t(v) * size_t(image.width) + size_t(u)];
+                        const bool opaque = (p >> 24) >= Opaque;
+                        if (!opaque && !plain) continue;
                         // The pixel's centre in the GUI.
                         const double x = at.x + (u + 0.5 - row.originX) * at.scale;
                         const double y = at.y + (v + 0.5 - row.originY) * at.scale;
-                        const bool opaque = (p >> 24) >= Opaque;
                         if (opaque) {
                             const bool inside = d.bounds == Bounds::Sideways ? x >= 0 && x < win.w
                                                 : d.bounds == Bounds::Cell  ? cell.Holds(x, y)
@@ -153,9 +160,10 @@ void CheckDrawn(const Drawn& d, const Window& win)
                             outside += !inside;
                         }
                         for (size_t k = 0; k < words.size(); ++k) {
-                            if (!words[k].box.Holds(x, y)) continue;
+                            if (words[k].keep == Keep::Clear && !opaque) continue;
+                            if (!words[k].Holds(x, y)) continue;
                             if (words[k].keep == Keep::Clear) {
-                                marked[k] += opaque;
+                                ++marked[k];
                             } else {
                                 if (seen[k]++ == 0) ground[k] = p;
                                 marked[k] += p != ground[k];
@@ -203,6 +211,27 @@ std::vector<Words> BannerWords(const Window& win, int stacking, double P, double
                          ink});
     }
     return words;
+}
+
+// Where the tutorial's guide figure reaches over the GUI: its three shapes
+// turn about (155, h - 155) in plain GUI pixels, none of their corners
+// farther than 180 from it (the ellipsoids' poles at twice the cube's half
+// size, under 90), and are drawn through the perspective whose eye stands at
+// (w / 2, h / 2, w) over the GUI's plane: a pixel is reached when the line
+// from the eye through it meets that ball. A window of the same height
+// reaches farther right the wider it is (the eye draws back, and the ball's
+// far side is pulled towards the middle): the reach at any width from the
+// window's own up.
+bool FigureReaches(const Window& win, double x, double y)
+{
+    for (const double wider : {1.0, 1.5, 2.0, 3.0, 5.0, 10.0, 1000.0}) {
+        const double w = win.w * wider, ex = w / 2, ey = win.h / 2, ez = w;
+        const double dx = x - ex, dy = y - ey, cx = 155 - ex, cy = win.h - 155 - ey;
+        const double along = (cx * dx + cy * dy + ez * ez) / (dx * dx + dy * dy + ez * ez);
+        const double ax = cx - along * dx, ay = cy - along * dy, az = -ez + along * ez;
+        if (ax * ax + ay * ay + az * az <= 180 * 180) return true;
+    }
+    return false;
 }
 
 TEST(ContentPlacementTest, StandInsFitWhereTheGameDrawsThemAndKeepClearOfItsWords)
@@ -339,14 +368,21 @@ TEST(ContentPlacementTest, StandInsFitWhereTheGameDrawsThemAndKeepClearOfItsWord
         // the origin, 56 in from the sheet's left edge, at 20 from the
         // window's left edge and at 0.78 of the height, drawn at 0.8. The
         // sheet's first columns lie past the left edge; what it shows lies
-        // inside the window.
+        // inside the window, and none of its keys, sticks, buttons and
+        // labels where the guide figure turns over its lower left, which
+        // the figure (added at 0.85) washes out to white: at 1280 x 720 and
+        // 1309 x 736 the label "dash: left Shift" lay all under it, the
+        // Shift key, D and the pad's sticks up to two thirds.
         {"tutorial controls sheets",
          {"spr_controller_diagram", "spr_controller_diagram_kb"},
          {0},
          [](const Window& w) { return std::vector<Placement>{{20 * w.s, 0.78 * w.h, 0.8 * w.s}}; },
          Bounds::Window,
          nullptr,
-         nullptr},
+         [](const Window& w) {
+             return std::vector<Words>{{"the guide figure's reach", {}, Keep::Clear, 0,
+                                        [w](double x, double y) { return FigureReaches(w, x, y); }}};
+         }},
         {"choice screen superpower row",
          {"spr_dreams"},
          {},

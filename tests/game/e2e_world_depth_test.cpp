@@ -566,43 +566,25 @@ std::vector<Fight> FightsOver(const std::vector<Face>& faces, double apart)
 // So no face of the world lies within 10 of a face parallel to it behind
 // it, where it shows (not from under the ground, not under the world's own
 // drawing), on any map; the grounds count only where their pictures pass the
-// alpha test. Two pairs the game lays itself: the camp's waterfall 2 in front
-// of the cliff face, which rises 2 above the field's floor along the edge,
-// and its pool 2 over the valley floor.
+// alpha test. The camp's waterfall stood 2 before the cliff face and its pool
+// lay 2 over the valley floor, the rock drawn on behind them.
 TEST(WorldDepth, NoFaceOfTheWorldLiesCloseBeforeAnotherParallelToIt)
 {
     constexpr double Apart = 10;
-    const std::string cliff = "d3d_draw_wall 0, 2560, 0, 2560, 2560, -1000";
-    const std::string fall = "d3d_draw_wall 968, 2562, 0, 1199, 2562, -1000";
-    const std::string valley = "d3d_draw_floor 0, 2560, -1000, 3560, 3460, -1000";
-    const std::string pool = "d3d_draw_floor 968, 2562, -998, 1199, 3460, -998";
-    const struct {
-        int32_t map;
-        std::vector<std::pair<std::string, std::string>> laid;  // front, behind
-    } maps[] = {{1, {}}, {2, {{fall, cliff}, {cliff, fall}, {pool, valley}}}, {3, {}}, {4, {}}};
-    for (const auto& row : maps) {
-        SCOPED_TRACE(MapNames[row.map]);
+    for (const int32_t map : {1, 2, 3, 4}) {
+        SCOPED_TRACE(MapNames[map]);
         MatchRunner runner(KW_GAME_DATA);
         MatchRunner::SetDrawing(false);
         MatchSetup setup;
-        setup.map = row.map;
+        setup.map = map;
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
         runner.Run(2, false);
         const std::vector<Face> faces = WorldFaces(runner);
         ASSERT_GE(faces.size(), 4u);
-        std::vector<bool> seen(row.laid.size());
-        for (const Fight& f : FightsOver(faces, Apart)) {
-            const std::pair<std::string, std::string> pair{FaceLabels[size_t(f.front)], FaceLabels[size_t(f.behind)]};
-            const auto laid = std::find(row.laid.begin(), row.laid.end(), pair);
-            if (laid != row.laid.end()) {
-                seen[size_t(laid - row.laid.begin())] = true;
-                continue;
-            }
-            ADD_FAILURE() << pair.first << " lies " << f.apart << " before " << pair.second << " over " << f.area
-                          << " square units, at (" << f.at.x << ", " << f.at.y << ", " << f.at.z << ")";
-        }
-        for (size_t k = 0; k < row.laid.size(); ++k)
-            EXPECT_TRUE(seen[k]) << row.laid[k].first << " before " << row.laid[k].second;
+        for (const Fight& f : FightsOver(faces, Apart))
+            ADD_FAILURE() << FaceLabels[size_t(f.front)] << " lies " << f.apart << " before "
+                          << FaceLabels[size_t(f.behind)] << " over " << f.area << " square units, at (" << f.at.x
+                          << ", " << f.at.y << ", " << f.at.z << ")";
     }
 }
 
@@ -812,14 +794,15 @@ TEST(WorldDepth, FromAPlayersEyesTheSkyByDayIsTheDayFogsColourAndTheFarGroundHol
 // left out of the frame.
 class PictureDraws {
 public:
-    PictureDraws()
+    // Of those pictures `only` alone, when given.
+    explicit PictureDraws(const char* only = nullptr)
     {
         Current = this;
         for (const auto& [b, name] :
              {std::pair{Bg::bg_rockBIG_tex, "bg_rockBIG_tex"}, {Bg::bg_mountain, "bg_mountain"},
               {Bg::bg_water, "bg_water"}, {Bg::bg_riverflow, "bg_riverflow"}, {Bg::bg_riverflow90, "bg_riverflow90"},
               {Bg::bg_forestedge, "bg_forestedge"}})
-            pictures_[TextureValue(Background_FromIndex(b)->entry)] = name;
+            if (!only || std::strcmp(only, name) == 0) pictures_[TextureValue(Background_FromIndex(b)->entry)] = name;
         originals_[0] = ReplaceBuiltin(Names[0], Hook<0>);
         originals_[1] = ReplaceBuiltin(Names[1], Hook<1>);
         originals_[2] = ReplaceBuiltin(Names[2], Hook<2>);
@@ -867,11 +850,12 @@ private:
 // a frame with them all (saved as `name`), and one for each bit of their
 // codes without those that have it; a pixel shows the draw whose code is the
 // bits whose frames differ there. Pixels within `margin` of another draw's or
-// of none are left out (0).
-std::vector<uint32_t> WhereEachShows(MatchRunner& runner, PictureDraws& draws, const std::string& name, int margin)
+// of none are left out (0). The frame with them all is kept in `all`.
+std::vector<uint32_t> WhereEachShows(MatchRunner& runner, PictureDraws& draws, const std::string& name, int margin,
+                                     SavedPicture& all)
 {
     draws.hidden = -1;
-    const SavedPicture all = Frame(runner, name);
+    all = Frame(runner, name);
     int bits = 0;
     while ((size_t(1) << bits) <= draws.draws.size()) ++bits;
     std::vector<uint32_t> code(size_t(all.width) * all.height, 0);
@@ -912,22 +896,28 @@ bool EvenAbout(const SavedPicture& p, uint32_t x, uint32_t y, int r)
 
 // From the match camera the rock and the water hold still as the camera
 // drifts, as the fields do: the world drawing alone with the big rocks, by
-// day, from the farthest pull-back (the focus in the room's middle) and from
-// a spread of 1200 with the focus near the south-west corner (the school's
-// mountains, which that leaves out of the frame, from the farthest along the
-// west edge), the focus moved 2 units east (some 0.75 and 2.2 pixels). Of
-// the pixels that each draw of the mountains' and the camp's rock (cliff,
-// valley and slopes), of the water and the river and of the forest edge
-// shows, 3 or more from its edges, under 3 % change by more than 8 levels
-// of a channel. With the rock's and the water's grain of three to five
-// shades up to 80 levels apart 12 to 24 % of the mountains' pixels and 23 %
-// of the sea's changed at the farthest, 28 % of the sea's, 24 % of the
-// cliff's, 45 % of the stream's and 65 % of the waterfall's at 1200. Each
-// face of a big rock takes one grey (its cell), so where two faces meet the
-// edge moves as the camera does: of a big rock the pixels 3 or more from
-// where its greys meet count (of all its pixels 2 to 20 % change, on those
-// edges). The forest edge's cut and banks (their colours in cells, the rest
-// a faint weave) hold still as they are.
+// day, and the camp's waterfall and pool by night too, from the farthest
+// pull-back (the focus in the room's middle) and from a spread of 1200 with
+// the focus near the south-west corner (the school's mountains, which that
+// leaves out of the frame, from the farthest along the west edge), the focus
+// moved 2 units east (some 0.75 and 2.2 pixels). Of the pixels that each draw
+// of the mountains' and the camp's rock (cliff, valley and slopes), of the
+// water, the river, the camp's waterfall and its pool and of the forest edge
+// shows (250 or more), 3 or more from its edges, under 3 % change by more
+// than 8 levels of a channel. With the rock's and the water's grain of three
+// to five shades up to 80 levels apart 12 to 24 % of the mountains' pixels
+// and 23 % of the sea's changed at the farthest, 28 % of the sea's, 24 % of
+// the cliff's, 45 % of the stream's and 65 % of the waterfall's at 1200.
+// Drawn 2 before the cliff face and over the valley floor, which were drawn
+// behind them, the waterfall and its pool fought the rock over the depth:
+// 21 % of the waterfall's pixels changed at the farthest by day, 5 % by
+// night, and 35 % of the pool's at 1200 (the pool shows in the frame's lower
+// corner there alone; from the farthest the field hides it). Each face of a
+// big rock takes one grey (its cell), so where two faces meet the edge moves
+// as the camera does: of a big rock the pixels 3 or more from where its greys
+// meet count (of all its pixels 2 to 20 % change, on those edges). The forest
+// edge's cut and banks (their colours in cells, the rest a faint weave) hold
+// still as they are.
 TEST(WorldDepth, FromTheMatchCameraTheRockAndTheWaterHoldStillAsTheCameraDrifts)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -936,48 +926,65 @@ TEST(WorldDepth, FromTheMatchCameraTheRockAndTheWaterHoldStillAsTheCameraDrifts)
         {1, {"bg_rockBIG_tex", "bg_mountain", "bg_water"}},
         {2, {"bg_rockBIG_tex", "bg_mountain", "bg_riverflow", "bg_riverflow90", "bg_forestedge"}},
         {3, {"bg_mountain"}}};
+    // The camp's waterfall counted at every spread, by day and by night, and
+    // its pool from 1200.
+    const auto water = [](int32_t map, const Spread& spread) {
+        std::set<std::string> draws;
+        if (map != 2) return draws;
+        draws.insert("d3d_draw_wall");
+        if (spread.dist < 2000) draws.insert("d3d_draw_floor");
+        return draws;
+    };
     OnEachMapByDay({1, 2, 3}, [&](MatchRunner& runner, int32_t map) {
         WorldAlone(true, Obj::obj_rock_big);
         const MarkedRoomColour marked;
         const Spread spreads[] = {Farthest, map == 3 ? FarthestSpreads[4]
                                                      : Spread{400, 2200, 1200, "1200 apart about the south-west"}};
         std::set<std::string> seen;
-        for (const Spread& spread : spreads) {
-            SCOPED_TRACE(spread.what);
-            const std::string name = std::string("depth_drift_") + MapNames[map] + "_" +
-                                     std::to_string(int(spread.dist)) + "_" + std::to_string(int(spread.x));
-            PictureDraws draws;
-            PullBack(runner, spread, 1);
-            constexpr int Margin = 3;
-            const std::vector<uint32_t> where = WhereEachShows(runner, draws, name, Margin);
-            const SavedPicture before = ReadPicture(name);
-            PullBack(runner, {spread.x + 2, spread.y, spread.dist, spread.what}, 1);
-            const SavedPicture after = Frame(runner, name + "_moved");
-            ASSERT_EQ(before.rgb.size(), after.rgb.size());
-            std::vector<int> counted(draws.draws.size() + 1, 0), changed(draws.draws.size() + 1, 0);
-            std::vector<uint8_t> mask(where.size(), 0);
-            for (uint32_t y = 0; y < before.height; ++y)
-                for (uint32_t x = 0; x < before.width; ++x) {
-                    const size_t k = size_t(y) * before.width + x;
-                    const uint32_t c = where[k];
-                    if (!c || (draws.draws[c - 1].picture == "bg_rockBIG_tex" &&
-                               !(EvenAbout(before, x, y, Margin) && EvenAbout(after, x, y, Margin))))
-                        continue;
-                    const bool moved = LevelsApart(before.At(x, y), after.At(x, y)) > 8;
-                    ++counted[c], changed[c] += moved;
-                    mask[k] = moved ? 255 : 96;
+        for (const double level : map == 2 ? std::vector<double>{1, 0} : std::vector<double>{1}) {
+            const std::string when = level > 0 ? "day" : "night";
+            SCOPED_TRACE(when);
+            if (level < 1) AtDayLevel(runner, level);
+            for (const Spread& spread : spreads) {
+                SCOPED_TRACE(spread.what);
+                const std::string name = std::string("depth_drift_") + MapNames[map] + "_" +
+                                         std::to_string(int(spread.dist)) + "_" + std::to_string(int(spread.x)) +
+                                         (level > 0 ? "" : "_night");
+                // By night the camp's waterfall and pool alone.
+                PictureDraws draws(level > 0 ? nullptr : "bg_riverflow90");
+                PullBack(runner, spread, level);
+                constexpr int Margin = 3;
+                SavedPicture before;
+                const std::vector<uint32_t> where = WhereEachShows(runner, draws, name, Margin, before);
+                PullBack(runner, {spread.x + 2, spread.y, spread.dist, spread.what}, level);
+                const SavedPicture after = Frame(runner, name + "_moved", 1);
+                ASSERT_EQ(before.rgb.size(), after.rgb.size());
+                std::vector<int> counted(draws.draws.size() + 1, 0), changed(draws.draws.size() + 1, 0);
+                std::vector<uint8_t> mask(where.size(), 0);
+                for (uint32_t y = 0; y < before.height; ++y)
+                    for (uint32_t x = 0; x < before.width; ++x) {
+                        const size_t k = size_t(y) * before.width + x;
+                        const uint32_t c = where[k];
+                        if (!c || (draws.draws[c - 1].picture == "bg_rockBIG_tex" &&
+                                   !(EvenAbout(before, x, y, Margin) && EvenAbout(after, x, y, Margin))))
+                            continue;
+                        const bool moved = LevelsApart(before.At(x, y), after.At(x, y)) > 8;
+                        ++counted[c], changed[c] += moved;
+                        mask[k] = moved ? 255 : 96;
+                    }
+                // The pixels counted in grey, white where they changed: to be looked at.
+                SaveMask(name + "_changed", before.width, before.height, mask);
+                std::set<std::string> waterCounted;
+                for (size_t k = 0; k < draws.draws.size(); ++k) {
+                    const int n = counted[k + 1];
+                    if (n < 250) continue;
+                    const PictureDraws::Draw& d = draws.draws[k];
+                    seen.insert(d.picture);
+                    if (d.picture == "bg_riverflow90") waterCounted.insert(d.what.substr(0, d.what.find(' ')));
+                    EXPECT_LT(double(changed[k + 1]) / n, 0.03) << d.picture << ", " << d.what << ": of its " << n
+                                                                << " pixels";
                 }
-            // The pixels counted in grey, white where they changed: to be looked at.
-            SaveMask(name + "_changed", before.width, before.height, mask);
-            for (size_t k = 0; k < draws.draws.size(); ++k) {
-                const int n = counted[k + 1];
-                // The waterfall and its pool, which the game lays 2 before
-                // the cliff face and over the valley floor, fight them over
-                // the depth from afar (see above): held from nearer alone.
-                if (n < 500 || (draws.draws[k].picture == "bg_riverflow90" && spread.dist > 2000)) continue;
-                seen.insert(draws.draws[k].picture);
-                EXPECT_LT(double(changed[k + 1]) / n, 0.03)
-                    << draws.draws[k].picture << ", " << draws.draws[k].what << ": of its " << n << " pixels";
+                EXPECT_EQ(waterCounted, water(map, spread)) << "the waterfall (a wall) and its pool (a floor) counted";
             }
         }
         EXPECT_EQ(seen, shown.at(map)) << "the pictures seen";
@@ -1798,13 +1805,13 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
                 // Where each picture shows, told apart in the world held still.
                 std::vector<uint32_t> where;
                 std::vector<PictureDraws::Draw> drawn;
+                SavedPicture world;
                 {
                     const StillWorld still(runner, v.stand.eyes);
                     PictureDraws draws;
-                    where = WhereEachShows(runner, draws, name + "_world", 2);
+                    where = WhereEachShows(runner, draws, name + "_world", 2, world);
                     drawn = draws.draws;
                 }
-                const SavedPicture world = ReadPicture(name + "_world");
                 drop(name + "_world");
                 for (int b = 0; b < 8; ++b) drop(name + "_world_without_" + std::to_string(b));
                 ASSERT_EQ(world.rgb.size(), seen.rgb.size());

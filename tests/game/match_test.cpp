@@ -904,7 +904,8 @@ std::pair<int, double> NeighboursApart(const std::vector<uint32_t>& texels, int3
 // fields of each map, and the camp's stream, cliff, valley, waterfall, river
 // ramp, slope and ledge (the tree-line walls stand apart: they show their
 // firs, a unit a texel or less, above). Each picture is drawn once over its
-// floor or wall, so its pattern spans it whole: it is of one colour, or made
+// floor or wall (the cliff's and the valley's in parts, each its share of
+// the whole), so its pattern spans it whole: it is of one colour, or made
 // of cells 16 units across or less along and across every floor and wall it
 // is drawn on, the cells alike, so that nothing coarser than 16 units shows
 // (a 64 x 64 weave's 8-texel squares were a board of squares 320 to 640
@@ -927,8 +928,18 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
          {{false, "bg_map_forest_out"},
           {false, "bg_map_forest"},
           {false, "bg_riverflow"},
+          // The cliff face beside the waterfall (west, east, the top and the
+          // sides of the 2 between them), the valley floor beside the pool
+          // and the 2 under the pool's sides.
+          {true, "bg_mountain"},
           {true, "bg_mountain"},
           {false, "bg_mountain"},
+          {true, "bg_mountain"},
+          {true, "bg_mountain"},
+          {false, "bg_mountain"},
+          {false, "bg_mountain"},
+          {true, "bg_mountain"},
+          {true, "bg_mountain"},
           {true, "bg_riverflow90"},
           {false, "bg_riverflow90"},
           {false, "bg_riverflow"},

@@ -754,7 +754,13 @@ constexpr double StickerSheetMargin = 16;
 // The first column of the tutorial's controls sheets that holds ink: the
 // game draws a sheet's origin (56, on its bottom edge) at 20 GUI pixels from
 // the window's left edge at 0.8 of the GUI scale, so its columns left of 31
-// lie past that edge.
+// lie past that edge. The tutorial's guide figure turns over the sheet's
+// lower left (up to 180 GUI pixels round a point 155 in from the window's
+// lower left corner, unscaled, and washed to white): in a window 720 high,
+// however wide, it reaches up to row 137 of the keyboard's sheet (190 of
+// the pad's, from the top) about column 300 and across to column 700. So a
+// sheet holds its keys, sticks, buttons and labels in its top rows and at
+// its right.
 constexpr double ControlsSheetLeft = 50;
 // The radius of a superpower's badge about its centre, the origin.
 constexpr double DreamsRadius = 93;
@@ -1001,12 +1007,6 @@ void Label(Painting& p, double x, double y, const std::string& text, double size
     const double w = p.text.Measure(text, size) + size;
     p.canvas.RoundRect(x - w / 2, y - size * 0.8, x + w / 2, y + size * 0.8, size * 0.5, 0x101418, 0.8);
     p.text.Draw(p.canvas, text, x, y, size, White);
-}
-
-void Leader(Painting& p, double x0, double y0, double x1, double y1)
-{
-    p.canvas.Line(x0, y0, x1, y1, 3, White, 0.9);
-    p.canvas.Ellipse(x0, y0, 5, 5, White);
 }
 
 // A title in big letters with a dark outline, see-through around it.
@@ -2041,64 +2041,70 @@ const std::map<std::string, Painter>& Painters()
                  y += 34;
              }
          }},
-        // The tutorial's pad diagram (origin at its lower left): a pad with each control named.
+        // The tutorial's pad diagram (origin at its lower left): the pad at
+        // the upper right, the bumper it fires with lettered, and each
+        // control named in a list at its left, all clear of the guide
+        // figure (see ControlsSheetLeft).
         {"spr_controller_diagram",
          [](Painting& p) {
              PictureCanvas& c = p.canvas;
-             const double cx = 450, cy = 300;
-             c.Ellipse(cx - 190, cy + 60, 110, 130, 0xE6E6E6);
-             c.Ellipse(cx + 190, cy + 60, 110, 130, 0xE6E6E6);
-             c.RoundRect(cx - 250, cy - 110, cx + 250, cy + 90, 90, 0xE6E6E6);
-             c.RoundRect(cx - 250, cy - 140, cx - 120, cy - 100, 16, 0x9A9A9A);
-             c.RoundRect(cx + 120, cy - 140, cx + 250, cy - 100, 16, 0x9A9A9A);
-             c.Ellipse(cx - 150, cy - 20, 38, 38, 0x404040);
-             c.Ellipse(cx + 70, cy + 60, 38, 38, 0x404040);
-             c.Rect(cx - 100, cy + 50, cx - 40, cy + 70, 0x404040);
-             c.Rect(cx - 80, cy + 30, cx - 60, cy + 90, 0x404040);
-             c.RoundRect(cx - 22, cy - 40, cx + 22, cy - 20, 8, 0x404040);
-             Leader(p, cx - 150, cy - 20, 120, 150);
-             Leader(p, cx + 70, cy + 60, 560, 470);
-             Leader(p, cx + 185, cy - 120, 760, 60);
-             Leader(p, cx + 150, cy + 10, 800, 300);
-             Leader(p, cx + 110, cy - 30, 560, 120);
-             Leader(p, cx, cy - 30, 380, 60);
-             PadButton(p, cx + 150, cy + 10, 20, "A", PadA);
-             PadButton(p, cx + 190, cy - 30, 20, "B", PadB);
-             PadButton(p, cx + 110, cy - 30, 20, "X", PadX);
-             PadButton(p, cx + 150, cy - 70, 20, "Y", PadY);
-             Label(p, 120, 150, "move", 28);
-             Label(p, 560, 470, "aim", 28);
-             Label(p, 760, 60, "fire: RT", 28);
-             Label(p, 800, 300, "dash: A", 28);
-             Label(p, 560, 120, "pick up: X", 28);
-             Label(p, 380, 60, "pause: Start", 28);
+             constexpr double cx = 720, cy = 89, k = 0.55, r = 15;
+             const auto X = [&](double x) { return cx + k * x; };
+             const auto Y = [&](double y) { return cy + k * y; };
+             c.Ellipse(X(-190), Y(60), k * 110, k * 130, 0xE6E6E6);
+             c.Ellipse(X(190), Y(60), k * 110, k * 130, 0xE6E6E6);
+             c.RoundRect(X(-250), Y(-110), X(250), Y(90), k * 90, 0xE6E6E6);
+             c.RoundRect(X(-250), Y(-140), X(-120), Y(-100), k * 16, 0x9A9A9A);
+             c.RoundRect(X(120), Y(-140), X(250), Y(-100), k * 16, 0x9A9A9A);
+             p.text.Draw(c, "RT", X(185), Y(-120), k * 30, 0x202020);
+             c.Ellipse(X(-150), Y(-20), k * 38, k * 38, 0x404040);
+             c.Ellipse(X(70), Y(60), k * 38, k * 38, 0x404040);
+             c.Rect(X(-100), Y(50), X(-40), Y(70), 0x404040);
+             c.Rect(X(-80), Y(30), X(-60), Y(90), 0x404040);
+             c.RoundRect(X(-30), Y(-80), X(30), Y(-56), k * 12, 0x404040);
+             PadButton(p, X(150), Y(10), r, "A", PadA);
+             PadButton(p, X(190), Y(-30), r, "B", PadB);
+             PadButton(p, X(110), Y(-30), r, "X", PadX);
+             PadButton(p, X(150), Y(-70), r, "Y", PadY);
+             const double l = ControlsSheetLeft;
+             const auto named = [&](double x, double y, const std::string& text) {
+                 Label(p, x + (p.text.Measure(text, 28) + 28) / 2, y, text, 28);
+             };
+             named(l, 32, "move: left stick");
+             named(l, 88, "aim: right stick");
+             named(l, 144, "pause: Start");
+             named(l + 290, 32, "fire: RT");
+             named(l + 290, 88, "dash: A");
+             named(l + 290, 144, "pick up: X");
          }},
-        // The tutorial's keyboard diagram: keys at the left, from
-        // ControlsSheetLeft on, each named; the mouse at the right.
+        // The tutorial's keyboard diagram: the keys at the upper left, from
+        // ControlsSheetLeft on, named beside them; the mouse at the right,
+        // all clear of the guide figure.
         {"spr_controller_diagram_kb",
          [](Painting& p) {
              PictureCanvas& c = p.canvas;
              const double l = ControlsSheetLeft;
-             Key(p, l + 110, 120, l + 180, 190, "W");
-             Key(p, l + 35, 195, l + 105, 265, "A");
-             Key(p, l + 110, 195, l + 180, 265, "S");
-             Key(p, l + 185, 195, l + 255, 265, "D");
-             Key(p, l, 275, l + 150, 345, "Shift");
-             Key(p, l + 270, 120, l + 340, 190, "E");
-             Key(p, l, 20, l + 90, 90, "Esc");
-             c.RoundRect(700, 120, 860, 360, 80, 0xE6E6E6);
-             for (int32_t y = 120; y < 230; ++y)   // the left button, inside the mouse's outline
-                 for (int32_t x = 700; x < 780; ++x)
+             Key(p, l, 12, l + 60, 64, "Esc");
+             Key(p, l + 133, 12, l + 185, 64, "W");
+             Key(p, l + 247, 12, l + 299, 64, "E");
+             Key(p, l, 70, l + 71, 122, "Shift");
+             Key(p, l + 76, 70, l + 128, 122, "A");
+             Key(p, l + 133, 70, l + 185, 122, "S");
+             Key(p, l + 190, 70, l + 242, 122, "D");
+             constexpr int32_t mx0 = 740, my0 = 270, mx1 = 860, my1 = 450, mid = (mx0 + mx1) / 2, split = 360;
+             c.RoundRect(mx0, my0, mx1, my1, 60, 0xE6E6E6);
+             for (int32_t y = my0; y < split; ++y)  // the left button, inside the mouse's outline
+                 for (int32_t x = mx0; x < mid; ++x)
                      if (c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] >> 24)
                          c.Blend(x, y, PadB, 0.9 * (c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] >> 24) / 255.0);
-             c.Line(780, 120, 780, 230, 3, 0x404040);
-             c.Line(700, 230, 860, 230, 3, 0x404040);
-             Label(p, l + 460, 230, "move: W A S D", 28);
-             Label(p, l + 280, 310, "dash: left Shift", 28);
-             Label(p, l + 480, 155, "pick up: E", 28);
-             Label(p, l + 190, 55, "pause: Esc", 28);
-             Label(p, 780, 400, "aim: mouse", 28);
-             Label(p, 760, 80, "fire: left button", 28);
+             c.Line(mid, my0, mid, split, 3, 0x404040);
+             c.Line(mx0, split, mx1, split, 3, 0x404040);
+             Label(p, 500, 38, "move: W A S D", 28);
+             Label(p, 500, 96, "dash: left Shift", 28);
+             Label(p, 770, 38, "pause: Esc", 28);
+             Label(p, 770, 96, "pick up: E", 28);
+             Label(p, 745, 154, "fire: left button", 28);
+             Label(p, 725, 222, "aim: mouse", 28);
          }},
         // The title lettering: the game's name in white capitals, kept to the
         // middle half of the picture. The start page draws it with its right
