@@ -85,6 +85,9 @@ void SoundHardware_Tick()
 int Audio_Start()
 {
     ReadNewAudioFlag();
+    // Each game makes its hardware object anew: a chained game does not
+    // play at the volumes the game before left.
+    LegacySound_ResetVolumes();
     SoundHardware_Init();
     Audio_Init();
     return 1;

@@ -162,7 +162,11 @@ void Audio_Init()
     // game gets the same pool, not one more source each time.
     Audio_CreateSources(AudioSourceCount);
     Audio_SetFalloffModel(1);
-    AudioListener->ForgetSent();
+    // Each game's listener starts at the origin looking along z with gain 1,
+    // and the mask at 1, whatever the game before left: every tick sends
+    // what is stored (and nothing has been sent to this context yet).
+    *AudioListener = CAudioListener();
+    AudioListenerMask = 1;
     alListener3f(AL_POSITION, 0, 0, 0);
     const float orientation[6] = {0, 0, 1, 0, 1, 0};
     alListenerfv(AL_ORIENTATION, orientation);

@@ -485,6 +485,14 @@ void LegacySound_StopAll()
 
 void Sound_SetMasterVolume(float volume) { MasterVolume = volume; }
 
+void LegacySound_ResetVolumes()
+{
+    MasterVolume = 1.0f;
+    MusicVolume = 1.0f;
+    MusicFadeStep = 0.0f;
+    MusicFadeFrames = 0;
+}
+
 int32_t LegacySound_HardwareSlotsInUse()
 {
     int32_t used = 0;

@@ -42,3 +42,6 @@ bool LegacySound_IsPlaying(int32_t index);
 bool LegacySound_SetVolume(int32_t index, double volume, int32_t milliseconds, bool store);
 void LegacySound_StopAll();
 void Sound_SetMasterVolume(float volume);
+// The volumes of a new hardware object: master and music volume 1, no music
+// fade under way.
+void LegacySound_ResetVolumes();

@@ -35,6 +35,10 @@ extern bool SleepMarginFromCommandLine;   // -sleepmargin (SleepMargin itself li
 extern bool VertexBufferDynamic;
 extern bool VertexBufferSystemMemory;
 extern bool VertexBufferMethodFromCommandLine;
+// The method each game starts with: the default, or what -multivb and -novb
+// chose on any pass (a later pass's line does not repeat them).
+extern bool VertexBufferDynamicAtStart;
+extern bool VertexBufferSystemMemoryAtStart;
 extern bool CompressTextures;          // -compresstextures
 extern bool AlternateSyncMethod;       // -manualvsync: no frame-tick sleep; the display paces itself
 extern bool DirectInputDisabled;       // -nodirectinput

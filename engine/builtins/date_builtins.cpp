@@ -348,6 +348,8 @@ bool Date_IsUtc()
     return g_dateUtc;
 }
 
+void Date_ResetTimezone() { g_dateUtc = false; }
+
 struct tm* Date_CurrentTime()
 {
     static struct tm current;

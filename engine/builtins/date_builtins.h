@@ -22,6 +22,8 @@ bool Date_BreakDown(int64_t seconds, bool utc, struct tm* out);
 // cannot convert.
 int64_t Date_Build(struct tm* fields, bool utc);
 bool Date_IsUtc();
+// Local time, as each game starts.
+void Date_ResetTimezone();
 
 // Registers the 49 date built-ins in their fixed order (called by the Misc
 // group at its place in the table).

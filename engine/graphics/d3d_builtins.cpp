@@ -19,7 +19,15 @@
 #include "engine/runtime/error.h"
 #include "engine/world/archive.h"
 
-ScriptLightTableRecord ScriptLightTable = {0xFFFFFFFFu, false, {}};
+namespace {
+
+constexpr ScriptLightTableRecord LightsAtStart = {0xFFFFFFFFu, false, {}};
+
+}  // namespace
+
+ScriptLightTableRecord ScriptLightTable = LightsAtStart;
+
+void ScriptLights_Reset() { ScriptLightTable = LightsAtStart; }
 
 namespace {
 

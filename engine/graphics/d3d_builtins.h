@@ -20,5 +20,7 @@ struct ScriptLightTableRecord {
     ScriptLight lights[8];
 };
 extern ScriptLightTableRecord ScriptLightTable;
+// The table as each game starts: white ambient, lighting off, no light defined.
+void ScriptLights_Reset();
 
 void D3D_RegisterBuiltins();

@@ -28,6 +28,7 @@
 #include "engine/graphics/tbitmap.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/vertex_buffers.h"
+#include "engine/graphics/vertex_format.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/os/message_box.h"
@@ -135,6 +136,8 @@ bool GR_D3D_Init(OsWindow* window, int32_t width, int32_t height, uint32_t optio
     if (GfxDevice) {
         Batch_Submit();
         Device_SetViewport(0, 0, BackBufferWidth, BackBufferHeight);
+        // The formats a kept vertex buffer brought from the game before.
+        VertexLayout_CreateMissingDecls();
     }
     View_SetProjection2D(0, 0, static_cast<float>(BackBufferWidth), static_cast<float>(BackBufferHeight), 0);
     FrameClock_Init();

@@ -309,10 +309,9 @@ void Render_DrawFrame()
             AppSurfaceWidth = AppSurfaceBaseWidth;
             AppSurfaceHeight = AppSurfaceBaseHeight;
         }
-        // Mend: a size never set (a game header without a window size) or a
-        // base size never recorded (the surface was off from the run's start,
-        // as an earlier run of the restart loop leaves it) would make a
-        // surface without a texture, which cannot become the target: the
+        // Mend: a size never set (a game header without a window size, and
+        // the base size recorded from it when the surface went off) would
+        // make a surface without a texture, which cannot become the target: the
         // frame's own reset would then take off a target the game set, and
         // views scaled to that size would draw nothing. Such a surface takes
         // the back buffer's size, the size a disabled one has.

@@ -89,6 +89,7 @@ void GpuState_Init()
     FogEnd = 1.0f;
     HiddenSurface = true;
     PerspectiveFlag = true;
+    Mode3D = false;
 }
 
 void GpuState_SetRender(int32_t id, uint32_t value)

@@ -559,6 +559,13 @@ void VertexBuilder_ReleaseAllDevice()
         }
 }
 
+bool VertexBuilder_UsesFormat(int32_t format)
+{
+    for (int32_t i = 0; i < TableSize; ++i)
+        if (Table[i] && (Table[i]->writingFormat == format || Table[i]->finishedFormat == format)) return true;
+    return false;
+}
+
 void VertexBuilder_BindWriters(bool checked)
 {
     BindWriters(std::make_integer_sequence<int, 12>(), checked, false);

@@ -33,6 +33,8 @@ void VertexBuilder_Destroy(VertexBuilder* record);
 void VertexBuilder_FreeAll();
 // Releases the device buffers of frozen buffers (graphics shutdown).
 void VertexBuilder_ReleaseAllDevice();
+// Whether a buffer is being written in the format or was last ended in it.
+bool VertexBuilder_UsesFormat(int32_t format);
 // Puts the checked (true) or the fast writers, submit and freeze in the table.
 void VertexBuilder_BindWriters(bool checked);
 void VertexBuilder_RegisterBuiltins();

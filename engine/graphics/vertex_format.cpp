@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/console.h"
 #include "engine/base/hash.h"
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
+#include "engine/graphics/vertex_buffers.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
@@ -248,10 +250,35 @@ void VertexLayout_SwapEndian(VertexLayout* layout, uint8_t* data, int32_t count,
 void VertexLayout_FreeAll()
 {
     Batch_Submit();
+    // Mend: a vertex buffer lives until it is deleted, also into the next
+    // game of the process, and is drawn in its format: freeing that format
+    // made the next game's vertex_submit of a kept buffer the fatal "vertex
+    // format invalid" (and left one being written pointing at freed memory).
+    // Such a format stays; only its declaration goes with the device, and the
+    // next device is given one again.
+    std::vector<int32_t> unused;
     HashIterator<VertexLayout> it;
-    for (VertexLayout* layout = Map().FirstEntry(it); layout; layout = Map().NextEntry(it)) DeleteLayout(layout);
-    Map().Clear(HASH_DISPOSE_DELETE);
+    for (VertexLayout* layout = Map().FirstEntry(it); layout; layout = Map().NextEntry(it)) {
+        VertexLayout_ReleaseDecl(layout);
+        if (!VertexBuilder_UsesFormat(layout->id)) unused.push_back(layout->id);
+    }
+    for (int32_t id : unused) {
+        DeleteLayout(Map().Find(id));
+        Map().Delete(id, HASH_DISPOSE_DELETE);
+    }
     lookupCache = nullptr;
+    // A format left unfinished is not the next game's to finish.
+    if (building) DeleteLayout(building);
+    delete building;
+    building = nullptr;
+    nextBit = 0;
+}
+
+void VertexLayout_CreateMissingDecls()
+{
+    HashIterator<VertexLayout> it;
+    for (VertexLayout* layout = Map().FirstEntry(it); layout; layout = Map().NextEntry(it))
+        if (!layout->declaration) VertexLayout_CreateDecl(layout);
 }
 
 void VertexLayoutMap_Clear(int32_t kind)

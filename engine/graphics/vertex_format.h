@@ -35,7 +35,11 @@ void VertexLayout_ReleaseDecl(VertexLayout* layout);
 // Reverses the byte order of every element component of the vertices.
 void VertexLayout_SwapEndian(VertexLayout* layout, uint8_t* data, int32_t count, int32_t offset, int32_t size,
                              bool wrap);
+// The end of a game: frees the formats no vertex buffer is written or drawn
+// in and every declaration; the rest stay for the buffers that keep them.
 void VertexLayout_FreeAll();
+// Gives every kept format without one a declaration of the current device.
+void VertexLayout_CreateMissingDecls();
 // Ownership kinds: 1 deletes the layouts, 2 and 3 free them as memory blocks, others keep them.
 void VertexLayoutMap_Clear(int32_t kind);
 void VertexLayout_RegisterBuiltins();

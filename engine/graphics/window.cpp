@@ -200,6 +200,12 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
     ClientWidth = WindowOuterWidth = width;
     ClientHeight = WindowOuterHeight = height;
     MainWindow = nullptr;
+    // A new window (each game of the process makes its own): not shown yet,
+    // its first frame shows it, and it has no size limits; a chained game's
+    // window would stay hidden otherwise, and the first game's limits would
+    // come back with the next limit set.
+    WindowNotShown = true;
+    WindowMinWidth = WindowMaxWidth = WindowMinHeight = WindowMaxHeight = 0;
     SavedWindowedWidth = headerWidth;
     SavedWindowedHeight = headerHeight;
     if (fullscreen) {

@@ -191,10 +191,10 @@ void ActOn(const char* name, const char* first, const char* second)
         SleepMargin = LeadingNumber(first);
         SleepMarginFromCommandLine = true;
     } else if (std::strcmp(name, "-multivb") == 0) {
-        VertexBufferDynamic = false;
+        VertexBufferDynamic = VertexBufferDynamicAtStart = false;
         VertexBufferMethodFromCommandLine = true;
     } else if (std::strcmp(name, "-novb") == 0) {
-        VertexBufferSystemMemory = true;
+        VertexBufferSystemMemory = VertexBufferSystemMemoryAtStart = true;
         VertexBufferMethodFromCommandLine = true;
     } else if (std::strcmp(name, "-compresstextures") == 0) {
         CompressTextures = true;

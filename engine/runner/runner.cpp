@@ -8,6 +8,7 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
+#include "engine/assets/layers.h"
 #include "engine/assets/path.h"
 #include "engine/assets/shader.h"
 #include "engine/assets/sprite.h"
@@ -18,10 +19,16 @@
 #include "engine/base/console.h"
 #include "engine/base/crc32.h"
 #include "engine/base/exit.h"
+#include "engine/base/launch_switches.h"
 #include "engine/base/main_thread.h"
 #include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
+#include "engine/builtins/date_builtins.h"
+#include "engine/builtins/graphic_builtins.h"
+#include "engine/builtins/math_builtins.h"
+#include "engine/graphics/backend_texture.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/d3d_builtins.h"
 #include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/message_box.h"
 #include "engine/graphics/messages.h"
@@ -57,8 +64,10 @@
 #include "engine/runtime/error_report.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/services/directory_services.h"
+#include "engine/services/async_save_load.h"
 #include "engine/services/ds_builtins.h"
 #include "engine/services/ds_grid.h"
+#include "engine/services/game_clock.h"
 #include "engine/services/high_score.h"
 #include "engine/services/http.h"
 #include "engine/services/platform_builtins.h"
@@ -71,6 +80,7 @@
 #include "engine/world/error_dialog.h"
 #include "engine/world/game_save.h"
 #include "engine/world/game_data.h"
+#include "engine/world/game_step.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
 #include "engine/world/object_lists.h"
@@ -169,6 +179,31 @@ bool ClosedDuringStartUp()
     return true;
 }
 
+// What each game starts with that no other step of the start resets: a
+// chained game, or the first one back, does not take these from the game
+// before.
+void TakeGameStartValues()
+{
+    MathEpsilon = 1e-10;
+    Date_ResetTimezone();
+    // No target: a game with layers takes its speed from its header.
+    MainGameClock.SetFPS(0.0);
+    VectorSpriteAntialias = false;
+    VectorSpriteAALevel = 1.0f;
+    ShaderCornerIds = false;
+    VertexBufferDynamic = VertexBufferDynamicAtStart;
+    VertexBufferSystemMemory = VertexBufferSystemMemoryAtStart;
+    ScriptLights_Reset();
+    TextureScale = 1;
+    ForceLayerDrawDepth = false;
+    ForcedLayerDrawDepth = 0;
+    LayerTargetRoomIndex = -1;
+    // The safe-access flag, beside the safe built-ins the header pass registers.
+    DsGrid_ChecksEnabled = true;
+    // delta_time before the game's first step.
+    DeltaTime = 0;
+}
+
 void PrintBanner()
 {
     TraceConsole->Print("***************************************\n");
@@ -225,6 +260,7 @@ bool Runner_InitGlobals()
     DeferredObjectChangeList.Clear();
     DeferredDepthList.Clear();
     Camera_RegisterBuiltins();
+    TakeGameStartValues();
     Messages_Pump();
     return true;
 }
@@ -368,6 +404,8 @@ void Runner_Shutdown()
     Script_Shutdown();
     BuiltinVariable_FreeAll();
     Http_Shutdown();
+    // A buffer group the game left open ends with it.
+    AsyncSaveLoad_Reset();
     // File handles still open are written now: nothing the game wrote is lost.
     File_CloseAll();
     SaveArea_Release();

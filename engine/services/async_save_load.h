@@ -43,7 +43,7 @@ extern AsyncGroupOptionValues AsyncGroupOptions;
 
 // Submits entries as one group; the request id, or -1.
 int32_t AsyncSaveLoad_Submit(bool isSave, AsyncFileEntry* entries, const char* groupName, bool fromGroupEnd);
-// Closes an open group and drops its pending entries (a new game, tests).
+// Closes an open group and drops its pending entries (a game that ends, tests).
 void AsyncSaveLoad_Reset();
 
 void F_BufferSaveAsync(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

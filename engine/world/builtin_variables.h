@@ -67,7 +67,9 @@ extern BuiltinGameValues GameValues;
 // Sets the owned values to their start values (captions "Score: '",
 // "Lives: ", "Health: ", score 0, lives -1, health 100, ...).
 void BuiltinVariables_ResetGameValues();
-// Releases the captions and texts (shutdown).
+// Releases the captions (the end of each run). The last error's text stays:
+// error_last keeps it until a new error replaces it, also in a later game of
+// the process (the process's end releases it).
 void BuiltinVariables_FreeGameValues();
 // Keeps the text of the last error shown, for error_last.
 void BuiltinVariables_SetLastError(const char* text);

@@ -467,6 +467,7 @@ void BuiltinVariables_ResetGameValues()
     GameValues.captionLives = NewCaption("Lives: ");
     GameValues.captionHealth = NewCaption("Health: ");
     GameValues.cursorSprite = -1;
+    GameValues.fontTexturePageSize = 1024;
 }
 
 void BuiltinVariables_FreeGameValues()
@@ -474,7 +475,6 @@ void BuiltinVariables_FreeGameValues()
     GameValues.captionScore = RValueString_Drop(GameValues.captionScore);
     GameValues.captionLives = RValueString_Drop(GameValues.captionLives);
     GameValues.captionHealth = RValueString_Drop(GameValues.captionHealth);
-    GameValues.lastError = RValueString_Drop(GameValues.lastError);
 }
 
 void BuiltinVariables_SetLastError(const char* text)

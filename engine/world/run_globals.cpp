@@ -30,6 +30,8 @@ void ResetApplicationSurface()
     AppSurfaceResizeWidth = AppSurfaceResizeHeight = -1;
     AppSurfaceBaseWidth = AppSurfaceBaseHeight = -1;
     AppSurfaceDrawEnabled = true;
+    // Each game starts with the surface on, whatever the game before chose.
+    AppSurfaceEnabled = AppSurfaceInUse = true;
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ void ResetSwitches()
     ScriptTraceEnabled = ErrorDialogsDisabled = SoftwareVertexProcessing = false;
     ManualClearMode = BatchManualClearMode = NetworkDebug = VanillaGraphics = false;
     SleepMarginFromCommandLine = VertexBufferSystemMemory = VertexBufferMethodFromCommandLine = false;
-    VertexBufferDynamic = true;
+    VertexBufferDynamic = VertexBufferDynamicAtStart = true;
+    VertexBufferSystemMemoryAtStart = false;
     CompressTextures = AlternateSyncMethod = DirectInputDisabled = false;
     ExternalCallsDisabled = CommandLineDisablesExternalCalls = false;
     HeadlessMode = false;

@@ -13,6 +13,7 @@
 #include "engine/assets/options.h"
 #include "engine/base/timing.h"
 #include "engine/graphics/draw_primitives.h"
+#include "engine/graphics/gpu_state.h"
 #include "engine/graphics/window.h"
 #include "engine/os/window.h"
 #include "engine/runner/command_line.h"
@@ -248,17 +249,22 @@ TEST_F(RunLoopTest, TheTickActsOnThePendingRoomCode)
     RunGame::Unload();
 
     // -200: Room End and Game End, then the first room again with Game Start,
-    // and the generator of the run-time library seeded again.
+    // the generator of the run-time library seeded again, and 3D mode off
+    // as at a game's start.
     std::srand(2101988);
     const int expectedDraw = std::rand();
     std::srand(7);
     RunGame::Handlers()[2] = [](CInstance*, CInstance*) {
-        if (StepCounter == 2) RunCmd_RestartGame();
+        if (StepCounter != 2) return;
+        D3D_SetMode3D(true);
+        RunCmd_RestartGame();
     };
-    Start(game);
+    // The GPU state's reset at the game's end, as the program installs it with a device.
+    Start(game, [] { Run_Services.gpuStateInit = GpuState_Init; });
     Tick(2);
     EXPECT_EQ(RunGame::CallsOf(3).size(), 1u);
     Tick();
+    EXPECT_FALSE(Mode3D);
     EXPECT_EQ(std::rand(), expectedDraw);
     EXPECT_EQ(Sequence({3, 4, 5}), (std::vector<Pair>{{3, 100001}, {5, 100001}, {4, 100001}, {3, 100001}}));
     EXPECT_EQ(StepCounter, 0);

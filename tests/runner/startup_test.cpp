@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -15,20 +17,29 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/assets/options.h"
+#include "engine/assets/texture.h"
+#include "engine/audio/mci_audio.h"
 #include "engine/base/console.h"
 #include "engine/base/exit.h"
 #include "engine/base/launch_switches.h"
 #include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
+#include "engine/builtins/graphic_builtins.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/graphics/batcher.h"
 #include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/display.h"
+#include "engine/graphics/gpu_state.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/input/io_state.h"
@@ -46,8 +57,10 @@
 #include "engine/runtime/error_report.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/runtime/value.h"
+#include "engine/runtime/variable_table.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
+#include "engine/world/builtin_variables.h"
 #include "engine/world/debug_info.h"
 #include "engine/world/descriptor.h"
 #include "engine/world/game_data.h"
@@ -59,11 +72,14 @@
 #include "engine/world/run_state.h"
 #include "engine/world/variable_access.h"
 #include "tests/support/address_space.h"
+#include "tests/support/error_capture.h"
 #include "tests/support/fresh_death_test_child.h"
 #include "tests/support/own_display.h"
 #include "tests/support/test_game.h"
 #include "engine/world/game_step.h"
 #include "game/kwl/function_table.h"
+#include "tools/lib/archive_audio.h"
+#include "tools/lib/archive_resources.h"
 
 namespace {
 
@@ -89,17 +105,27 @@ void ActingCreate(CInstance*, CInstance*)
     if (createAction) createAction();
 }
 
+// What its Step event does, when set.
+void (*stepAction)() = nullptr;
+
+void ActingStep(CInstance*, CInstance*)
+{
+    if (stepAction) stepAction();
+}
+
 // Whether the room creation code's entry has no function, so that the code
 // runs the archive's bytecode for it.
 bool roomCodeFromBytecode = false;
 
-// The test game with its Create event doing createAction.
+// The test game with its Create event doing createAction (and its Step event
+// stepAction, when set).
 void FillActingGame(CompiledGameDescriptor* descriptor)
 {
     static CompiledFunctionEntry table[TEST_CODE_COUNT];
     TestGame_Fill(descriptor);
     for (int i = 0; i < TEST_CODE_COUNT; ++i) table[i] = descriptor->scriptTable[i];
     table[TEST_CODE_CREATE].function = reinterpret_cast<void*>(&ActingCreate);
+    if (stepAction) table[TEST_CODE_STEP].function = reinterpret_cast<void*>(&ActingStep);
     if (roomCodeFromBytecode) table[TEST_CODE_ROOM_CC].function = nullptr;
     descriptor->scriptTable = table;
 }
@@ -1325,19 +1351,39 @@ std::string chainedName;
 // runs also 'D' when their constants are.
 std::string externalsSeen;
 
+// A built-in called by name, as game code calls it; the arguments are freed.
+RValue CallBuiltin(const char* name, std::vector<RValue> args = {})
+{
+    RValue result = Value_Undefined();
+    const int index = Code_Function_Find(name);
+    if (index < 0) {
+        std::fprintf(stderr, "no built-in %s\n", name);
+        return result;
+    }
+    Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, int(args.size()), args.data());
+    for (RValue& arg : args) Value_Free(&arg);
+    return result;
+}
+
+RValue StringValue(const char* text)
+{
+    RValue value = Value_Undefined();
+    Value_SetString(&value, text);
+    return value;
+}
+
+void RequestTheChainedGame()
+{
+    CallBuiltin("vtg_player_run",
+                {StringValue(chainedName.c_str()), StringValue("childsave"), Value_Real(0), Value_Real(0)});
+}
+
 void RunTheChainedGameOnce()
 {
     static int runs = 0;
     externalsSeen += Code_Function_Find("external_free") >= 0 ? 'E' : '-';
     if (runs != 1) externalsSeen += Code_Constant_ValueOf("dll_cdecl") ? 'D' : '-';
-    if (++runs == 1) {
-        RValue args[4] = {Value_Undefined(), Value_Undefined(), Value_Real(0), Value_Real(0)};
-        Value_SetString(&args[0], chainedName.c_str());
-        Value_SetString(&args[1], "childsave");
-        RValue result = Value_Undefined();
-        Code_Function_Entry(Code_Function_Find("vtg_player_run"))->entryPoint(result, nullptr, nullptr, 4, args);
-        for (RValue& arg : args) Value_Free(&arg);
-    }
+    if (++runs == 1) RequestTheChainedGame();
     Game_End();
 }
 
@@ -1396,6 +1442,390 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstEachRunTheirOwnGame)
         EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
         std::remove(output.c_str());
         std::filesystem::remove_all(start + "/data");
+    }
+}
+
+// ---- What a game leaves to the next game of the process ---------------------------
+
+// A built-in variable read by name.
+RValue ReadVariable(const char* name)
+{
+    RValue value = Value_Undefined();
+    const int index = BuiltinVariable_Find(name);
+    if (index >= 0) BuiltinVariableTable.entries[index].getter(nullptr, ARRAY_INDEX_NONE, &value);
+    return value;
+}
+
+std::string NumberText(double number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", number);
+    return text;
+}
+
+// A value as text (numbers as %.10g); the value is freed.
+std::string ValueText(RValue value)
+{
+    std::string text;
+    const uint32_t kind = Value_Kind(&value);
+    if (kind == VALUE_STRING) {
+        const char* chars = Value_StringText(&value);
+        text = chars ? chars : "";
+    } else if (kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL) {
+        text = NumberText(Convert_Real(&value));
+    } else {
+        text = "kind " + std::to_string(kind);
+    }
+    Value_Free(&value);
+    return text;
+}
+
+// The values under the keys of the map audio_listener_get_data gives.
+std::string ListenerData(std::initializer_list<const char*> keys)
+{
+    const RValue map = CallBuiltin("audio_listener_get_data", {Value_Real(0)});
+    std::string text;
+    for (const char* key : keys)
+        text += (text.empty() ? "" : " ") + ValueText(CallBuiltin("ds_map_find_value", {map, StringValue(key)}));
+    CallBuiltin("ds_map_destroy", {map});
+    return text;
+}
+
+// Whether the application surface is on and exists.
+std::string ApplicationSurface()
+{
+    const RValue surface = ReadVariable("application_surface");
+    const std::string exists = ValueText(CallBuiltin("surface_exists", {surface}));
+    std::string text = "enabled " + ValueText(CallBuiltin("application_surface_is_enabled")) + ", exists " + exists;
+    if (exists == "1") text += ", width " + ValueText(CallBuiltin("surface_get_width", {surface}));
+    return text;
+}
+
+std::string LightZero()
+{
+    RValue light = CallBuiltin("draw_light_get", {Value_Real(0)});
+    std::string text;
+    for (int i = 0; i < 7; ++i) {
+        RValue item = Value_Undefined();
+        Value_ArrayGet(&item, &light, i);
+        text += (i ? " " : "") + ValueText(item);
+    }
+    Value_Free(&light);
+    return text;
+}
+
+// Whether ds_grid_get_max warns of a grid holding a number and a string (the
+// grid checks do it).
+std::string MixedGridWarning()
+{
+    const RValue grid = CallBuiltin("ds_grid_create", {Value_Real(2), Value_Real(1)});
+    CallBuiltin("ds_grid_set", {grid, Value_Real(0), Value_Real(0), Value_Real(1)});
+    CallBuiltin("ds_grid_set", {grid, Value_Real(1), Value_Real(0), StringValue("a")});
+    ConsoleCapture console;
+    CallBuiltin("ds_grid_get_max", {grid, Value_Real(0), Value_Real(0), Value_Real(1), Value_Real(0)});
+    const bool warned = console.Game().find("mix of strings and numerical values") != std::string::npos;
+    CallBuiltin("ds_grid_destroy", {grid});
+    return warned ? "warned" : "no warning";
+}
+
+// The message of the error the built-in reports, "" when none.
+std::string ErrorOf(const char* name, std::vector<RValue> args = {})
+{
+    ErrorCapture errors;
+    CallBuiltin(name, std::move(args));
+    return errors.Count() ? errors.Last() : "";
+}
+
+// A buffer of one triangle in a format of positions, made by the first game.
+int32_t keptVertexBuffer = -1;
+
+void MakeVertexBuffer()
+{
+    CallBuiltin("vertex_format_begin");
+    CallBuiltin("vertex_format_add_position");
+    const RValue format = CallBuiltin("vertex_format_end");
+    const RValue buffer = CallBuiltin("vertex_create_buffer");
+    keptVertexBuffer = int32_t(buffer.real);
+    CallBuiltin("vertex_begin", {buffer, format});
+    for (int i = 0; i < 3; ++i) CallBuiltin("vertex_position", {buffer, Value_Real(i), Value_Real(i % 2)});
+    CallBuiltin("vertex_end", {buffer});
+}
+
+// What vertex_submit of the kept buffer reports, else the triangles drawn.
+std::string SubmitKeptBuffer()
+{
+    Batch_Submit();
+    const int32_t before = BatchTriangles;
+    const std::string error =
+        ErrorOf("vertex_submit", {Value_Real(keptVertexBuffer), Value_Real(4), Value_Real(-1)});
+    Batch_Submit();
+    return error.empty() ? "triangles drawn " + std::to_string(BatchTriangles - before) : error;
+}
+
+// The gain the legacy sound 0 plays at (its source's), played by name.
+std::string LegacySoundGain()
+{
+    CallBuiltin("sound_play", {Value_Real(0)});
+    std::string gain = "not playing";
+    for (ALuint source = 1; source < 4096; ++source) {
+        ALint state = 0;
+        if (!alIsSource(source)) continue;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) continue;
+        ALfloat value = 0;
+        alGetSourcef(source, AL_GAIN, &value);
+        gain = NumberText(value);
+    }
+    CallBuiltin("sound_stop", {Value_Real(0)});
+    return gain;
+}
+
+// The volume the legacy music (sound 1) is opened at, played by name.
+std::string MusicOpeningVolume()
+{
+    CallBuiltin("sound_play", {Value_Real(1)});
+    std::string volume = "none sent";
+    for (int32_t back = 0; const char* command = Mci_SentCommand(back); ++back)
+        if (const char* to = std::strstr(command, "volume to ")) {
+            volume = to + 10;
+            break;
+        }
+    CallBuiltin("sound_stop", {Value_Real(1)});
+    return volume;
+}
+
+// A state one game of the process can leave to the next: the first game sets
+// it by name in its second step, reads it in its third and asks for the
+// chained game; the chained game, and then the first one back, read it in
+// their second step (or in their Create event).
+struct ChainedStateRow {
+    const char* state;
+    void (*set)();
+    std::string (*get)();
+    const char* afterSet;  // null: not read in the first game (the read would undo the setting)
+    const char* chained;
+    const char* back;
+    bool atCreate = false;
+};
+
+// Games with layers and the new audio system.
+const ChainedStateRow layersRows[] = {
+    {"the listener's position",
+     [] {
+         CallBuiltin("audio_listener_set_position", {Value_Real(0), Value_Real(100), Value_Real(200), Value_Real(300)});
+     },
+     [] { return ListenerData({"x", "y", "z"}); }, "100 200 300", "0 0 0", "0 0 0"},
+    {"the listener's orientation",
+     [] {
+         CallBuiltin("audio_listener_set_orientation", {Value_Real(0), Value_Real(1), Value_Real(0), Value_Real(0),
+                                                        Value_Real(0), Value_Real(0), Value_Real(1)});
+     },
+     [] { return ListenerData({"lookat_x", "lookat_y", "lookat_z", "up_x", "up_y", "up_z"}); }, "1 0 0 0 0 1",
+     "0 0 1 0 1 0", "0 0 1 0 1 0"},
+    {"the master gain", [] { CallBuiltin("audio_master_gain", {Value_Real(0.25)}); },
+     [] { return ValueText(CallBuiltin("audio_get_master_gain", {Value_Real(0)})); }, "0.25", "1", "1"},
+    {"the listener mask", [] { CallBuiltin("audio_set_listener_mask", {Value_Real(2)}); },
+     [] { return ValueText(CallBuiltin("audio_get_listener_mask")); }, "2", "1", "1"},
+    {"the application surface", [] { CallBuiltin("application_surface_enable", {Value_Real(0)}); },
+     ApplicationSurface, "enabled 0, exists 0", "enabled 1, exists 1, width 64", "enabled 1, exists 1, width 64"},
+    {"the comparison epsilon", [] { CallBuiltin("math_set_epsilon", {Value_Real(0.01)}); },
+     [] { return ValueText(CallBuiltin("math_get_epsilon")); }, "0.01", "1e-10", "1e-10"},
+    {"the date time zone", [] { CallBuiltin("date_set_timezone", {Value_Real(1)}); },
+     [] { return ValueText(CallBuiltin("date_get_timezone")); }, "1", "0", "0"},
+    {"the lighting switch", [] { CallBuiltin("draw_set_lighting", {Value_Real(1)}); },
+     [] { return ValueText(CallBuiltin("draw_get_lighting")); }, "1", "0", "0"},
+    {"the ambient light", [] { CallBuiltin("draw_light_define_ambient", {Value_Real(0x123456)}); },
+     [] { return ValueText(CallBuiltin("draw_light_get_ambient")); }, "1193046", "4294967295", "4294967295"},
+    {"light 0",
+     [] {
+         CallBuiltin("draw_light_define_direction", {Value_Real(0), Value_Real(0), Value_Real(0), Value_Real(2),
+                                                     Value_Real(0xFFFFFF)});
+         CallBuiltin("draw_light_enable", {Value_Real(0), Value_Real(1)});
+     },
+     LightZero, "1 0 -0 -0 -1 1 4294967295", "0 0 0 0 0 0 0", "0 0 0 0 0 0 0"},
+    {"the SWF antialias level", [] { CallBuiltin("draw_set_swf_aa_level", {Value_Real(0.25)}); },
+     [] { return ValueText(CallBuiltin("draw_get_swf_aa_level")); }, "0.25", "1", "1"},
+    // Read by vector sprites and textured quads only.
+    {"the SWF antialias switch", [] { CallBuiltin("draw_enable_swf_aa", {Value_Real(1)}); },
+     [] { return NumberText(VectorSpriteAntialias); }, "1", "0", "0"},
+    {"the corner-id switch", [] { CallBuiltin("shader_enable_corner_id", {Value_Real(1)}); },
+     [] { return NumberText(ShaderCornerIds); }, "1", "0", "0"},
+    {"the font texture page size", [] { CallBuiltin("font_set_dynamic_texture_size", {Value_Real(256)}); },
+     [] { return ValueText(ReadVariable("font_texture_page_size")); }, "256", "1024", "1024"},
+    {"the vertex-buffer method", [] { CallBuiltin("display_set_windows_vertex_buffer_method", {Value_Real(2)}); },
+     [] { return ValueText(CallBuiltin("display_get_windows_vertex_buffer_method")); }, "2", "0", "0"},
+    {"the grid checks", [] { CallBuiltin("kwl_release_mode", {Value_Real(1)}); }, MixedGridWarning, "no warning",
+     "warned", "warned"},
+    // Read before the game's first step: 0, as in a fresh process.
+    {"delta_time before the first step", [] {}, [] { return ValueText(ReadVariable("delta_time")); }, nullptr, "0",
+     "0", true},
+    {"a buffer group left open", [] { CallBuiltin("buffer_async_group_begin", {StringValue("kept")}); },
+     [] { return ErrorOf("buffer_async_group_begin", {StringValue("read")}); }, "only one buffer group at a time",
+     "", ""},
+    {"error_last", [] { CallBuiltin("show_error", {StringValue("the first game's error"), Value_Real(0)}); },
+     [] {
+         const std::string text = ValueText(ReadVariable("error_last"));
+         return text.find("the first game's error") != std::string::npos ? std::string("the first game's error") : text;
+     },
+     "the first game's error", "the first game's error", "the first game's error"},
+    {"a kept vertex buffer", MakeVertexBuffer, SubmitKeptBuffer, "triangles drawn 1", "triangles drawn 1",
+     "triangles drawn 1"},
+    {"a vertex format left unfinished", [] { CallBuiltin("vertex_format_begin"); },
+     [] { return ErrorOf("vertex_format_begin"); },
+     "vertex_format_begin(): Can't start a new format, still creating another one.", "", ""},
+    {"the forced layer depth", [] { CallBuiltin("layer_force_draw_depth", {Value_Real(1), Value_Real(5)}); },
+     [] {
+         return ValueText(CallBuiltin("layer_is_draw_depth_forced")) + " " +
+                ValueText(CallBuiltin("layer_get_forced_depth"));
+     },
+     "1 5", "0 0", "0 0"},
+    {"the layers' target room", [] { CallBuiltin("layer_set_target_room", {Value_Real(0)}); },
+     [] { return ValueText(CallBuiltin("layer_get_target_room")); }, "0", "-1", "-1"},
+    // The window the game makes: shown by its first frame; the limits the
+    // window procedure applies.
+    {"the game window", [] { CallBuiltin("window_set_min_width", {Value_Real(10)}); },
+     [] { return "not shown " + NumberText(WindowNotShown) + ", min width " + NumberText(WindowMinWidth); },
+     "not shown 0, min width 10", "not shown 1, min width 0", "not shown 1, min width 0", true},
+};
+
+// Games without layers, on the legacy sound system.
+const ChainedStateRow classicRows[] = {
+    {"the game clock's target", [] { CallBuiltin("game_set_speed", {Value_Real(45), Value_Real(0)}); },
+     [] { return ValueText(CallBuiltin("game_get_speed", {Value_Real(0)})); }, "45", "0", "0"},
+    {"the legacy master volume", [] { CallBuiltin("sound_global_volume", {Value_Real(0.25)}); }, LegacySoundGain,
+     "0.25", "1", "1"},
+    // Before the first frame, which keeps the mode the step set.
+    {"3D mode", [] { CallBuiltin("d3d_start"); }, [] { return NumberText(Mode3D); }, "1", "0", "0", true},
+    // Images decoded later are reduced by it.
+    {"the texture scale", [] { CallBuiltin("texture_global_scale", {Value_Real(2)}); },
+     [] { return NumberText(TextureScale); }, "2", "1", "1"},
+    // The music fades out as the first game chains (a frame a millisecond).
+    {"the legacy music volume", [] { CallBuiltin("sound_fade", {Value_Real(1), Value_Real(0), Value_Real(1000)}); },
+     MusicOpeningVolume, nullptr, "1000", "1000"},
+};
+
+// The rows of the run (in the death test's child) and what each game read.
+const ChainedStateRow* chainedRows = nullptr;
+size_t chainedRowCount = 0;
+std::vector<std::string> chainedReads[3];
+std::string chainedReadsFile;
+int chainedRun = 0, chainedStep = 0;
+
+void ReadChainedRows(bool atCreate)
+{
+    std::vector<std::string>& reads = chainedReads[chainedRun];
+    reads.resize(chainedRowCount, "(not read)");
+    for (size_t i = 0; i < chainedRowCount; ++i)
+        if (chainedRows[i].atCreate == atCreate) reads[i] = chainedRows[i].get();
+}
+
+void ChainedStateCreate()
+{
+    chainedStep = 0;
+    if (chainedRun > 0) ReadChainedRows(true);
+}
+
+void ChainedStateStep()
+{
+    ++chainedStep;
+    if (chainedRun == 0) {
+        if (chainedStep == 2)
+            for (size_t i = 0; i < chainedRowCount; ++i) chainedRows[i].set();
+        if (chainedStep < 3) return;
+        chainedReads[0].resize(chainedRowCount);
+        for (size_t i = 0; i < chainedRowCount; ++i)
+            chainedReads[0][i] = chainedRows[i].afterSet ? chainedRows[i].get() : "";
+        RequestTheChainedGame();
+        ++chainedRun;
+        return;
+    }
+    if (chainedStep < 2) return;
+    ReadChainedRows(false);
+    ++chainedRun;
+    Game_End();
+}
+
+int WriteChainedReads()
+{
+    std::ofstream out(chainedReadsFile);
+    for (size_t i = 0; i < chainedRowCount; ++i)
+        out << chainedReads[0][i] << '\t' << chainedReads[1][i] << '\t' << chainedReads[2][i] << '\n';
+    return 0;
+}
+
+TEST_F(StartUpTest, AChainedGameAndTheFirstBackStartWithTheValuesEachGameStartsWith)
+{
+    // Each game steps a thousand times a second.
+    ArchiveDescription layers = SmallGame();
+    layers.header.major = 2;
+    layers.header.gameSpeed = 1000;
+    // Full screen: the back buffer has the desktop's size, not the window's,
+    // which the application surface starts with.
+    layers.header.optionFlags |= 0x1u;
+    ResourceDescription resources;
+    resources.options = OptionsDescription{};
+    resources.options->flags = GAME_OPTION_NEW_AUDIO;
+    ArchiveResources_Add(layers, resources);
+    ArchiveDescription classic = SmallGame();
+    classic.rooms[0]->speed = 1000;
+    AudioDescription sounds;
+    SoundDescription tone;
+    tone.name = "snd_tone";
+    tone.kind = 0;
+    tone.audoIndex = 0;
+    SoundDescription music;
+    music.name = "snd_music";
+    music.kind = 1;
+    music.extension = ".mp3";
+    music.fileName = "music.mp3";
+    music.audoIndex = -1;
+    sounds.sounds = {tone, music};
+    sounds.entries = {ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.5, 22050, 1), 22050, 1)};
+    ArchiveAudio_Add(classic, sounds);
+
+    const struct {
+        const char* games;
+        ArchiveDescription archive;
+        const ChainedStateRow* rows;
+        size_t count;
+    } pairs[] = {
+        {"games with layers", layers, layersRows, std::size(layersRows)},
+        {"games without layers", classic, classicRows, std::size(classicRows)},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.games);
+        const std::string first = WriteArchive(pair.archive, "first.win");
+        WriteArchive(pair.archive, "second.win");
+        chainedName = "second.win";
+        chainedReadsFile = folder + "/reads.txt";
+        EXPECT_EXIT(
+            {
+                chainedRows = pair.rows;
+                chainedRowCount = pair.count;
+                createAction = ChainedStateCreate;
+                stepAction = ChainedStateStep;
+                RunProgram({"lawnsiege", "-game", first, "-noerrors", "-output", folder + "/game.log"},
+                           WriteChainedReads);
+            },
+            testing::ExitedWithCode(0), "");
+        std::ifstream in(chainedReadsFile);
+        for (size_t i = 0; i < pair.count; ++i) {
+            const ChainedStateRow& row = pair.rows[i];
+            SCOPED_TRACE(row.state);
+            std::string line;
+            ASSERT_TRUE(std::getline(in, line));
+            std::vector<std::string> reads;
+            std::istringstream fields(line);
+            for (std::string field; std::getline(fields, field, '\t');) reads.push_back(field);
+            reads.resize(3);
+            if (row.afterSet) {
+                EXPECT_EQ(reads[0], row.afterSet) << "set by the first game";
+            }
+            EXPECT_EQ(reads[1], row.chained) << "in the chained game";
+            EXPECT_EQ(reads[2], row.back) << "in the first game back";
+        }
+        std::remove(chainedReadsFile.c_str());
+        std::filesystem::remove_all(folder + "/data");
     }
 }
 
