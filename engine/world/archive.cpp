@@ -652,11 +652,12 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
     // Mend: so do the shaders' names and texts; an archive without shaders
     // must not keep the last one's.
     ResetTag("SHDR");
-    // In layers mode the rooms' cameras join a fresh registry after the default one.
-    if (LayersMode) {
-        CameraRegistry_Clear();
-        Camera_CreateDefault();
-    }
+    // Every game starts with an empty camera registry, with layers or
+    // without (a chained game without layers went on with the first game's
+    // cameras and numbered its own after them); in layers mode the rooms'
+    // cameras join it after the default one.
+    CameraRegistry_Clear();
+    if (LayersMode) Camera_CreateDefault();
 
     PrepareVariableTables();
 

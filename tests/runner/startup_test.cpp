@@ -1699,6 +1699,9 @@ const ChainedStateRow classicRows[] = {
     // Images decoded later are reduced by it.
     {"the texture scale", [] { CallBuiltin("texture_global_scale", {Value_Real(2)}); },
      [] { return NumberText(TextureScale); }, "2", "1", "1"},
+    // Each game's cameras are numbered from the first, as in a fresh process.
+    {"the cameras", [] { CallBuiltin("camera_create"); }, [] { return ValueText(CallBuiltin("camera_create")); },
+     "1", "0", "0"},
     // The music fades out as the first game chains (a frame a millisecond).
     {"the legacy music volume", [] { CallBuiltin("sound_fade", {Value_Real(1), Value_Real(0), Value_Real(1000)}); },
      MusicOpeningVolume, nullptr, "1000", "1000"},
