@@ -161,9 +161,9 @@ void ReadRooms(IBuffer* b)
     // The running room's instances go first, then every object list and the id map.
     if (ActiveRoom) Room_DeleteAllInstances(ActiveRoom);
     Object_ClearAllInstanceLists();
-    // A kept room's deactivated instances stay in the id map while it sleeps;
-    // they are deleted with their room copy below, so the map lets them go
-    // first instead of deleting them twice.
+    // A kept room's instances sleep out of the id map (Run_LeaveRoom takes
+    // them all out); one found there would be deleted with its room copy
+    // below, so the map lets them go first instead of deleting them twice.
     Hash<CInstance>& map = InstanceIdMap_Get();
     for (int32_t i = 0; i < RoomCopies.count; ++i)
         if (const CRoomData* copy = RoomCopies.items[i])

@@ -262,8 +262,16 @@ void Run_LeaveRoom(bool gameEnd)
 
     if (room->persistent) {
         // The remaining instances sleep in the kept copy, out of every list.
+        // Mend: those of this list whose deactivated flag is set sleep so
+        // too (instance_deactivate_layer sets the flag alone and leaves the
+        // instance here, in its object's lists, the id map and its layer; a
+        // persistent one so deactivated is not carried out). Left there, one
+        // was found by id and counted with its object from another room, and
+        // the entry that adds this list back added it a second time: stepped
+        // twice, counted twice, and left freed in the lists once destroyed.
+        // Only the destroyed were reaped above; the others were carried out.
         for (CInstance* instance = room->activeHead; instance; instance = instance->roomNext) {
-            if (!instance->Usable() || instance->persistent) continue;
+            if (instance->destroyed) continue;
             Object_RemoveInstance(instance->object, instance);
             Layer_DetachInstance(room, instance);
             InstanceIdMap_Get().UnlinkValue(instance->id, instance);

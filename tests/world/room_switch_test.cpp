@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/assets/layer_services.h"
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/resource_builtins.h"
 #include "engine/runner/command_line.h"
 #include "engine/world/run_commands.h"
 #include "tests/builtins/builtin_fixture.h"
+#include "tests/support/builtin_table_kept.h"
 #include "tests/support/run_game_fixture.h"
 
 namespace {
@@ -55,6 +57,47 @@ protected:
         if (Code_Function_Find("room_assign") < 0) Resource_RegisterBuiltins();
         if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
         return Builtins_CallNamed(self, self, name, args.data(), args.size());
+    }
+
+    // room0, kept, holds 100001 of obj_a and 100002 of obj_b; room1 none.
+    // With layers, each is alone on a layer: 7, and 8 at depth 10.
+    static ArchiveDescription KeptRoomGame(bool layers, bool persistentB = false)
+    {
+        RoomDescription kept = RunGame::Room("room0", {RunGame::Placed(0, 100001), RunGame::Placed(1, 100002)});
+        kept.persistent = true;
+        RoomDescription away = RunGame::Room("room1");
+        if (layers) {
+            RoomLayerDescription first, second;
+            first.name = "first";
+            first.id = 7;
+            first.instanceIds = {100001};
+            second.name = "second";
+            second.id = 8;
+            second.depth = 10;
+            second.instanceIds = {100002};
+            kept.layers = {first, second};
+            kept.flags = away.flags = 2u << 16;
+        }
+        ArchiveDescription game =
+            RunGame::Game({Tracked("obj_a", false), Tracked("obj_b", persistentB)}, {kept, away});
+        if (layers) {
+            game.header.major = 2;
+            game.header.lastInstanceId = 100010;
+        }
+        return game;
+    }
+    // After the load of a KeptRoomGame: the layers' built-ins and their room
+    // services, which the load reset.
+    static void AfterLoad()
+    {
+        if (Code_Function_Find("instance_activate_layer") < 0) Layers_RegisterBuiltins();
+        Layers_InstallServices();
+    }
+    // 100002 deactivated, with its layer or by id.
+    static void Sleep(bool byLayer)
+    {
+        if (byLayer) Builtin("instance_deactivate_layer", {8});
+        else Builtin("instance_deactivate_object", {100002});
     }
 
     static int32_t CountWithId(int32_t id)
@@ -271,7 +314,12 @@ TEST_F(RoomSwitchTest, AnAssignedRoomMakesItsInstancesOnceWhenEntered)
 // and is found by id again when the room is entered. (Left in the map,
 // instance_activate_object by id from another room cleared its flag while it
 // stayed on the room's deactivated list: back in its room it never stepped or
-// counted again, and instance_activate_all passed it over.)
+// counted again, and instance_activate_all passed it over.) So does one that
+// instance_deactivate_layer flagged, which stays on the room's active list,
+// and a persistent one, which is not carried out. (The flagged one stayed in
+// the id map and its object's lists: woken by id from another room it was
+// counted there, and the entry added it to them a second time, so that it
+// stepped twice and was counted twice.)
 TEST_F(RoomSwitchTest, AKeptRoomsDeactivatedInstanceSleepsOutOfTheIdMap)
 {
     struct Row {
@@ -279,30 +327,40 @@ TEST_F(RoomSwitchTest, AKeptRoomsDeactivatedInstanceSleepsOutOfTheIdMap)
         bool wokenByIdAway;  // instance_activate_object(100002) in room 1
         const char* homeCall;
         std::vector<Val> homeArgs;
+        bool byLayer = false;     // a game with layers, 100002 alone on layer 8, deactivated with it
+        bool persistent = false;  // 100002 is persistent
     };
     const Row rows[] = {
         {"woken by id from another room, then all at home", true, "instance_activate_all", {}},
         {"woken by id at home", false, "instance_activate_object", {100002}},
         {"woken by id from another room, then by id at home", true, "instance_activate_object", {100002}},
+        {"persistent, woken by id from another room, then all at home", true, "instance_activate_all", {}, false,
+         true},
+        {"by its layer, woken by id from another room, then by its layer at home", true, "instance_activate_layer",
+         {8}, true},
+        {"by its layer, woken by id at home", false, "instance_activate_object", {100002}, true},
+        {"by its layer, woken by id from another room, then all at home", true, "instance_activate_all", {}, true},
+        {"by its layer, persistent, woken by id from another room, then by its layer at home", true,
+         "instance_activate_layer", {8}, true, true},
     };
+    BuiltinTableKept builtins;  // the layers' built-ins, and a game with layers has no instance_create
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        RoomDescription kept = RunGame::Room("room0", {RunGame::Placed(0, 100001), RunGame::Placed(1, 100002)});
-        kept.persistent = true;
-        ArchiveDescription game =
-            RunGame::Game({Tracked("obj_a", false), Tracked("obj_b", false)}, {kept, RunGame::Room("room1")});
         MoveOnStep();
-        ASSERT_TRUE(RunGame::Load(game));
+        ASSERT_TRUE(RunGame::Load(KeptRoomGame(row.byLayer, row.persistent)));
+        ASSERT_EQ(LayersMode, row.byLayer);
+        AfterLoad();
         Run_Start();
         CInstance* sleeper = InstanceIdMap_Get().Find(100002);
         ASSERT_NE(sleeper, nullptr);
-        Builtin("instance_deactivate_object", {100002});
+        Sleep(row.byLayer);
         Run_FrameTick();
         Builtin("room_goto", {1});
         Run_FrameTick();
         ASSERT_EQ(ActiveRoomIndex, 1);
         if (row.wokenByIdAway) Builtin("instance_activate_object", {100002});
         Run_FrameTick();
+        EXPECT_EQ(Builtin("instance_number", {1}).Real(), 0.0);  // none in this room
         Builtin("room_goto", {0});
         Run_FrameTick();
         ASSERT_EQ(ActiveRoomIndex, 0);
@@ -320,34 +378,37 @@ TEST_F(RoomSwitchTest, AKeptRoomsDeactivatedInstanceSleepsOutOfTheIdMap)
 
 // A duplicate of a kept room whose instance sleeps there deactivated makes
 // its own instance of that id, which gets the Create. (The Create, looked up
-// by id, ran on the sleeper, and the new instance had none.)
+// by id, ran on the sleeper, and the new instance had none.) Also when its
+// layer deactivated it, leaving it on the room's active list.
 TEST_F(RoomSwitchTest, ADuplicateOfAKeptRoomCreatesItsOwnInstances)
 {
-    RoomDescription kept = RunGame::Room("room0", {RunGame::Placed(0, 100001), RunGame::Placed(1, 100002)});
-    kept.persistent = true;
-    ArchiveDescription game =
-        RunGame::Game({Tracked("obj_a", false), Tracked("obj_b", false)}, {kept, RunGame::Room("room1")});
-    std::vector<CInstance*> createdOn;
-    RunGame::Handlers()[CREATE] = [&](CInstance* self, CInstance*) { createdOn.push_back(self); };
-    ASSERT_TRUE(RunGame::Load(game));
-    Run_Start();
-    CInstance* sleeper = InstanceIdMap_Get().Find(100002);
-    Builtin("instance_deactivate_object", {100002});
-    Run_FrameTick();
-    Builtin("room_goto", {1});
-    Run_FrameTick();
-    const int32_t duplicate = int32_t(Builtin("room_duplicate", {0}).Real());
-    Builtin("room_goto", {duplicate});
-    createdOn.clear();
-    Run_FrameTick();
-    ASSERT_EQ(ActiveRoomIndex, duplicate);
-    CInstance* made = InstanceIdMap_Get().Find(100002);
-    ASSERT_NE(made, nullptr);
-    EXPECT_NE(made, sleeper);
-    EXPECT_EQ(CountWithId(100002), 1);
-    EXPECT_EQ(std::count(createdOn.begin(), createdOn.end(), made), 1);
-    EXPECT_EQ(std::count(createdOn.begin(), createdOn.end(), sleeper), 0);
-    EXPECT_EQ(Builtin("instance_number", {1}).Real(), 1.0);
+    BuiltinTableKept builtins;  // the layers' built-ins, and a game with layers has no instance_create
+    for (const bool byLayer : {false, true}) {
+        SCOPED_TRACE(byLayer ? "deactivated with its layer" : "deactivated by id");
+        std::vector<CInstance*> createdOn;
+        RunGame::Handlers()[CREATE] = [&](CInstance* self, CInstance*) { createdOn.push_back(self); };
+        ASSERT_TRUE(RunGame::Load(KeptRoomGame(byLayer)));
+        AfterLoad();
+        Run_Start();
+        CInstance* sleeper = InstanceIdMap_Get().Find(100002);
+        Sleep(byLayer);
+        Run_FrameTick();
+        Builtin("room_goto", {1});
+        Run_FrameTick();
+        const int32_t duplicate = int32_t(Builtin("room_duplicate", {0}).Real());
+        Builtin("room_goto", {duplicate});
+        createdOn.clear();
+        Run_FrameTick();
+        ASSERT_EQ(ActiveRoomIndex, duplicate);
+        CInstance* made = InstanceIdMap_Get().Find(100002);
+        ASSERT_NE(made, nullptr);
+        EXPECT_NE(made, sleeper);
+        EXPECT_EQ(CountWithId(100002), 1);
+        EXPECT_EQ(std::count(createdOn.begin(), createdOn.end(), made), 1);
+        EXPECT_EQ(std::count(createdOn.begin(), createdOn.end(), sleeper), 0);
+        EXPECT_EQ(Builtin("instance_number", {1}).Real(), 1.0);
+        RunGame::Unload();
+    }
 }
 
 // Every instance's Room End and Game End run though an earlier one's asks
