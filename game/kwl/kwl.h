@@ -363,23 +363,20 @@ inline Val GetGlobal(VariableId id, int32_t row, int32_t column = 0)
 }
 
 // An object (its first instance for reads, every instance for writes) or an
-// instance id. Reading from an object without instances leaves undefined. An
-// element of another instance is read as compiled code reads it, through the
-// target's slot: outside the array it reads 0 without an error. A user
-// variable is written through the target's slot too: a target without
-// instances is written nowhere and nothing is reported, and of the instances
-// waiting in the step's deferred lists only those changed into the object
-// itself are written (the by-id writer, which reports a target without
-// instances, is for built-in variables: SetOnB).
+// instance id. A user variable of another instance is read and written through
+// the target's slot: a target without instances reads as undefined and is
+// written nowhere, nothing is reported and the runtime's not-found flag is left
+// as it was. Of the instances waiting in the step's deferred lists, a read
+// takes only those of the object itself, changed into it or woken this step,
+// and a write only those changed into it: neither reaches them through a
+// parent. An element read through a target is the runtime's array read: outside
+// the array it reads 0 without an error, and a variable that holds no array is
+// the error "trying to index a variable which is not an array". Built-in
+// variables of another instance go by id: GetOfB, SetOnB.
 inline Val GetOf(int32_t target, VariableId id, ArrayIndex index = ARRAY_INDEX_NONE)
 {
     Val r;
-    if (target >= 100000)
-        Variable_GetByIdOfInstanceId(target, id, index, r.raw());
-    else if (target >= 0)
-        Variable_GetByIdOfObject(target, id, index, r.raw());
-    else
-        Variable_GetByIdOfTarget(target, id, index, r.raw());
+    Variable_GetSlotOfTarget(target, id - VARIABLE_ID_FIRST_USER, index, r.raw());
     return r;
 }
 inline void SetOn(int32_t target, VariableId id, Val v, ArrayIndex index = ARRAY_INDEX_NONE)
@@ -455,11 +452,20 @@ inline void SetB(Ctx& c, VariableId id, Val v, ArrayIndex index = ARRAY_INDEX_NO
 {
     Variable_SetById(Obj_(c.self), id, index, v.raw());
 }
-// Of an object (first instance) or an instance id, as GetOf and SetOn; a
-// write through a target without instances is the runtime's error.
+// Of an object (first instance) or an instance id, by id: the target's
+// instances and, of the deferred lists, those whose object descends from the
+// target are reached; a read through a target without instances reads as
+// undefined and sets the runtime's not-found flag, a write there is the
+// runtime's error.
+inline Val GetOfB(int32_t target, VariableId id, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    Val r;
+    Variable_GetByIdOfTarget(target, id, index, r.raw());
+    return r;
+}
 inline Val GetOfB(int32_t target, BuiltinVar& b, ArrayIndex index = ARRAY_INDEX_NONE)
 {
-    return GetOf(target, b.Id(), index);
+    return GetOfB(target, b.Id(), index);
 }
 inline void SetOnB(int32_t target, BuiltinVar& b, Val v, ArrayIndex index = ARRAY_INDEX_NONE)
 {

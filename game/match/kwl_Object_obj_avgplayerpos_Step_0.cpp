@@ -19,8 +19,8 @@ void kwl_Object_obj_avgplayerpos_Step_0(CInstance* self, CInstance* other)
     c.At(2);
     for (int32_t i = 0; Lt(i, Num(Ctrl(V::numbofrealplayers))); ++i) {
         const int32_t player = Get(c, V::plyr, 0, i).i32();
-        Set(c, V::xx, i, GetOf(player, VarX()));
-        Set(c, V::yy, i, GetOf(player, VarY()));
+        Set(c, V::xx, i, GetOfB(player, VarX()));
+        Set(c, V::yy, i, GetOfB(player, VarY()));
         Set(c, V::dead, i, GetOf(player, V::dead));
     }
     c.At(3);

@@ -12,7 +12,7 @@ void kwl_Object_obj_camfoc_Step_0(CInstance* self, CInstance* other)
     c.At(2);
     const int32_t target = Get(c, V::player_id).i32();
     c.At(3);
-    FocusGlide(c, GetOf(target, VarX()), GetOf(target, VarY()), 0.075);
+    FocusGlide(c, GetOfB(target, VarX()), GetOfB(target, VarY()), 0.075);
     c.At(4);
     const VariableId xs[4] = {V::x1, V::x2, V::x3, V::x4};
     c.At(5);

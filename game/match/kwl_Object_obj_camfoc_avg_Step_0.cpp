@@ -25,18 +25,18 @@ void kwl_Object_obj_camfoc_avg_Step_0(CInstance* self, CInstance* other)
             Set(c, V::xx, i, Get(c, V::x_avg));
             Set(c, V::yy, i, Get(c, V::y_avg));
         } else {
-            Set(c, V::xx, i, GetOf(player, VarX()));
-            Set(c, V::yy, i, GetOf(player, VarY()));
+            Set(c, V::xx, i, GetOfB(player, VarX()));
+            Set(c, V::yy, i, GetOfB(player, VarY()));
         }
     }
     c.At(3);
     if (Exists(c, Obj::obj_enemy_boss)) {
         const Val bx = CallBuiltin(c, KWL_BUILTIN("instance_nearest"),
                                    {Get(c, V::x_avg), Get(c, V::y_avg), Val(Obj::obj_enemy_boss)});
-        Set(c, V::xx, 4, GetOf(bx.i32(), VarX()));
+        Set(c, V::xx, 4, GetOfB(bx.i32(), VarX()));
         const Val by = CallBuiltin(c, KWL_BUILTIN("instance_nearest"),
                                    {Get(c, V::x_avg), Get(c, V::y_avg), Val(Obj::obj_enemy_boss)});
-        Set(c, V::yy, 4, GetOf(by.i32(), VarY()));
+        Set(c, V::yy, 4, GetOfB(by.i32(), VarY()));
     } else {
         Set(c, V::xx, 4, Get(c, V::x_avg));
         Set(c, V::yy, 4, Get(c, V::y_avg));

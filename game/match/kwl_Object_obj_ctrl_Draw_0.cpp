@@ -68,8 +68,8 @@ void TopDownCamera(Ctx& c)
 void PlayerCamera(Ctx& c, bool chase)
 {
     const int32_t p = GetGlobal(V::player1isme).i32();
-    const double px = Num(GetOf(p, VarX()));
-    const double py = Num(GetOf(p, VarY()));
+    const double px = Num(GetOfB(p, VarX()));
+    const double py = Num(GetOfB(p, VarY()));
     const double pz = Num(GetOf(p, V::z));
     const double d = Num(GetOf(p, V::shoot_rot)) + 180;
     const double foot = Num(GetOf(p, V::footmove));

@@ -352,10 +352,10 @@ void CentreOutOfWalls(Ctx& c)
     CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {Val("avg in wall")});
     const Val nearX = CallBuiltin(c, KWL_BUILTIN("instance_nearest"),
                                   {Get(c, V::xaliveAVG), Get(c, V::yaliveAVG), Val(Obj::obj_wall)});
-    Set(c, V::xaliveAVG, Get(c, V::xaliveAVG) + (GetOf(nearX.i32(), VarX()) - BGet(c, VarX())) * Val(10));
+    Set(c, V::xaliveAVG, Get(c, V::xaliveAVG) + (GetOfB(nearX.i32(), VarX()) - BGet(c, VarX())) * Val(10));
     const Val nearY = CallBuiltin(c, KWL_BUILTIN("instance_nearest"),
                                   {Get(c, V::xaliveAVG), Get(c, V::yaliveAVG), Val(Obj::obj_wall)});
-    Set(c, V::yaliveAVG, Get(c, V::yaliveAVG) + (GetOf(nearY.i32(), VarY()) - BGet(c, VarY())) * Val(10));
+    Set(c, V::yaliveAVG, Get(c, V::yaliveAVG) + (GetOfB(nearY.i32(), VarY()) - BGet(c, VarY())) * Val(10));
 }
 
 void PulseBounce(Ctx& c)

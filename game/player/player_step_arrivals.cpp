@@ -33,8 +33,8 @@ void TutorialWalkIn(Ctx& c)
     // The impulse does not move the body within the step: one distance serves every test.
     const double d = PointDistance(c, X(c), Y(c), gx, gy).real();
     const bool fairy = IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Val(Obj::obj_tutfairy)}));
-    const Val fx = fairy ? GetOf(Obj::obj_tutfairy, KWL_BVAR("x").Id()) : Val(0);
-    const Val fy = fairy ? GetOf(Obj::obj_tutfairy, KWL_BVAR("y").Id()) : Val(0);
+    const Val fx = fairy ? GetOfB(Obj::obj_tutfairy, KWL_BVAR("x")) : Val(0);
+    const Val fy = fairy ? GetOfB(Obj::obj_tutfairy, KWL_BVAR("y")) : Val(0);
     if (Gt(d, 10)) {
         const double a = PointDirection(c, Val(X(c)), Val(Y(c)), gx, gy);
         const double push = Num(c, V::movespd) * 0.8;

@@ -75,8 +75,8 @@ void Pickups(Ctx& c)
         Set(c, V::pickup_closest,
             CallBuiltin(c, KWL_BUILTIN("instance_nearest"), {Val(X(c)), Val(Y(c)), Val(Obj::obj_pickup)}));
         const int32_t closest = Int(Get(c, V::pickup_closest));
-        const Val px = GetOf(closest, KWL_BVAR("x").Id());
-        const Val py = GetOf(closest, KWL_BVAR("y").Id());
+        const Val px = GetOfB(closest, KWL_BVAR("x"));
+        const Val py = GetOfB(closest, KWL_BVAR("y"));
         const double d = Num(CallBuiltin(c, KWL_BUILTIN("point_distance"), {Val(X(c)), Val(Y(c)), px, py}));
         if (Lt(d, 75)) {
             Set(c, V::pickup_id, Get(c, V::pickup_closest));

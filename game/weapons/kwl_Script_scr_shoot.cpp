@@ -37,8 +37,8 @@ void Punch(Ctx& c, const PunchLines& l)
         const double fx = SelfX(c), fy = SelfY(c);
         const Val crate = CallBuiltin(c, KWL_BUILTIN("instance_nearest"), {fx, fy, Obj::obj_crate});
         c.At(l.born);
-        const Val cx = GetOf(crate.i32(), BuiltinVariable_Find("x"));
-        const Val cy = GetOf(crate.i32(), BuiltinVariable_Find("y"));
+        const Val cx = GetOfB(crate.i32(), BuiltinVariable_Find("x"));
+        const Val cy = GetOfB(crate.i32(), BuiltinVariable_Find("y"));
         if (NumEq(GetOf(crate.i32(), V::born), 1)) {
             c.At(l.distance);
             const Val distance = CallBuiltin(c, KWL_BUILTIN("point_distance"), {fx, fy, cx, cy});

@@ -330,6 +330,52 @@ TEST_F(KwlTest, GetAndSetReachSelfObjectsAndInstanceIds)
     RoomInstances_Delete(ActiveRoom, b);
 }
 
+namespace {
+namespace target_rows {
+
+// What befalls the obj_unused31 (hp 0) that a row of the target tables makes.
+using Prepare = void (*)(CInstance*, Ctx&);
+constexpr int32_t ItsId = -1;  // the row's target is the made instance's id
+
+void Keep(CInstance*, Ctx&) {}
+void Destroy(CInstance* i, Ctx&) { i->destroyed = 1; }
+// Deactivated in an earlier step: on the room's deactivated list.
+void Sleep(CInstance* i, Ctx& c)
+{
+    CallBuiltin(c, KWL_BUILTIN("instance_deactivate_object"), {i->id});
+    UpdateActiveLists();
+}
+// Woken this step: waiting in the activation list, on no object's list.
+void SleepAndWake(CInstance* i, Ctx& c)
+{
+    Sleep(i, c);
+    CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {i->id});
+}
+// Changed this step: waiting in the object-change list.
+void ToChild(CInstance* i, Ctx&) { i->ChangeObject(Obj::obj_enemy_boss); }
+// Changed into a child in an earlier step, then woken this step.
+void ChildSleepAndWake(CInstance* i, Ctx& c)
+{
+    ToChild(i, c);
+    UpdateActiveLists();
+    SleepAndWake(i, c);
+}
+
+CInstance* Make(GameHarness& harness, Prepare prepare, Ctx& c)
+{
+    if (!prepare) return nullptr;
+    CInstance* i = harness.Create(Obj::obj_unused31);
+    Ctx own(i, i, "test");
+    Set(own, V::hp, 0);
+    prepare(i, c);
+    return i;
+}
+
+int32_t Resolve(int32_t target, const CInstance* i) { return target == ItsId ? i->id : target; }
+
+}  // namespace target_rows
+}  // namespace
+
 // A write through a target goes where its writer goes. A user variable goes
 // through the target's slot: a target without instances is written nowhere
 // and reports nothing, an instance waiting to be woken is not written, and
@@ -338,16 +384,8 @@ TEST_F(KwlTest, GetAndSetReachSelfObjectsAndInstanceIds)
 // runtime's error.
 TEST_F(KwlTest, WritesThroughATargetReachWhatTheirWriterReaches)
 {
+    using namespace target_rows;
     Ctx c(nullptr, nullptr, "test");
-    constexpr int32_t ItsId = -1;  // the target is the made instance's id
-    using Prepare = void (*)(CInstance*, Ctx&);
-    const Prepare destroy = [](CInstance* i, Ctx&) { i->destroyed = 1; };
-    const Prepare sleepAndWake = [](CInstance* i, Ctx& k) {
-        CallBuiltin(k, KWL_BUILTIN("instance_deactivate_object"), {i->id});
-        UpdateActiveLists();
-        CallBuiltin(k, KWL_BUILTIN("instance_activate_object"), {i->id});
-    };
-    const Prepare toChild = [](CInstance* i, Ctx&) { i->ChangeObject(Obj::obj_enemy_boss); };
     const std::string noInstance = "Unable to find any instance for object index '" +
                                    std::to_string(Obj::obj_unused31) + "' name 'obj_unused31'";
     const struct {
@@ -359,20 +397,15 @@ TEST_F(KwlTest, WritesThroughATargetReachWhatTheirWriterReaches)
         double hp;          // the made instance's hp afterwards
     } rows[] = {
         {"user variable, object without instances", nullptr, Obj::obj_unused31, false, "", 0},
-        {"user variable, destroyed instance", destroy, ItsId, false, "", 0},
-        {"user variable, instance waiting to be woken", sleepAndWake, Obj::obj_unused31, false, "", 0},
-        {"user variable, parent of an instance changed into its child", toChild, Obj::obj_enemy, false, "", 0},
-        {"user variable, the child an instance was changed into", toChild, Obj::obj_enemy_boss, false, "", 5},
+        {"user variable, destroyed instance", Destroy, ItsId, false, "", 0},
+        {"user variable, instance waiting to be woken", SleepAndWake, Obj::obj_unused31, false, "", 0},
+        {"user variable, parent of an instance changed into its child", ToChild, Obj::obj_enemy, false, "", 0},
+        {"user variable, the child an instance was changed into", ToChild, Obj::obj_enemy_boss, false, "", 5},
         {"built-in variable, object without instances", nullptr, Obj::obj_unused31, true, noInstance, 0},
     };
     for (const auto& row : rows) {
-        CInstance* i = row.prepare ? harness->Create(Obj::obj_unused31) : nullptr;
-        if (i) {
-            Ctx own(i, i, "test");
-            Set(own, V::hp, 0);
-            row.prepare(i, c);
-        }
-        const int32_t target = row.target == ItsId ? i->id : row.target;
+        CInstance* i = Make(*harness, row.prepare, c);
+        const int32_t target = Resolve(row.target, i);
         {
             ErrorCapture errors;
             if (row.builtin)
@@ -385,6 +418,57 @@ TEST_F(KwlTest, WritesThroughATargetReachWhatTheirWriterReaches)
         if (!i) continue;
         EXPECT_DOUBLE_EQ(GameHarness::Read(i, "hp").real(), row.hp) << row.what;
         RoomInstances_Delete(ActiveRoom, i);
+    }
+}
+
+// A read through a target takes what its reader takes. A user variable is
+// read through the target's slot: the first instance of the object itself or
+// of a child, or an instance by id (deactivated or not), and of those waiting
+// in the step's deferred lists only the object's own; a target without such
+// an instance reads as undefined, and the runtime's not-found flag stays as
+// it was either way. A built-in variable is read by id: its deferred lists
+// also give the target's children, and the flag says whether it found none.
+TEST_F(KwlTest, ReadsThroughATargetReachWhatTheirReaderReaches)
+{
+    using namespace target_rows;
+    Ctx c(nullptr, nullptr, "test");
+    const struct {
+        const char* what;
+        Prepare prepare;  // null: no instance is made
+        int32_t target;
+        bool builtin;     // x by GetOfB, else hp by GetOf
+        bool found;       // the made instance's 0 is read, else undefined
+    } rows[] = {
+        {"user variable, object without instances", nullptr, Obj::obj_unused31, false, false},
+        {"user variable, an instance by its id", Keep, ItsId, false, true},
+        {"user variable, destroyed instance", Destroy, ItsId, false, false},
+        {"user variable, deactivated instance through its object", Sleep, Obj::obj_unused31, false, false},
+        {"user variable, deactivated instance by its id", Sleep, ItsId, false, true},
+        {"user variable, instance waiting to be woken", SleepAndWake, Obj::obj_unused31, false, true},
+        {"user variable, parent of a child waiting to be woken", ChildSleepAndWake, Obj::obj_enemy, false, false},
+        {"user variable, the child an instance was changed into", ToChild, Obj::obj_enemy_boss, false, true},
+        {"user variable, parent of an instance changed into its child", ToChild, Obj::obj_enemy, false, false},
+        {"built-in variable, object without instances", nullptr, Obj::obj_unused31, true, false},
+        {"built-in variable, parent of a child waiting to be woken", ChildSleepAndWake, Obj::obj_enemy, true, true},
+        {"built-in variable, parent of an instance changed into its child", ToChild, Obj::obj_enemy, true, true},
+    };
+    for (const auto& row : rows) {
+        CInstance* i = Make(*harness, row.prepare, c);
+        const int32_t target = Resolve(row.target, i);
+        for (const bool before : {false, true}) {
+            ErrorCapture errors;
+            InstanceNotFound = before;
+            const Val v = row.builtin ? GetOfB(target, KWL_BVAR("x")) : GetOf(target, V::hp);
+            EXPECT_EQ(errors.Last(), "") << row.what;
+            EXPECT_EQ(InstanceNotFound, row.builtin ? !row.found : before) << row.what << ", flag before " << before;
+            if (row.found)
+                EXPECT_DOUBLE_EQ(v.real(), 0) << row.what;
+            else
+                EXPECT_TRUE(v.isUndefined()) << row.what;
+        }
+        InstanceNotFound = false;
+        UpdateActiveLists();
+        if (i) RoomInstances_Delete(ActiveRoom, i);
     }
 }
 
@@ -416,6 +500,10 @@ TEST_F(KwlTest, ElementReadsRaiseTheRuntimesErrorsAsCompiledCodeDoes)
         {"of an instance",
          [](Ctx& k) { return GetOf(GetB(k, KWL_BVAR("id")).i32(), V::music_track, ArrayIndex_Make(0, 9)); }, "", 0},
         {"of no instance", [](Ctx&) { return GetOf(Obj::obj_ctrl, V::dream_pool, ArrayIndex_Make(3, 2)); }, "", NAN},
+        // ... and one that holds no array is the runtime's error, the whole value read after it.
+        {"of an instance, no array",
+         [](Ctx& k) { return GetOf(GetB(k, KWL_BVAR("id")).i32(), V::music_numberoftracks, ArrayIndex_Make(0, 1)); },
+         "trying to index a variable which is not an array", 3},
         {"a value's element", [](Ctx& k) { return Get(k, V::music_track).at(0, 4); },
          "second index out of bounds request 0,4 maximum size is 3", NAN},
     };
