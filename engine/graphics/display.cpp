@@ -51,6 +51,7 @@ int32_t ClientWidth = 0, ClientHeight = 0;
 int32_t WindowOuterWidth = 0, WindowOuterHeight = 0;
 int32_t SavedWindowedWidth = -1, SavedWindowedHeight = -1;
 int32_t RestoreWidth = -1, RestoreHeight = -1;
+bool RestoreIsHeaderSize = false;
 int32_t PendingWidth = -1, PendingHeight = -1;
 int32_t DisplayResetCountdown = 0;
 bool UserResized = false;
@@ -244,6 +245,16 @@ bool Device_Reset()
         if (PendingWidth == -1) {
             PendingWidth = RestoreWidth;
             PendingHeight = RestoreHeight;
+            // Mend: the header's size, recorded by the making of a window
+            // asked full screen, is held as the making holds it (aspect kept
+            // where the options keep it, a caption and two sizing frames left
+            // free) before the hold to the screen less the real frame below.
+            // Held by that alone, a game started full screen on a 1366 x 768
+            // screen came back from it under openbox at 1364 x 743 with bars
+            // beside the 16:9 picture, where its window was made 1309 x 736.
+            // A size recorded as the game went full screen from a window was
+            // that window's, already on the screen: it is not held again.
+            if (RestoreIsHeaderSize) Window_HoldAsMade(&PendingWidth, &PendingHeight, WindowOptionFlags);
         }
         RestoreWidth = RestoreHeight = -1;
     }

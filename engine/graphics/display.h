@@ -61,6 +61,7 @@ extern int32_t ClientWidth, ClientHeight;
 extern int32_t WindowOuterWidth, WindowOuterHeight;  // the window with its frame
 extern int32_t SavedWindowedWidth, SavedWindowedHeight;
 extern int32_t RestoreWidth, RestoreHeight;  // size to restore after full screen; -1 when not recorded
+extern bool RestoreIsHeaderSize;             // the size to restore is the header's, recorded by the window's making
 extern int32_t PendingWidth, PendingHeight;  // -1 for none
 extern int32_t DisplayResetCountdown;
 extern bool UserResized;

@@ -149,7 +149,13 @@ void Resized(int32_t width, int32_t height)
 {
     if (WindowSizing) return;
     if (DisplayFullscreen) {
-        if (DisplayResetCountdown == 0 && MainWindow && !OS_WindowIsFullscreen(MainWindow))
+        // Mend: only a window that has been shown can have been kept in a
+        // window by the window system. The notice of the size the window was
+        // made with comes before the first frame shows it, while a window
+        // asked full screen is still hidden and no window manager has had it:
+        // taken as the window system's answer, a game asking full screen in
+        // its header never went full screen under one that gives it (openbox).
+        if (DisplayResetCountdown == 0 && MainWindow && !WindowNotShown && !OS_WindowIsFullscreen(MainWindow))
             LeaveFullscreenKeptByWindowSystem();
         return;
     }
@@ -211,6 +217,7 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
     if (fullscreen) {
         RestoreWidth = headerWidth;
         RestoreHeight = headerHeight;
+        RestoreIsHeaderSize = true;
     }
     int32_t left = (screenW - width) / 2, top = (screenH - height) / 2;
     RunnerConsole->Print("AdjustWindowRectEx\n");

@@ -115,6 +115,7 @@ void Window_SetFullscreen(bool flag)
     if (flag) {
         RestoreWidth = BackBufferWidth;
         RestoreHeight = BackBufferHeight;
+        RestoreIsHeaderSize = false;
     }
     DisplayFullscreen = flag;
     DisplayResetCountdown = 1;

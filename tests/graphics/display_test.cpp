@@ -279,6 +279,7 @@ TEST_F(Display, AWindowedResetReturnsToTheSavedSizeHeldToTheScreenUnlessAnotherI
             // As the window's making records it for a game started full screen.
             RestoreWidth = row.savedWidth;
             RestoreHeight = row.savedHeight;
+            RestoreIsHeaderSize = true;
             Window_SetFullscreen(false);
             EXPECT_EQ(DisplayResetCountdown, 1);
         }

@@ -45,6 +45,7 @@ void Graphics_ResetForTest()
     DisplayResetCountdown = 0;
     PendingWidth = PendingHeight = -1;
     RestoreWidth = RestoreHeight = -1;
+    RestoreIsHeaderSize = false;
     KeepAspectRatio = false;
     ManualClearMode = BatchManualClearMode = false;
     AlternateSync = false;

@@ -282,21 +282,26 @@ namespace {
 TEST(WindowSettings, AFullScreenWindowKeptInAWindowGoesOnAtItsSize)
 {
     // The window system keeps the window at 1863 x 1048 (the screen less the
-    // frame), or the user sizes it: the device is to follow the window.
+    // frame), or the user sizes it: the device is to follow the window. The
+    // notice of the size a window was made with, which comes before the first
+    // frame shows it, is no answer of the window system's yet.
     struct Case {
         const char* how;
         int32_t width, height;
         bool sizeNotice;     // a size notice comes (the user's sizing)
         int32_t frames;      // frames run before the check
         bool leaves;
+        bool shown = true;   // the first frame has shown the window
     } cases[] = {
         {"kept, a moment", 1863, 1048, false, 29, false},
         {"kept, half a second", 1863, 1048, false, 30, true},
         {"sized by the user", 1280, 720, true, 0, true},
         {"really full screen", 1920, 1080, false, 60, false},
         {"really full screen, a notice", 1920, 1080, true, 0, false},
+        {"the notice of the size made with, not shown yet", 1309, 736, true, 0, false, false},
     };
     OsWindow* saved = MainWindow;
+    const bool notShown = WindowNotShown;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         MainWindow = OS_WindowCreate("t", 0, 0, 1920, 1080, OSWIN_FULLSCREEN | OSWIN_HIDDEN);
@@ -306,6 +311,7 @@ TEST(WindowSettings, AFullScreenWindowKeptInAWindowGoesOnAtItsSize)
         PendingWidth = PendingHeight = -1;
         RestoreWidth = 1920;
         RestoreHeight = 1080;
+        WindowNotShown = !c.shown;
         if (c.sizeNotice) {
             OsEvent event{};
             event.kind = OSEV_RESIZED;
@@ -331,6 +337,7 @@ TEST(WindowSettings, AFullScreenWindowKeptInAWindowGoesOnAtItsSize)
     DisplayResetCountdown = 0;
     PendingWidth = PendingHeight = RestoreWidth = RestoreHeight = -1;
     UserResized = false;
+    WindowNotShown = notShown;
 }
 
 // The window is made with its outer rectangle, frame and all, in the middle

@@ -533,9 +533,11 @@ TEST_F(StartUpTest, TheWindowTitleIsTheGamesDisplayName)
 
 // The program on a screen of its own, 1366 x 768 (a laptop's), without a
 // window manager and under one (openbox), with the game's own header
-// (1920 x 1080, full screen asked, the aspect kept): the window system keeps
-// the window in a window, which the making holds to 1309 x 736, 16:9, its
-// frame and title bar on the screen. A match's display_reset and a
+// (1920 x 1080, full screen asked, the aspect kept): under the window manager
+// the game starts full screen, and window_set_fullscreen(false) (Alt+Enter's
+// switch) brings it back in the window its making holds to 1309 x 736, 16:9,
+// its frame and title bar on the screen; without one the window system keeps
+// the window in that window from the start. A match's display_reset and a
 // restart's keep that window as it was made, and the window then moved by
 // another program (as a user's tool moves it) is where window_get_x and
 // window_get_y say, also at a first move to exactly (0, 0), and stays there
@@ -545,6 +547,7 @@ namespace placed {
 
 constexpr int32_t ScreenW = 1366, ScreenH = 768;
 int32_t steps = 0, still = 0, row = 0;
+bool fullScreenGiven = false;  // full screen asked, and a window manager to give it
 OwnDisplayPlace last, before;
 std::string failures;
 
@@ -600,6 +603,21 @@ void ExpectAsMade(const char* when)
     ExpectSeenWhereItIs(when);
 }
 
+// The window as the game starts: full screen where it is asked and a window
+// manager gives it, else as made.
+void ExpectStarted(const char* when)
+{
+    const OwnDisplayPlace p = Place();
+    if (!fullScreenGiven) {
+        Expect(Builtin("window_get_fullscreen") == 0, std::string(when) + ": full screen without a window manager");
+        ExpectAsMade(when);
+        return;
+    }
+    Expect(Builtin("window_get_fullscreen") == 1 && p.x == 0 && p.y == 0 && p.width == ScreenW &&
+               p.height == ScreenH,
+           std::string(when) + ": not full screen, the window is " + Text(p));
+}
+
 void MoveTo(int32_t x, int32_t y) { OwnDisplay_MoveWindow(OS_WindowNativeHandle(MainWindow), x, y); }
 
 struct Row {
@@ -608,7 +626,8 @@ struct Row {
     void (*check)(const char* what);
 };
 const Row rows[] = {
-    {"the window as made", [] {}, ExpectAsMade},
+    {"the window as the game starts", [] {}, ExpectStarted},
+    {"window_set_fullscreen(false)", [] { Builtin("window_set_fullscreen", {0}); }, ExpectAsMade},
     {"a match's display_reset", [] { Builtin("display_reset", {0, 1}); }, ExpectAsMade},
     {"a restart's display_reset", [] { Builtin("display_reset", {0, 1}); }, ExpectAsMade},
     {"a first move to (0, 0)", [] { MoveTo(0, 0); }, ExpectSeenWhereItIs},
@@ -627,14 +646,15 @@ const Row rows[] = {
     {"a move back to (0, 0)", [] { MoveTo(0, 0); }, ExpectSeenWhereItIs},
 };
 
-// Once a step: a row's act once the window has stood still five steps (no
-// full screen asked, no reset to come), and its check once it stands still again.
+// Once a step: a row's act once the window has stood still five steps (full
+// screen as asked, no reset to come), and its check once it stands still again.
 void Step()
 {
     const OwnDisplayPlace now = Place();
     const bool same = now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height &&
                       now.frameTop == last.frameTop;
-    still = same && !DisplayFullscreen && DisplayResetCountdown == 0 ? still + 1 : 0;
+    const bool settled = DisplayFullscreen == OS_WindowIsFullscreen(MainWindow) && DisplayResetCountdown == 0;
+    still = same && settled ? still + 1 : 0;
     last = now;
     if (++steps > 3000) {
         Expect(false, std::string("the window never stood still after ") + rows[row / 2].what);
@@ -661,9 +681,23 @@ TEST_F(StartUpTest, TheWindowKeepsTheSizeItIsMadeWithAndIsSeenWhereItIs)
     // wait for the display's refresh: the rows' steps in less time.
     game.header.optionFlags = HeaderDescription().optionFlags & ~0x02u;
     game.rooms[0]->speed = 240;  // the rows' steps in less time
-    const std::string archive = WriteArchive(game);
-    for (const bool windowManager : {false, true}) {
-        SCOPED_TRACE(windowManager ? "under a window manager" : "without a window manager");
+    const std::string fullScreenArchive = WriteArchive(game);
+    // The same game asking for a window: made in one before the window
+    // manager gives it a frame.
+    game.header.optionFlags &= ~0x01u;
+    const std::string windowedArchive = WriteArchive(game, "windowed.win");
+    const struct Run {
+        const char* what;
+        bool windowManager, fullScreenAsked;
+    } runs[] = {
+        {"without a window manager", false, true},
+        {"under a window manager", true, true},
+        {"under a window manager, a window asked", true, false},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        const bool windowManager = run.windowManager;
+        const std::string& archive = run.fullScreenAsked ? fullScreenArchive : windowedArchive;
         if (windowManager && !OwnDisplay_WindowManagerAvailable()) GTEST_SKIP() << "no openbox";
         const FreshDeathTestChild fresh;
         EXPECT_EXIT(
@@ -677,6 +711,7 @@ TEST_F(StartUpTest, TheWindowKeepsTheSizeItIsMadeWithAndIsSeenWhereItIs)
                 display.MakeCurrent();
                 setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
                 Display_PlatformFactory = GLPlatform_Create;
+                placed::fullScreenGiven = windowManager && run.fullScreenAsked;
                 createAction = [] { Run_Services.platformStep = placed::Step; };
                 // The run ends at once, as the other runs on a display of the
                 // test's own do: the window system's and the GL driver's
