@@ -38,16 +38,19 @@ void (*DebugOverlay_AudioSyncView)() = nullptr;
 
 namespace {
 
-// Our own font: the 5 x 7 design of the built-in font in cells of 8 x 10,
+// Our own font: the 5 x 7 design of the built-in font in cells of 8 x 13,
 // 32 cells a row; each glyph advances 6 pixels and is 9 high, its last two
 // rows below the baseline (the descenders of g, j, p, q, y and ';'). Codes
-// past 126 show an empty box.
-constexpr int32_t kCellW = 8, kCellH = 10, kCellsPerRow = 32, kGlyphW = 6, kGlyphH = BuiltinFontRowCount;
-static_assert(kGlyphH < kCellH, "a blank row between the glyphs of two rows of cells");
+// past 126 show an empty box. The space is 12 high: the overlay's line
+// height is its height + 2, the 14 the audio views step their rows by.
+constexpr int32_t kCellW = 8, kCellH = 13, kCellsPerRow = 32, kGlyphW = 6, kGlyphH = BuiltinFontRowCount;
+constexpr int32_t kSpaceH = 12;
+static_assert(kGlyphH < kCellH && kSpaceH < kCellH, "a blank row between the glyphs of two rows of cells");
 
 constexpr OverlayGlyph GlyphAt(int32_t i)
 {
-    return OverlayGlyph{uint8_t(i % kCellsPerRow * kCellW), uint8_t(i / kCellsPerRow * kCellH), kGlyphW, kGlyphH};
+    return OverlayGlyph{uint8_t(i % kCellsPerRow * kCellW), uint8_t(i / kCellsPerRow * kCellH), kGlyphW,
+                        uint8_t(i == 0 ? kSpaceH : kGlyphH)};
 }
 
 template <size_t... I>
@@ -189,7 +192,9 @@ void DrawNotices(int32_t count, const char (*lines)[512])
     const int32_t width = BackBufferWidth > 0 ? BackBufferWidth : Window_GetSavedWidth();
     const int32_t height = BackBufferHeight > 0 ? BackBufferHeight : Window_GetSavedHeight();
     const float scale = float(NoticeScale(width, height));
-    const float margin = 4 * scale, rowHeight = DebugOverlayLineHeight * scale, gap = rowHeight / 2;
+    // Rows as close as the letters allow (the line height, the space's, is
+    // the audio views' wider step).
+    const float margin = 4 * scale, rowHeight = float(kGlyphH + 2) * scale, gap = rowHeight / 2;
     const int32_t room = std::max(kGlyphW, int32_t((float(width) - 2 * margin) / scale));
     // Rows of each notice, newest first, while they fit.
     std::vector<std::vector<std::string>> shown;
@@ -245,7 +250,7 @@ void HandleInput()
 
 }  // namespace
 
-float DebugOverlayLineHeight = float(kGlyphH) + 2.0f;   // the space glyph's height + 2
+float DebugOverlayLineHeight = float(kGlyphs[0].height) + 2.0f;   // the space glyph's height + 2
 
 OverlayGlyph DebugOverlay_Glyph(int32_t code)
 {

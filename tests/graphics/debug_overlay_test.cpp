@@ -617,6 +617,10 @@ TEST_F(DebugOverlayTest, TheAudioViewsShowPlayingSourcesAndTheSyncCount)
     EXPECT_FLOAT_EQ(strips[0].vertices[1].x, box);
     EXPECT_FLOAT_EQ(strips[0].vertices[1].y, 100);
     EXPECT_FLOAT_EQ(strips[0].vertices[3].x, box + 100);
+    // A row is the overlay's line height high: 14.
+    float bottom = 0;
+    for (const VertexPCT& v : strips[0].vertices) bottom = std::max(bottom, v.y);
+    EXPECT_FLOAT_EQ(bottom, 114);
     EXPECT_EQ(strips[0].vertices[0].colour, 0xFFFFFFFFu);
     EXPECT_FLOAT_EQ(strips[1].vertices[1].x, box);
     EXPECT_FLOAT_EQ(strips[1].vertices[3].x, box + 1);
