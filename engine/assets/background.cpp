@@ -303,8 +303,10 @@ CBackgroundImage* Background_FromIndex(int32_t index)
 
 const char* Background_GetName(int32_t index)
 {
+    if (!Background_IsValid(index)) return "<undefined>";
+    // A background put into a slot whose own was removed has no name: an empty text.
     const char* name = backgrounds.NameOf(index);
-    return name ? name : "<undefined>";
+    return name ? name : "";
 }
 
 int32_t Background_IndexOfName(const char* name)
@@ -390,9 +392,12 @@ bool ReadImageFile(CBackgroundImage* b, const char* path, bool transparent, bool
     return true;
 }
 
+// A slot replaced or assigned into keeps its name: one whose background was
+// removed gets a background and stays without a name ("__newbackground"
+// names only the backgrounds the calls append).
 void FillSlot(int32_t index)
 {
-    backgrounds.Fill(index, NEW_NAME);
+    if (!backgrounds.items[index]) backgrounds.items[index] = new CBackgroundImage();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/audio/legacy_sound.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <AL/alut.h>
 
 #include <cstring>
@@ -68,7 +69,12 @@ CLegacySound* Get(int32_t index)
 
 HardwareSound* Load(const uint8_t* bytes, uint32_t length)
 {
-    alGetError();
+    // Mend: an error another call left pending would be read below as the
+    // load's own, and a good sound would get no hardware sound. It is printed
+    // first, as the hardware prints the errors of its calls, and the load goes
+    // on. (Without a context none is pending: the read would only tell of the
+    // missing context, which the load reports itself.)
+    if (alcGetCurrentContext()) SoundHardware_SayErrors();
     const ALuint buffer = alutCreateBufferFromFileImage(bytes, static_cast<ALsizei>(length));
     if (ALenum e = alutGetError(); e != ALUT_ERROR_NO_ERROR) {
         RunnerConsole->Print("ALUT error on load %08x(%d) : %s\n", e, e, alutGetErrorString(e));

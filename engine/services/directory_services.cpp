@@ -318,40 +318,41 @@ int32_t File_GetAttributes(const char* path)
 namespace {
 
 // A mask as the listing of the platform the games were made for reads it:
-// letters in either case; '*' any run of characters; '?' one character, or
-// none where the name has a dot or has ended; a '.' before a wildcard or at
-// the mask's end also matches the name's end, and a '*' before a '.' stops at
-// the name's last dot. So "*.*" is every name, "*." every name without a dot,
-// "save.*" "save" too and "slot?.txt" "slot.txt"; '[' is a plain character.
+// letters in either case (beyond ASCII too, as paths compare here); '*' any
+// run of characters; '?' one character (a letter of several UTF-8 bytes is
+// one), or none where the name has a dot or has ended; a '.' before a
+// wildcard or at the mask's end also matches the name's end, and a '*' before
+// a '.' stops at the name's last dot. So "*.*" is every name, "*." every name
+// without a dot, "save.*" "save" too and "slot?.txt" "slot.txt"; '[' is a
+// plain character.
 // (A glob would hide every name without a dot from "*.*": README, a save "slot".)
 class ListingMask {
 public:
-    explicit ListingMask(const std::string& mask)
+    explicit ListingMask(const std::string& text)
     {
+        const std::u32string mask = Path_Folded(text.c_str());
         for (size_t k = 0; k < mask.size(); ++k) {
-            const char c = mask[k], next = k + 1 < mask.size() ? mask[k + 1] : 0;
+            const char32_t c = mask[k], next = k + 1 < mask.size() ? mask[k + 1] : 0;
             if (c == '*') tokens.push_back(next == '.' ? STAR_TO_LAST_DOT : STAR);
             else if (c == '?') tokens.push_back(ONE_OR_NONE);
             else if (c == '.' && (next == '?' || next == '*' || next == 0)) tokens.push_back(DOT_OR_END);
-            else tokens.push_back(Fold(c));
+            else tokens.push_back(int64_t(c));
         }
     }
 
     bool Matches(const char* text)
     {
-        name = text;
-        length = std::strlen(text);
-        const char* dot = std::strrchr(text, '.');
-        lastDot = dot ? size_t(dot - text) : length;
+        name = Path_Folded(text);
+        length = name.size();
+        const size_t dot = name.rfind(U'.');
+        lastDot = dot != std::u32string::npos ? dot : length;
         // Each (token, character) pair is tried once, however many stars.
         seen.assign((tokens.size() + 1) * (length + 1), 0);
         return From(0, 0);
     }
 
 private:
-    enum : int { STAR = -1, STAR_TO_LAST_DOT = -2, ONE_OR_NONE = -3, DOT_OR_END = -4 };
-
-    static int Fold(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+    enum : int64_t { STAR = -1, STAR_TO_LAST_DOT = -2, ONE_OR_NONE = -3, DOT_OR_END = -4 };
 
     bool From(size_t t, size_t n)
     {
@@ -380,12 +381,12 @@ private:
         case DOT_OR_END:
             if (n < length && name[n] == '.') return From(t + 1, n + 1);
             return n == length && From(t + 1, n);
-        default: return n < length && Fold(name[n]) == tokens[t] && From(t + 1, n + 1);
+        default: return n < length && int64_t(name[n]) == tokens[t] && From(t + 1, n + 1);
         }
     }
 
-    std::vector<int> tokens;
-    const char* name = nullptr;
+    std::vector<int64_t> tokens;  // a folded code point, or one of the wildcards above
+    std::u32string name;
     size_t length = 0, lastDot = 0;
     std::vector<char> seen;  // per (token, character): 0 not tried, 1 matches, 2 does not
 };

@@ -244,8 +244,10 @@ locale_t FoldingLocale()
     return locale;
 }
 
+}  // namespace
+
 // Code points of a UTF-8 text, lower-cased; invalid bytes stand for themselves.
-std::u32string Folded(const char* text)
+std::u32string Path_Folded(const char* text)
 {
     locale_t locale = FoldingLocale();
     std::u32string out;
@@ -261,6 +263,8 @@ std::u32string Folded(const char* text)
     }
     return out;
 }
+
+namespace {
 
 bool RegularFile(int fd)
 {
@@ -294,7 +298,7 @@ bool Path_IsWhitelisted(const PathWhitelistEntry* list, const char* path)
     for (const PathWhitelistEntry* e = list; e; e = e->next) {
         if (e->isPrefix) {
             if (normal.compare(0, std::strlen(e->text), e->text) == 0) return true;
-        } else if (Folded(e->text) == Folded(normal.c_str())) {
+        } else if (Path_Folded(e->text) == Path_Folded(normal.c_str())) {
             return true;
         }
     }

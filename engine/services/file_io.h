@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Paths the user picked in a file dialog (whole entries) or folders opened
 // to writes (prefix entries). Entries are never removed during a run.
@@ -22,6 +23,9 @@ extern PathWhitelistEntry* WriteWhitelist;
 void Path_AddToWhitelist(PathWhitelistEntry** list, const char* text, bool isPrefix);
 bool Path_IsWhitelisted(const PathWhitelistEntry* list, const char* path);
 bool Path_IsUnderWhitelistedPrefix(const PathWhitelistEntry* list, const char* path);
+// The code points of a UTF-8 name with their letters in one case, as paths
+// compare without regard to case (not only in ASCII, whatever the locale).
+std::u32string Path_Folded(const char* text);
 
 // The whole-file functions below translate a name into this many bytes
 // (the terminating zero included); a longer translation is refused. A

@@ -21,12 +21,13 @@ void GameClock::Tick()
     int64_t now;
     if (targetFps > 0) {
         // The real clock is not read: each frame counts as one whole step.
-        // Mend: a target below about 1.1e-13 frames per second makes a step
-        // that no 64-bit integer holds (its conversion is undefined): the step
-        // stops at 9e18 us, and the stamp wraps as 64-bit sums do, so that
-        // every frame still lasts exactly one step.
+        // Mend: a target below about 1.08e-13 frames per second makes a step
+        // of 2^63 us or more, which no 64-bit integer holds (its conversion
+        // is undefined): the step stops at the largest one, and the stamp
+        // wraps as 64-bit sums do, so that every frame still lasts exactly
+        // one step. Every step below 2^63 is truncated as it is.
         const double step = 1000000.0 / targetFps;
-        const int64_t whole = step < 9.0e18 ? static_cast<int64_t>(step) : INT64_C(9000000000000000000);
+        const int64_t whole = step < 0x1p63 ? static_cast<int64_t>(step) : INT64_MAX;
         now = static_cast<int64_t>(static_cast<uint64_t>(timeStamp) + static_cast<uint64_t>(whole));
     } else {
         now = Timing_GetMicros();

@@ -89,6 +89,13 @@ const char* ScopedVariableName(const char* codeName, int32_t scope, int32_t id)
 
 int32_t InstanceIdOf(CInstance* instance) { return instance ? instance->id : 0; }
 
+// The code a script runs is named by its code record when it is bytecode.
+const char* ScriptCodeName(int32_t index)
+{
+    const CScript* script = Script_Get(index);
+    return script ? Interpreter_CodeName(script->codeIndex) : nullptr;
+}
+
 bool ScriptBytecode(int32_t index, const VMBuffer** buffer, const char** name)
 {
     if (!Script_Exists(index)) return false;
@@ -427,6 +434,7 @@ void World_InstallInterpreterHooks()
     VM_Hooks.targetName = Object_NameOfTarget;
     VM_Hooks.instanceId = InstanceIdOf;
     VM_Hooks.scriptBytecode = ScriptBytecode;
+    VM_Hooks.scriptCodeName = ScriptCodeName;
     VM_Hooks.withBegin = WithBegin;
     VM_Hooks.withNext = WithNext;
     VM_Hooks.withEnd = WithEnd;

@@ -421,6 +421,9 @@ TEST_F(AudioTest, LegacyVolumesTakeNumericTexts)
 // An OpenAL error of the legacy hardware is printed after the call that made
 // it, as "AL Error : %08x(%d)", and the call goes on: none is left for the
 // frame's tick to find. A master volume below 0 makes each gain it sets one.
+// Mend: an error another call left pending when a sound is loaded is printed
+// so too, and the sound loads (it was dropped unprinted; read as the load's
+// own, it would leave the sound without a hardware sound).
 TEST_F(AudioTest, TheHardwarePrintsItsErrorsAfterEachCall)
 {
     const AudioDescription audio = OneLegacySound(2.0);
@@ -432,16 +435,23 @@ TEST_F(AudioTest, TheHardwarePrintsItsErrorsAfterEachCall)
     const struct {
         const char* what;
         std::function<void()> before, act;
+        const char* printed;
     } rows[] = {
         {"a play", [&] { call("sound_global_volume", {Value_Real(-1)}); },
-         [&] { call("sound_play", {Value_Real(0)}); }},
+         [&] { call("sound_play", {Value_Real(0)}); }, "AL Error : 0000a003(40963)\n"},
         {"a fade step",
          [&] {
              call("sound_loop", {Value_Real(0)});
              call("sound_global_volume", {Value_Real(-1)});
              call("sound_fade", {Value_Real(0), Value_Real(0.5), Value_Real(0)});
          },
-         [] { LegacySound_Tick(); }},
+         [] { LegacySound_Tick(); }, "AL Error : 0000a003(40963)\n"},
+        {"a load after another call's error",
+         [&] {
+             LegacySound_Discard(0);
+             alSourcef(0, AL_GAIN, 1.0f);  // no source 0: an invalid name, left pending
+         },
+         [&] { call("sound_play", {Value_Real(0)}); }, "AL Error : 0000a001(40961)\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -449,7 +459,8 @@ TEST_F(AudioTest, TheHardwarePrintsItsErrorsAfterEachCall)
         row.before();
         const size_t start = console.Runner().size();
         row.act();
-        EXPECT_EQ(console.Runner().substr(start), "AL Error : 0000a003(40963)\n");
+        EXPECT_EQ(console.Runner().substr(start), row.printed);
+        EXPECT_TRUE(LegacySound_IsPlaying(0));
         EXPECT_EQ(alGetError(), AL_NO_ERROR);
         call("sound_stop", {Value_Real(0)});
         call("sound_global_volume", {Value_Real(1)});

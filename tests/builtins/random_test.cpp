@@ -253,9 +253,12 @@ TEST(GameClock, TargetFixesEveryFrameToOneStep)
         int64_t step;
     } cases[] = {
         {60, 16666},
-        // Mend: a step past what 64 bits hold stops at 9e18 us, and the
+        // A step below 2^63 us but above 9e18 is truncated as any other
+        // (it stopped at 9e18).
+        {1.1e-13, int64_t(1000000.0 / 1.1e-13)},
+        // Mend: a step past what 64 bits hold stops at the largest, and the
         // stamp wraps as 64-bit sums do (the second tick passes 2^63).
-        {1e-14, INT64_C(9000000000000000000)},
+        {1e-14, INT64_MAX},
     };
     for (const auto& c : cases) {
         GameClock clock = {0, 0, 0};

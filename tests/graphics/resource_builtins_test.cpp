@@ -1463,6 +1463,50 @@ TEST_F(ResourceBuiltins, AFontReplacedFromASpriteKeepsItsSlotsName)
         }
 }
 
+// A background assigned or replaced into a slot keeps the slot's name: a slot
+// whose background was removed has none, and "__newbackground" names only the
+// backgrounds the calls append.
+TEST_F(ResourceBuiltins, ABackgroundPutIntoASlotKeepsItsSlotsName)
+{
+    const std::string png = Png("slot.png", Solid(6, 4, 0x80FF0000u));
+    const BuiltinRowSet entries = ResourceSpriteBuiltins_Rows();
+    const auto entry = [&](const char* name) {  // a form this header may not register
+        for (size_t i = 0; i < entries.count; ++i)
+            if (std::string(entries.rows[i].name) == name) return entries.rows[i].entry;
+        return BuiltinFunction(nullptr);
+    };
+    const double source = Real("background_create_color", {R(3), R(5), R(0)});
+    const struct {
+        const char* what;
+        std::function<void(double)> into;
+        double width;
+    } rows[] = {
+        {"background_assign", [&](double slot) { Real("background_assign", {R(slot), R(source)}); }, 3},
+        {"background_replace_alpha",
+         [&](double slot) {
+             std::vector<RValue> a = {R(slot), S(png), R(0)};
+             RValue r = Value_Undefined();
+             entry("background_replace_alpha")(r, nullptr, nullptr, int(a.size()), a.data());
+             for (RValue& v : a) Value_Clear(&v);
+             Value_Clear(&r);
+         },
+         6},
+    };
+    for (const auto& row : rows)
+        for (const bool removed : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (removed ? " into a removed slot" : ""));
+            const double slot = Real("background_create_color", {R(2), R(2), R(0)});
+            const std::string made = "__newbackground" + std::to_string(int(slot));
+            EXPECT_EQ(Text("background_get_name", {R(slot)}), made);
+            if (removed) Real("background_delete", {R(slot)});
+            row.into(slot);
+            EXPECT_EQ(Real("background_exists", {R(slot)}), 1.0);
+            EXPECT_EQ(Real("background_get_width", {R(slot)}), row.width);
+            EXPECT_EQ(Text("background_get_name", {R(slot)}), removed ? "" : made);
+            EXPECT_EQ(Real("asset_get_index", {S(made)}), removed ? -1.0 : slot);
+        }
+}
+
 TEST_F(ResourceBuiltins, AClearedFontHasItsDefaults)
 {
     // The built-in refuses a sprite that does not exist ...

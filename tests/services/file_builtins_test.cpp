@@ -690,26 +690,29 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
 // file_find_first reads its mask as the listing of the platform the games
 // were made for does: "*.*" is every name, a dot or none; "*." the names
 // without a dot; a '?' before a dot may stand for no character; "x.*" is x
-// too; '[' is a plain character. Case does not matter.
+// too; '[' is a plain character. Case does not matter, beyond ASCII too, and
+// a '?' stands for a letter of several UTF-8 bytes (they found nothing).
 TEST_F(FileBuiltinsTest, FileFindReadsTheMaskAsTheOriginalPlatformsListingDoes)
 {
     for (const char* name : {"README", "slot", "slot.sav", "a.txt", "b.TXT", "notes.old.txt", "[1].txt", "1.txt",
-                             "file.txt", "file12.txt"})
+                             "file.txt", "file12.txt", "caf\xc3\xa9.txt"})
         Write(save + "masks/" + name, "x");
     const struct {
         const char* mask;
         std::set<std::string> listed;
     } cases[] = {
         {"*.*", {"README", "slot", "slot.sav", "a.txt", "b.TXT", "notes.old.txt", "[1].txt", "1.txt", "file.txt",
-                 "file12.txt"}},
+                 "file12.txt", "caf\xc3\xa9.txt"}},
         {"*", {"README", "slot", "slot.sav", "a.txt", "b.TXT", "notes.old.txt", "[1].txt", "1.txt", "file.txt",
-               "file12.txt"}},
+               "file12.txt", "caf\xc3\xa9.txt"}},
         {"*.", {"README", "slot"}},
-        {"*.txt", {"a.txt", "b.TXT", "notes.old.txt", "[1].txt", "1.txt", "file.txt", "file12.txt"}},
+        {"*.txt", {"a.txt", "b.TXT", "notes.old.txt", "[1].txt", "1.txt", "file.txt", "file12.txt", "caf\xc3\xa9.txt"}},
         {"SLOT.*", {"slot", "slot.sav"}},
         {"file??.txt", {"file.txt", "file12.txt"}},
         {"[1].txt", {"[1].txt"}},
         {"*.old.*", {"notes.old.txt"}},
+        {"caf?.txt", {"caf\xc3\xa9.txt"}},
+        {"CAF\xc3\x89.TXT", {"caf\xc3\xa9.txt"}},
     };
     for (const auto& c : cases) {
         std::set<std::string> listed;

@@ -351,10 +351,44 @@ TEST_F(InterpreterArchiveTest, ABadRecordInTheCodeChunkRefusesTheArchive)
 
 }  // namespace
 
+namespace {
+
+// Code 0 ("caller") calls the script scr_fail, whose code 1 (named as given)
+// calls the built-in twice, which fails.
+void CallOfAFailingScript(ArchiveDescription& d, std::string calleeCode)
+{
+    static uint32_t callScript = 0, callTwice = 0;
+    d.scripts = {ScriptDescription{"scr_fail", 1}};
+    d.chunkWriters["CODE"] = [calleeCode](ArchiveBuilder& b) {
+        b.U32(2);
+        const uint32_t slots[2] = {b.Placeholder(), b.Placeholder()};
+        for (int k = 0; k < 2; ++k) {
+            b.Patch(slots[k], b.Here());
+            b.StringRef(k == 0 ? std::string("caller") : calleeCode);
+            b.U32(12);
+            (k == 0 ? callScript : callTwice) = b.Here();
+            b.U32(Word(0xDA, VM_TYPE_INT, 0, 0));  // call.i with no arguments
+            b.U32(0);
+            b.U32(Word(0x9D, VM_TYPE_VARIABLE, 0, 0));  // ret.v
+        }
+    };
+    d.chunkWriters["VARI"] = [](ArchiveBuilder&) {};
+    d.chunkWriters["FUNC"] = [](ArchiveBuilder& b) {
+        b.StringRef("scr_fail");
+        b.U32(1);
+        b.U32(callScript);
+        b.StringRef("twice");
+        b.U32(1);
+        b.U32(callTwice);
+    };
+}
+
+}  // namespace
+
 // In a game of bytecode (no compiled game) each code object takes the name of
 // the code record it runs, and an error in the code names it: a room's
-// creation code, an event, a placed instance's creation code and a global
-// initialisation, each made where its own loader makes it.
+// creation code, an event, a placed instance's creation code, a global
+// initialisation, each made where its own loader makes it, and a script's.
 TEST_F(InterpreterArchiveTest, AnErrorInInterpretedCodeNamesTheCodeFromItsRecord)
 {
     Code_Function_FreeTable();
@@ -384,6 +418,14 @@ TEST_F(InterpreterArchiveTest, AnErrorInInterpretedCodeNamesTheCodeFromItsRecord
          },
          [&] { run(CodeTable_Get(0)); }},
         {"global_init", [](ArchiveDescription& d) { d.globalInitCodes = {0}; }, [] { Script_Prepare(); }},
+        // A script that bytecode calls runs under its code's name, not the
+        // script's (it said "at scr_fail"): code 0 calls scr_fail, whose code 1
+        // fails.
+        {"kwl_Script_scr_fail", [](ArchiveDescription& d) { CallOfAFailingScript(d, "kwl_Script_scr_fail"); },
+         [&] {
+             CCode caller(0, 0);
+             run(&caller);
+         }},
     };
     const ErrorDialogPresenter previous = ErrorDialog_SetPresenter(IgnoreDialog);
     for (const Case& c : cases) {

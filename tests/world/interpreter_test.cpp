@@ -1115,6 +1115,7 @@ protected:
             *name = "recurse";
             return true;
         };
+        VM_Hooks.scriptCodeName = nullptr;  // the scripts here have no code records: calls run under these names
     }
     void TearDown() override
     {

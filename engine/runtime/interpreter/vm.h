@@ -136,6 +136,9 @@ struct VMHooks {
     // The bytecode of script n and its name; false when there is no script,
     // true with a null buffer for a script without bytecode.
     bool (*scriptBytecode)(int32_t index, const VMBuffer** buffer, const char** name);
+    // The name of the code that script n runs (null for none): the name a
+    // call of it runs under. Null hook: the script's name.
+    const char* (*scriptCodeName)(int32_t index);
     // A with statement: the opaque walk state, self and other switched to the
     // first instance; *count 0 when none. Next steps on; End restores.
     void* (*withBegin)(CInstance** self, CInstance** other, int32_t target, int32_t* count);

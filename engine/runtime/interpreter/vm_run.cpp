@@ -2040,7 +2040,10 @@ bool VM_CallScript(VMState* s, int32_t script, const VMBuffer* callee, const cha
     s->frames.push_back(VMFrame{s->buffer, s->name, s->pc, s->current, s->self, s->other, s->locals, s->localCount,
                                 false, s->arguments, s->argumentCount, s->floorTop, s->floorSlots, s->withFloor});
     s->buffer = callee;
-    s->name = calleeName ? calleeName : "<bytecode>";
+    // The call runs under its code's name, as any code does (the error report
+    // and the local variables' names go by it); the trace above names the script.
+    const char* codeName = VM_Hooks.scriptCodeName ? VM_Hooks.scriptCodeName(script) : calleeName;
+    s->name = codeName ? codeName : "<bytecode>";
     s->pc = 0;
     s->current = 0;
     s->instruction = 0;
