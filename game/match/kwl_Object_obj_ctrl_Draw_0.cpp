@@ -173,24 +173,29 @@ void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
 // between the face and the waterfall, at the top and at each side, and the
 // 2 under each side of the pool. Each part keeps the picture at the size it
 // has over the whole face (2560 along, 1000 down) and floor (3560, 900).
+// A wall's picture begins at its first end and a floor's at its first x, so
+// the face and the floor east of the water are drawn from their east ends
+// back, their repeats counted back (the picture repeats): each texel lies
+// where the whole face and floor lay it (drawn from x 1199 on, the east
+// parts showed the picture's west part, shifted by 1199 units).
 void CampRock(Ctx& c, double w, double h)
 {
     constexpr double West = 968, East = 1199, Fall = 2, Depth = 1000, Valley = 900;
     const double along = w, across = w + 1000;
-    const auto wall = [&](double x1, double y1, double z1, double x2, double y2, double z2) {
+    const auto wall = [&](double x1, double y1, double z1, double x2, double y2, double z2, double way = 1) {
         const double length = std::hypot(x2 - x1, y2 - y1);
-        Wall(c, x1, y1, z1, x2, y2, z2, Bg::bg_mountain, length / along, std::fabs(z2 - z1) / Depth);
+        Wall(c, x1, y1, z1, x2, y2, z2, Bg::bg_mountain, way * length / along, std::fabs(z2 - z1) / Depth);
     };
     const auto level = [&](double x1, double y1, double x2, double y2, double z) {
         Floor(c, x1, y1, z, x2, y2, z, Bg::bg_mountain, (x2 - x1) / across, (y2 - y1) / Valley);
     };
     wall(0, h, 0, West, h, -Depth);
-    wall(East, h, 0, w, h, -Depth);
+    wall(w, h, 0, East, h, -Depth, -1);
     level(West, h, East, h + Fall, 0);
     wall(West, h, 0, West, h + Fall, -Depth);
     wall(East, h, 0, East, h + Fall, -Depth);
     level(0, h, West, h + Valley, -Depth);
-    level(East, h, across, h + Valley, -Depth);
+    level(across, h, East, h + Valley, -Depth);
     wall(West, h + Fall, Fall - Depth, West, h + Valley, -Depth);
     wall(East, h + Fall, Fall - Depth, East, h + Valley, -Depth);
 }

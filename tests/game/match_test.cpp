@@ -977,8 +977,8 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
                 const double across = wall ? std::fabs(a[5] - a[2]) : std::fabs(a[4] - a[1]);
                 const int32_t index = int32_t(background);
                 auto& most = units[name];
-                most.first = std::max(most.first, along / a[7] / Background_GetWidth(index));
-                most.second = std::max(most.second, across / a[8] / Background_GetHeight(index));
+                most.first = std::max(most.first, along / std::fabs(a[7]) / Background_GetWidth(index));
+                most.second = std::max(most.second, across / std::fabs(a[8]) / Background_GetHeight(index));
             }
         }
         std::vector<std::pair<bool, std::string>> got(drawn.begin(), drawn.end()), expected;
@@ -1028,6 +1028,70 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
             EXPECT_LE(differ, 0.25) << "of the neighbouring texels differ";
         }
     }
+}
+
+// The camp's cliff face and valley floor are drawn in parts round the
+// waterfall and its pool; each part in the face's plane (y = H) or the
+// floor's (z = -1000) shows the picture where the whole face (0..W, its
+// picture once along and once down) and the whole floor (0..W + 1000 by
+// H..H + 900, once each way) show it: at each end of a part its texture
+// coordinates are the whole's, to a whole repeat, and they run as fast.
+// Drawn from x 1199 on, the parts east of the water showed the picture's
+// west part there (a shift of 1199 units: 44,000 of the frame's pixels over
+// the east cliff differed by 3 to 25 levels from the whole face's).
+TEST_F(MatchTest, TheCampsCliffAndValleyPartsShowThePictureWhereTheWholeFaceAndFloorShowIt)
+{
+    const double w = 2560, h = 2560;
+    EnterSeenFromTheMatchCamera(Rm::rm_forest, w, h);
+    ErrorCapture errors;
+    std::vector<BuiltinRecorder::Call> rock;
+    {
+        BuiltinRecorder rec({"background_get_texture", "d3d_draw_floor", "d3d_draw_wall"});
+        kwl_Object_obj_ctrl_Draw_0(ctrl, ctrl);
+        double background = -1;
+        for (const BuiltinRecorder::Call& call : rec.Calls()) {
+            if (call.name == "background_get_texture") background = call.args.at(0);
+            else if (background == Bg::bg_mountain) rock.push_back(call);
+        }
+    }
+    // Whole repeats apart.
+    const auto same = [](double a, double b) { return std::fabs(a - b - std::round(a - b)) < 1e-9; };
+    const struct {
+        const char* plane;
+        bool wall;
+        // The whole's texture coordinates at a point (x, y, z) of its plane.
+        double (*u)(double x, double y, double z);
+        double (*v)(double x, double y, double z);
+        double parts;  // the length of the parts together, along x
+    } planes[] = {
+        {"the cliff face", true, [](double x, double, double) { return x / 2560; },
+         [](double, double, double z) { return -z / 1000; }, w - (1199 - 968)},
+        {"the valley floor", false, [](double x, double, double) { return x / 3560; },
+         [](double, double y, double) { return (y - 2560) / 900; }, w + 1000 - (1199 - 968)},
+    };
+    for (const auto& plane : planes) {
+        SCOPED_TRACE(plane.plane);
+        double length = 0;
+        for (const BuiltinRecorder::Call& call : rock) {
+            const std::vector<double>& a = call.args;
+            ASSERT_GE(a.size(), 9u);
+            const bool wall = call.name == "d3d_draw_wall";
+            const bool in = wall ? plane.wall && a[1] == h && a[4] == h : !plane.wall && a[2] == -1000 && a[5] == -1000;
+            if (!in) continue;
+            SCOPED_TRACE(call.name + " from x " + std::to_string(a[0]) + " to " + std::to_string(a[3]));
+            length += std::fabs(a[3] - a[0]);
+            // The part's coordinates: u 0 at its first end (x1) and hrepeat
+            // at its second; v 0 at z1 (a floor: y1) and vrepeat at z2 (y2).
+            const double u1 = plane.u(a[0], a[1], a[2]), u2 = plane.u(a[3], a[4], a[5]);
+            const double v1 = plane.v(a[0], a[1], a[2]), v2 = plane.v(a[3], a[4], a[5]);
+            EXPECT_TRUE(same(u1, 0)) << "u at its first end: the whole's is " << u1;
+            EXPECT_NEAR(a[7], u2 - u1, 1e-9) << "u at its second end";
+            EXPECT_TRUE(same(v1, 0)) << "v at its first edge: the whole's is " << v1;
+            EXPECT_NEAR(a[8], v2 - v1, 1e-9) << "v at its second edge";
+        }
+        EXPECT_EQ(length, plane.parts) << "the parts cover the whole but for the water's stretch";
+    }
+    EXPECT_EQ(AllErrors(errors), "");
 }
 
 TEST_F(MatchTest, AlarmsDropCratesAfterTheTutorialAndStompOnlyWithAFootMinion)
