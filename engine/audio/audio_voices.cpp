@@ -152,6 +152,9 @@ void Audio_CreateSources(int32_t count)
 
 void Audio_Init()
 {
+    // Each game starts with the mask at 1, also one on the legacy sound
+    // system or without audio, where the mask is still read and set.
+    AudioListenerMask = 1;
     if (AudioDisabled) {
         AudioNewSystem = false;
         return;
@@ -163,10 +166,9 @@ void Audio_Init()
     Audio_CreateSources(AudioSourceCount);
     Audio_SetFalloffModel(1);
     // Each game's listener starts at the origin looking along z with gain 1,
-    // and the mask at 1, whatever the game before left: every tick sends
-    // what is stored (and nothing has been sent to this context yet).
+    // whatever the game before left: every tick sends what is stored (and
+    // nothing has been sent to this context yet).
     *AudioListener = CAudioListener();
-    AudioListenerMask = 1;
     alListener3f(AL_POSITION, 0, 0, 0);
     const float orientation[6] = {0, 0, 1, 0, 1, 0};
     alListenerfv(AL_ORIENTATION, orientation);

@@ -4,5 +4,6 @@
 #pragma once
 
 void Physics_RegisterBuiltins();
-// Frees the fixture definitions, joints and motion-planning grids (shutdown).
+// Frees the fixture definitions, joints and motion-planning grids; fixtures
+// and joints are numbered from 1 again.
 void Physics_FreeAll();

@@ -1,8 +1,11 @@
 #include "engine/runner/global_tables.h"
 
+#include "engine/base/hash.h"
 #include "engine/base/memory_handlers.h"
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/vertex_format.h"
+#include "engine/physics/physics_fixture.h"
 #include "engine/runner/command_line.h"
 #include "engine/runtime/error_report.h"
 #include "engine/runtime/value.h"
@@ -65,6 +68,10 @@ void GlobalTables_Release()
     if (!ready) return;
     // Reverse order of the making.
     GC_SetContainerVisitor(nullptr);
+    // Kept from game to game: the fixture definitions, and the vertex formats
+    // that kept vertex buffers are drawn in.
+    PhysicsFixture_FreeAll();
+    VertexLayoutMap_Clear(HASH_DISPOSE_DELETE);
     CameraRegistry_FreeAll();
     LastErrorText = RValueString_Drop(LastErrorText);
     ErrorForm_Free();

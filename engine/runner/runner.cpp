@@ -47,6 +47,7 @@
 #include "engine/os/file_system.h"
 #include "engine/os/process.h"
 #include "engine/os/window.h"
+#include "engine/physics/motion_grid.h"
 #include "engine/physics/particle_shapes.h"
 #include "engine/physics/particle_systems.h"
 #include "engine/physics/physics_builtins.h"
@@ -389,7 +390,10 @@ void Runner_Shutdown()
     External_FreeAll();
     Code_Constant_FreeAll();
     Code_Function_FreeTable();
-    Physics_FreeAll();
+    // The motion-planning grids end with the game; the fixture definitions
+    // and the fixture and joint numbering live for the process (a game's
+    // joints go with its worlds, which go with its rooms).
+    MPGrid_DestroyAll();
     Room_FreeAll();
     Instance_DestroyAll();
     Run_FreeCarriedInstances();

@@ -40,6 +40,7 @@
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/gpu_state.h"
+#include "engine/graphics/vertex_format.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/input/io_state.h"
@@ -58,6 +59,7 @@
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/runtime/value.h"
 #include "engine/runtime/variable_table.h"
+#include "engine/services/ds_value.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
@@ -1573,12 +1575,14 @@ std::string ErrorOf(const char* name, std::vector<RValue> args = {})
 
 // A buffer of one triangle in a format of positions, made by the first game.
 int32_t keptVertexBuffer = -1;
+int32_t keptVertexFormat = -1;
 
 void MakeVertexBuffer()
 {
     CallBuiltin("vertex_format_begin");
     CallBuiltin("vertex_format_add_position");
     const RValue format = CallBuiltin("vertex_format_end");
+    keptVertexFormat = int32_t(format.real);
     const RValue buffer = CallBuiltin("vertex_create_buffer");
     keptVertexBuffer = int32_t(buffer.real);
     CallBuiltin("vertex_begin", {buffer, format});
@@ -1627,6 +1631,25 @@ std::string MusicOpeningVolume()
         }
     CallBuiltin("sound_stop", {Value_Real(1)});
     return volume;
+}
+
+// The id the next fixture definition gets (the one made to see it is deleted).
+std::string NextFixtureId()
+{
+    const RValue fixture = CallBuiltin("physics_fixture_create");
+    const std::string id = ValueText(fixture);
+    CallBuiltin("physics_fixture_delete", {fixture});
+    return id;
+}
+
+// Whether vertex_position is the fast writer kwl_release_mode bound in the
+// first game (which notes it), or the checked one.
+BuiltinFunction fastVertexWriter = nullptr;
+
+std::string VertexWriters()
+{
+    return Code_Function_Entry(Code_Function_Find("vertex_position"))->entryPoint == fastVertexWriter ? "fast"
+                                                                                                       : "checked";
 }
 
 // A state one game of the process can leave to the next: the first game sets
@@ -1691,6 +1714,13 @@ const ChainedStateRow layersRows[] = {
      [] { return ValueText(CallBuiltin("display_get_windows_vertex_buffer_method")); }, "2", "0", "0"},
     {"the grid checks", [] { CallBuiltin("kwl_release_mode", {Value_Real(1)}); }, MixedGridWarning, "no warning",
      "warned", "warned"},
+    // The vertex writers kwl_release_mode binds with the grid accessors.
+    {"the vertex writers",
+     [] {
+         CallBuiltin("kwl_release_mode", {Value_Real(1)});
+         fastVertexWriter = Code_Function_Entry(Code_Function_Find("vertex_position"))->entryPoint;
+     },
+     VertexWriters, "fast", "checked", "checked"},
     // Read before the game's first step: 0, as in a fresh process.
     {"delta_time before the first step", [] {}, [] { return ValueText(ReadVariable("delta_time")); }, nullptr, "0",
      "0", true},
@@ -1740,6 +1770,21 @@ const ChainedStateRow classicRows[] = {
     // The music fades out as the first game chains (a frame a millisecond).
     {"the legacy music volume", [] { CallBuiltin("sound_fade", {Value_Real(1), Value_Real(0), Value_Real(1000)}); },
      MusicOpeningVolume, nullptr, "1000", "1000"},
+    // Kept for the process: fixture definitions are freed at its end and
+    // their ids are never used again (each read makes and deletes one).
+    {"the fixture numbering", [] { CallBuiltin("physics_fixture_create"); }, NextFixtureId, "2", "3", "4"},
+    // Kept for the process: the generator is seeded once, at its start.
+    {"the random seed", [] { CallBuiltin("random_set_seed", {Value_Real(1234)}); },
+     [] { return ValueText(CallBuiltin("random_get_seed")); }, "1234", "1234", "1234"},
+    {"the container precision", [] { CallBuiltin("ds_set_precision", {Value_Real(0.001)}); },
+     [] { return NumberText(DS_Precision); }, "0.001", "0.001", "0.001"},
+};
+
+// A game with layers and the new audio system chaining one without layers on
+// the legacy sound system, where the mask is still read and set.
+const ChainedStateRow mixedRows[] = {
+    {"the listener mask", [] { CallBuiltin("audio_set_listener_mask", {Value_Real(2)}); },
+     [] { return ValueText(CallBuiltin("audio_get_listener_mask")); }, "2", "1", "1"},
 };
 
 // The rows of the run (in the death test's child) and what each game read.
@@ -1788,6 +1833,8 @@ int WriteChainedReads()
     std::ofstream out(chainedReadsFile);
     for (size_t i = 0; i < chainedRowCount; ++i)
         out << chainedReads[0][i] << '\t' << chainedReads[1][i] << '\t' << chainedReads[2][i] << '\n';
+    // The program entry has returned: what a kept buffer kept is freed.
+    out << (keptVertexFormat >= 0 && VertexLayout_Find(keptVertexFormat) ? "kept" : "freed") << '\n';
     return 0;
 }
 
@@ -1820,20 +1867,27 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstBackStartWithTheValuesEachGameStartsW
     sounds.sounds = {tone, music};
     sounds.entries = {ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.5, 22050, 1), 22050, 1)};
     ArchiveAudio_Add(classic, sounds);
+    ArchiveDescription legacy = classic;
+    ResourceDescription legacyOptions;
+    legacyOptions.options = OptionsDescription{};
+    legacyOptions.options->flags = 0;
+    ArchiveResources_Add(legacy, legacyOptions);
 
     const struct {
         const char* games;
         ArchiveDescription archive;
         const ChainedStateRow* rows;
         size_t count;
+        const ArchiveDescription* chained = nullptr;  // the chained game's, when not the first's
     } pairs[] = {
         {"games with layers", layers, layersRows, std::size(layersRows)},
         {"games without layers", classic, classicRows, std::size(classicRows)},
+        {"a game with layers and one without", layers, mixedRows, std::size(mixedRows), &legacy},
     };
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair.games);
         const std::string first = WriteArchive(pair.archive, "first.win");
-        WriteArchive(pair.archive, "second.win");
+        WriteArchive(pair.chained ? *pair.chained : pair.archive, "second.win");
         chainedName = "second.win";
         chainedReadsFile = folder + "/reads.txt";
         EXPECT_EXIT(
@@ -1862,6 +1916,9 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstBackStartWithTheValuesEachGameStartsW
             EXPECT_EQ(reads[1], row.chained) << "in the chained game";
             EXPECT_EQ(reads[2], row.back) << "in the first game back";
         }
+        std::string atEnd;
+        EXPECT_TRUE(std::getline(in, atEnd));
+        EXPECT_EQ(atEnd, "freed") << "the kept vertex buffer's format at the process's end";
         std::remove(chainedReadsFile.c_str());
         std::filesystem::remove_all(folder + "/data");
     }
