@@ -34,9 +34,22 @@ void Shoot_SqueakyHammer(Ctx& c)
         for (With p(c, owner); p; p.Next()) {
             c.At(477);
             Recoil(c, -120);
-            Rumble(c, 0.6, 14, 480);
-            Sound(c, 0.7, 0.4, Snd::snd_fist_swing, 484);
         }
+        // The rest of the body runs on the hammer after the lunge's `with`,
+        // whether or not that visited the owner: the owner is reached
+        // through its id, whose reads and writes take it deactivated too.
+        c.At(480);
+        if (NumEq(GetOf(owner, V::ai_on), 0)) {
+            c.At(481);
+            Vibrate(c, GetOf(owner, V::controller_id), 0.6);
+            c.At(482);
+            SetOnB(owner, KWL_BVAR("alarm"), 14, ArrayIndex_Make(0, 0));
+        }
+        c.At(484);
+        const Val draw = Random(c, 0.4);
+        EmitterPitch(c, GetOf(owner, V::sfx_p_1), Val(0.7) + draw);
+        c.At(485);
+        PlayOn(c, GetOf(owner, V::sfx_p_1), Snd::snd_fist_swing);
         c.At(486);
         LocalImpulse(c, 300, 0);
     }

@@ -343,6 +343,46 @@ TEST_F(WeaponsTest, OneShotOfEveryWeaponForAHumanAndABot)
     }
 }
 
+// The hammer's swing: only the lunge is a `with` over the owner; the rumble,
+// its alarm and the swing sound follow it on the hammer, reaching the owner
+// through the hammer's player_id, so they come whether or not the `with`
+// visited the owner. A deactivated owner is visited by no `with`, yet its
+// id names it.
+TEST_F(WeaponsTest, TheHammersSwingReachesItsOwnerThroughItsIdAfterTheLunge)
+{
+    const struct {
+        const char* what;
+        bool deactivated;  // the firing player, when the branch runs
+        size_t lunges;     // physics_apply_impulse on the player
+    } rows[] = {
+        {"an active owner", false, 1},
+        {"a deactivated owner", true, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        Put(player, "weapon", 11);
+        Put(player, "ammo_11", 5);
+        CInstance* hammer = Owned(Obj::obj_hammer);
+        Put(hammer, "hammer_swing", 0);
+        Put(hammer, "hammer_swing_rot", 0);
+        player->deactivated = row.deactivated;
+        Shoot();
+        player->deactivated = false;
+        EXPECT_EQ(CallsOf("physics_apply_impulse", player->id).size(), row.lunges);
+        const std::vector<Call> rumble = CallsOf("gamepad_set_vibration", hammer->id);
+        ASSERT_EQ(rumble.size(), 1u);
+        EXPECT_EQ(rumble[0].args, (std::vector<double>{2, 0.6, 0.6}));
+        EXPECT_DOUBLE_EQ(Alarm(player, 0), 14);
+        const std::vector<Call> sounds = CallsOf("audio_play_sound_on", hammer->id);
+        ASSERT_EQ(sounds.size(), 1u);
+        EXPECT_EQ(sounds[0].args, (std::vector<double>{kEmitter, Snd::snd_fist_swing, 0, 0}));
+        EXPECT_EQ(CallsOf("physics_apply_local_impulse", hammer->id).size(), 1u);
+        EXPECT_EQ(errors.Last(), "");
+    }
+}
+
 TEST_F(WeaponsTest, EachShotPushesThePlayerBackAndSetsItsKickbackAndFlash)
 {
     // recoil: the impulse on the player along shoot_rot (negative: forwards),
