@@ -1776,9 +1776,13 @@ const ChainedStateRow layersRows[] = {
      "the first game's error", "the first game's error", "the first game's error"},
     {"a kept vertex buffer", MakeVertexBuffer, SubmitKeptBuffer, "triangles drawn 1", "triangles drawn 1",
      "triangles drawn 1"},
+    // The format being made is the process's, not reset as a game ends: a
+    // later game's begin finds it still there.
     {"a vertex format left unfinished", [] { CallBuiltin("vertex_format_begin"); },
      [] { return ErrorOf("vertex_format_begin"); },
-     "vertex_format_begin(): Can't start a new format, still creating another one.", "", ""},
+     "vertex_format_begin(): Can't start a new format, still creating another one.",
+     "vertex_format_begin(): Can't start a new format, still creating another one.",
+     "vertex_format_begin(): Can't start a new format, still creating another one."},
     {"the forced layer depth", [] { CallBuiltin("layer_force_draw_depth", {Value_Real(1), Value_Real(5)}); },
      [] {
          return ValueText(CallBuiltin("layer_is_draw_depth_forced")) + " " +
