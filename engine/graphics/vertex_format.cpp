@@ -267,11 +267,8 @@ void VertexLayout_FreeAll()
         Map().Delete(id, HASH_DISPOSE_DELETE);
     }
     lookupCache = nullptr;
-    // A format left unfinished is not the next game's to finish.
-    if (building) DeleteLayout(building);
-    delete building;
-    building = nullptr;
-    nextBit = 0;
+    // The construction state is the process's: a format left unfinished is
+    // still being made in the next game.
 }
 
 void VertexLayout_CreateMissingDecls()

@@ -410,7 +410,8 @@ void Runner_Shutdown()
     Http_Shutdown();
     // A buffer group the game left open ends with it.
     AsyncSaveLoad_Reset();
-    // File handles still open are written now: nothing the game wrote is lost.
+    // File handles still open are written now, before the save area can change
+    // for the next game: nothing the game wrote is lost.
     File_CloseAll();
     SaveArea_Release();
     Font_ReleaseAll();

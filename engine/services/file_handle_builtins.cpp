@@ -597,8 +597,13 @@ void File_CloseAll()
 {
     for (int32_t i = 1; i < HandleCount; ++i)
         if (BinaryFiles[i].used) CloseBinary(BinaryFiles[i]);
-    // Text handles are closed too, so what the game wrote to one it never
-    // closed still reaches its file.
+    // Mend: only the binary handles were to be closed here, and the next
+    // game's registration of the group clears both tables (FileHandles_Reset),
+    // so no later game can use what stays open: the text written to a text
+    // handle the game never closed was lost, and the forgotten legacy stream
+    // wrote what it still buffered only as the process ended, over what a
+    // later game had written to that file since. Both are closed now, while
+    // this game's save area (where its text handles' files are) is in force.
     for (int32_t i = 1; i < HandleCount; ++i) {
         TextEntry& e = TextFiles[i];
         if (e.state == TEXT_FREE) continue;

@@ -1652,6 +1652,43 @@ std::string VertexWriters()
                                                                                                        : "checked";
 }
 
+// The files the first game leaves open: the legacy file and a text handle,
+// both open for writing. Each later game finds both tables cleared (the
+// file built-ins are registered again) and appends a line of its own to the
+// legacy file, opened anew.
+double keptTextHandle = -1;
+
+void OpenTheLegacyFile()
+{
+    CallBuiltin("file_open_write", {StringValue("legacy.txt")});
+    CallBuiltin("file_write_string", {StringValue("first")});
+    CallBuiltin("file_writeln");
+}
+
+void OpenATextHandle()
+{
+    keptTextHandle = CallBuiltin("file_text_open_write", {StringValue("notes.txt")}).real;
+    CallBuiltin("file_text_write_string", {Value_Real(keptTextHandle), StringValue("first")});
+    CallBuiltin("file_text_writeln", {Value_Real(keptTextHandle)});
+}
+
+std::string WriteToTheLegacyFile()
+{
+    const std::string error = ErrorOf("file_write_string", {StringValue("+")});
+    if (!error.empty()) {
+        CallBuiltin("file_open_append", {StringValue("legacy.txt")});
+        CallBuiltin("file_write_string", {StringValue("again")});
+        CallBuiltin("file_writeln");
+        CallBuiltin("file_close");
+    }
+    return error;
+}
+
+std::string WriteToTheTextHandle()
+{
+    return ErrorOf("file_text_write_string", {Value_Real(keptTextHandle), StringValue("+")});
+}
+
 // A state one game of the process can leave to the next: the first game sets
 // it by name in its second step, reads it in its third and asks for the
 // chained game; the chained game, and then the first one back, read it in
@@ -1664,6 +1701,10 @@ struct ChainedStateRow {
     const char* chained;
     const char* back;
     bool atCreate = false;
+    // A file (below the test's folder) and its text once the process has
+    // ended; the only file of that name there.
+    const char* file = nullptr;
+    const char* fileText = nullptr;
 };
 
 // Games with layers and the new audio system.
@@ -1735,9 +1776,13 @@ const ChainedStateRow layersRows[] = {
      "the first game's error", "the first game's error", "the first game's error"},
     {"a kept vertex buffer", MakeVertexBuffer, SubmitKeptBuffer, "triangles drawn 1", "triangles drawn 1",
      "triangles drawn 1"},
+    // The format being made is the process's, not reset as a game ends: a
+    // later game's begin finds it still there.
     {"a vertex format left unfinished", [] { CallBuiltin("vertex_format_begin"); },
      [] { return ErrorOf("vertex_format_begin"); },
-     "vertex_format_begin(): Can't start a new format, still creating another one.", "", ""},
+     "vertex_format_begin(): Can't start a new format, still creating another one.",
+     "vertex_format_begin(): Can't start a new format, still creating another one.",
+     "vertex_format_begin(): Can't start a new format, still creating another one."},
     {"the forced layer depth", [] { CallBuiltin("layer_force_draw_depth", {Value_Real(1), Value_Real(5)}); },
      [] {
          return ValueText(CallBuiltin("layer_is_draw_depth_forced")) + " " +
@@ -1778,6 +1823,15 @@ const ChainedStateRow classicRows[] = {
      [] { return ValueText(CallBuiltin("random_get_seed")); }, "1234", "1234", "1234"},
     {"the container precision", [] { CallBuiltin("ds_set_precision", {Value_Real(0.001)}); },
      [] { return NumberText(DS_Precision); }, "0.001", "0.001", "0.001"},
+    // Each game's registration of the file built-ins clears the file tables:
+    // a later game cannot write where the first one left off. What the first
+    // game wrote reaches its files as that game ends (closed there, in its
+    // own save area), before a later game writes the same file.
+    {"the legacy file open for writing", OpenTheLegacyFile, WriteToTheLegacyFile, "",
+     "File not opened for writing.", "File not opened for writing.", false, "legacy.txt",
+     "first\r\n+again\r\nagain\r\n"},
+    {"a text handle open for writing", OpenATextHandle, WriteToTheTextHandle, "", "File not opened for writing.",
+     "File not opened for writing.", false, "data/TestGame/notes.txt", "first\r\n+"},
 };
 
 // A game with layers and the new audio system chaining one without layers on
@@ -1915,6 +1969,15 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstBackStartWithTheValuesEachGameStartsW
             }
             EXPECT_EQ(reads[1], row.chained) << "in the chained game";
             EXPECT_EQ(reads[2], row.back) << "in the first game back";
+            if (row.file) {
+                const std::filesystem::path name = std::filesystem::path(row.file).filename();
+                std::string found;
+                for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+                    if (entry.path().filename() == name)
+                        found += std::filesystem::relative(entry.path(), folder).string() + ": " +
+                                 ReadFile(entry.path().string()) + "\n";
+                EXPECT_EQ(found, std::string(row.file) + ": " + row.fileText + "\n") << "after the process";
+            }
         }
         std::string atEnd;
         EXPECT_TRUE(std::getline(in, atEnd));
