@@ -36,6 +36,7 @@ void ReportAndStop(const char* message, int exitCode)
         return;
     }
     if (Error_ReportHookInstalled()) return;
+    if (Runtime_Hooks.beforeFatalExit) Runtime_Hooks.beforeFatalExit();
     Runner_Exit(exitCode);
 }
 

@@ -17,6 +17,8 @@ struct RuntimeHooks {
     int (*errorDisplay)(const char* text, bool fatal);
     // Ends the game after the current frame (a chained game's fatal error).
     void (*gameEnd)();
+    // Runs just before a fatal error ends the process.
+    void (*beforeFatalExit)();
     // The top-most message box of start-up and preparation failures.
     // Empty: the text goes to standard error.
     int (*showMessage)(const char* text);

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/message_box.h"
 #include "engine/runtime/runtime_hooks.h"
+#include "engine/services/file_builtins.h"
 #include "engine/world/error_display.h"
 #include "engine/world/event_names.h"
 #include "engine/world/neighbour_services.h"
@@ -17,6 +18,9 @@ void World_InstallRuntimeHooks()
     Runtime_Hooks.timeLineName = TimeLine_GetName;
     Runtime_Hooks.errorDisplay = Error_Display;
     Runtime_Hooks.gameEnd = Game_End;
+    // What the game wrote to handles it never closed reaches its files, as
+    // at a game's normal end.
+    Runtime_Hooks.beforeFatalExit = File_CloseAll;
     Runtime_Hooks.showMessage = Message_ShowBox;
     World_InstallInterpreterHooks();
 }

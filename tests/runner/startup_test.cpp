@@ -1987,6 +1987,25 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstBackStartWithTheValuesEachGameStartsW
     }
 }
 
+// A fatal error ends the process, and what the game wrote to a text handle
+// it never closed is in its file, as at a game's normal end.
+TEST_F(StartUpTest, AFatalErrorLeavesWhatTheGameWroteInItsFiles)
+{
+    const std::string archive = WriteArchive(SmallGame());
+    EXPECT_EXIT(
+        {
+            createAction = [] {
+                const RValue file = CallBuiltin("file_text_open_write", {StringValue("notes.txt")});
+                CallBuiltin("file_text_write_string", {file, StringValue("written before the error")});
+                // A built-in's fatal error, which ends the process at once.
+                Error_Runtime("broken on purpose");
+            };
+            RunProgram({"lawnsiege", "-game", archive, "-noerrors"});
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadFile(folder + "/data/TestGame/notes.txt"), "written before the error");
+}
+
 TEST_F(StartUpTest, UnknownOptionsAreNamedAndIgnored)
 {
     const std::string archive = WriteArchive(SmallGame());
