@@ -4,6 +4,7 @@
 // instance of the frame is drawn (the controller draws first of all). The
 // light and fog are set last, so the ground is lit with last frame's.
 #include <cmath>
+#include <optional>
 
 #include "game/match/match_support.h"
 
@@ -43,8 +44,8 @@ void Model(Ctx& c, VariableId model, double x, double y, double z, VariableId te
 }
 
 // Camera mode 0: high behind the focus point between the players, backing
-// away and rising as they spread.
-void TopDownCamera(Ctx& c)
+// away and rising as they spread. Gives the eye's y.
+double TopDownCamera(Ctx& c)
 {
     const double a = GetReal(c, V::view_look_ang) + GetReal(c, V::cam_rot);
     const double spread = GetReal(c, V::player_dist);
@@ -54,18 +55,20 @@ void TopDownCamera(Ctx& c)
     const double fy = GetReal(c, V::yAVG) + tut;
     const double z = GetReal(c, V::z);
     const double menu = GetReal(c, V::menuzoom);
+    const double eyeY = fy + LengthdirY(d, a);
     CallBuiltin(c, KWL_BUILTIN("d3d_set_projection_ext"),
-                {Val(fx + LengthdirX(d, a)), Val(fy + LengthdirY(d, a)),
+                {Val(fx + LengthdirX(d, a)), Val(eyeY),
                  Val(z + 40 + 1.4 * spread + GetGlobalReal(V::camz1) - GetReal(c, V::cam_dist_test) + 80 * menu),
                  Val(fx + GetReal(c, V::screenshake_offset_x)), Val(fy + GetReal(c, V::screenshake_offset_y)),
                  Val(z + 40), Val(0), Val(0), Val(1),
                  Val(GetReal(c, V::fishy) + 15 + 8 * menu + 4 * GetReal(c, V::menuzoom2)), GetGlobal(V::aspectratio),
                  Val(1), Val(GetReal(c, V::fog_dist_end) + 1000)});
+    return eyeY;
 }
 
 // Camera modes 1 (at player 1's head) and 2 (80 behind it), looking along
-// player 1's aim.
-void PlayerCamera(Ctx& c, bool chase)
+// player 1's aim. Gives the eye's y.
+double PlayerCamera(Ctx& c, bool chase)
 {
     const int32_t p = GetGlobal(V::player1isme).i32();
     const double px = Num(GetOfB(p, VarX()));
@@ -87,17 +90,18 @@ void PlayerCamera(Ctx& c, bool chase)
                 {Val(xfrom), Val(yfrom), Val(zfrom), Val(px + LengthdirX(10, d)), Val(py + LengthdirY(10, d)),
                  Val(zto), Val(0), Val(0), Val(1), Val(GetReal(c, V::fishy) + 85), GetGlobal(V::aspectratio), Val(1),
                  Val(10000)});
+    return yfrom;
 }
 
-void Projection(Ctx& c)
+// The y of the eye of the projection set, or none where no mode matched
+// (the last projection stays, its eye unknown here).
+std::optional<double> Projection(Ctx& c)
 {
     const Val mode = Get(c, V::cam_fpsmode);
-    if (EqN(mode, 0))
-        TopDownCamera(c);
-    else if (EqN(mode, 1))
-        PlayerCamera(c, false);
-    else if (EqN(mode, 2))
-        PlayerCamera(c, true);
+    if (EqN(mode, 0)) return TopDownCamera(c);
+    if (EqN(mode, 1)) return PlayerCamera(c, false);
+    if (EqN(mode, 2)) return PlayerCamera(c, true);
+    return std::nullopt;
 }
 
 void Ground(Ctx& c, int32_t room, double w, double h)
@@ -171,14 +175,20 @@ void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
 // streaks that moved with the camera. What the water leaves open round
 // that stretch is closed in rock, so no sky shows from any camera: the 2
 // between the face and the waterfall, at the top and at each side, and the
-// 2 under each side of the pool. Each part keeps the picture at the size it
+// 2 under each side of the pool. From the field's side of the face (the
+// eye's y, `eyeY`, up to the face's: a player's eyes, the chase camera, the
+// match camera while it stands over the field, within some 3,500 of the
+// face, where a step of the depth is under 1) the face stands before the
+// water and the depth tells the 2 apart: the face is drawn whole, so the
+// field's edge shows its top 2 where the opening showed the waterfall's
+// back in a band across the frame. Each part keeps the picture at the size it
 // has over the whole face (2560 along, 1000 down) and floor (3560, 900).
 // A wall's picture begins at its first end and a floor's at its first x, so
 // the face and the floor east of the water are drawn from their east ends
 // back, their repeats counted back (the picture repeats): each texel lies
 // where the whole face and floor lay it (drawn from x 1199 on, the east
 // parts showed the picture's west part, shifted by 1199 units).
-void CampRock(Ctx& c, double w, double h)
+void CampRock(Ctx& c, double w, double h, const std::optional<double>& eyeY)
 {
     constexpr double West = 968, East = 1199, Fall = 2, Depth = 1000, Valley = 900;
     const double along = w, across = w + 1000;
@@ -189,18 +199,22 @@ void CampRock(Ctx& c, double w, double h)
     const auto level = [&](double x1, double y1, double x2, double y2, double z) {
         Floor(c, x1, y1, z, x2, y2, z, Bg::bg_mountain, (x2 - x1) / across, (y2 - y1) / Valley);
     };
-    wall(0, h, 0, West, h, -Depth);
-    wall(w, h, 0, East, h, -Depth, -1);
-    level(West, h, East, h + Fall, 0);
-    wall(West, h, 0, West, h + Fall, -Depth);
-    wall(East, h, 0, East, h + Fall, -Depth);
+    if (eyeY && *eyeY <= h) {
+        wall(0, h, 0, w, h, -Depth);
+    } else {
+        wall(0, h, 0, West, h, -Depth);
+        wall(w, h, 0, East, h, -Depth, -1);
+        level(West, h, East, h + Fall, 0);
+        wall(West, h, 0, West, h + Fall, -Depth);
+        wall(East, h, 0, East, h + Fall, -Depth);
+    }
     level(0, h, West, h + Valley, -Depth);
     level(across, h, East, h + Valley, -Depth);
     wall(West, h + Fall, Fall - Depth, West, h + Valley, -Depth);
     wall(East, h + Fall, Fall - Depth, East, h + Valley, -Depth);
 }
 
-void Walls(Ctx& c, int32_t room, double w, double h)
+void Walls(Ctx& c, int32_t room, double w, double h, const std::optional<double>& eyeY)
 {
     if (room == 1) {
         const double s = h - 712;  // the rows turn south along the east side down to here
@@ -226,7 +240,7 @@ void Walls(Ctx& c, int32_t room, double w, double h)
         Model(c, V::mdl_forestedge1, 0, h, 0, V::tex_forestedge);
         Repeat(c);
         Floor(c, 0, h - 300, 0, -900, h - 20, -850, Bg::bg_riverflow);
-        CampRock(c, w, h);
+        CampRock(c, w, h, eyeY);
         Repeat(c);
         Wall(c, 968, h + 2, 0, 1199, h + 2, -1000, Bg::bg_riverflow90, 1);
         Floor(c, 968, h + 2, -998, 1199, h + 900, -998, Bg::bg_riverflow90);
@@ -284,7 +298,7 @@ void kwl_Object_obj_ctrl_Draw_0(CInstance* self, CInstance* other)
     const double w = BGet(c, VarRoomWidth()).real();
     const double h = BGet(c, VarRoomHeight()).real();
     c.At(1);
-    Projection(c);
+    const std::optional<double> eyeY = Projection(c);
     Culling(c, false);
     c.At(3);
     if (room == 1) {
@@ -306,7 +320,7 @@ void kwl_Object_obj_ctrl_Draw_0(CInstance* self, CInstance* other)
     Culling(c, false);
     AlphaBlend(c, true);
     c.At(9);
-    Walls(c, room, w, h);
+    Walls(c, room, w, h, eyeY);
     Lighting(c, false);
     c.At(11);
     if (GeN(GetGlobalReal(V::players_alive), 2)) FriendZoneRing(c);

@@ -1937,5 +1937,99 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
     StopPictureDevice();
 }
 
+// While it lives, the camp's rock is drawn as the world's table gives it, a
+// face of one wall and a floor of one floor, in place of what the controller
+// draws of it: the drawing the frames of a player's eyes are held to.
+class WholeCampRock {
+public:
+    WholeCampRock()
+    {
+        Current = this;
+        rock_ = TextureValue(Background_FromIndex(Bg::bg_mountain)->entry);
+        stream_ = TextureValue(Background_FromIndex(Bg::bg_riverflow)->entry);
+        water_ = TextureValue(Background_FromIndex(Bg::bg_riverflow90)->entry);
+        originals_[0] = ReplaceBuiltin("d3d_draw_wall", Hook<0>);
+        originals_[1] = ReplaceBuiltin("d3d_draw_floor", Hook<1>);
+    }
+    ~WholeCampRock()
+    {
+        Code_Function_Replace("d3d_draw_wall", originals_[0]);
+        Code_Function_Replace("d3d_draw_floor", originals_[1]);
+        Current = nullptr;
+    }
+    WholeCampRock(const WholeCampRock&) = delete;
+    WholeCampRock& operator=(const WholeCampRock&) = delete;
+
+private:
+    // The rock is what the controller draws in bg_mountain between the stream
+    // falling west (its floor from x 0) and the waterfall.
+    template <int K>
+    static void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        WholeCampRock& w = *Current;
+        const TextureValue t = Arg_GetTextureValue(args, 6);
+        if (K == 1 && t == w.stream_ && Value_ToReal(&args[0]) == 0) w.inRock_ = true, w.drawn_ = false;
+        if (t == w.water_) w.inRock_ = false;
+        if (!w.inRock_ || t != w.rock_) return w.originals_[K](result, self, other, argc, args);
+        if (w.drawn_) return;
+        w.drawn_ = true;
+        const double W = RoomSize, H = RoomSize;
+        RValue face[9] = {Value_Real(0),     Value_Real(H), Value_Real(0), Value_Real(W), Value_Real(H),
+                          Value_Real(-1000), args[6],       Value_Real(1), Value_Real(1)};
+        w.originals_[0](result, self, other, 9, face);
+        RValue floor[9] = {Value_Real(0),        Value_Real(H),     Value_Real(-1000), Value_Real(W + 1000),
+                           Value_Real(H + 900), Value_Real(-1000), args[6],           Value_Real(1),
+                           Value_Real(1)};
+        w.originals_[1](result, self, other, 9, floor);
+    }
+    static inline WholeCampRock* Current = nullptr;
+    BuiltinFunction originals_[2] = {nullptr, nullptr};
+    TextureValue rock_{}, stream_{}, water_{};
+    bool inRock_ = false, drawn_ = false;
+};
+
+// From a player's eyes on the camp's field, looking south over the
+// waterfall's stretch of the edge, near and far, from the head and from the
+// chase camera behind it, by day and by night, the frame is the one the
+// world's table draws: the cliff face stands whole at the field's edge, its
+// top 2 over the waterfall behind it. The face left open behind the water
+// for the match camera showed, from the field, the waterfall's back in a
+// band across the frame (18,594 pixels 60 from the edge).
+TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    OnEachMapByDay({2}, [](MatchRunner& runner, int32_t) {
+        for (const double level : {1.0, 0.0}) {
+            AtDayLevel(runner, level);
+            for (const int32_t mode : {1, 2})
+                for (const double back : {60.0, 150.0, 400.0}) {
+                    const std::string name = "depth_camp_edge_" + std::string(level > 0 ? "day_" : "night_") +
+                                             std::to_string(mode) + "_" + std::to_string(int(back));
+                    SCOPED_TRACE(name);
+                    FirstPerson(runner, 1083, RoomSize - back, 270);
+                    MatchRunner::Write(runner.Ctrl(), V::cam_fpsmode, mode);
+                    MatchRunner::Write(runner.Ctrl(), V::cam_fps_pitch, -30);
+                    // The world alone, the player the camera follows out of
+                    // sight: the river's and the lights' instances, and the
+                    // player's figure, move from frame to frame.
+                    WorldAlone(true, runner.Player(1)->id);
+                    SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 0);
+                    const SavedPicture drawn = Frame(runner, name);
+                    SavedPicture whole;
+                    {
+                        const WholeCampRock table;
+                        whole = Frame(runner, name + "_whole");
+                    }
+                    SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 1);
+                    WorldAlone(false);
+                    ASSERT_FALSE(drawn.rgb.empty());
+                    EXPECT_EQ(Differ(drawn, whole).size(), 0u);
+                }
+        }
+    });
+    StopPictureDevice();
+}
+
 }  // namespace
 
