@@ -176,12 +176,12 @@ void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
 // that stretch is closed in rock, so no sky shows from any camera: the 2
 // between the face and the waterfall, at the top and at each side, and the
 // 2 under each side of the pool. From the field's side of the face (the
-// eye's y, `eyeY`, up to the face's: a player's eyes, the chase camera, the
-// match camera while it stands over the field, within some 3,500 of the
-// face, where a step of the depth is under 1) the face stands before the
-// water and the depth tells the 2 apart: the face is drawn whole, so the
-// field's edge shows its top 2 where the opening showed the waterfall's
-// back in a band across the frame. Each part keeps the picture at the size it
+// eye's y, `eyeY`, up to the face's: a player's eyes and the chase camera,
+// near enough for the depth to tell the 2 apart; the match camera looks
+// north, so while it stands there the face is out of its frame) the face
+// stands before the water and is drawn whole, so the field's edge shows
+// its top 2 where the opening showed the waterfall's back in a band across
+// the frame. Each part keeps the picture at the size it
 // has over the whole face (2560 along, 1000 down) and floor (3560, 900).
 // A wall's picture begins at its first end and a floor's at its first x, so
 // the face and the floor east of the water are drawn from their east ends
