@@ -1689,6 +1689,63 @@ std::string WriteToTheTextHandle()
     return ErrorOf("file_text_write_string", {Value_Real(keptTextHandle), StringValue("+")});
 }
 
+// The game being played: 0 the first, 1 the chained one, 2 the first back.
+int chainedRun = 0;
+
+// The last character of game_save_id, and the text of a file that game
+// writes by game_save_id and a name of its own, read back by the plain name
+// (as the game's other files are found in its save area).
+std::string FileByTheSaveId()
+{
+    const std::string prefix = ValueText(ReadVariable("game_save_id"));
+    const std::string name = "own" + std::to_string(chainedRun) + ".txt";
+    const std::string written = "game " + std::to_string(chainedRun);
+    const RValue out = CallBuiltin("file_text_open_write", {StringValue((prefix + name).c_str())});
+    CallBuiltin("file_text_write_string", {out, StringValue(written.c_str())});
+    CallBuiltin("file_text_close", {out});
+    std::string text = "not found";
+    if (ValueText(CallBuiltin("file_exists", {StringValue(name.c_str())})) == "1") {
+        const RValue in = CallBuiltin("file_text_open_read", {StringValue(name.c_str())});
+        text = ValueText(CallBuiltin("file_text_read_string", {in}));
+        CallBuiltin("file_text_close", {in});
+    }
+    return (prefix.empty() ? std::string("(empty)") : prefix.substr(prefix.size() - 1)) + " " + text;
+}
+
+// The first game pushes a set of blend, cull, depth and sampler states, and
+// its read pops it again; a later game's read is an unbalanced pop.
+void PushGpuStates()
+{
+    CallBuiltin("gpu_set_blendenable", {Value_Real(0)});
+    CallBuiltin("gpu_set_cullmode", {Value_Real(2)});
+    CallBuiltin("gpu_set_ztestenable", {Value_Real(1)});
+    CallBuiltin("gpu_set_zfunc", {Value_Real(7)});
+    CallBuiltin("gpu_set_texfilter", {Value_Real(1)});
+    CallBuiltin("gpu_push_state");
+}
+
+std::string PoppedGpuStates()
+{
+    CallBuiltin("gpu_pop_state");
+    std::string text;
+    for (const char* getter :
+         {"gpu_get_blendenable", "gpu_get_cullmode", "gpu_get_ztestenable", "gpu_get_zfunc", "gpu_get_texfilter"})
+        text += (text.empty() ? "" : " ") + ValueText(CallBuiltin(getter));
+    return text;
+}
+
+// The first game's read is a fatal error in the frame that asks for the
+// chained game; a later game's read is an error of its own, not fatal.
+// Whether the error's report was shown (error_last holds it).
+std::string ShownError()
+{
+    const std::string text = "the error of game " + std::to_string(chainedRun);
+    CallBuiltin("show_error", {StringValue(text.c_str()), Value_Real(chainedRun == 0 ? 1 : 0)});
+    const std::string last = ValueText(ReadVariable("error_last"));
+    return last.find(text) != std::string::npos ? "shown" : "not shown";
+}
+
+
 // A state one game of the process can leave to the next: the first game sets
 // it by name in its second step, reads it in its third and asks for the
 // chained game; the chained game, and then the first one back, read it in
@@ -1791,6 +1848,15 @@ const ChainedStateRow layersRows[] = {
      "1 5", "0 0", "0 0"},
     {"the layers' target room", [] { CallBuiltin("layer_set_target_room", {Value_Real(0)}); },
      [] { return ValueText(CallBuiltin("layer_get_target_room")); }, "0", "-1", "-1"},
+    {"the tile mask", [] { CallBuiltin("tilemap_set_global_mask", {Value_Real(255)}); },
+     [] { return ValueText(CallBuiltin("tilemap_get_global_mask")); }, "255", "2147483647", "2147483647"},
+    // The first game's pop is balanced; a later game's unbalanced pop loads
+    // the empty bottom entry, as in a fresh process: every state 0.
+    {"the GPU state stack", PushGpuStates, PoppedGpuStates, "0 2 1 7 1", "0 0 0 0 0", "0 0 0 0 0"},
+    // game_save_id ends with its separator, so the file is the one of that
+    // name in the save area (the chained game's is its own folder).
+    {"the save area by game_save_id", [] {}, FileByTheSaveId, "/ game 0", "/ game 1", "/ game 2", false,
+     "data/TestGame/childsave/own1.txt", "game 1"},
     // The window the game makes: shown by its first frame; the limits the
     // window procedure applies.
     {"the game window", [] { CallBuiltin("window_set_min_width", {Value_Real(10)}); },
@@ -1832,6 +1898,8 @@ const ChainedStateRow classicRows[] = {
      "first\r\n+again\r\nagain\r\n"},
     {"a text handle open for writing", OpenATextHandle, WriteToTheTextHandle, "", "File not opened for writing.",
      "File not opened for writing.", false, "data/TestGame/notes.txt", "first\r\n+"},
+    // Last: the rest of the first game's frame runs after its fatal error.
+    {"the error reports after a fatal error in the chaining frame", [] {}, ShownError, "shown", "shown", "shown"},
 };
 
 // A game with layers and the new audio system chaining one without layers on
@@ -1846,7 +1914,7 @@ const ChainedStateRow* chainedRows = nullptr;
 size_t chainedRowCount = 0;
 std::vector<std::string> chainedReads[3];
 std::string chainedReadsFile;
-int chainedRun = 0, chainedStep = 0;
+int chainedStep = 0;
 
 void ReadChainedRows(bool atCreate)
 {
