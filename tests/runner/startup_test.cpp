@@ -36,6 +36,7 @@
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/device_globals.h"
 #include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/display.h"
@@ -1745,6 +1746,46 @@ std::string ShownError()
     return last.find(text) != std::string::npos ? "shown" : "not shown";
 }
 
+// A frozen buffer of one triangle in a format of positions, made by the
+// first game.
+int32_t keptFrozenBuffer = -1;
+
+void MakeFrozenVertexBuffer()
+{
+    CallBuiltin("vertex_format_begin");
+    CallBuiltin("vertex_format_add_position");
+    const RValue format = CallBuiltin("vertex_format_end");
+    const RValue buffer = CallBuiltin("vertex_create_buffer");
+    keptFrozenBuffer = int32_t(buffer.real);
+    CallBuiltin("vertex_begin", {buffer, format});
+    for (int i = 0; i < 3; ++i) CallBuiltin("vertex_position", {buffer, Value_Real(i), Value_Real(i % 2)});
+    CallBuiltin("vertex_end", {buffer});
+    CallBuiltin("vertex_freeze", {buffer});
+}
+
+// What vertex_submit of the frozen buffer reports, else the positions of
+// each draw it made on the recording device.
+std::string SubmitFrozenBuffer()
+{
+    auto* device = dynamic_cast<NullDevice*>(GfxDevice);
+    if (!device) return "no recording device";
+    Batch_Submit();
+    const size_t before = device->calls.size();
+    const std::string error =
+        ErrorOf("vertex_submit", {Value_Real(keptFrozenBuffer), Value_Real(4), Value_Real(-1)});
+    if (!error.empty()) return error;
+    std::string text = "drawn";
+    for (size_t i = before; i < device->calls.size(); ++i) {
+        const NullCall& call = device->calls[i];
+        if (call.kind != NULLCALL_DRAW) continue;
+        std::vector<float> positions(call.data.size() / sizeof(float));
+        std::memcpy(positions.data(), call.data.data(), positions.size() * sizeof(float));
+        text += " [";
+        for (size_t p = 0; p < positions.size(); ++p) text += (p ? " " : "") + NumberText(positions[p]);
+        text += "]";
+    }
+    return text;
+}
 
 // A state one game of the process can leave to the next: the first game sets
 // it by name in its second step, reads it in its third and asks for the
@@ -1833,6 +1874,9 @@ const ChainedStateRow layersRows[] = {
      "the first game's error", "the first game's error", "the first game's error"},
     {"a kept vertex buffer", MakeVertexBuffer, SubmitKeptBuffer, "triangles drawn 1", "triangles drawn 1",
      "triangles drawn 1"},
+    // Drawn from a device buffer, which goes with each game's device.
+    {"a kept frozen vertex buffer", MakeFrozenVertexBuffer, SubmitFrozenBuffer, "drawn [0 0 1 1 2 0]",
+     "drawn [0 0 1 1 2 0]", "drawn [0 0 1 1 2 0]"},
     // The format being made is the process's, not reset as a game ends: a
     // later game's begin finds it still there.
     {"a vertex format left unfinished", [] { CallBuiltin("vertex_format_begin"); },
