@@ -216,6 +216,10 @@ void Submit(RValue& result, RValue* args)
         // with that game's device, and the vertices kept then make it again
         // (a failure to make it reports itself).
         if (!record->deviceBuffer && record->data && GfxDevice) {
+            // Its format deleted, it draws nothing and says nothing, as a
+            // frozen buffer of this game does: a device buffer sized in no
+            // format would be the fatal failure to make one of 0 bytes.
+            if (!VertexLayout_Find(record->finishedFormat)) return;
             VertexBuilder_Freeze(record);
             if (!record->deviceBuffer || !record->deviceBuffer->buffer) return;
         }

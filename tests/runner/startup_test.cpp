@@ -1746,33 +1746,39 @@ std::string ShownError()
     return last.find(text) != std::string::npos ? "shown" : "not shown";
 }
 
-// A frozen buffer of one triangle in a format of positions, made by the
-// first game.
+// Frozen buffers of one triangle in a format of positions, made by the
+// first game; the second one's format is deleted after the freeze.
 int32_t keptFrozenBuffer = -1;
+int32_t frozenBufferOfADeletedFormat = -1;
 
-void MakeFrozenVertexBuffer()
+int32_t MakeFrozenTriangle(bool deleteFormat)
 {
     CallBuiltin("vertex_format_begin");
     CallBuiltin("vertex_format_add_position");
     const RValue format = CallBuiltin("vertex_format_end");
     const RValue buffer = CallBuiltin("vertex_create_buffer");
-    keptFrozenBuffer = int32_t(buffer.real);
     CallBuiltin("vertex_begin", {buffer, format});
     for (int i = 0; i < 3; ++i) CallBuiltin("vertex_position", {buffer, Value_Real(i), Value_Real(i % 2)});
     CallBuiltin("vertex_end", {buffer});
     CallBuiltin("vertex_freeze", {buffer});
+    if (deleteFormat) CallBuiltin("vertex_format_delete", {format});
+    return int32_t(buffer.real);
 }
 
-// What vertex_submit of the frozen buffer reports, else the positions of
+void MakeFrozenVertexBuffer()
+{
+    keptFrozenBuffer = MakeFrozenTriangle(false);
+}
+
+// What vertex_submit of a frozen buffer reports, else the positions of
 // each draw it made on the recording device.
-std::string SubmitFrozenBuffer()
+std::string SubmitFrozen(int32_t id)
 {
     auto* device = dynamic_cast<NullDevice*>(GfxDevice);
     if (!device) return "no recording device";
     Batch_Submit();
     const size_t before = device->calls.size();
-    const std::string error =
-        ErrorOf("vertex_submit", {Value_Real(keptFrozenBuffer), Value_Real(4), Value_Real(-1)});
+    const std::string error = ErrorOf("vertex_submit", {Value_Real(id), Value_Real(4), Value_Real(-1)});
     if (!error.empty()) return error;
     std::string text = "drawn";
     for (size_t i = before; i < device->calls.size(); ++i) {
@@ -1785,6 +1791,11 @@ std::string SubmitFrozenBuffer()
         text += "]";
     }
     return text;
+}
+
+std::string SubmitFrozenBuffer()
+{
+    return SubmitFrozen(keptFrozenBuffer);
 }
 
 // A state one game of the process can leave to the next: the first game sets
@@ -1877,6 +1888,10 @@ const ChainedStateRow layersRows[] = {
     // Drawn from a device buffer, which goes with each game's device.
     {"a kept frozen vertex buffer", MakeFrozenVertexBuffer, SubmitFrozenBuffer, "drawn [0 0 1 1 2 0]",
      "drawn [0 0 1 1 2 0]", "drawn [0 0 1 1 2 0]"},
+    // In no format it draws nothing, and says nothing, in every game.
+    {"a kept frozen vertex buffer whose format was deleted",
+     [] { frozenBufferOfADeletedFormat = MakeFrozenTriangle(true); },
+     [] { return SubmitFrozen(frozenBufferOfADeletedFormat); }, "drawn", "drawn", "drawn"},
     // The format being made is the process's, not reset as a game ends: a
     // later game's begin finds it still there.
     {"a vertex format left unfinished", [] { CallBuiltin("vertex_format_begin"); },
