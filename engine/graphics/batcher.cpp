@@ -377,6 +377,17 @@ void BatchBuffer_Upload(BatchBuffer* record, const void* data, uint32_t bytes)
     if (!record->buffer->Unlock()) Error_ReportRuntime("Error: Could not unlock vertex buffer", false);
 }
 
+bool BatchBuffer_Read(BatchBuffer* record, void* out, uint32_t bytes)
+{
+    if (!record || (record->flags & BATCHBUF_LOCKED) || !out || !record->buffer) return false;
+    const uint32_t length = bytes < BufferBytes(record) ? bytes : BufferBytes(record);
+    if (length == 0) return true;
+    void* pointer = nullptr;
+    if (!record->buffer->Lock(0, length, &pointer, DEVLOCK_READONLY) || !pointer) return false;
+    std::memcpy(out, pointer, length);
+    return record->buffer->Unlock();
+}
+
 void BatchBuffer_ReleaseDevice(BatchBuffer* record)
 {
     if (!record || !record->buffer) return;

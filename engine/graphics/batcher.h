@@ -117,6 +117,9 @@ BatchBuffer* BatchBuffer_New(uint32_t format, int32_t n);
 void BatchBuffer_Lock(BatchBuffer* record);
 void BatchBuffer_Unlock(BatchBuffer* record);
 void BatchBuffer_Upload(BatchBuffer* record, const void* data, uint32_t bytes);
+// Copies the buffer's first bytes (at most its size) out of the device;
+// false when the device gives none.
+bool BatchBuffer_Read(BatchBuffer* record, void* out, uint32_t bytes);
 void BatchBuffer_ReleaseDevice(BatchBuffer* record);
 void BatchBuffer_Link(BatchBuffer* record);
 void BatchBuffer_Unlink(BatchBuffer* record);

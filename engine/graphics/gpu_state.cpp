@@ -79,7 +79,10 @@ void GpuState_Init()
     GpuState.samplerDirty[0] = ~uint64_t{0};
     GpuState.samplerDirty[1] = (uint64_t{1} << (SAMPLER_TOTAL - 64)) - 1;
     GpuState.anyDirty = true;
+    // Emptied with its entries: an unbalanced pop in the next game loads the
+    // empty bottom entry, as in a fresh process, not what this one pushed.
     GpuState.stackCount = 0;
+    std::memset(GpuState.stack, 0, sizeof GpuState.stack);
     std::memset(TexInterpolation, 1, sizeof TexInterpolation);
     std::memset(TexRepeat, 0, sizeof TexRepeat);
     FogEnabled = false;

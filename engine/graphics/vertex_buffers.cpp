@@ -7,6 +7,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/colour.h"
 #include "engine/graphics/d3d_primitives.h"
+#include "engine/graphics/device_globals.h"
 #include "engine/graphics/vertex_format.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/builtin_registry.h"
@@ -211,6 +212,25 @@ void Submit(RValue& result, RValue* args)
     const int32_t kind = VTGI32(args, 1);
     BackendTexture* texture = TextureValue_Handle(Arg_GetTextureValue(args, 2));
     if (record->frozen) {
+        // A buffer kept from a game before this one: its device buffer went
+        // with that game's device, and the vertices kept then make it again
+        // (a failure to make it reports itself).
+        if (!record->deviceBuffer && record->data && GfxDevice) {
+            // Its format deleted, it draws nothing and says nothing, as a
+            // frozen buffer of this game does: a device buffer sized in no
+            // format would be the fatal failure to make one of 0 bytes.
+            if (!VertexLayout_Find(record->finishedFormat)) return;
+            VertexBuilder_Freeze(record);
+            if (!record->deviceBuffer || !record->deviceBuffer->buffer) return;
+        }
+        // Mend: a frozen buffer whose vertices the device no longer holds (they
+        // could not be read back as its device went, or its device buffer could
+        // not be made) drew nothing and said nothing.
+        const bool lost = !record->deviceBuffer || !record->deviceBuffer->buffer;
+        if (lost && GfxDevice && record->vertexCount > 0 && record->finishedFormat != -1) {
+            Fatal("vertex_submit: frozen vertex buffer has lost its vertices");
+            return;
+        }
         Batch_DrawBuffer(kind, record->vertexCount, texture, record->deviceBuffer);
         return;
     }
@@ -551,12 +571,25 @@ void VertexBuilder_FreeAll()
 
 void VertexBuilder_ReleaseAllDevice()
 {
-    for (int32_t i = 0; i < TableSize; ++i)
-        if (Table[i] && Table[i]->deviceBuffer) {
-            BatchBuffer_ReleaseDevice(Table[i]->deviceBuffer);
-            KW_FREE(Table[i]->deviceBuffer);
-            Table[i]->deviceBuffer = nullptr;
+    for (int32_t i = 0; i < TableSize; ++i) {
+        VertexBuilder* record = Table[i];
+        if (!record || !record->deviceBuffer) continue;
+        // Mend: a buffer lives until it is deleted, also into the next game of
+        // the process, but a frozen one's vertices were only in the device
+        // buffer that goes now, so the next game drew nothing of it. They are
+        // read back and kept for its next draw, as its format is kept.
+        if (record->frozen && !record->data && record->writeOffset > 0) {
+            auto* kept = static_cast<uint8_t*>(
+                MemoryManager_AllocBlock(record->writeOffset, __FILE__, __LINE__, true));
+            if (BatchBuffer_Read(record->deviceBuffer, kept, record->writeOffset))
+                record->data = kept;
+            else
+                KW_FREE(kept);
         }
+        BatchBuffer_ReleaseDevice(record->deviceBuffer);
+        KW_FREE(record->deviceBuffer);
+        record->deviceBuffer = nullptr;
+    }
 }
 
 bool VertexBuilder_UsesFormat(int32_t format)

@@ -10,7 +10,7 @@
 struct VertexLayout;
 
 struct VertexBuilder {
-    uint8_t* data;          // null once frozen
+    uint8_t* data;          // null once frozen (but for the vertices kept when its device went)
     uint32_t capacity;      // bytes
     uint32_t writeOffset;   // start of the vertex being written
     int32_t elementCounter; // fast writers: elements of the current vertex written
@@ -31,7 +31,8 @@ void VertexBuilder_Freeze(VertexBuilder* record);
 void VertexBuilder_Destroy(VertexBuilder* record);
 // Destroys every buffer and empties the table (tests, shutdown).
 void VertexBuilder_FreeAll();
-// Releases the device buffers of frozen buffers (graphics shutdown).
+// Releases the device buffers of frozen buffers (graphics shutdown); their
+// vertices are kept, and the next device is given them at their next draw.
 void VertexBuilder_ReleaseAllDevice();
 // Whether a buffer is being written in the format or was last ended in it.
 bool VertexBuilder_UsesFormat(int32_t format);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/background.h"
@@ -199,6 +200,8 @@ void TakeGameStartValues()
     ForceLayerDrawDepth = false;
     ForcedLayerDrawDepth = 0;
     LayerTargetRoomIndex = -1;
+    // The layer pools, which set the tile mask, are made once a process.
+    GlobalTileMask = 0x7FFFFFFF;
     // The safe-access flag, beside the safe built-ins the header pass registers.
     DsGrid_ChecksEnabled = true;
     // delta_time before the game's first step.
@@ -438,7 +441,17 @@ void Runner_BuildRestartCommand()
         }
         RestartRequested = true;
         ChainedGamePrepared = true;  // Alt+F4 now ends the game instead of closing the window
-        Runner_SetSaveAreaPrefix(RunAnotherGameRequest.saveFolder);
+        // Mend: a fatal error in the frame that asked for this game left the
+        // error-quit state set, and with it every error of the new game went
+        // unreported (no report, error_last and error_occurred untouched)
+        // until the first game came back. The new game starts without it,
+        // as the first one back does.
+        ErrorQuitting = false;
+        // The save area ends with its separator, as a first game's does:
+        // game_save_id and a name then name a file inside it.
+        std::string saveArea = RunAnotherGameRequest.saveFolder;
+        if (!saveArea.empty() && saveArea.back() != '/') saveArea += '/';
+        Runner_SetSaveAreaPrefix(saveArea.c_str());
         ForgetAnotherGameRequest();
     } else if (ReturnGamePath) {
         ErrorQuitting = false;

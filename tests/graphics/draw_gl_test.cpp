@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/sprite.h"
@@ -505,6 +506,46 @@ TEST_F(DrawOnGL, AFrozenBufferOfNoVerticesIsNoFault)
     Call("vertex_submit", {R(id), R(4), R(-1)});
     EXPECT_EQ(errors.Count(), 0u) << errors.Last();
     EXPECT_EQ(Pixel(0, 0), 0xFF000000u);
+    Call("vertex_delete_buffer", {R(id)});
+    Call("vertex_format_delete", {R(format)});
+}
+
+// A frozen buffer outlives its device buffer: the next game's device is a
+// new one, and the buffer, kept, draws there as it did on the first.
+TEST_F(DrawOnGL, AFrozenBufferDrawsOnTheNextDevice)
+{
+    if (Code_Function_Find("vertex_freeze") < 0) {
+        VertexLayout_RegisterBuiltins();
+        VertexBuilder_RegisterBuiltins();
+    }
+    Call("vertex_format_begin");
+    Call("vertex_format_add_position");
+    Call("vertex_format_add_colour");
+    const double format = Call("vertex_format_end").real;
+    const double id = Call("vertex_create_buffer").real;
+    Call("vertex_begin", {R(id), R(format)});
+    for (const auto& [x, y] : {std::pair{10, 10}, {30, 10}, {10, 30}, {30, 10}, {30, 30}, {10, 30}}) {
+        Call("vertex_position", {R(id), R(x), R(y)});
+        Call("vertex_colour", {R(id), R(0x0000FF), R(1)});
+    }
+    Call("vertex_end", {R(id)});
+    Call("vertex_freeze", {R(id)});
+    ErrorCapture errors;
+    Call("vertex_submit", {R(id), R(4), R(-1)});
+    EXPECT_EQ(Pixel(20, 20), 0xFF0000FFu);
+
+    // The game ends (its formats' declarations and its device go) and the next
+    // one starts on a device of its own.
+    GLRoomFrame_End(room);
+    VertexLayout_FreeAll();
+    Graphics_Shutdown();
+    ASSERT_TRUE(OffscreenGL_Start(Size, Size));
+    room = GLRoomFrame_Begin(Size);
+    Draw_Clear(0xFF000000u);
+    Call("vertex_submit", {R(id), R(4), R(-1)});
+    for (const auto& [x, y] : {std::pair{10, 10}, {20, 20}, {29, 29}}) EXPECT_EQ(Pixel(x, y), 0xFF0000FFu) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{9, 20}, {20, 31}, {5, 5}}) EXPECT_EQ(Pixel(x, y), 0xFF000000u) << x << "," << y;
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
     Call("vertex_delete_buffer", {R(id)});
     Call("vertex_format_delete", {R(format)});
 }

@@ -273,6 +273,56 @@ TEST_F(VertexBuffers, SubmitDrawsListsInChunksAndFrozenBuffersDirectly)
     Buffer_Free(bytes);
 }
 
+// A buffer lives into the next game, whose device is a new one: a frozen
+// buffer's vertices are read back as its device buffer goes and make it again
+// at its next draw; where that cannot be, vertex_submit says so.
+TEST_F(VertexBuffers, AFrozenBufferOutlivesItsDeviceBuffer)
+{
+    const int32_t format = PositionColourFormat();
+    const auto written = static_cast<int32_t>(Call("vertex_create_buffer").real);
+    Call("vertex_begin", {R(written), R(format)});
+    for (int i = 0; i < 3; ++i) {
+        Call("vertex_position", {R(written), R(i), R(10 + i)});
+        Call("vertex_argb", {R(written), R(0xFF000000u + i)});
+    }
+    Call("vertex_end", {R(written)});
+    // Made from 100 bytes: 8 vertices of 12, so more bytes than its device buffer holds.
+    const int32_t bytes = Buffer_Create(100, BUFFER_FIXED, 1);
+    for (int i = 0; i < 100; ++i) Buffer_Get(bytes)->data[i] = uint8_t(i);
+    Buffer_Get(bytes)->usedSize = 100;
+    const auto made = static_cast<int32_t>(Call("vertex_create_buffer_from_buffer", {R(bytes), R(format)}).real);
+    Buffer_Free(bytes);
+    ErrorCapture errors;
+    for (int32_t id : {written, made}) {
+        SCOPED_TRACE(id == written ? "written" : "from a binary buffer");
+        Call("vertex_freeze", {R(id)});
+        Call("vertex_submit", {R(id), R(4), R(-1)});
+        const std::vector<uint8_t> first = device->Last(NULLCALL_DRAW)->data;
+        ASSERT_EQ(first.size(), size_t(Call("vertex_get_number", {R(id)}).real) / 3 * 3 * 12);  // whole triangles
+        VertexBuilder_ReleaseAllDevice();
+        device->ClearLog();
+        Call("vertex_submit", {R(id), R(4), R(-1)});
+        ASSERT_EQ(Draws(), 1);
+        EXPECT_EQ(device->Last(NULLCALL_DRAW)->data, first);
+        EXPECT_EQ(VertexBuilder_Get(id)->data, nullptr);  // held by the device again
+    }
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+
+    // The new device cannot make it: that failure, then the loss at each draw.
+    VertexBuilder_ReleaseAllDevice();
+    device->failCreateVertexBuffer = true;
+    device->ClearLog();
+    Call("vertex_submit", {R(written), R(4), R(-1)});
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(errors.Last().rfind("Fatal Error: Can not create vertex buffer of size 36 bytes", 0), 0u)
+        << errors.Last();
+    device->failCreateVertexBuffer = false;
+    Call("vertex_submit", {R(written), R(4), R(-1)});
+    EXPECT_EQ(errors.Last(), "vertex_submit: frozen vertex buffer has lost its vertices");
+    EXPECT_TRUE(errors.LastFatal());
+    EXPECT_EQ(Draws(), 0);
+}
+
 TEST_F(VertexBuffers, BuffersMadeFromBinaryBuffers)
 {
     const int32_t format = PositionColourFormat();

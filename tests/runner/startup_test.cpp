@@ -36,6 +36,7 @@
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/device_globals.h"
 #include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/display.h"
@@ -1689,6 +1690,114 @@ std::string WriteToTheTextHandle()
     return ErrorOf("file_text_write_string", {Value_Real(keptTextHandle), StringValue("+")});
 }
 
+// The game being played: 0 the first, 1 the chained one, 2 the first back.
+int chainedRun = 0;
+
+// The last character of game_save_id, and the text of a file that game
+// writes by game_save_id and a name of its own, read back by the plain name
+// (as the game's other files are found in its save area).
+std::string FileByTheSaveId()
+{
+    const std::string prefix = ValueText(ReadVariable("game_save_id"));
+    const std::string name = "own" + std::to_string(chainedRun) + ".txt";
+    const std::string written = "game " + std::to_string(chainedRun);
+    const RValue out = CallBuiltin("file_text_open_write", {StringValue((prefix + name).c_str())});
+    CallBuiltin("file_text_write_string", {out, StringValue(written.c_str())});
+    CallBuiltin("file_text_close", {out});
+    std::string text = "not found";
+    if (ValueText(CallBuiltin("file_exists", {StringValue(name.c_str())})) == "1") {
+        const RValue in = CallBuiltin("file_text_open_read", {StringValue(name.c_str())});
+        text = ValueText(CallBuiltin("file_text_read_string", {in}));
+        CallBuiltin("file_text_close", {in});
+    }
+    return (prefix.empty() ? std::string("(empty)") : prefix.substr(prefix.size() - 1)) + " " + text;
+}
+
+// The first game pushes a set of blend, cull, depth and sampler states, and
+// its read pops it again; a later game's read is an unbalanced pop.
+void PushGpuStates()
+{
+    CallBuiltin("gpu_set_blendenable", {Value_Real(0)});
+    CallBuiltin("gpu_set_cullmode", {Value_Real(2)});
+    CallBuiltin("gpu_set_ztestenable", {Value_Real(1)});
+    CallBuiltin("gpu_set_zfunc", {Value_Real(7)});
+    CallBuiltin("gpu_set_texfilter", {Value_Real(1)});
+    CallBuiltin("gpu_push_state");
+}
+
+std::string PoppedGpuStates()
+{
+    CallBuiltin("gpu_pop_state");
+    std::string text;
+    for (const char* getter :
+         {"gpu_get_blendenable", "gpu_get_cullmode", "gpu_get_ztestenable", "gpu_get_zfunc", "gpu_get_texfilter"})
+        text += (text.empty() ? "" : " ") + ValueText(CallBuiltin(getter));
+    return text;
+}
+
+// The first game's read is a fatal error in the frame that asks for the
+// chained game; a later game's read is an error of its own, not fatal.
+// Whether the error's report was shown (error_last holds it).
+std::string ShownError()
+{
+    const std::string text = "the error of game " + std::to_string(chainedRun);
+    CallBuiltin("show_error", {StringValue(text.c_str()), Value_Real(chainedRun == 0 ? 1 : 0)});
+    const std::string last = ValueText(ReadVariable("error_last"));
+    return last.find(text) != std::string::npos ? "shown" : "not shown";
+}
+
+// Frozen buffers of one triangle in a format of positions, made by the
+// first game; the second one's format is deleted after the freeze.
+int32_t keptFrozenBuffer = -1;
+int32_t frozenBufferOfADeletedFormat = -1;
+
+int32_t MakeFrozenTriangle(bool deleteFormat)
+{
+    CallBuiltin("vertex_format_begin");
+    CallBuiltin("vertex_format_add_position");
+    const RValue format = CallBuiltin("vertex_format_end");
+    const RValue buffer = CallBuiltin("vertex_create_buffer");
+    CallBuiltin("vertex_begin", {buffer, format});
+    for (int i = 0; i < 3; ++i) CallBuiltin("vertex_position", {buffer, Value_Real(i), Value_Real(i % 2)});
+    CallBuiltin("vertex_end", {buffer});
+    CallBuiltin("vertex_freeze", {buffer});
+    if (deleteFormat) CallBuiltin("vertex_format_delete", {format});
+    return int32_t(buffer.real);
+}
+
+void MakeFrozenVertexBuffer()
+{
+    keptFrozenBuffer = MakeFrozenTriangle(false);
+}
+
+// What vertex_submit of a frozen buffer reports, else the positions of
+// each draw it made on the recording device.
+std::string SubmitFrozen(int32_t id)
+{
+    auto* device = dynamic_cast<NullDevice*>(GfxDevice);
+    if (!device) return "no recording device";
+    Batch_Submit();
+    const size_t before = device->calls.size();
+    const std::string error = ErrorOf("vertex_submit", {Value_Real(id), Value_Real(4), Value_Real(-1)});
+    if (!error.empty()) return error;
+    std::string text = "drawn";
+    for (size_t i = before; i < device->calls.size(); ++i) {
+        const NullCall& call = device->calls[i];
+        if (call.kind != NULLCALL_DRAW) continue;
+        std::vector<float> positions(call.data.size() / sizeof(float));
+        std::memcpy(positions.data(), call.data.data(), positions.size() * sizeof(float));
+        text += " [";
+        for (size_t p = 0; p < positions.size(); ++p) text += (p ? " " : "") + NumberText(positions[p]);
+        text += "]";
+    }
+    return text;
+}
+
+std::string SubmitFrozenBuffer()
+{
+    return SubmitFrozen(keptFrozenBuffer);
+}
+
 // A state one game of the process can leave to the next: the first game sets
 // it by name in its second step, reads it in its third and asks for the
 // chained game; the chained game, and then the first one back, read it in
@@ -1776,6 +1885,13 @@ const ChainedStateRow layersRows[] = {
      "the first game's error", "the first game's error", "the first game's error"},
     {"a kept vertex buffer", MakeVertexBuffer, SubmitKeptBuffer, "triangles drawn 1", "triangles drawn 1",
      "triangles drawn 1"},
+    // Drawn from a device buffer, which goes with each game's device.
+    {"a kept frozen vertex buffer", MakeFrozenVertexBuffer, SubmitFrozenBuffer, "drawn [0 0 1 1 2 0]",
+     "drawn [0 0 1 1 2 0]", "drawn [0 0 1 1 2 0]"},
+    // In no format it draws nothing, and says nothing, in every game.
+    {"a kept frozen vertex buffer whose format was deleted",
+     [] { frozenBufferOfADeletedFormat = MakeFrozenTriangle(true); },
+     [] { return SubmitFrozen(frozenBufferOfADeletedFormat); }, "drawn", "drawn", "drawn"},
     // The format being made is the process's, not reset as a game ends: a
     // later game's begin finds it still there.
     {"a vertex format left unfinished", [] { CallBuiltin("vertex_format_begin"); },
@@ -1791,6 +1907,15 @@ const ChainedStateRow layersRows[] = {
      "1 5", "0 0", "0 0"},
     {"the layers' target room", [] { CallBuiltin("layer_set_target_room", {Value_Real(0)}); },
      [] { return ValueText(CallBuiltin("layer_get_target_room")); }, "0", "-1", "-1"},
+    {"the tile mask", [] { CallBuiltin("tilemap_set_global_mask", {Value_Real(255)}); },
+     [] { return ValueText(CallBuiltin("tilemap_get_global_mask")); }, "255", "2147483647", "2147483647"},
+    // The first game's pop is balanced; a later game's unbalanced pop loads
+    // the empty bottom entry, as in a fresh process: every state 0.
+    {"the GPU state stack", PushGpuStates, PoppedGpuStates, "0 2 1 7 1", "0 0 0 0 0", "0 0 0 0 0"},
+    // game_save_id ends with its separator, so the file is the one of that
+    // name in the save area (the chained game's is its own folder).
+    {"the save area by game_save_id", [] {}, FileByTheSaveId, "/ game 0", "/ game 1", "/ game 2", false,
+     "data/TestGame/childsave/own1.txt", "game 1"},
     // The window the game makes: shown by its first frame; the limits the
     // window procedure applies.
     {"the game window", [] { CallBuiltin("window_set_min_width", {Value_Real(10)}); },
@@ -1832,6 +1957,8 @@ const ChainedStateRow classicRows[] = {
      "first\r\n+again\r\nagain\r\n"},
     {"a text handle open for writing", OpenATextHandle, WriteToTheTextHandle, "", "File not opened for writing.",
      "File not opened for writing.", false, "data/TestGame/notes.txt", "first\r\n+"},
+    // Last: the rest of the first game's frame runs after its fatal error.
+    {"the error reports after a fatal error in the chaining frame", [] {}, ShownError, "shown", "shown", "shown"},
 };
 
 // A game with layers and the new audio system chaining one without layers on
@@ -1846,7 +1973,7 @@ const ChainedStateRow* chainedRows = nullptr;
 size_t chainedRowCount = 0;
 std::vector<std::string> chainedReads[3];
 std::string chainedReadsFile;
-int chainedRun = 0, chainedStep = 0;
+int chainedStep = 0;
 
 void ReadChainedRows(bool atCreate)
 {

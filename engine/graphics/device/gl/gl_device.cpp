@@ -238,6 +238,7 @@ public:
     uint32_t lockOffset = 0, lockBytes = 0;
     bool mapped = false;
     bool locked = false;
+    bool readOnly = false;  // the lock reads
     bool streamed;  // rewritten every frame (dynamic usage)
 };
 
@@ -644,9 +645,12 @@ bool GLVertexBuffer::Lock(uint32_t offset, uint32_t bytes, void** out, uint32_t 
     if (locked || !device || !id || offset >= size) return false;
     if (bytes == 0 || offset + bytes > size) bytes = size - offset;
     device->BindArrayBuffer(id);
+    readOnly = (flags & DEVLOCK_READONLY) != 0;
     if (device->CanMapRange()) {
         GLbitfield access = GL_MAP_WRITE_BIT;
-        if (flags & DEVLOCK_DISCARD) {
+        if (readOnly) {
+            access = GL_MAP_READ_BIT;
+        } else if (flags & DEVLOCK_DISCARD) {
             // Fresh storage for the buffer: a software renderer still drawing
             // from the old storage would otherwise make the map wait for it.
             device->gl.glBufferData(GL_ARRAY_BUFFER, size, nullptr, streamed ? GL_STREAM_DRAW : GL_STATIC_DRAW);
@@ -676,7 +680,8 @@ bool GLVertexBuffer::Unlock()
         mapped = false;
         return device->gl.glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
     }
-    device->gl.glBufferSubData(GL_ARRAY_BUFFER, lockOffset, lockBytes, shadow.data() + lockOffset);
+    // The system copy holds what was written: a read changed nothing to send.
+    if (!readOnly) device->gl.glBufferSubData(GL_ARRAY_BUFFER, lockOffset, lockBytes, shadow.data() + lockOffset);
     return true;
 }
 

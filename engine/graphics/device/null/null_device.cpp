@@ -287,7 +287,7 @@ void NullDevice::SetTexture(uint32_t stage, DeviceTexture* texture)
 
 DeviceVertexBuffer* NullDevice::CreateVertexBuffer(uint32_t bytes, uint32_t, DevicePool)
 {
-    if (bytes == 0) return nullptr;
+    if (bytes == 0 || failCreateVertexBuffer) return nullptr;
     return new NullVertexBuffer(bytes);
 }
 

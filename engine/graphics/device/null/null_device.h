@@ -129,6 +129,7 @@ public:
     DeviceCaps caps;
     DeviceStatus status = DEVSTATUS_OK;
     bool failCreateTexture = false;  // makes texture and surface creation fail
+    bool failCreateVertexBuffer = false;  // makes vertex buffer creation fail
     int32_t failResets = 0;  // number of resets that fail before one succeeds
     int32_t resets = 0;
     uint32_t renderStates[DEVRS_COUNT];
