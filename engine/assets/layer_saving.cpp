@@ -11,6 +11,7 @@
 #include "engine/assets/layers.h"
 #include "engine/base/memory_manager.h"
 #include "engine/runtime/ibuffer.h"
+#include "engine/world/archive.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/save_io.h"
@@ -214,6 +215,24 @@ bool Layer_ReadFromBuffer(CRoomData* room, IBuffer* buffer)
     LayerRecord(v);
     if (!room) Layer_ReturnLayer(layer);
     return v.ok;
+}
+
+// Mend: the record holds no layer name, so every loaded layer was nameless:
+// after any load layer_get_id and instance_create_layer by name failed (the
+// latter ends the game), a layer deactivated by name could not be woken by
+// name, and a kept room's layers stayed so for the rest of the run. A layer
+// of the room's resource has its name there, found by its id (layers the game
+// makes take ids above every resource's); one the game made keeps what the
+// state holds.
+void Layer_NameAsResource(CRoomData* room, CRoomData* resource)
+{
+    if (!room || !room->layers || !resource) return;
+    for (CRoomLayer* layer = room->layers->head; layer; layer = layer->next) {
+        const CRoomLayer* source = layer->name ? nullptr : Layer_FindById(resource, layer->id);
+        if (!source || !source->name) continue;
+        // Owned unless it lies in the archive, as a copied layer's.
+        layer->name = Archive_ContainsPointer(source->name) ? source->name : KW_COPY_TEXT(source->name);
+    }
 }
 
 bool Layer_WalkRecord(save_io::SaveCursor* cursor)
