@@ -5,6 +5,7 @@
 // The record is described once below; the writer, the reader and the walk of
 // the saved-state check all go through that description.
 #include <type_traits>
+#include <vector>
 
 #include "engine/assets/layer_saving.h"
 
@@ -18,6 +19,7 @@
 
 namespace {
 
+using save_io::FieldOf;
 using save_io::Get;
 using save_io::Put;
 using save_io::Walk;
@@ -123,6 +125,7 @@ void LayerRecord(V& v)
 // What an element's record is made of: a background element's settings,
 // any other element itself.
 inline CLayerBackground* Saved(CBackgroundElement* e) { return e->settings; }
+inline const CLayerBackground* Saved(const CBackgroundElement* e) { return e->settings; }
 template <class E>
 E* Saved(E* e)
 {
@@ -157,7 +160,13 @@ struct LayerGet : Get<CRoomLayer> {
     CRoomData* room;
     void EnterRoom()
     {
-        if (room) Layer_InsertByDepth(room, object);
+        if (!room) return;
+        Layer_InsertByDepth(room, object);
+        // Mend: the state does not hold the id of the last layer made, so in
+        // a new process the next layer made took the id of one the saving run
+        // had made and the state brought back (two layers of one id, one of
+        // them out of the layer map's reach). A loaded id counts as made.
+        if (object->id > LastNewLayerId) LastNewLayerId = object->id;
     }
     // Gives a read element its id and place when there is a room.
     void Place(CLayerElement* element)
@@ -187,6 +196,90 @@ struct LayerGet : Get<CRoomLayer> {
         }
     }
 };
+
+// Whether two records of a kind hold the same values: the record's fields,
+// compared through its description.
+template <class T>
+struct Same {
+    const T* a;
+    const T* b;
+    bool same = true;
+
+    template <class P>
+    int32_t S32(P f)
+    {
+        same = same && FieldOf(a, f) == FieldOf(b, f);
+        return int32_t(FieldOf(a, f));
+    }
+    template <class P>
+    void U32(P f) { same = same && FieldOf(a, f) == FieldOf(b, f); }
+    template <class P>
+    void F32(P f) { same = same && FieldOf(a, f) == FieldOf(b, f); }
+    template <class P>
+    void Flag(P f) { same = same && (FieldOf(a, f) != 0) == (FieldOf(b, f) != 0); }
+    template <class P>
+    void U32Cells(P f, int32_t columns, int32_t rows)
+    {
+        if (!same) return;  // their sizes differ
+        const auto* x = FieldOf(a, f);
+        const auto* y = FieldOf(b, f);
+        for (int64_t i = 0; same && i < int64_t(columns) * rows; ++i)
+            same = (x ? uint32_t(x[i]) : 0u) == (y ? uint32_t(y[i]) : 0u);
+    }
+};
+
+template <class E, class Fn>
+bool HoldSame(const CLayerElement* a, const CLayerElement* b, Fn&& fields)
+{
+    const auto* x = Saved(static_cast<const E*>(a));
+    const auto* y = Saved(static_cast<const E*>(b));
+    if (!x || !y) return false;
+    Same<std::remove_const_t<std::remove_pointer_t<decltype(x)>>> same{x, y};
+    fields(same);
+    return same.same;
+}
+
+// Mend: the record holds no element names, so a loaded background or
+// tilemap was no longer named like its layer and a loaded sprite lost its
+// own name: layer_background_get_id, layer_tilemap_get_id and
+// layer_sprite_get_id found nothing after any load. Nor does the state say
+// which loaded element was the resource's, so the resource's named elements
+// of a kind on the layer of that id are matched to the loaded ones of that
+// kind: each first to one holding its values, then the rest in list order.
+// (Loading reverses the saved order, so a room entered from its resource
+// has those elements back in the resource's order, the ones the game made
+// since after them.) One made at run time keeps what the state holds, no
+// name, unless it takes the place of a resource's element the game
+// destroyed: the state cannot tell the two apart.
+template <class E, class Fn>
+void NameElementsAsResource(CRoomLayer* layer, const CRoomLayer* source, int32_t kind, Fn&& fields)
+{
+    std::vector<CLayerElement*> loaded;
+    for (CLayerElement* e = layer->elementsHead; e; e = e->next)
+        if (e->kind == kind && !e->name) loaded.push_back(e);
+    std::vector<const CLayerElement*> named;
+    for (const CLayerElement* e = source->elementsHead; e; e = e->next)
+        if (e->kind == kind && e->name) named.push_back(e);
+    if (loaded.empty() || named.empty()) return;
+    // A name that was its layer's follows the loaded layer's, as in a copy.
+    const auto give = [&](CLayerElement* e, const CLayerElement*& from) {
+        e->name = from->name == source->name ? layer->name : from->name;
+        from = nullptr;
+    };
+    for (CLayerElement* e : loaded)
+        for (const CLayerElement*& from : named)
+            if (from && HoldSame<E>(e, from, fields)) {
+                give(e, from);
+                break;
+            }
+    auto from = named.begin();
+    for (CLayerElement* e : loaded) {
+        if (e->name) continue;
+        while (from != named.end() && !*from) ++from;
+        if (from == named.end()) break;
+        give(e, *from);
+    }
+}
 
 struct LayerWalk : Walk {
     void EnterRoom() {}
@@ -228,10 +321,18 @@ void Layer_NameAsResource(CRoomData* room, CRoomData* resource)
 {
     if (!room || !room->layers || !resource) return;
     for (CRoomLayer* layer = room->layers->head; layer; layer = layer->next) {
-        const CRoomLayer* source = layer->name ? nullptr : Layer_FindById(resource, layer->id);
-        if (!source || !source->name) continue;
+        const CRoomLayer* source = Layer_FindById(resource, layer->id);
+        if (!source) continue;
         // Owned unless it lies in the archive, as a copied layer's.
-        layer->name = Archive_ContainsPointer(source->name) ? source->name : KW_COPY_TEXT(source->name);
+        if (!layer->name && source->name)
+            layer->name = Archive_ContainsPointer(source->name) ? source->name : KW_COPY_TEXT(source->name);
+        // Tiles have no names.
+        NameElementsAsResource<CBackgroundElement>(layer, source, LAYER_ELEMENT_BACKGROUND,
+                                                   [](auto& v) { BackgroundFields(v); });
+        NameElementsAsResource<CTilemapElement>(layer, source, LAYER_ELEMENT_TILEMAP,
+                                                [](auto& v) { TilemapFields(v); });
+        NameElementsAsResource<CSpriteElement>(layer, source, LAYER_ELEMENT_SPRITE,
+                                               [](auto& v) { SpriteFields(v); });
     }
 }
 

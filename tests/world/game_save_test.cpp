@@ -77,7 +77,8 @@ protected:
     // obj_a, with a Step event; room0 holds three of them, room1 none. A
     // version with other rooms has a third room, played first, that holds
     // them too. The game with layers has room0 kept (persistent), its three
-    // on its layer "Instances" (id 7), and obj_a a Draw event.
+    // on its layer "Instances" (id 7) above a layer of named sprites, a
+    // tilemap layer and a background layer, and obj_a a Draw event.
     static ArchiveDescription Game(bool otherRooms = false, bool layers = false)
     {
         RoomDescription room = RunGame::Room(
@@ -90,7 +91,27 @@ protected:
             actors.name = "Instances";
             actors.id = 7;
             actors.instanceIds = {100001, 100002, 100003};
-            room.layers = {actors};
+            RoomLayerDescription assets;
+            assets.name = "Assets";
+            assets.id = 4;
+            assets.type = 3;
+            assets.depth = 100;
+            assets.sprites = {{.name = "tree", .sprite = 43, .x = 10}, {.name = "rock", .sprite = 44, .x = 20}};
+            RoomLayerDescription tiles;
+            tiles.name = "Tiles";
+            tiles.id = 5;
+            tiles.type = 4;
+            tiles.depth = 200;
+            tiles.mapWidth = 2;
+            tiles.mapHeight = 1;
+            tiles.cells = {1, 2};
+            RoomLayerDescription back;
+            back.name = "Back";
+            back.id = 6;
+            back.type = 1;
+            back.depth = 300;
+            back.backgroundSprite = 40;
+            room.layers = {actors, assets, tiles, back};
             events.push_back({8, 0, DRAW});
         }
         std::vector<RoomDescription> rooms = {room, RunGame::Room("room1")};
@@ -123,16 +144,23 @@ protected:
         ASSERT_NE(ActiveRoom, nullptr);
         console.text.clear();
     }
-    // The game started again, as in a new session; the save area stays.
+    // The game started again, as in a new session; the save area stays. The
+    // layer and element ids start as at a program start (put back past any
+    // handed out when the test ends).
     void Restart(const ArchiveDescription& game)
     {
         GameLoad_Reset();
         Buffer_FreeAll();
         RunGame::Unload();
+        for (auto [counter, highest] : LayerIdCounters()) {
+            *highest = std::max(*highest, *counter);
+            *counter = 0;
+        }
         StartGame(game);
     }
     void TearDown() override
     {
+        for (auto [counter, highest] : LayerIdCounters()) *counter = std::max(*highest, *counter);
         GameLoad_Reset();
         Buffer_FreeAll();
         RunnerConsole = savedConsole;
@@ -175,9 +203,16 @@ protected:
         GameLoad_ProcessQueued();
     }
 
+    std::vector<std::pair<int32_t*, int32_t*>> LayerIdCounters()
+    {
+        return {{&LastNewLayerId, &highestIds[0]}, {&MaxArchiveLayerId, &highestIds[1]},
+                {&NextLayerElementId, &highestIds[2]}};
+    }
+
     TextConsole console;
     tagIConsole* savedConsole = nullptr;
     int32_t hp = 0, tag = 0;
+    int32_t highestIds[3] = {0, 0, 0};
 };
 
 TEST_F(GameSaveTest, ASnapshotReadBackRestoresInstancesVariablesAndRoom)
@@ -501,7 +536,7 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  EXPECT_GT(made, 100003);
                  EXPECT_EQ(Call("layer_has_instance", {"Instances", made}).Real(), 1);
                  EXPECT_EQ(Call("layer_get_id", {"mine"}).Real(), -1);
-                 EXPECT_EQ(Reals(Call("layer_get_all")).size(), 2u);
+                 EXPECT_EQ(Reals(Call("layer_get_all")).size(), 5u);
                  EXPECT_EQ(console.text, "");
              }},
         {.name = "layers: a layer deactivated by name, saved, activated by name",
@@ -514,6 +549,50 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  Call("instance_activate_layer", {"Instances"});
                  Run_FrameTick();
                  EXPECT_EQ(Call("instance_number", {0}).Real(), 3);
+             }},
+        // Loaded elements have the names their room gives them (the state
+        // holds none), matched to the room's by what they hold and their
+        // place: a background changed and another made on its layer, a
+        // tilemap changed, and of two sprites one destroyed.
+        {.name = "layers: elements found by name after a load",
+         .before = nothing,
+         .act =
+             [](CInstance* self) {
+                 const double back = Call("layer_background_get_id", {"Back"}, self).Real();
+                 Call("layer_background_change", {back, 41}, self);
+                 Call("layer_background_create", {"Back", 42}, self);
+                 Call("tilemap_set", {Call("layer_tilemap_get_id", {"Tiles"}, self).Real(), 7, 0, 0}, self);
+                 Call("layer_sprite_destroy", {Call("layer_sprite_get_id", {"Assets", "rock"}, self).Real()}, self);
+             },
+         .layers = true,
+         .after =
+             [&] {
+                 const double back = Call("layer_background_get_id", {"Back"}).Real();
+                 EXPECT_NE(back, -1);
+                 EXPECT_EQ(Call("layer_background_get_sprite", {back}).Real(), 41);
+                 const double tiles = Call("layer_tilemap_get_id", {"Tiles"}).Real();
+                 EXPECT_NE(tiles, -1);
+                 EXPECT_EQ(Call("tilemap_get", {tiles, 0, 0}).Real(), 7);
+                 const double tree = Call("layer_sprite_get_id", {"Assets", "tree"}).Real();
+                 EXPECT_NE(tree, -1);
+                 EXPECT_EQ(Call("layer_sprite_get_sprite", {tree}).Real(), 43);
+                 EXPECT_EQ(Call("layer_sprite_get_id", {"Assets", "rock"}).Real(), -1);
+                 EXPECT_EQ(console.text, "");
+             }},
+        // A layer made in the saving session is loaded with its id; the next
+        // one made after the load in a new session has an id of its own.
+        {.name = "layers: a layer made after a load in a new session",
+         .before = nothing,
+         .act = [](CInstance* self) { EXPECT_EQ(Call("layer_create", {10}, self).Real(), 8); },
+         .layers = true,
+         .after =
+             [] {
+                 const double made = Call("layer_create", {20}).Real();
+                 EXPECT_GT(made, 8);
+                 const std::vector<int> all = Reals(Call("layer_get_all"));
+                 EXPECT_EQ(std::count(all.begin(), all.end(), made), 1);
+                 EXPECT_EQ(std::count(all.begin(), all.end(), 8), 1);
+                 EXPECT_EQ(Call("layer_get_depth", {8}).Real(), 10);
              }},
         // Saved in room1 with room0 kept, one of its instances asleep,
         // loaded, room0 entered again: its instances are on its layer as they
@@ -540,6 +619,7 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  EXPECT_EQ(drawnByLayers(), (std::vector<int32_t>{100001, 100002, 100003}));
                  Call("layer_set_visible", {"Instances", 0});
                  EXPECT_EQ(drawnByLayers(), (std::vector<int32_t>{}));
+                 EXPECT_NE(Call("layer_background_get_id", {"Back"}).Real(), -1);  // a kept room's elements named too
                  EXPECT_EQ(console.text, "");
              }},
     };
