@@ -243,14 +243,19 @@ bool HoldSame(const CLayerElement* a, const CLayerElement* b, Fn&& fields)
 // tilemap was no longer named like its layer and a loaded sprite lost its
 // own name: layer_background_get_id, layer_tilemap_get_id and
 // layer_sprite_get_id found nothing after any load. Nor does the state say
-// which loaded element was the resource's, so the resource's named elements
-// of a kind on the layer of that id are matched to the loaded ones of that
-// kind: each first to one holding its values, then the rest in list order.
-// (Loading reverses the saved order, so a room entered from its resource
-// has those elements back in the resource's order, the ones the game made
-// since after them.) One made at run time keeps what the state holds, no
-// name, unless it takes the place of a resource's element the game
-// destroyed: the state cannot tell the two apart.
+// which loaded element was the resource's, and a wrong name is worse than
+// none, so a name is given only where the state points at one element:
+// - a loaded element holding the values of a named element of the resource's
+//   layer of that id, where no other loaded element of its kind holds them
+//   and no other of the resource's holds its values;
+// - the one element of its kind on a layer whose resource holds one of that
+//   kind, named (a background or tilemap layer's own, changed or animated
+//   since). Only a game that destroyed that element and made one other of
+//   its kind on that layer finds the other by the name.
+// List order tells nothing: every load reverses it, and the elements the
+// game made lie among the resource's (matched by order, a second load gave
+// a made background its layer's name and swapped two moved sprites' names).
+// One made at run time otherwise keeps what the state holds, no name.
 template <class E, class Fn>
 void NameElementsAsResource(CRoomLayer* layer, const CRoomLayer* source, int32_t kind, Fn&& fields)
 {
@@ -258,27 +263,32 @@ void NameElementsAsResource(CRoomLayer* layer, const CRoomLayer* source, int32_t
     for (CLayerElement* e = layer->elementsHead; e; e = e->next)
         if (e->kind == kind && !e->name) loaded.push_back(e);
     std::vector<const CLayerElement*> named;
+    size_t resourceCount = 0;
     for (const CLayerElement* e = source->elementsHead; e; e = e->next)
-        if (e->kind == kind && e->name) named.push_back(e);
+        if (e->kind == kind) {
+            ++resourceCount;
+            if (e->name) named.push_back(e);
+        }
     if (loaded.empty() || named.empty()) return;
     // A name that was its layer's follows the loaded layer's, as in a copy.
-    const auto give = [&](CLayerElement* e, const CLayerElement*& from) {
+    const auto give = [&](CLayerElement* e, const CLayerElement* from) {
         e->name = from->name == source->name ? layer->name : from->name;
-        from = nullptr;
     };
-    for (CLayerElement* e : loaded)
-        for (const CLayerElement*& from : named)
-            if (from && HoldSame<E>(e, from, fields)) {
-                give(e, from);
-                break;
-            }
-    auto from = named.begin();
-    for (CLayerElement* e : loaded) {
-        if (e->name) continue;
-        while (from != named.end() && !*from) ++from;
-        if (from == named.end()) break;
-        give(e, *from);
+    if (loaded.size() == 1 && resourceCount == 1) {
+        give(loaded[0], named[0]);
+        return;
     }
+    std::vector<char> same(loaded.size() * named.size());
+    std::vector<int32_t> perLoaded(loaded.size()), perNamed(named.size());
+    for (size_t i = 0; i < loaded.size(); ++i)
+        for (size_t j = 0; j < named.size(); ++j)
+            if ((same[i * named.size() + j] = HoldSame<E>(loaded[i], named[j], fields))) {
+                ++perLoaded[i];
+                ++perNamed[j];
+            }
+    for (size_t i = 0; i < loaded.size(); ++i)
+        for (size_t j = 0; j < named.size(); ++j)
+            if (same[i * named.size() + j] && perLoaded[i] == 1 && perNamed[j] == 1) give(loaded[i], named[j]);
 }
 
 struct LayerWalk : Walk {

@@ -509,6 +509,13 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
             if (Call("layer_has_instance", {"Instances", id}).Real() == 1) on.push_back(id);
         return on;
     };
+    // Saved again and loaded in a new session.
+    const auto saveAndLoadAgain = [&] {
+        Call("game_save", {"again.sav"});
+        Restart(Game(false, true));
+        Call("game_load", {"again.sav"});
+        Run_FrameTick();
+    };
     const Row rows[] = {
         {"deactivated then saved", nothing, [](CInstance* self) { Call("instance_deactivate_all", {1}, self); }},
         // The one deactivated in the saving event sleeps after the one asleep.
@@ -551,16 +558,15 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  EXPECT_EQ(Call("instance_number", {0}).Real(), 3);
              }},
         // Loaded elements have the names their room gives them (the state
-        // holds none), matched to the room's by what they hold and their
-        // place: a background changed and another made on its layer, a
-        // tilemap changed, and of two sprites one destroyed.
+        // holds none), where the state points at the room's: a background
+        // changed (and animated since) and a tilemap changed, each alone on
+        // its layer, and of two sprites the one left as it was, the other
+        // destroyed.
         {.name = "layers: elements found by name after a load",
          .before = nothing,
          .act =
              [](CInstance* self) {
-                 const double back = Call("layer_background_get_id", {"Back"}, self).Real();
-                 Call("layer_background_change", {back, 41}, self);
-                 Call("layer_background_create", {"Back", 42}, self);
+                 Call("layer_background_change", {Call("layer_background_get_id", {"Back"}, self).Real(), 41}, self);
                  Call("tilemap_set", {Call("layer_tilemap_get_id", {"Tiles"}, self).Real(), 7, 0, 0}, self);
                  Call("layer_sprite_destroy", {Call("layer_sprite_get_id", {"Assets", "rock"}, self).Real()}, self);
              },
@@ -578,6 +584,60 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  EXPECT_EQ(Call("layer_sprite_get_sprite", {tree}).Real(), 43);
                  EXPECT_EQ(Call("layer_sprite_get_id", {"Assets", "rock"}).Real(), -1);
                  EXPECT_EQ(console.text, "");
+             }},
+        // Where the state cannot tell which loaded element was the room's, none
+        // takes its name (a mend's limit: a run that did not load finds them).
+        // A background changed with another made beside it, two sprites
+        // moved: by list order, which every load reverses, the second load
+        // named the made background "Back" and swapped the sprites' names.
+        {.name = "layers: elements the state cannot tell apart, after a load and another",
+         .before = nothing,
+         .act =
+             [](CInstance* self) {
+                 Call("layer_background_change", {Call("layer_background_get_id", {"Back"}, self).Real(), 41}, self);
+                 Call("layer_background_create", {"Back", 42}, self);
+                 Call("layer_sprite_x", {Call("layer_sprite_get_id", {"Assets", "tree"}, self).Real(), 11}, self);
+                 Call("layer_sprite_x", {Call("layer_sprite_get_id", {"Assets", "rock"}, self).Real(), 21}, self);
+             },
+         .layers = true,
+         .after =
+             [&] {
+                 for (const char* load : {"first", "second"}) {
+                     SCOPED_TRACE(load);
+                     EXPECT_EQ(Call("layer_background_get_id", {"Back"}).Real(), -1);
+                     EXPECT_EQ(Call("layer_sprite_get_id", {"Assets", "tree"}).Real(), -1);
+                     EXPECT_EQ(Call("layer_sprite_get_id", {"Assets", "rock"}).Real(), -1);
+                     if (*load == 'f') saveAndLoadAgain();
+                 }
+             }},
+        // Of two sprites one destroyed and the other moved: the moved one is
+        // not the destroyed one (by list order it took its name).
+        {.name = "layers: a sprite moved beside one destroyed is not named as that one",
+         .before = nothing,
+         .act =
+             [](CInstance* self) {
+                 Call("layer_sprite_destroy", {Call("layer_sprite_get_id", {"Assets", "rock"}, self).Real()}, self);
+                 Call("layer_sprite_x", {Call("layer_sprite_get_id", {"Assets", "tree"}, self).Real(), 11}, self);
+             },
+         .layers = true,
+         .after = [] { EXPECT_EQ(Call("layer_sprite_get_id", {"Assets", "rock"}).Real(), -1); }},
+        // A sprite made as a twin of one of the room's (the same values): which
+        // of the two was the room's cannot be told, and neither is named (by
+        // list order the second load named the twin).
+        {.name = "layers: a sprite made as a twin of one of the room's, after a load and another",
+         .before = nothing,
+         .act =
+             [](CInstance* self) {
+                 const double twin = Call("layer_sprite_create", {"Assets", 20, 0, 44}, self).Real();
+                 Call("layer_sprite_blend", {twin, 0xFFFFFF}, self);
+             },
+         .layers = true,
+         .after =
+             [&] {
+                 EXPECT_EQ(Call("layer_sprite_get_id", {"Assets", "rock"}).Real(), -1);
+                 saveAndLoadAgain();
+                 EXPECT_EQ(Call("layer_sprite_get_id", {"Assets", "rock"}).Real(), -1);
+                 EXPECT_NE(Call("layer_sprite_get_id", {"Assets", "tree"}).Real(), -1);
              }},
         // A layer made in the saving session is loaded with its id; the next
         // one made after the load in a new session has an id of its own.
