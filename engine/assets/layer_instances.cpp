@@ -12,7 +12,7 @@
 
 namespace {
 
-CInstanceElement* ElementOf(CRoomData* room, int32_t instanceId)
+CInstanceElement* ElementOf(const CRoomData* room, int32_t instanceId)
 {
     if (!room || !room->layers) return nullptr;
     return static_cast<CInstanceElement*>(room->layers->instanceElementMap.Get(instanceId));
@@ -184,7 +184,7 @@ void Layer_DropInstanceElement(CRoomData* room, CRoomLayer* layer, int32_t insta
     DropElement(room, layer, element, nullptr);
 }
 
-int32_t Layer_GetInstanceLayerId(CRoomData* room, int32_t instanceId)
+int32_t Layer_GetInstanceLayerId(const CRoomData* room, int32_t instanceId)
 {
     CInstanceElement* element = ElementOf(room, instanceId);
     return element && element->layer ? element->layer->id : -1;

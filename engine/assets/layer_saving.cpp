@@ -5,18 +5,21 @@
 // The record is described once below; the writer, the reader and the walk of
 // the saved-state check all go through that description.
 #include <type_traits>
+#include <vector>
 
 #include "engine/assets/layer_saving.h"
 
 #include "engine/assets/layers.h"
 #include "engine/base/memory_manager.h"
 #include "engine/runtime/ibuffer.h"
+#include "engine/world/archive.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/save_io.h"
 
 namespace {
 
+using save_io::FieldOf;
 using save_io::Get;
 using save_io::Put;
 using save_io::Walk;
@@ -122,6 +125,7 @@ void LayerRecord(V& v)
 // What an element's record is made of: a background element's settings,
 // any other element itself.
 inline CLayerBackground* Saved(CBackgroundElement* e) { return e->settings; }
+inline const CLayerBackground* Saved(const CBackgroundElement* e) { return e->settings; }
 template <class E>
 E* Saved(E* e)
 {
@@ -156,7 +160,13 @@ struct LayerGet : Get<CRoomLayer> {
     CRoomData* room;
     void EnterRoom()
     {
-        if (room) Layer_InsertByDepth(room, object);
+        if (!room) return;
+        Layer_InsertByDepth(room, object);
+        // Mend: the state does not hold the id of the last layer made, so in
+        // a new process the next layer made took the id of one the saving run
+        // had made and the state brought back (two layers of one id, one of
+        // them out of the layer map's reach). A loaded id counts as made.
+        if (object->id > LastNewLayerId) LastNewLayerId = object->id;
     }
     // Gives a read element its id and place when there is a room.
     void Place(CLayerElement* element)
@@ -187,6 +197,100 @@ struct LayerGet : Get<CRoomLayer> {
     }
 };
 
+// Whether two records of a kind hold the same values: the record's fields,
+// compared through its description.
+template <class T>
+struct Same {
+    const T* a;
+    const T* b;
+    bool same = true;
+
+    template <class P>
+    int32_t S32(P f)
+    {
+        same = same && FieldOf(a, f) == FieldOf(b, f);
+        return int32_t(FieldOf(a, f));
+    }
+    template <class P>
+    void U32(P f) { same = same && FieldOf(a, f) == FieldOf(b, f); }
+    template <class P>
+    void F32(P f) { same = same && FieldOf(a, f) == FieldOf(b, f); }
+    template <class P>
+    void Flag(P f) { same = same && (FieldOf(a, f) != 0) == (FieldOf(b, f) != 0); }
+    template <class P>
+    void U32Cells(P f, int32_t columns, int32_t rows)
+    {
+        if (!same) return;  // their sizes differ
+        const auto* x = FieldOf(a, f);
+        const auto* y = FieldOf(b, f);
+        for (int64_t i = 0; same && i < int64_t(columns) * rows; ++i)
+            same = (x ? uint32_t(x[i]) : 0u) == (y ? uint32_t(y[i]) : 0u);
+    }
+};
+
+template <class E, class Fn>
+bool HoldSame(const CLayerElement* a, const CLayerElement* b, Fn&& fields)
+{
+    const auto* x = Saved(static_cast<const E*>(a));
+    const auto* y = Saved(static_cast<const E*>(b));
+    if (!x || !y) return false;
+    Same<std::remove_const_t<std::remove_pointer_t<decltype(x)>>> same{x, y};
+    fields(same);
+    return same.same;
+}
+
+// Mend: the record holds no element names, so a loaded background or
+// tilemap was no longer named like its layer and a loaded sprite lost its
+// own name: layer_background_get_id, layer_tilemap_get_id and
+// layer_sprite_get_id found nothing after any load. Nor does the state say
+// which loaded element was the resource's, and a wrong name is worse than
+// none, so a name is given only where the state points at one element:
+// - a loaded element holding the values of a named element of the resource's
+//   layer of that id, where no other loaded element of its kind holds them
+//   and no other of the resource's holds its values;
+// - the one element of its kind on a layer whose resource holds one of that
+//   kind, named (a background or tilemap layer's own, changed or animated
+//   since). Only a game that destroyed that element and made one other of
+//   its kind on that layer finds the other by the name.
+// List order tells nothing: every load reverses it, and the elements the
+// game made lie among the resource's (matched by order, a second load gave
+// a made background its layer's name and swapped two moved sprites' names).
+// One made at run time otherwise keeps what the state holds, no name.
+template <class E, class Fn>
+void NameElementsAsResource(CRoomLayer* layer, const CRoomLayer* source, int32_t kind, Fn&& fields)
+{
+    std::vector<CLayerElement*> loaded;
+    for (CLayerElement* e = layer->elementsHead; e; e = e->next)
+        if (e->kind == kind && !e->name) loaded.push_back(e);
+    std::vector<const CLayerElement*> named;
+    size_t resourceCount = 0;
+    for (const CLayerElement* e = source->elementsHead; e; e = e->next)
+        if (e->kind == kind) {
+            ++resourceCount;
+            if (e->name) named.push_back(e);
+        }
+    if (loaded.empty() || named.empty()) return;
+    // A name that was its layer's follows the loaded layer's, as in a copy.
+    const auto give = [&](CLayerElement* e, const CLayerElement* from) {
+        e->name = from->name == source->name ? layer->name : from->name;
+    };
+    if (loaded.size() == 1 && resourceCount == 1) {
+        give(loaded[0], named[0]);
+        return;
+    }
+    std::vector<char> same(loaded.size() * named.size());
+    std::vector<int32_t> perLoaded(loaded.size()), perNamed(named.size());
+    for (size_t i = 0; i < loaded.size(); ++i)
+        for (size_t j = 0; j < named.size(); ++j)
+            if ((same[i * named.size() + j] = HoldSame<E>(loaded[i], named[j], fields))) {
+                ++perLoaded[i];
+                ++perNamed[j];
+            }
+    for (size_t i = 0; i < loaded.size(); ++i)
+        for (size_t j = 0; j < named.size(); ++j)
+            if (same[i * named.size() + j] && perLoaded[i] == 1 && perNamed[j] == 1) give(loaded[i], named[j]);
+}
+
 struct LayerWalk : Walk {
     void EnterRoom() {}
     template <class E, class Fn>
@@ -214,6 +318,32 @@ bool Layer_ReadFromBuffer(CRoomData* room, IBuffer* buffer)
     LayerRecord(v);
     if (!room) Layer_ReturnLayer(layer);
     return v.ok;
+}
+
+// Mend: the record holds no layer name, so every loaded layer was nameless:
+// after any load layer_get_id and instance_create_layer by name failed (the
+// latter ends the game), a layer deactivated by name could not be woken by
+// name, and a kept room's layers stayed so for the rest of the run. A layer
+// of the room's resource has its name there, found by its id (layers the game
+// makes take ids above every resource's); one the game made keeps what the
+// state holds.
+void Layer_NameAsResource(CRoomData* room, CRoomData* resource)
+{
+    if (!room || !room->layers || !resource) return;
+    for (CRoomLayer* layer = room->layers->head; layer; layer = layer->next) {
+        const CRoomLayer* source = Layer_FindById(resource, layer->id);
+        if (!source) continue;
+        // Owned unless it lies in the archive, as a copied layer's.
+        if (!layer->name && source->name)
+            layer->name = Archive_ContainsPointer(source->name) ? source->name : KW_COPY_TEXT(source->name);
+        // Tiles have no names.
+        NameElementsAsResource<CBackgroundElement>(layer, source, LAYER_ELEMENT_BACKGROUND,
+                                                   [](auto& v) { BackgroundFields(v); });
+        NameElementsAsResource<CTilemapElement>(layer, source, LAYER_ELEMENT_TILEMAP,
+                                                [](auto& v) { TilemapFields(v); });
+        NameElementsAsResource<CSpriteElement>(layer, source, LAYER_ELEMENT_SPRITE,
+                                               [](auto& v) { SpriteFields(v); });
+    }
 }
 
 bool Layer_WalkRecord(save_io::SaveCursor* cursor)

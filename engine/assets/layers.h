@@ -318,7 +318,7 @@ void Layer_BuildInstanceElement(CRoomData* room, CRoomLayer* layer, CInstanceEle
 void Layer_DetachInstance(CRoomData* room, CInstance* instance);
 void Layer_DetachInstanceFromLayer(CRoomData* room, CRoomLayer* layer, CInstance* instance);
 void Layer_DropInstanceElement(CRoomData* room, CRoomLayer* layer, int32_t instanceId);
-int32_t Layer_GetInstanceLayerId(CRoomData* room, int32_t instanceId);
+int32_t Layer_GetInstanceLayerId(const CRoomData* room, int32_t instanceId);
 void Layer_UpdateInstanceOrder(CRoomData* room, CInstance* instance);
 void Layer_GatherDeactivated(CRoomLayer* layer);
 void Layer_OnDepthChanged(CRoomData* room, CInstance* instance);

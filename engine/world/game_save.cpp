@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/assets/layer_saving.h"
 #include "engine/base/console.h"
 #include "engine/builtins/game_services.h"
 #include "engine/graphics/camera.h"
@@ -136,9 +137,12 @@ struct RoomsGet : Get<void> {
     {
         if (NextS32() == 0) return;
         auto* room = new CRoomData();
-        if (CRoomData* source = Room_Get(i)) TakeWhatTheEntryLeavesOut(room, source);
+        CRoomData* source = Room_Get(i);
+        if (source) TakeWhatTheEntryLeavesOut(room, source);
         RoomCopies.items[i] = room;
         room->LoadFromBuffer(b, i == ActiveRoomIndex);
+        // The layers' names, which the entry leaves out, are the resource's too.
+        Layer_NameAsResource(room, source);
     }
 };
 

@@ -95,10 +95,11 @@ struct CInstance : VTObjectBase {
 
     void CopyFrom(CInstance* other, bool link);
 
-    // The instance record of a saved game (room_save.cpp). Loading goes onto
-    // an instance constructed without an object; link joins its object's
-    // lists unless the record says it is deactivated.
-    void SaveToBuffer(IBuffer* buffer);
+    // The instance record of a saved game (room_save.cpp), written from the
+    // room whose list holds it. Loading goes onto an instance constructed
+    // without an object; link joins its object's lists unless the record says
+    // it is deactivated.
+    void SaveToBuffer(IBuffer* buffer, const CRoomData* room);
     void LoadFromBuffer(IBuffer* buffer, bool link);
 
     // Marks the box dirty and queues the collision-tree update.

@@ -156,7 +156,7 @@ void InstanceFields(V& v, bool link, const SaveStateShape& shape)
     v.Flag(&CInstance::timeline_running);
     v.Flag(&CInstance::timeline_loop);
     v.Flag(&CInstance::outside);
-    v.S32(&CInstance::layerId);
+    v.LayerId();  // s32: the layer it is on, or is to be put on (InstancePut::LayerId)
     if (shape.namedMembers) v.NamedMembers();
     if (shape.instanceSlots != 0) v.Slots();
 }
@@ -186,6 +186,21 @@ void RoomEntry(V& v)
 // ---- Writers ------------------------------------------------------------------------------
 
 struct InstancePut : Put<CInstance> {
+    const CRoomData* room;
+    // Mend: an instance asleep in a kept room is on no layer (leaving the
+    // room unbinds its element, which clears its layer id), while its element
+    // stays on its layer to bind it there again when the room is entered.
+    // Written as -1, the loaded room had no such element (the layer records
+    // hold none) and the return put the instance on a new layer of its depth,
+    // out of reach of its own layer's hiding, deactivation and destruction.
+    // The id of the layer its element lies on is written instead, which the
+    // load's attach finds.
+    void LayerId()
+    {
+        int32_t id = object->layerId;
+        if (id == -1 && !object->onLayer) id = Layer_GetInstanceLayerId(room, object->id);
+        save_io::S32(b, id);
+    }
     void NamedMembers()
     {
         if (object->members) object->members->SaveToBuffer(b);
@@ -219,13 +234,14 @@ struct RoomPut : Put<CRoomData> {
     {
         Count(deactivatedList ? object->deactivatedCount : object->activeCount);
         for (CInstance* i = deactivatedList ? object->deactivatedHead : object->activeHead; i; i = i->roomNext)
-            i->SaveToBuffer(b);
+            i->SaveToBuffer(b, object);
     }
 };
 
 // ---- Readers ------------------------------------------------------------------------------
 
 struct InstanceGet : Get<CInstance> {
+    void LayerId() { S32(&CInstance::layerId); }
     void NamedMembers()
     {
         if (!object->members) object->members = new CVariableList();
@@ -307,6 +323,7 @@ struct RoomGet : Get<CRoomData> {
 // ---- The check's walks --------------------------------------------------------------------
 
 struct InstanceWalk : Walk {
+    void LayerId() { S32(&CInstance::layerId); }
     void NamedMembers() { VariableList_WalkSaved(c); }
     void Slots()
     {
@@ -339,10 +356,10 @@ struct RoomWalk : Walk {
 
 // ---- Instance record ---------------------------------------------------------------------
 
-void CInstance::SaveToBuffer(IBuffer* b)
+void CInstance::SaveToBuffer(IBuffer* b, const CRoomData* room)
 {
     if (bboxDirty) Compute_BoundingBox(this, false);
-    InstancePut v{{b, this}};
+    InstancePut v{{b, this}, room};
     InstanceFields(v, false, SaveState_CurrentShape());
 }
 

@@ -17,6 +17,7 @@
 #include "engine/builtins/misc_builtins.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/frame_world.h"
+#include "engine/graphics/transforms.h"
 #include "engine/input/virtual_buttons.h"
 #include "engine/physics/particle_builtins.h"
 #include "engine/physics/particle_layers.h"
@@ -30,6 +31,7 @@
 #include "engine/services/runner_paths.h"
 #include "engine/world/frame_world_engine.h"
 #include "engine/world/game_save.h"
+#include "engine/world/layer_drawing.h"
 #include "engine/world/run_globals.h"
 #include "engine/world/run_services.h"
 #include "engine/world/save_io.h"
@@ -59,8 +61,9 @@ Val Call(const char* name, std::initializer_list<Val> args = {}, CInstance* self
     return Builtins_CallNamed(self, self, name, args);
 }
 
-// The code of obj_a's Step event.
+// The code of obj_a's Step event, and of its Draw event in the game with layers.
 constexpr int32_t STEP = 1;
+constexpr int32_t DRAW = 2;
 
 class GameSaveTest : public RunGameFixture<> {
 protected:
@@ -73,24 +76,65 @@ protected:
     }
     // obj_a, with a Step event; room0 holds three of them, room1 none. A
     // version with other rooms has a third room, played first, that holds
-    // them too.
-    static ArchiveDescription Game(bool otherRooms = false)
+    // them too. The game with layers has room0 kept (persistent), its three
+    // on its layer "Instances" (id 7) above a layer of named sprites, a
+    // tilemap layer and a background layer, and obj_a a Draw event.
+    static ArchiveDescription Game(bool otherRooms = false, bool layers = false)
     {
         RoomDescription room = RunGame::Room(
             "room0", {RunGame::Placed(0, 100001, 10, 20), RunGame::Placed(0, 100002, 30, 40), RunGame::Placed(0, 100003)});
+        std::vector<EventDescription> events = {{3, 0, STEP}};
+        if (layers) {
+            room.flags = 2u << 16;
+            room.persistent = true;
+            RoomLayerDescription actors;
+            actors.name = "Instances";
+            actors.id = 7;
+            actors.instanceIds = {100001, 100002, 100003};
+            RoomLayerDescription assets;
+            assets.name = "Assets";
+            assets.id = 4;
+            assets.type = 3;
+            assets.depth = 100;
+            assets.sprites = {{.name = "tree", .sprite = 43, .x = 10}, {.name = "rock", .sprite = 44, .x = 20}};
+            RoomLayerDescription tiles;
+            tiles.name = "Tiles";
+            tiles.id = 5;
+            tiles.type = 4;
+            tiles.depth = 200;
+            tiles.mapWidth = 2;
+            tiles.mapHeight = 1;
+            tiles.cells = {1, 2};
+            RoomLayerDescription back;
+            back.name = "Back";
+            back.id = 6;
+            back.type = 1;
+            back.depth = 300;
+            back.backgroundSprite = 40;
+            room.layers = {actors, assets, tiles, back};
+            events.push_back({8, 0, DRAW});
+        }
         std::vector<RoomDescription> rooms = {room, RunGame::Room("room1")};
+        if (layers) rooms[1].flags = 2u << 16;
         if (otherRooms) {
             room.name = "room2";
             rooms.push_back(room);
         }
-        ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {{3, 0, STEP}})}, rooms);
+        ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", events)}, rooms);
         if (otherRooms) game.header.roomOrder = {2, 0, 1};
+        if (layers) {
+            game.header.major = 2;
+            game.header.lastInstanceId = 100003;  // those made go on from the placed ones
+        }
         return game;
     }
     void StartGame(const ArchiveDescription& game)
     {
         ASSERT_TRUE(RunGame::Load(game));
-        GameSave_InstallServices();  // after the load, which resets the run services
+        // After the load, which resets the run services; the program's start
+        // installs the layers' (their built-ins' registration).
+        GameSave_InstallServices();
+        Layers_InstallServices();
         // Two user variables on every instance.
         hp = Code_Variable_AddName("hp") - VARIABLE_ID_USER_BASE;
         tag = Code_Variable_AddName("tag") - VARIABLE_ID_USER_BASE;
@@ -100,16 +144,23 @@ protected:
         ASSERT_NE(ActiveRoom, nullptr);
         console.text.clear();
     }
-    // The game started again, as in a new session; the save area stays.
+    // The game started again, as in a new session; the save area stays. The
+    // layer and element ids start as at a program start (put back past any
+    // handed out when the test ends).
     void Restart(const ArchiveDescription& game)
     {
         GameLoad_Reset();
         Buffer_FreeAll();
         RunGame::Unload();
+        for (auto [counter, highest] : LayerIdCounters()) {
+            *highest = std::max(*highest, *counter);
+            *counter = 0;
+        }
         StartGame(game);
     }
     void TearDown() override
     {
+        for (auto [counter, highest] : LayerIdCounters()) *counter = std::max(*highest, *counter);
         GameLoad_Reset();
         Buffer_FreeAll();
         RunnerConsole = savedConsole;
@@ -152,9 +203,16 @@ protected:
         GameLoad_ProcessQueued();
     }
 
+    std::vector<std::pair<int32_t*, int32_t*>> LayerIdCounters()
+    {
+        return {{&LastNewLayerId, &highestIds[0]}, {&MaxArchiveLayerId, &highestIds[1]},
+                {&NextLayerElementId, &highestIds[2]}};
+    }
+
     TextConsole console;
     tagIConsole* savedConsole = nullptr;
     int32_t hp = 0, tag = 0;
+    int32_t highestIds[3] = {0, 0, 0};
 };
 
 TEST_F(GameSaveTest, ASnapshotReadBackRestoresInstancesVariablesAndRoom)
@@ -430,8 +488,34 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         // The order they step in: those woken go after the awake ones, in
         // the order they went to sleep.
         std::vector<int32_t> steps = {100001, 100002, 100003};
+        bool layers = false;                       // saved and loaded by the game with layers
+        std::function<void()> loaded = nullptr;    // after the loading step, before all are woken
+        std::function<void()> after = nullptr;     // after the checks
     };
     const auto nothing = [] {};
+    // The instances whose Draw event the room's layers run.
+    const auto drawnByLayers = [] {
+        RunGame::Calls().clear();
+        Render_DrawLayers(CullRectangle{0, 0, 640, 480});
+        std::vector<int32_t> drawn;
+        for (const RunGameCall& c : RunGame::CallsOf(DRAW)) drawn.push_back(c.self);
+        std::sort(drawn.begin(), drawn.end());
+        return drawn;
+    };
+    // room0's three on its layer "Instances", as layer_has_instance finds them.
+    const auto onInstancesLayer = [] {
+        std::vector<int32_t> on;
+        for (int32_t id : {100001, 100002, 100003})
+            if (Call("layer_has_instance", {"Instances", id}).Real() == 1) on.push_back(id);
+        return on;
+    };
+    // Saved again and loaded in a new session.
+    const auto saveAndLoadAgain = [&] {
+        Call("game_save", {"again.sav"});
+        Restart(Game(false, true));
+        Call("game_load", {"again.sav"});
+        Run_FrameTick();
+    };
     const Row rows[] = {
         {"deactivated then saved", nothing, [](CInstance* self) { Call("instance_deactivate_all", {1}, self); }},
         // The one deactivated in the saving event sleeps after the one asleep.
@@ -444,15 +528,170 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         {"game_restart then saved", nothing, [](CInstance* self) { Call("game_restart", {}, self); }},
         {"another version's room", nothing, [](CInstance*) {}, true,
          "WARNING: Game load failed, the saved state's room is not one of this game's\n"},
+        // The loaded room's layers have their room's names (the state holds
+        // none); one the game made with a name has what the state holds.
+        {.name = "layers: found by name after a load",
+         .before = nothing,
+         .act = [](CInstance* self) { Call("layer_create", {10, "mine"}, self); },
+         .layers = true,
+         .after =
+             [&] {
+                 const double found = Call("layer_get_id", {"Instances"}).Real();
+                 EXPECT_EQ(found, 7);
+                 if (found != 7) return;  // the creation by name would end the game
+                 const int32_t made = int32_t(Call("instance_create_layer", {5, 6, "Instances", 0}).Real());
+                 EXPECT_GT(made, 100003);
+                 EXPECT_EQ(Call("layer_has_instance", {"Instances", made}).Real(), 1);
+                 EXPECT_EQ(Call("layer_get_id", {"mine"}).Real(), -1);
+                 EXPECT_EQ(Reals(Call("layer_get_all")).size(), 5u);
+                 EXPECT_EQ(console.text, "");
+             }},
+        {.name = "layers: a layer deactivated by name, saved, activated by name",
+         .before = nothing,
+         .act = [](CInstance* self) { Call("instance_deactivate_layer", {"Instances"}, self); },
+         .layers = true,
+         .loaded =
+             [] {
+                 EXPECT_EQ(Call("instance_number", {0}).Real(), 0);
+                 Call("instance_activate_layer", {"Instances"});
+                 Run_FrameTick();
+                 EXPECT_EQ(Call("instance_number", {0}).Real(), 3);
+             }},
+        // Loaded elements have the names their room gives them (the state
+        // holds none), where the state points at the room's: a background
+        // changed (and animated since) and a tilemap changed, each alone on
+        // its layer, and of two sprites the one left as it was, the other
+        // destroyed.
+        {.name = "layers: elements found by name after a load",
+         .before = nothing,
+         .act =
+             [](CInstance* self) {
+                 Call("layer_background_change", {Call("layer_background_get_id", {"Back"}, self).Real(), 41}, self);
+                 Call("tilemap_set", {Call("layer_tilemap_get_id", {"Tiles"}, self).Real(), 7, 0, 0}, self);
+                 Call("layer_sprite_destroy", {Call("layer_sprite_get_id", {"Assets", "rock"}, self).Real()}, self);
+             },
+         .layers = true,
+         .after =
+             [&] {
+                 const double back = Call("layer_background_get_id", {"Back"}).Real();
+                 EXPECT_NE(back, -1);
+                 EXPECT_EQ(Call("layer_background_get_sprite", {back}).Real(), 41);
+                 const double tiles = Call("layer_tilemap_get_id", {"Tiles"}).Real();
+                 EXPECT_NE(tiles, -1);
+                 EXPECT_EQ(Call("tilemap_get", {tiles, 0, 0}).Real(), 7);
+                 const double tree = Call("layer_sprite_get_id", {"Assets", "tree"}).Real();
+                 EXPECT_NE(tree, -1);
+                 EXPECT_EQ(Call("layer_sprite_get_sprite", {tree}).Real(), 43);
+                 EXPECT_EQ(Call("layer_sprite_get_id", {"Assets", "rock"}).Real(), -1);
+                 EXPECT_EQ(console.text, "");
+             }},
+        // Where the state cannot tell which loaded element was the room's, none
+        // takes its name (a mend's limit: a run that did not load finds them).
+        // A background changed with another made beside it, two sprites
+        // moved: by list order, which every load reverses, the second load
+        // named the made background "Back" and swapped the sprites' names.
+        {.name = "layers: elements the state cannot tell apart, after a load and another",
+         .before = nothing,
+         .act =
+             [](CInstance* self) {
+                 Call("layer_background_change", {Call("layer_background_get_id", {"Back"}, self).Real(), 41}, self);
+                 Call("layer_background_create", {"Back", 42}, self);
+                 Call("layer_sprite_x", {Call("layer_sprite_get_id", {"Assets", "tree"}, self).Real(), 11}, self);
+                 Call("layer_sprite_x", {Call("layer_sprite_get_id", {"Assets", "rock"}, self).Real(), 21}, self);
+             },
+         .layers = true,
+         .after =
+             [&] {
+                 for (const char* load : {"first", "second"}) {
+                     SCOPED_TRACE(load);
+                     EXPECT_EQ(Call("layer_background_get_id", {"Back"}).Real(), -1);
+                     EXPECT_EQ(Call("layer_sprite_get_id", {"Assets", "tree"}).Real(), -1);
+                     EXPECT_EQ(Call("layer_sprite_get_id", {"Assets", "rock"}).Real(), -1);
+                     if (*load == 'f') saveAndLoadAgain();
+                 }
+             }},
+        // Of two sprites one destroyed and the other moved: the moved one is
+        // not the destroyed one (by list order it took its name).
+        {.name = "layers: a sprite moved beside one destroyed is not named as that one",
+         .before = nothing,
+         .act =
+             [](CInstance* self) {
+                 Call("layer_sprite_destroy", {Call("layer_sprite_get_id", {"Assets", "rock"}, self).Real()}, self);
+                 Call("layer_sprite_x", {Call("layer_sprite_get_id", {"Assets", "tree"}, self).Real(), 11}, self);
+             },
+         .layers = true,
+         .after = [] { EXPECT_EQ(Call("layer_sprite_get_id", {"Assets", "rock"}).Real(), -1); }},
+        // A sprite made as a twin of one of the room's (the same values): which
+        // of the two was the room's cannot be told, and neither is named (by
+        // list order the second load named the twin).
+        {.name = "layers: a sprite made as a twin of one of the room's, after a load and another",
+         .before = nothing,
+         .act =
+             [](CInstance* self) {
+                 const double twin = Call("layer_sprite_create", {"Assets", 20, 0, 44}, self).Real();
+                 Call("layer_sprite_blend", {twin, 0xFFFFFF}, self);
+             },
+         .layers = true,
+         .after =
+             [&] {
+                 EXPECT_EQ(Call("layer_sprite_get_id", {"Assets", "rock"}).Real(), -1);
+                 saveAndLoadAgain();
+                 EXPECT_EQ(Call("layer_sprite_get_id", {"Assets", "rock"}).Real(), -1);
+                 EXPECT_NE(Call("layer_sprite_get_id", {"Assets", "tree"}).Real(), -1);
+             }},
+        // A layer made in the saving session is loaded with its id; the next
+        // one made after the load in a new session has an id of its own.
+        {.name = "layers: a layer made after a load in a new session",
+         .before = nothing,
+         .act = [](CInstance* self) { EXPECT_EQ(Call("layer_create", {10}, self).Real(), 8); },
+         .layers = true,
+         .after =
+             [] {
+                 const double made = Call("layer_create", {20}).Real();
+                 EXPECT_GT(made, 8);
+                 const std::vector<int> all = Reals(Call("layer_get_all"));
+                 EXPECT_EQ(std::count(all.begin(), all.end(), made), 1);
+                 EXPECT_EQ(std::count(all.begin(), all.end(), 8), 1);
+                 EXPECT_EQ(Call("layer_get_depth", {8}).Real(), 10);
+             }},
+        // Saved in room1 with room0 kept, one of its instances asleep,
+        // loaded, room0 entered again: its instances are on its layer as they
+        // were, and hidden with it. (The saving step is that of an instance
+        // of room1.)
+        {.name = "layers: a kept room's instances on their layer through a save in another room",
+         .before =
+             [] {
+                 Call("instance_deactivate_object", {100003});
+                 Call("room_goto", {1});
+                 Run_FrameTick();
+                 Call("instance_create_depth", {0, 0, 0, 0});
+             },
+         .act = [](CInstance*) {},
+         .layers = true,
+         .loaded =
+             [] {
+                 Call("room_goto", {0});
+                 Run_FrameTick();
+             },
+         .after =
+             [&] {
+                 EXPECT_EQ(onInstancesLayer(), (std::vector<int32_t>{100001, 100002, 100003}));
+                 EXPECT_EQ(drawnByLayers(), (std::vector<int32_t>{100001, 100002, 100003}));
+                 Call("layer_set_visible", {"Instances", 0});
+                 EXPECT_EQ(drawnByLayers(), (std::vector<int32_t>{}));
+                 EXPECT_NE(Call("layer_background_get_id", {"Back"}).Real(), -1);  // a kept room's elements named too
+                 EXPECT_EQ(console.text, "");
+             }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Restart(Game(row.otherRooms));
+        Restart(Game(row.otherRooms, row.layers));
         ASSERT_FALSE(HasFatalFailure());
         row.before();
         bool saving = true;
+        // The first instance to step saves (in room0 100001).
         RunGame::Handlers()[STEP] = [&](CInstance* self, CInstance*) {
-            if (!saving || self->id != 100001) return;
+            if (!saving) return;
             saving = false;
             row.act(self);
             Call("game_save", {"state.sav"}, self);
@@ -461,12 +700,13 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         Run_FrameTick();
         ASSERT_FALSE(saving);
 
-        Restart(Game());
+        Restart(Game(false, row.layers));
         ASSERT_FALSE(HasFatalFailure());
         const bool refused = *row.warning != '\0';
         Score = 3;
         Call("game_load", {"state.sav"});
         Run_FrameTick();
+        if (row.loaded) row.loaded();
         Call("instance_activate_all");
         RunGame::Calls().clear();
         Run_FrameTick();
@@ -480,6 +720,7 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         for (const RunGameCall& c : RunGame::CallsOf(STEP)) stepped.push_back(c.self);
         EXPECT_EQ(stepped, row.steps);
         EXPECT_EQ(Call("instance_number", {0}).Real(), 3);
+        if (row.after) row.after();
     }
     std::filesystem::remove_all(area);
 }
