@@ -29,7 +29,8 @@ CInstance* LayerScriptInstance = nullptr;
 
 namespace {
 
-uint32_t IdHash(int32_t id) { return uint32_t(id + 1) & 0x7FFFFFFFu; }
+// In unsigned arithmetic: a loaded state may hold any id, the largest too.
+uint32_t IdHash(int32_t id) { return (uint32_t(id) + 1u) & 0x7FFFFFFFu; }
 
 }  // namespace
 
