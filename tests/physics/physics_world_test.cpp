@@ -323,7 +323,7 @@ TEST_F(PhysicsTest, ImpulsesForcesAndTorquesGiveTheExpectedVelocities)
 // so 10 more after 20), and only a sleeping body starts again. Through the
 // variables and built-ins by name, as a script sets and calls them. The
 // last row is the game's slowing pattern: the speed times 0.93 each step
-// (0.1 m/s below the tolerance after 32 steps, then 30 steps at rest).
+// (from 0.06 m/s: below the tolerance from the 26th step, the first of 30 at rest).
 TEST_F(PhysicsTest, AnOperationOnAnAwakeBodyKeepsItsCountTowardsSleep)
 {
     LoadWorld();
