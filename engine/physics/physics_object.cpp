@@ -35,10 +35,8 @@ template struct SleepTimeAccess<&b2Body::m_sleepTime>;
 template <typename Set>
 void SetVelocityKeepingSleepTime(b2Body* body, Set set)
 {
-    const bool awake = body->IsAwake();
-    const float sleepTime = body->*SleepTimeMember();
+    const PhysicsSleepTimesKept kept(body);
     set();
-    if (awake) body->*SleepTimeMember() = sleepTime;
 }
 
 // Box2D recomputes a dynamic body's mass from its fixtures (as a fixture
@@ -111,6 +109,21 @@ struct DensitiesSetAside {
 };
 
 }  // namespace
+
+PhysicsSleepTimesKept::PhysicsSleepTimesKept(b2Body* a, b2Body* b)
+{
+    b2Body* bodies[2] = {a, b};
+    for (int k = 0; k < 2; ++k)
+        kept[k] = {bodies[k], bodies[k] && bodies[k]->IsAwake(), bodies[k] ? bodies[k]->*SleepTimeMember() : 0.0f};
+}
+
+PhysicsSleepTimesKept::~PhysicsSleepTimesKept()
+{
+    for (const Kept& k : kept)
+        if (k.awake && k.body->IsAwake()) k.body->*SleepTimeMember() = k.time;
+}
+
+void PhysicsBody_Wake(b2Body* body) { Wake(body); }
 
 b2Fixture* PhysicsBody_CreateFixture(b2Body* body, const b2FixtureDef& definition)
 {
