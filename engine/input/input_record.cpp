@@ -15,6 +15,7 @@
 #include "engine/base/player_notice.h"
 #include "engine/input/io_state.h"
 #include "engine/services/file_io.h"
+#include "engine/world/game_data.h"
 
 namespace {
 
@@ -143,6 +144,17 @@ std::FILE* OpenRecordFile(const char* path)
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         SayCannot(false, path, "not a regular file");
+        close(fd);
+        return nullptr;
+    }
+    // Mend: a recording into the running game's own data file emptied it,
+    // and the game never started again. The file is known by what it is, not
+    // by its name: a relative name, a symbolic or a hard link, the program
+    // itself where the game is built into it (which the system mostly will
+    // not open for writing while it runs: "Text file busy").
+    struct stat game;
+    if (GamePath && stat(GamePath, &game) == 0 && game.st_dev == st.st_dev && game.st_ino == st.st_ino) {
+        SayCannot(false, path, "the running game's data file");
         close(fd);
         return nullptr;
     }

@@ -11,11 +11,13 @@ constexpr size_t INPUT_FRAME_SIZE = 3034;
 
 // Opens the file the command line named (playback wins over recording); a
 // name that cannot be used (none, a missing or unreadable file, anything but
-// a regular file) leaves both off, with a message.
+// a regular file, the running game's own data file to record into) leaves
+// both off, with a message: the live input stays on.
 void IO_OpenRecordOrPlayback();
 void IO_CloseRecordOrPlayback();
-// True while playback was asked for, even when its file could not be opened:
-// the step state then only loses its edges each step.
+// True once IO_OpenRecordOrPlayback has opened a playback file, until it is
+// called again; past the file's end the step state then only loses its
+// edges each step. A playback file that could not be opened leaves it false.
 bool InputPlaybackActive();
 // Writes StepInput as one frame (nothing without a record file); the first
 // write that fails ends the recording, with a message.

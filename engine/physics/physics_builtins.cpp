@@ -324,8 +324,8 @@ CPhysicsWorld* JointBodies(const char* name, RValue* a, CInstance* self, CInstan
     }
     *bodyA = i1->physicsObject->body;
     *bodyB = i2->physicsObject->body;
-    (*bodyA)->SetAwake(true);
-    (*bodyB)->SetAwake(true);
+    PhysicsBody_Wake(*bodyA);
+    PhysicsBody_Wake(*bodyB);
     return w;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/physics/physics_object.h"
 #include "engine/physics/physics_world.h"
 
 namespace {
@@ -24,8 +25,8 @@ JointRecord* RecordOf(PhysicsJoint* joint) { return reinterpret_cast<JointRecord
 
 void WakeBoth(b2Joint* j)
 {
-    j->GetBodyA()->SetAwake(true);
-    j->GetBodyB()->SetAwake(true);
+    PhysicsBody_Wake(j->GetBodyA());
+    PhysicsBody_Wake(j->GetBodyB());
 }
 
 // Box2D's distance joint is rigid only while its minimum and maximum equal
@@ -238,7 +239,11 @@ bool PhysicsJoint_Delete(int32_t id)
     b2Joint* joint = record->joint.joint;
     b2Body* bodies[2] = {joint->GetBodyA(), joint->GetBodyB()};
     const bool keptApart = !joint->GetCollideConnected();
-    record->joint.world->world->DestroyJoint(joint);
+    {
+        // Box2D wakes both bodies as a joint goes.
+        const PhysicsSleepTimesKept kept(bodies[0], bodies[1]);
+        record->joint.world->world->DestroyJoint(joint);
+    }
     delete record;
     // Box2D made no contact for bodies the joint kept apart and looks for one
     // only once a fixture moves or is refiltered: both are looked at again.
@@ -291,6 +296,8 @@ void PhysicsJoint_FreeAll()
 void PhysicsJoint_EnableMotor(PhysicsJoint* joint, bool on)
 {
     b2Joint* j = joint->joint;
+    // Box2D's joint setters wake both bodies as a value changes.
+    const PhysicsSleepTimesKept kept(j->GetBodyA(), j->GetBodyB());
     switch (j->GetType()) {
     case e_revoluteJoint:
         WakeBoth(j);
@@ -396,6 +403,7 @@ double PhysicsJoint_GetValue(PhysicsJoint* joint, int32_t value)
 void PhysicsJoint_SetValue(PhysicsJoint* joint, int32_t value, float v)
 {
     b2Joint* j = joint->joint;
+    const PhysicsSleepTimesKept kept(j->GetBodyA(), j->GetBodyB());
     const float scale = joint->world->pixelToMetre;
     const b2JointType type = j->GetType();
     JointSpring& spring = RecordOf(joint)->spring;

@@ -18,6 +18,27 @@ void Wake(b2Body* body)
     if (!body->IsAwake()) body->SetAwake(true);
 }
 
+// Box2D's velocity setters wake the body for any velocity but zero, and its
+// wake sets the time towards sleep back to 0 on an awake body too, so an
+// awake body kept moving slower than the sleep tolerances (a speed eased
+// down step by step) would never sleep. That time is private to Box2D; an
+// explicit instantiation may name it (access is not checked there), and the
+// setters give an awake body its time back.
+float b2Body::*SleepTimeMember();
+template <float b2Body::*Member>
+struct SleepTimeAccess {
+    friend float b2Body::*SleepTimeMember() { return Member; }
+};
+template struct SleepTimeAccess<&b2Body::m_sleepTime>;
+
+// Runs a Box2D velocity setter; a body awake before keeps its time towards sleep.
+template <typename Set>
+void SetVelocityKeepingSleepTime(b2Body* body, Set set)
+{
+    const PhysicsSleepTimesKept kept(body);
+    set();
+}
+
 // Box2D recomputes a dynamic body's mass from its fixtures (as a fixture
 // of some density is made, as one goes, as a density changes and as the
 // rotation is freed) and checks that the inertia about the new centre is
@@ -88,6 +109,21 @@ struct DensitiesSetAside {
 };
 
 }  // namespace
+
+PhysicsSleepTimesKept::PhysicsSleepTimesKept(b2Body* a, b2Body* b)
+{
+    b2Body* bodies[2] = {a, b};
+    for (int k = 0; k < 2; ++k)
+        kept[k] = {bodies[k], bodies[k] && bodies[k]->IsAwake(), bodies[k] ? bodies[k]->*SleepTimeMember() : 0.0f};
+}
+
+PhysicsSleepTimesKept::~PhysicsSleepTimesKept()
+{
+    for (const Kept& k : kept)
+        if (k.awake && k.body->IsAwake()) k.body->*SleepTimeMember() = k.time;
+}
+
+void PhysicsBody_Wake(b2Body* body) { Wake(body); }
 
 b2Fixture* PhysicsBody_CreateFixture(b2Body* body, const b2FixtureDef& definition)
 {
@@ -182,7 +218,7 @@ void CPhysicsObject::SetLinearVelocity(float vx, float vy)
     if (squared > 0.0f && body->GetType() == b2_staticBody) body->SetType(b2_kinematicBody);
     if (body->GetType() != b2_staticBody) {
         if (squared > 0.0f) Wake(body);
-        body->SetLinearVelocity(b2Vec2(vx, vy));
+        SetVelocityKeepingSleepTime(body, [&] { body->SetLinearVelocity(b2Vec2(vx, vy)); });
     }
     Wake(body);
 }
@@ -192,7 +228,7 @@ void CPhysicsObject::SetAngularVelocity(float degrees)
     if (body->GetType() != b2_staticBody) {
         const float w = degrees * kPiSingle / 180.0f;
         if (w * w > 0.0f) Wake(body);
-        body->SetAngularVelocity(w);
+        SetVelocityKeepingSleepTime(body, [&] { body->SetAngularVelocity(w); });
     }
     Wake(body);
 }

@@ -51,3 +51,25 @@ b2Fixture* PhysicsBody_CreateFixture(b2Body* body, const b2FixtureDef& definitio
 void PhysicsBody_DestroyFixture(b2Body* body, b2Fixture* fixture);
 void PhysicsBody_ResetMassData(b2Body* body);
 void PhysicsBody_SetFixedRotation(b2Body* body, bool fixed);
+
+// Box2D's wake (its SetAwake(true), also inside its velocity and joint
+// setters and as a joint goes) starts an awake body's time towards sleep
+// again; the wakes of the built-ins wake only a sleeping body. While one of
+// these lives a Box2D call may wake the bodies given: a body awake before
+// keeps its time towards sleep.
+class PhysicsSleepTimesKept {
+public:
+    explicit PhysicsSleepTimesKept(b2Body* a, b2Body* b = nullptr);
+    ~PhysicsSleepTimesKept();
+    PhysicsSleepTimesKept(const PhysicsSleepTimesKept&) = delete;
+    PhysicsSleepTimesKept& operator=(const PhysicsSleepTimesKept&) = delete;
+
+private:
+    struct Kept {
+        b2Body* body;
+        bool awake;
+        float time;
+    } kept[2];
+};
+// Wakes a sleeping body; an awake one keeps its time towards sleep.
+void PhysicsBody_Wake(b2Body* body);

@@ -318,6 +318,95 @@ TEST_F(PhysicsTest, ImpulsesForcesAndTorquesGiveTheExpectedVelocities)
     EXPECT_NEAR(Var(crate, PHY_LINEAR_VELOCITY_X), 10, 1e-3);
 }
 
+// A body resting counts towards sleep; an operation that leaves it slower
+// than the sleep tolerances keeps an awake body's count (30 steps at rest,
+// so 10 more after 20), and only a sleeping body starts again. Through the
+// variables and built-ins by name, as a script sets and calls them. The
+// slowing row is the game's slowing pattern: the speed times 0.93 each step
+// (from 0.06 m/s: below the tolerance from the 26th step, the first of 30 at
+// rest). The joint rows wake both bodies of a joint as the joint built-ins
+// do: the body and a second one resting beside it, joined from the start
+// by a revolute joint with its motor off (or joined by the operation).
+TEST_F(PhysicsTest, AnOperationOnAnAwakeBodyKeepsItsCountTowardsSleep)
+{
+    LoadWorld();
+    const int32_t box = Fixture("box", 5, 2);   // mass 2 kg
+    enum Partner { ALONE, BESIDE, JOINED };
+    struct Row {
+        const char* name;
+        const char* operation;   // a phy_* variable or a physics_apply_* or physics_joint_* built-in
+        std::vector<double> args;   // a joint built-in's after the joint or the two instances
+        int32_t steps;           // from the operation until phy_sleeping is 1
+        bool asleep = false;     // the body sleeps when the operation comes
+        bool slowing = false;    // the variable times 0.93 each step, from args[0]
+        Partner partner = ALONE;
+    };
+    // Far below the tolerances (0.01 m/s, 2 degrees a second) in a world of 0.1 m a pixel.
+    const Row rows[] = {
+        {"none", "", {}, 10},
+        {"a tiny linear velocity x", "phy_linear_velocity_x", {0.01}, 10},
+        {"a tiny linear velocity y", "phy_linear_velocity_y", {0.01}, 10},
+        {"a tiny speed x", "phy_speed_x", {0.0002}, 10},
+        {"a tiny speed y", "phy_speed_y", {0.0002}, 10},
+        {"a tiny angular velocity", "phy_angular_velocity", {0.5}, 10},
+        {"an impulse", "physics_apply_impulse", {100, 100, 0.001, 0}, 10},
+        {"a local impulse", "physics_apply_local_impulse", {0, 0, 0.001, 0}, 10},
+        {"an angular impulse", "physics_apply_angular_impulse", {0.0001}, 10},
+        {"a force", "physics_apply_force", {100, 100, 0.06, 0}, 10},
+        {"a local force", "physics_apply_local_force", {0, 0, 0.06, 0}, 10},
+        {"a torque", "physics_apply_torque", {0.001}, 10},
+        {"a sleeping body woken by a tiny velocity", "phy_linear_velocity_x", {0.01}, 30, true},
+        {"the speed slowed by 0.93 each step", "phy_speed_x", {0.01}, 55, false, true},
+        {"a joint made", "physics_joint_revolute_create", {115, 100, 0, 0, 0, 0, 0, 0, 0}, 10, false, false, BESIDE},
+        {"a joint's motor speed", "physics_joint_set_value", {7, 0.0001}, 10, false, false, JOINED},
+        {"a joint's motor on", "physics_joint_enable_motor", {1}, 10, false, false, JOINED},
+        {"a joint deleted", "physics_joint_delete", {}, 10, false, false, JOINED},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CInstance* crate = Body(GHOST, 100, 100, box);
+        CInstance* partner = row.partner == ALONE ? nullptr : Body(GHOST, 130, 100, box);
+        const int32_t joint = row.partner != JOINED ? -1
+                                                    : int32_t(CallOn(crate, "physics_joint_revolute_create",
+                                                                     {crate->id, partner->id, 115, 100, 0, 0, 0, 0, 0, 0, 0})
+                                                                  .Real());
+        const auto sleeping = [&] { return Variable_GetBuiltinReal(crate, BuiltinVariable_Find("phy_sleeping")); };
+        for (int32_t s = 0; s < 20 || (row.asleep && !sleeping()); ++s) World()->Step(60, false);
+        ASSERT_EQ(sleeping(), row.asleep ? 1 : 0);
+        const std::string operation = row.operation;
+        const std::vector<double>& a = row.args;
+        const auto operate = [&](double factor) {
+            if (operation.rfind("phy_", 0) == 0) {
+                Variable_SetBuiltinReal(crate, BuiltinVariable_Find(row.operation), a[0] * factor);
+            } else if (row.partner == BESIDE) {
+                CallOn(crate, row.operation, {crate->id, partner->id, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]});
+            } else if (row.partner == JOINED) {
+                if (a.empty()) CallOn(crate, row.operation, {joint});
+                else if (a.size() == 1) CallOn(crate, row.operation, {joint, a[0]});
+                else CallOn(crate, row.operation, {joint, a[0], a[1]});
+            } else if (a.size() == 1) {
+                CallOn(crate, row.operation, {a[0]});
+            } else if (!operation.empty()) {
+                CallOn(crate, row.operation, {a[0], a[1], a[2], a[3]});
+            }
+        };
+        operate(1);
+        double factor = 1;
+        int32_t steps = 0;
+        while (sleeping() == 0 && steps < 100) {
+            World()->Step(60, false);
+            ++steps;
+            if (row.slowing && sleeping() == 0) operate(factor *= 0.93);
+        }
+        EXPECT_EQ(steps, row.steps);
+        if (partner) {
+            EXPECT_EQ(Variable_GetBuiltinReal(partner, BuiltinVariable_Find("phy_sleeping")), 1);
+        }
+        for (CInstance* body : {crate, partner})
+            if (body) Physics_DestroyInstanceBody(body);
+    }
+}
+
 TEST_F(PhysicsTest, BodyKindsAndFixedRotation)
 {
     LoadWorld();

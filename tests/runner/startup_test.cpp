@@ -953,6 +953,55 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
     }
 }
 
+// -record naming the running game's own data file, by any of its names, is
+// refused as a file that takes no recording, and the game plays on with its
+// live input (the mend: the recording emptied the file, and the game never
+// started again). Each run starts the game from that file again: it is left
+// byte for byte. The program runs from its own folder, data.win beside it.
+TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
+{
+    const std::string program = folder + "/program";
+    for (const std::string& made : {program, folder + "/data"}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    if (link(KW_PROGRAM, (program + "/lawnsiege").c_str()) != 0) {
+        std::filesystem::copy_file(KW_PROGRAM, program + "/lawnsiege");
+        ASSERT_EQ(chmod((program + "/lawnsiege").c_str(), 0755), 0);
+    }
+    ArchiveDescription game = SmallGame();
+    game.rooms[0]->instances.clear();  // the program's own compiled game is not the test game's
+    const std::string archive = WriteArchive(game, "program/data.win");
+    const std::string bytes = ReadFile(archive);
+    ASSERT_EQ(symlink("data.win", (program + "/linked.win").c_str()), 0);
+    ASSERT_EQ(link(archive.c_str(), (program + "/hard.win").c_str()), 0);
+    const struct {
+        std::vector<std::string> game;  // the -game option, none for data.win beside the program
+        std::string record;
+    } rows[] = {
+        {{}, "data.win"},
+        {{"-game", "data.win"}, "./data.win"},
+        {{"-game", archive}, program + "/linked.win"},
+        {{"-game", "linked.win"}, "hard.win"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.record);
+        const std::string log = folder + "/program.log", trace = folder + "/program.trace";
+        std::vector<std::string> arguments = row.game;
+        for (const std::string& a : {std::string("-headless"), std::string("-noaudio"), std::string("-record"),
+                                     row.record, std::string("-debugoutput"), trace})
+            arguments.push_back(a);
+        const int code = StartTheProgram(program + "/lawnsiege", program, arguments, folder + "/data", log, trace);
+        const std::string said = ReadFile(log) + ReadFile(trace);
+        EXPECT_EQ(code, 0) << said;
+        EXPECT_NE(said.find("Entering main loop"), std::string::npos) << said;
+        EXPECT_NE(said.find("Cannot record input to " + row.record + ": the running game's data file; live input "
+                            "stays on\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(ReadFile(archive) == bytes);
+        std::remove(log.c_str());
+        std::remove(trace.c_str());
+    }
+}
+
 // Starts the program in `programFolder` with no game named, the stand-in
 // chooser of `chooserFolder` first on PATH and a display named (SDL's
 // windowless driver, so that no desktop the tests run in gets a window; the
