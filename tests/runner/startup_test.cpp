@@ -836,12 +836,15 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
 // (its standard error too, unless an `errorLog` is given for it), with a data
 // folder and the offscreen and silent devices of its own (or the `settings`
 // given in their place: "NAME=value" each, or a bare "NAME" for one left
-// unset). Once `trace` says its main loop runs it is asked to close (SIGTERM),
-// as a user closes its window. Its exit code, -1 when it did not exit.
+// unset). Once `trace` says its main loop runs (or the trace or the log says
+// one of `closeWhenSaid`) it is asked to close (SIGTERM), as a user closes its
+// window; a minute on, it is asked all the same. Its exit code, -1 when it
+// did not exit.
 int StartTheProgram(const std::string& program, const std::string& workingFolder,
                     std::vector<std::string> arguments, const std::string& dataFolder, const std::string& log,
                     const std::string& trace, const std::vector<std::string>& settings = {},
-                    const std::string& errorLog = "")
+                    const std::string& errorLog = "",
+                    const std::vector<std::string>& closeWhenSaid = {"Entering main loop"})
 {
     // Everything the child needs is made before the fork.
     arguments.insert(arguments.begin(), program);
@@ -883,8 +886,14 @@ int StartTheProgram(const std::string& program, const std::string& workingFolder
     if (pid < 0) return -1;
     int status = 0;
     bool closing = false;
-    while (waitpid(pid, &status, WNOHANG) != pid) {
-        if (!closing && ReadFile(trace).find("Entering main loop") != std::string::npos) {
+    const auto said = [&] {
+        const std::string text = ReadFile(trace) + ReadFile(log);
+        for (const std::string& line : closeWhenSaid)
+            if (text.find(line) != std::string::npos) return true;
+        return false;
+    };
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) != pid; ++waited) {
+        if (!closing && (said() || waited == 3000)) {
             kill(pid, SIGTERM);
             closing = true;
         }
@@ -1000,6 +1009,47 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         std::remove(log.c_str());
         std::remove(trace.c_str());
     }
+}
+
+// The game itself (the data.win beside the program), started twice as a user
+// starts it: the first start saves a new game into the save folder under the
+// data folder, and the next start finds that save and loads it. A relative
+// XDG_DATA_HOME is no data folder and is ignored, as an empty one is: the
+// folder under HOME holds the save. (Taken as it was, the relative folder
+// made the save land nowhere the next start looked, and every start began a
+// new game.)
+TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderSetting)
+{
+    const std::string work = folder + "/work", home = folder + "/home";
+    for (const std::string& made : {work, home}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    const std::string save = "/Lawnsiege/asyncsavegroup/lssavefile.sav";
+    const struct {
+        const char* what;
+        std::string setting;
+        std::string saved;  // where the save is
+        std::vector<const char*> said;  // by each start in turn
+    } rows[] = {
+        {"absolute", "XDG_DATA_HOME=" + folder + "/data", folder + "/data" + save, {"save complete.", "load complete."}},
+        {"relative", "XDG_DATA_HOME=data", home + "/.local/share" + save, {"save complete.", "load complete."}},
+        // The same folder as the relative setting's.
+        {"empty", "XDG_DATA_HOME=", home + "/.local/share" + save, {"load complete."}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const char* said : row.said) {
+            const std::string log = folder + "/program.log", trace = folder + "/program.trace";
+            const int code = StartTheProgram(KW_PROGRAM, work, {"-noaudio", "-debugoutput", trace}, folder + "/data",
+                                             log, trace, {row.setting, "HOME=" + home}, "",
+                                             {"save complete.", "load complete.", "save failed"});
+            const std::string output = ReadFile(log);
+            EXPECT_EQ(code, 0) << output;
+            EXPECT_NE(output.find(std::string(said) + "\n"), std::string::npos) << said << "\n" << output;
+            EXPECT_TRUE(std::filesystem::is_regular_file(row.saved)) << row.saved;
+            std::remove(log.c_str());
+            std::remove(trace.c_str());
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(work + "/data"));
 }
 
 // Starts the program in `programFolder` with no game named, the stand-in
