@@ -20,10 +20,9 @@
 
 namespace {
 
-constexpr const char* LockName = ".lock";
 constexpr const char* TemporaryMark = ".saving-";
 
-int lockFile = -1;
+int lockedFolder = -1;  // the save folder, opened to hold its lock
 bool heldElsewhere = false;
 
 // mkostemp's tail: six letters or digits.
@@ -150,19 +149,16 @@ bool SaveArea_Claim()
     if (folder.empty()) return true;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     Directory_CreateRecursive(folder.c_str());
-    const std::string path = folder + "/" + LockName;
-    lockFile = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFile < 0) {
-        // No lock can be taken (a read-only folder): writes fail on their own,
-        // but the player learns it now, not at the first save that fails.
-        const std::string reason = std::generic_category().message(errno);
-        RunnerConsole->Print("Cannot lock the save folder %s: %s\n", folder.c_str(), reason.c_str());
-        PlayerNotice_Post("Cannot lock the save folder %s: %s", folder.c_str(), reason.c_str());
-        return true;
-    }
-    if (flock(lockFile, LOCK_EX | LOCK_NB) != 0) {
-        close(lockFile);
-        lockFile = -1;
+    // Mend: the lock was a file in the folder (".lock"), which the game's
+    // file built-ins listed among its saves, opened and deleted, and deleted
+    // it let a second copy write beside the first. The lock is held on the
+    // folder itself now, so it is no file of the game's, and every spelling
+    // of the folder (a link to it too) is the one folder it locks.
+    lockedFolder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool locked = lockedFolder >= 0 && flock(lockedFolder, LOCK_EX | LOCK_NB) == 0;
+    if (!locked && lockedFolder >= 0 && errno == EWOULDBLOCK) {
+        close(lockedFolder);
+        lockedFolder = -1;
         heldElsewhere = true;
         RunnerConsole->Print("Another copy of the game is using the save folder %s: this copy will not save.\n",
                              folder.c_str());
@@ -170,14 +166,25 @@ bool SaveArea_Claim()
                           folder.c_str());
         return false;
     }
+    if (!locked) {
+        // No lock can be taken (a folder that cannot be made or opened, a
+        // file system that locks nothing): writes fail on their own, but the
+        // player learns it now, not at the first save that fails.
+        const std::string reason = std::generic_category().message(errno);
+        if (lockedFolder >= 0) close(lockedFolder);
+        lockedFolder = -1;
+        RunnerConsole->Print("Cannot lock the save folder %s: %s\n", folder.c_str(), reason.c_str());
+        PlayerNotice_Post("Cannot lock the save folder %s: %s", folder.c_str(), reason.c_str());
+        return true;
+    }
     SaveArea_RemoveLeftoverTemporaries(folder.c_str());
     return true;
 }
 
 void SaveArea_Release()
 {
-    if (lockFile >= 0) close(lockFile);
-    lockFile = -1;
+    if (lockedFolder >= 0) close(lockedFolder);
+    lockedFolder = -1;
     heldElsewhere = false;
 }
 

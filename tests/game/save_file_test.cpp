@@ -274,7 +274,7 @@ constexpr int32_t BoughtItem = 3;
 // the descriptor that gives it up when closed (-1 when it could not).
 int HoldAsTheFirstCopy(const std::string& save)
 {
-    const int held = open((save + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int held = open(save.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (held >= 0 && flock(held, LOCK_EX | LOCK_NB) != 0) {
         close(held);
         return -1;
@@ -841,24 +841,27 @@ TEST_F(SaveRecoveryTest, AtStartThePlayerIsToldWhenThisCopyCannotHoldTheSaveFold
         const char* what;
         bool claimed;   // what the claim answers: only a second copy withholds every save
         std::string said;
-        void (*block)(const std::string& lock, int* held);
+        void (*block)(const std::string& folder, int* held);
     } rows[] = {
         {"a second copy", false, "Another copy of the game is using the save folder " + save.substr(0, save.size() - 1) +
                                      ": this copy will not save.",
-         [](const std::string& lock, int* held) {
-             *held = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+         [](const std::string& folder, int* held) {
+             *held = HoldAsTheFirstCopy(folder);
              ASSERT_GE(*held, 0);
-             ASSERT_EQ(flock(*held, LOCK_EX | LOCK_NB), 0);
          }},
-        // A folder where the lock file goes: no lock can be made, for root as for anyone.
+        // A file where the folder goes: no lock can be made, for root as for anyone.
         {"no lock can be made", true, "Cannot lock the save folder " + save.substr(0, save.size() - 1) + ": ",
-         [](const std::string& lock, int*) { ASSERT_TRUE(std::filesystem::create_directory(lock)); }},
+         [](const std::string& folder, int*) {
+             std::filesystem::remove_all(folder);
+             std::ofstream(folder) << "no folder";
+         }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         Reset();
+        const std::string folder = save.substr(0, save.size() - 1);
         int held = -1;
-        row.block(save + ".lock", &held);
+        row.block(folder, &held);
         PlayerNotice_Clear();
         testing::internal::CaptureStderr();
         ConsoleCapture console;
@@ -870,7 +873,7 @@ TEST_F(SaveRecoveryTest, AtStartThePlayerIsToldWhenThisCopyCannotHoldTheSaveFold
         ASSERT_EQ(PlayerNotice_Lines(lines), 1);
         EXPECT_EQ(std::string(lines[0]).rfind(row.said, 0), 0u) << lines[0];
         if (held >= 0) close(held);
-        std::filesystem::remove(save + ".lock");
+        if (!std::filesystem::is_directory(folder)) std::filesystem::remove(folder);
     }
     SaveArea_Release();
     PlayerNotice_Clear();

@@ -62,6 +62,7 @@
 #include "engine/runtime/variable_table.h"
 #include "engine/services/ds_value.h"
 #include "engine/services/runner_paths.h"
+#include "engine/services/save_area_guard.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/debug_info.h"
@@ -1017,7 +1018,7 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
 // XDG_DATA_HOME is no data folder and is ignored, as an empty one is: the
 // folder under HOME holds the save. (Taken as it was, the relative folder
 // made the save land nowhere the next start looked, and every start began a
-// new game.)
+// new game.) A start while another copy holds the save folder saves nothing.
 TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderSetting)
 {
     const std::string work = folder + "/work", home = folder + "/home";
@@ -1050,6 +1051,23 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
         }
     }
     EXPECT_FALSE(std::filesystem::exists(work + "/data"));
+    // A start while another copy holds the save folder (this test program,
+    // claiming it as a start does) is told so and writes nothing into it.
+    const std::string held = folder + "/held/Lawnsiege";
+    Runner_SetSaveAreaPrefix((held + "/").c_str());
+    ASSERT_TRUE(SaveArea_Claim());
+    const std::string log = folder + "/program.log", trace = folder + "/program.trace";
+    const int code = StartTheProgram(KW_PROGRAM, work, {"-noaudio", "-debugoutput", trace}, folder + "/held", log,
+                                     trace, {"HOME=" + home}, "", {"save complete.", "load complete.", "save failed"});
+    SaveArea_Release();
+    Runner_SetSaveAreaPrefix(nullptr);
+    const std::string output = ReadFile(log);
+    EXPECT_EQ(code, 0) << output;
+    for (const std::string& said : {"Another copy of the game is using the save folder " + held +
+                                        ": this copy will not save.\n",
+                                    std::string("save failed: the progress was not written.\n")})
+        EXPECT_NE(output.find(said), std::string::npos) << said << output;
+    EXPECT_TRUE(std::filesystem::is_empty(held));
 }
 
 // Starts the program in `programFolder` with no game named, the stand-in
