@@ -150,10 +150,10 @@ bool SaveArea_Claim()
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     Directory_CreateRecursive(folder.c_str());
     // Mend: the lock was a file in the folder (".lock"), which the game's
-    // file built-ins listed among its saves, opened and deleted, and deleted
-    // it let a second copy write beside the first. The lock is held on the
-    // folder itself now, so it is no file of the game's, and every spelling
-    // of the folder (a link to it too) is the one folder it locks.
+    // file built-ins listed among its saves, opened and deleted; once it was
+    // deleted, a second copy wrote beside the first. The lock is held on the
+    // folder itself, so it is no file of the game's, and every spelling of
+    // the folder (a link to it too) reaches the one lock.
     lockedFolder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool locked = lockedFolder >= 0 && flock(lockedFolder, LOCK_EX | LOCK_NB) == 0;
     if (!locked && lockedFolder >= 0 && errno == EWOULDBLOCK) {
