@@ -1018,56 +1018,59 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
 // XDG_DATA_HOME is no data folder and is ignored, as an empty one is: the
 // folder under HOME holds the save. (Taken as it was, the relative folder
 // made the save land nowhere the next start looked, and every start began a
-// new game.) A start while another copy holds the save folder saves nothing.
+// new game.) A start while another copy holds the save folder (this test
+// program, claiming it as a start does) is told so, loads, and writes nothing.
 TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderSetting)
 {
     const std::string work = folder + "/work", home = folder + "/home";
     for (const std::string& made : {work, home}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
     const std::string save = "/Lawnsiege/asyncsavegroup/lssavefile.sav";
+    struct Start {
+        const char* said;
+        bool held = false;  // another copy holds the save folder
+    };
     const struct {
         const char* what;
         std::string setting;
         std::string saved;  // where the save is
-        std::vector<const char*> said;  // by each start in turn
+        std::vector<Start> starts;
     } rows[] = {
-        {"absolute", "XDG_DATA_HOME=" + folder + "/data", folder + "/data" + save, {"save complete.", "load complete."}},
-        {"relative", "XDG_DATA_HOME=data", home + "/.local/share" + save, {"save complete.", "load complete."}},
+        {"absolute", "XDG_DATA_HOME=" + folder + "/data", folder + "/data" + save,
+         {{"save complete."}, {"load complete.", true}}},
+        {"relative", "XDG_DATA_HOME=data", home + "/.local/share" + save, {{"save complete."}, {"load complete."}}},
         // The same folder as the relative setting's.
-        {"empty", "XDG_DATA_HOME=", home + "/.local/share" + save, {"load complete."}},
+        {"empty", "XDG_DATA_HOME=", home + "/.local/share" + save, {{"load complete."}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        for (const char* said : row.said) {
+        for (const Start& start : row.starts) {
+            const std::string area = row.saved.substr(0, row.saved.size() - save.size()) + "/Lawnsiege";
+            const std::string before = ReadFile(row.saved);
+            if (start.held) {
+                Runner_SetSaveAreaPrefix((area + "/").c_str());
+                ASSERT_TRUE(SaveArea_Claim());
+            }
             const std::string log = folder + "/program.log", trace = folder + "/program.trace";
             const int code = StartTheProgram(KW_PROGRAM, work, {"-noaudio", "-debugoutput", trace}, folder + "/data",
                                              log, trace, {row.setting, "HOME=" + home}, "",
                                              {"save complete.", "load complete.", "save failed"});
+            SaveArea_Release();
+            Runner_SetSaveAreaPrefix(nullptr);
             const std::string output = ReadFile(log);
             EXPECT_EQ(code, 0) << output;
-            EXPECT_NE(output.find(std::string(said) + "\n"), std::string::npos) << said << "\n" << output;
+            EXPECT_NE(output.find(std::string(start.said) + "\n"), std::string::npos) << start.said << "\n" << output;
             EXPECT_TRUE(std::filesystem::is_regular_file(row.saved)) << row.saved;
+            const std::string told = "Another copy of the game is using the save folder " + area +
+                                     ": this copy will not save.\n";
+            EXPECT_EQ(output.find(told) != std::string::npos, start.held) << output;
+            if (start.held) {
+                EXPECT_EQ(ReadFile(row.saved), before);  // nothing written
+            }
             std::remove(log.c_str());
             std::remove(trace.c_str());
         }
     }
     EXPECT_FALSE(std::filesystem::exists(work + "/data"));
-    // A start while another copy holds the save folder (this test program,
-    // claiming it as a start does) is told so and writes nothing into it.
-    const std::string held = folder + "/held/Lawnsiege";
-    Runner_SetSaveAreaPrefix((held + "/").c_str());
-    ASSERT_TRUE(SaveArea_Claim());
-    const std::string log = folder + "/program.log", trace = folder + "/program.trace";
-    const int code = StartTheProgram(KW_PROGRAM, work, {"-noaudio", "-debugoutput", trace}, folder + "/held", log,
-                                     trace, {"HOME=" + home}, "", {"save complete.", "load complete.", "save failed"});
-    SaveArea_Release();
-    Runner_SetSaveAreaPrefix(nullptr);
-    const std::string output = ReadFile(log);
-    EXPECT_EQ(code, 0) << output;
-    for (const std::string& said : {"Another copy of the game is using the save folder " + held +
-                                        ": this copy will not save.\n",
-                                    std::string("save failed: the progress was not written.\n")})
-        EXPECT_NE(output.find(said), std::string::npos) << said << output;
-    EXPECT_TRUE(std::filesystem::is_empty(held));
 }
 
 // Starts the program in `programFolder` with no game named, the stand-in
