@@ -707,10 +707,22 @@ TEST_F(SaveRecoveryTest, ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
               std::string::npos);
     EXPECT_EQ(Read(file), good);
 
-    // The first copy's own files, and what the second copy's writes try.
-    Write(save + "first/kept.txt", "first's");
-    Write(save + "first/deeper/kept.txt", "first's");
+    // The first copy's own files, and what the second copy's writes try;
+    // laid as the first copy lays them (the engine's helpers are held back
+    // in this copy and would make no folder).
+    for (const char* kept : {"first/kept.txt", "first/deeper/kept.txt"}) {
+        std::filesystem::create_directories(std::filesystem::path(save + kept).parent_path());
+        std::ofstream(save + kept, std::ios::binary) << "first's";
+    }
     Write(save + "source.txt", "second's");
+    // A working folder of its own: the folder opened to the game's writes
+    // below lies outside it, as it lies outside the save area.
+    struct WorkingFolder {
+        const std::filesystem::path was = std::filesystem::current_path();
+        ~WorkingFolder() { std::filesystem::current_path(was); }
+    } workedIn;
+    ASSERT_TRUE(std::filesystem::create_directory(root + "/working"));
+    std::filesystem::current_path(root + "/working");
     const GameBuiltinServices services = Game_Services;
     GameSave_InstallServices();
     Ctx c(ctrlp, ctrlp, "test");
