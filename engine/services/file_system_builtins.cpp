@@ -168,7 +168,11 @@ void F_DirectoryCreate(RValue& result, CInstance*, CInstance*, int, RValue* args
     if (!name) return;
     char path[PathSize];
     Path_MapToSaveArea(path, PathSize, name);
-    if (path[0] && !File_WriteHeldBack(path) && Directory_CreateRecursive(path)) result = Value_Real(1.0);
+    if (!path[0]) return;
+    // Held back for another copy, nothing is made; a folder that is there
+    // already answers 1, as it does where no folder can be made.
+    const bool there = File_WriteHeldBack(path) ? Directory_Exists(path) : Directory_CreateRecursive(path);
+    if (there) result = Value_Real(1.0);
 }
 
 std::string WithoutTrailingSlashes(std::string path)

@@ -813,6 +813,9 @@ TEST_F(SaveRecoveryTest, ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
         {"file_delete", [&](const std::string& n) { return call("file_delete", {n.c_str()}); }, 0},
         {"directory_create", [&](const std::string& n) { return call("directory_create", {(n + "_folder").c_str()}); },
          0},
+        // A folder that is there already is there: nothing to make.
+        {"directory_create of a folder there", [&](const std::string&) { return call("directory_create", {"first"}); },
+         1},
         {"directory_destroy",
          [&](const std::string&) {
              call("directory_destroy", {"first/deeper"});
