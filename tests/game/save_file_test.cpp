@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "engine/services/save_area_guard.h"
 #include "game/content/save_request.h"
 #include "tests/services/io_test_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/test_game.h"
 
@@ -857,6 +860,7 @@ TEST_F(SaveRecoveryTest, AtStartThePlayerIsToldWhenThisCopyCannotHoldTheSaveFold
         bool claimed;   // what the claim answers: only a second copy withholds every save
         std::string said;
         void (*block)(const std::string& folder, int* held);
+        bool asAnotherUser = false;  // permissions do not hold for root: the start is nobody's
     } rows[] = {
         {"a second copy", false, "Another copy of the game is using the save folder " + save.substr(0, save.size() - 1) +
                                      ": this copy will not save.",
@@ -870,6 +874,31 @@ TEST_F(SaveRecoveryTest, AtStartThePlayerIsToldWhenThisCopyCannotHoldTheSaveFold
              std::filesystem::remove_all(folder);
              std::ofstream(folder) << "no folder";
          }},
+        // A folder the game cannot write is locked, and said all the same, in
+        // the words it had when the lock was a file made there (the lock on
+        // the folder itself left it unsaid until the first save failed).
+        {"a folder the game cannot write", true, "Cannot lock the save folder " + save.substr(0, save.size() - 1) + ": ",
+         [](const std::string& folder, int*) {
+             ASSERT_EQ(chmod(std::filesystem::path(folder).parent_path().c_str(), 0755), 0);
+             ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+         },
+         true},
+    };
+    // What a start says, each on its line: the claim's answer, then what
+    // standard error, the runner console and the screen begin with.
+    const auto start = [] {
+        PlayerNotice_Clear();
+        testing::internal::CaptureStderr();
+        std::string text;
+        {
+            ConsoleCapture console;
+            text = SaveArea_Claim() ? "claimed\n" : "held elsewhere\n";
+            const std::string said = testing::internal::GetCapturedStderr();
+            text += said.substr(0, said.find('\n')) + "\n" + console.Runner().substr(0, console.Runner().find('\n'));
+        }
+        char lines[PLAYER_NOTICE_LINES][512];
+        const int32_t shown = PlayerNotice_Lines(lines);
+        return text + "\n" + (shown == 1 ? std::string(lines[0]) : std::to_string(shown) + " lines");
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -877,17 +906,30 @@ TEST_F(SaveRecoveryTest, AtStartThePlayerIsToldWhenThisCopyCannotHoldTheSaveFold
         const std::string folder = save.substr(0, save.size() - 1);
         int held = -1;
         row.block(folder, &held);
-        PlayerNotice_Clear();
-        testing::internal::CaptureStderr();
-        ConsoleCapture console;
-        EXPECT_EQ(SaveArea_Claim(), row.claimed);
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said.rfind(row.said, 0), 0u) << said;
-        EXPECT_NE(console.Runner().find(row.said), std::string::npos);
-        char lines[PLAYER_NOTICE_LINES][512];
-        ASSERT_EQ(PlayerNotice_Lines(lines), 1);
-        EXPECT_EQ(std::string(lines[0]).rfind(row.said, 0), 0u) << lines[0];
+        std::string text;
+        if (row.asAnotherUser && geteuid() == 0) {
+            ASSERT_TRUE(RunInChild(
+                [&] {
+                    if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                        setresuid(65534, 65534, 65534) != 0)
+                        return std::string("no user");
+                    return start();
+                },
+                text));
+        } else {
+            text = start();
+        }
+        std::istringstream lines(text);
+        std::string claimed;
+        std::getline(lines, claimed);
+        EXPECT_EQ(claimed, row.claimed ? "claimed" : "held elsewhere") << text;
+        for (const char* where : {"standard error", "the runner console", "the screen"}) {
+            std::string line;
+            std::getline(lines, line);
+            EXPECT_EQ(line.rfind(row.said, 0), 0u) << where << ": " << text;
+        }
         if (held >= 0) close(held);
+        chmod(folder.c_str(), 0755);
         if (!std::filesystem::is_directory(folder)) std::filesystem::remove(folder);
     }
     SaveArea_Release();
