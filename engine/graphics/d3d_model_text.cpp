@@ -242,7 +242,7 @@ char* Model3D_SaveText(const Model3D* model, uint32_t* length)
 
 bool Model3D_SaveFile(const Model3D* model, const char* path)
 {
-    if (!path || !*path) return false;
+    if (!path || !*path || File_WriteHeldBack(path)) return false;
     FILE* file = File_OpenUtf8(path, "wb");
     if (!file) return false;
     uint32_t length = 0;

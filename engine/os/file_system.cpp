@@ -60,7 +60,11 @@ bool OS_UserDataFolder(char* out, size_t capacity)
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     int written = -1;
-    if (dataHome && *dataHome)
+    // Only an absolute path names the folder: a relative one is ignored, as
+    // the base-directory convention says, like an empty one. (Mend: taken as
+    // it was, a save's path held the relative prefix twice or could not be
+    // written, and the next start never found the save.)
+    if (dataHome && dataHome[0] == '/')
         written = std::snprintf(out, capacity, "%s", dataHome);
     else if (home && *home)
         written = std::snprintf(out, capacity, "%s/.local/share", home);

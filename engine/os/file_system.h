@@ -18,6 +18,6 @@ bool OS_CreateFolder(const char* path);
 bool OS_MoveFile(const char* from, const char* to);
 // The working folder; false when it cannot be told.
 bool OS_CurrentFolder(char* out, size_t capacity);
-// The user's data folder: $XDG_DATA_HOME, else $HOME/.local/share; false
-// when neither is set.
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share; false when neither is set.
 bool OS_UserDataFolder(char* out, size_t capacity);

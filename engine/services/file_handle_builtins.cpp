@@ -431,6 +431,8 @@ void OpenLegacyForWriting(RValue* args, const char* mode, const char* failure)
         return;
     }
     CloseLegacy();
+    // Opened as the name is given, it may name a file of the save area.
+    if (File_WriteHeldBack(name)) return;
     LegacyStream = File_OpenUtf8(name, mode);
     if (!LegacyStream) return;
     LegacyMode = LEGACY_WRITE;

@@ -23,6 +23,7 @@
 #include "engine/runtime/value.h"
 #include "engine/services/directory_services.h"
 #include "engine/services/runner_paths.h"
+#include "engine/services/save_area_guard.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/game_data.h"
 
@@ -576,11 +577,29 @@ bool CopyDescriptor(int from, int to)
     }
 }
 
+// The path with every folder that exists resolved as the system resolves it
+// (links followed), the part not made yet appended as it is.
+std::string ResolvedAsFarAsItExists(const std::string& full)
+{
+    std::string at = full;
+    while (!at.empty()) {
+        if (char* real = realpath(at.c_str(), nullptr)) {
+            std::string resolved = real;
+            std::free(real);
+            return resolved + full.substr(at.size());
+        }
+        const size_t slash = at.rfind('/');
+        if (slash == std::string::npos) break;
+        at.resize(slash);
+    }
+    return full;
+}
+
 // The file at the path gets what `fill` writes to the descriptor it is given.
 template <class Fill>
 bool WriteReplacing(const char* path, Fill fill)
 {
-    if (!path || !*path) return false;
+    if (!path || !*path || File_WriteHeldBack(path)) return false;
     File_CreatePathFolders(path);
     // Mend: the file is replaced by renaming a new one onto it, which would
     // put a plain file in place of a symbolic link (a player's save kept
@@ -681,12 +700,32 @@ bool File_DeleteInSaveArea(const char* name)
 {
     char path[FILE_PATH_CAPACITY];
     Path_MapToSaveArea(path, sizeof path, name);
-    return path[0] && unlink(path) == 0;
+    return path[0] && !File_WriteHeldBack(path) && unlink(path) == 0;
+}
+
+// Mend: a second copy's notice says it will not save, but only the
+// asynchronous saver held back, and the game's other writes (game_save, the
+// buffer, text, binary and INI files, copies, renames, deletions) went on
+// over the first copy's files. Whether the path lies in the save area is
+// asked both as it is spelt (made absolute, "." and ".." taken out) and as
+// the system resolves it, so that neither a link nor a climb reaches past it.
+bool File_WriteHeldBack(const char* path)
+{
+    const char* area = Runner_SaveAreaPrefix();
+    if (SaveArea_WritesAllowed() || !path || !*path || !area || !*area) return false;
+    const std::string save = FullPath(area);
+    const std::string full = FullPath(path);
+    std::string rest;
+    if (!InsideRoot(full, save, &rest) &&
+        !InsideRoot(ResolvedAsFarAsItExists(full), ResolvedAsFarAsItExists(save), &rest))
+        return false;
+    errno = EBUSY;
+    return true;
 }
 
 void File_CreatePathFolders(const char* path)
 {
-    if (!path) return;
+    if (!path || File_WriteHeldBack(path)) return;
     const std::string normal = Slashes(path);
     const size_t slash = normal.rfind('/');
     if (slash == std::string::npos || slash == 0 || normal.size() >= size_t(FILE_PATH_CAPACITY)) return;

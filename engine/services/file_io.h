@@ -75,6 +75,13 @@ bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length);
 bool File_WriteStreamAt(const char* path, std::FILE* source);
 bool File_DeleteInSaveArea(const char* name);
 
+// True, errno set to EBUSY, when another copy of the game holds the save
+// area (SaveArea_Claim) and the path lies in it, however it is spelt: every
+// write of the game there is held back, and fails as that write fails where
+// the file cannot be written. The writers above and the built-ins that
+// rename, delete or make folders ask it.
+bool File_WriteHeldBack(const char* path);
+
 // Creates every missing folder of a file path (the text up to its last
 // separator).
 void File_CreatePathFolders(const char* path);

@@ -100,7 +100,8 @@ void F_FileRename(RValue& result, CInstance*, CInstance*, int, RValue* args)
     char newPath[PathSize];
     Path_MapToSaveArea(oldPath, PathSize, from);
     Path_MapToSaveArea(newPath, PathSize, to);
-    result = Value_Real(oldPath[0] && newPath[0] && RenameWithoutReplacing(oldPath, newPath) ? 1.0 : 0.0);
+    const bool held = File_WriteHeldBack(oldPath) || File_WriteHeldBack(newPath);
+    result = Value_Real(oldPath[0] && newPath[0] && !held && RenameWithoutReplacing(oldPath, newPath) ? 1.0 : 0.0);
 }
 
 void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args)
@@ -167,7 +168,11 @@ void F_DirectoryCreate(RValue& result, CInstance*, CInstance*, int, RValue* args
     if (!name) return;
     char path[PathSize];
     Path_MapToSaveArea(path, PathSize, name);
-    if (path[0] && Directory_CreateRecursive(path)) result = Value_Real(1.0);
+    if (!path[0]) return;
+    // Held back for another copy, nothing is made; a folder that is there
+    // already answers 1, as it does where no folder can be made.
+    const bool there = File_WriteHeldBack(path) ? Directory_Exists(path) : Directory_CreateRecursive(path);
+    if (there) result = Value_Real(1.0);
 }
 
 std::string WithoutTrailingSlashes(std::string path)
@@ -197,7 +202,7 @@ void F_DirectoryDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
     Path_MapToSaveArea(path, PathSize, name);
     // The save area itself is never a target: "", ".", "x/.." or its own path
     // would map onto it and delete every saved file with it.
-    if (path[0] && !HoldsTheSaveArea(path)) Directory_DeleteTree(path);
+    if (path[0] && !HoldsTheSaveArea(path) && !File_WriteHeldBack(path)) Directory_DeleteTree(path);
 }
 
 void F_FileFindFirst(RValue& result, CInstance*, CInstance*, int, RValue* args)

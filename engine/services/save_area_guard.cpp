@@ -20,10 +20,9 @@
 
 namespace {
 
-constexpr const char* LockName = ".lock";
 constexpr const char* TemporaryMark = ".saving-";
 
-int lockFile = -1;
+int lockedFolder = -1;  // the save folder, opened to hold its lock
 bool heldElsewhere = false;
 
 // mkostemp's tail: six letters or digits.
@@ -150,19 +149,16 @@ bool SaveArea_Claim()
     if (folder.empty()) return true;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     Directory_CreateRecursive(folder.c_str());
-    const std::string path = folder + "/" + LockName;
-    lockFile = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFile < 0) {
-        // No lock can be taken (a read-only folder): writes fail on their own,
-        // but the player learns it now, not at the first save that fails.
-        const std::string reason = std::generic_category().message(errno);
-        RunnerConsole->Print("Cannot lock the save folder %s: %s\n", folder.c_str(), reason.c_str());
-        PlayerNotice_Post("Cannot lock the save folder %s: %s", folder.c_str(), reason.c_str());
-        return true;
-    }
-    if (flock(lockFile, LOCK_EX | LOCK_NB) != 0) {
-        close(lockFile);
-        lockFile = -1;
+    // Mend: the lock was a file in the folder (".lock"), which the game's
+    // file built-ins listed among its saves, opened and deleted; once it was
+    // deleted, a second copy wrote beside the first. The lock is held on the
+    // folder itself, so it is no file of the game's, and every spelling of
+    // the folder (a link to it too) reaches the one lock.
+    lockedFolder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool locked = lockedFolder >= 0 && flock(lockedFolder, LOCK_EX | LOCK_NB) == 0;
+    if (!locked && lockedFolder >= 0 && errno == EWOULDBLOCK) {
+        close(lockedFolder);
+        lockedFolder = -1;
         heldElsewhere = true;
         RunnerConsole->Print("Another copy of the game is using the save folder %s: this copy will not save.\n",
                              folder.c_str());
@@ -170,14 +166,34 @@ bool SaveArea_Claim()
                           folder.c_str());
         return false;
     }
+    // Writes fail on their own where the folder cannot hold them, but the
+    // player learns it now, not at the first save that fails.
+    const auto tell = [&folder](int error) {
+        const std::string reason = std::generic_category().message(error);
+        RunnerConsole->Print("Cannot lock the save folder %s: %s\n", folder.c_str(), reason.c_str());
+        PlayerNotice_Post("Cannot lock the save folder %s: %s", folder.c_str(), reason.c_str());
+    };
+    if (!locked) {
+        // No lock can be taken (a folder that cannot be made or opened, a
+        // file system that locks nothing).
+        const int error = errno;
+        if (lockedFolder >= 0) close(lockedFolder);
+        lockedFolder = -1;
+        tell(error);
+        return true;
+    }
+    // The lock holds on a folder the game cannot write (read-only, or not the
+    // player's) too: that is said all the same, in the words it had when the
+    // lock was a file made in the folder, which such a folder refused.
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) tell(errno);
     SaveArea_RemoveLeftoverTemporaries(folder.c_str());
     return true;
 }
 
 void SaveArea_Release()
 {
-    if (lockFile >= 0) close(lockFile);
-    lockFile = -1;
+    if (lockedFolder >= 0) close(lockedFolder);
+    lockedFolder = -1;
     heldElsewhere = false;
 }
 

@@ -1,8 +1,10 @@
 // One copy of the game writes to a save area at a time, and saves that were
 // cut short or cannot be read are never silently lost. The copy started
 // first holds a lock on the area for its whole run; a second copy on the same
-// folder says so once and does not write its saves. The holder also removes
-// the temporary files of a save that was interrupted (a killed program).
+// folder says so once and writes nothing into it (File_WriteHeldBack): its
+// saves, files, renames, deletions and folders are all held back. The holder
+// also removes the temporary files of a save that was interrupted (a killed
+// program).
 #pragma once
 
 #include <cstdint>

@@ -5,20 +5,29 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/base/player_notice.h"
+#include "engine/builtins/game_services.h"
+#include "engine/world/game_save.h"
 #include "engine/world/object_lists.h"
 #include "engine/world/step_dispatch.h"
 #include "engine/services/async_save_load.h"
 #include "engine/services/save_area_guard.h"
 #include "game/content/save_request.h"
 #include "tests/services/io_test_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/test_game.h"
 
@@ -263,6 +272,45 @@ namespace {
 // The player's progress that every case starts from, and what a fresh game has.
 constexpr double Tickets = 4242;
 constexpr int32_t BoughtItem = 3;
+
+// The first copy of the game, holding the save folder as its claim holds it:
+// the descriptor that gives it up when closed (-1 when it could not).
+int HoldAsTheFirstCopy(const std::string& save)
+{
+    const int held = open(save.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (held >= 0 && flock(held, LOCK_EX | LOCK_NB) != 0) {
+        close(held);
+        return -1;
+    }
+    return held;
+}
+
+// Every file and folder under the folder, each file with its bytes.
+std::map<std::string, std::string> Everything(const std::string& folder)
+{
+    std::map<std::string, std::string> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string& bytes = found[e.path().string().substr(folder.size())];
+        if (!e.is_regular_file()) {
+            bytes = "<folder>";
+            continue;
+        }
+        std::ifstream in(e.path(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return found;
+}
+
+// The paths whose entries differ between the two (made, changed or gone), one a line.
+std::string Changed(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)
+{
+    std::string changed;
+    for (const auto& [path, bytes] : after)
+        if (!before.count(path) || before.at(path) != bytes) changed += path + "\n";
+    for (const auto& entry : before)
+        if (!after.count(entry.first)) changed += entry.first + " (gone)\n";
+    return changed;
+}
 
 // What a start makes of the save: a new game, the keys loaded (with a copy of
 // the file kept when it is not whole), or the file moved aside.
@@ -623,10 +671,8 @@ TEST_F(SaveRecoveryTest, OnlyTheCopyHoldingTheSaveFolderMovesOrKeepsTheSave)
         Reset();
         const std::string bytes = k.make(GoodSave());
         Write(file, bytes);
-        // The first copy holds the folder's lock.
-        const int first = open((save + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+        const int first = HoldAsTheFirstCopy(save);
         ASSERT_GE(first, 0);
-        ASSERT_EQ(flock(first, LOCK_EX | LOCK_NB), 0);
         EXPECT_FALSE(SaveArea_Claim());
         char reason[256];
         EXPECT_FALSE(File_KeepAsideInSaveArea(SaveRequest::PathInSaveArea, reason, int32_t(sizeof reason)));
@@ -639,14 +685,19 @@ TEST_F(SaveRecoveryTest, OnlyTheCopyHoldingTheSaveFolderMovesOrKeepsTheSave)
     }
 }
 
+// A second copy on the save folder writes nothing into it, whichever way the
+// game writes, as the notice at its start says ("this copy will not save"):
+// each write fails as that built-in fails where its file cannot be written,
+// and the first copy's files keep their bytes. Mend: only the asynchronous
+// saver held back, and game_save, the buffer, text, binary and INI writes,
+// copies, renames and deletions went on over the first copy's files. A row
+// per kind of write, on a file of the first copy's and on a new name.
 TEST_F(SaveRecoveryTest, ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
 {
     Reset();
     const std::string good = GoodSave();
-    // The first copy holds the folder's lock.
-    const int first = open((save + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+    const int first = HoldAsTheFirstCopy(save);
     ASSERT_GE(first, 0);
-    ASSERT_EQ(flock(first, LOCK_EX | LOCK_NB), 0);
     ConsoleCapture console;
     EXPECT_FALSE(SaveArea_Claim());
     EXPECT_NE(console.Runner().find("Another copy of the game is using the save folder"), std::string::npos);
@@ -658,6 +709,142 @@ TEST_F(SaveRecoveryTest, ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
     EXPECT_NE(console.Runner().find("Save failed: " + file + ": another copy of the game is using the save folder"),
               std::string::npos);
     EXPECT_EQ(Read(file), good);
+
+    // The first copy's own files, and what the second copy's writes try;
+    // laid as the first copy lays them (the engine's helpers are held back
+    // in this copy and would make no folder).
+    for (const char* kept : {"first/kept.txt", "first/deeper/kept.txt"}) {
+        std::filesystem::create_directories(std::filesystem::path(save + kept).parent_path());
+        std::ofstream(save + kept, std::ios::binary) << "first's";
+    }
+    Write(save + "source.txt", "second's");
+    // A working folder of its own: the folder opened to the game's writes
+    // below lies outside it, as it lies outside the save area.
+    struct WorkingFolder {
+        const std::filesystem::path was = std::filesystem::current_path();
+        ~WorkingFolder() { std::filesystem::current_path(was); }
+    } workedIn;
+    ASSERT_TRUE(std::filesystem::create_directory(root + "/working"));
+    std::filesystem::current_path(root + "/working");
+    const GameBuiltinServices services = Game_Services;
+    GameSave_InstallServices();
+    Ctx c(ctrlp, ctrlp, "test");
+    const auto call = [&](const char* name, std::initializer_list<Val> args) -> Val {
+        Builtin builtin(name);
+        return CallBuiltin(c, builtin, args);
+    };
+    const struct {
+        const char* what;
+        std::function<Val(const std::string& name)> write;
+        double result;  // what the built-in answers where its write fails (the write's own answer; none: undefined)
+    } writes[] = {
+        {"game_save",
+         [&](const std::string& n) {
+             call("game_save", {n.c_str()});
+             return Val();
+         },
+         0},
+        {"buffer_save",
+         [&](const std::string& n) {
+             const Val b = call("buffer_create", {8, 1, 1});
+             call("buffer_write", {b, 1, 65});
+             call("buffer_save", {b, n.c_str()});
+             call("buffer_save_ext", {b, n.c_str(), 0, 1});
+             call("buffer_delete", {b});
+             return Val();
+         },
+         0},
+        {"file_text_open_write",
+         [&](const std::string& n) {
+             const Val f = call("file_text_open_write", {n.c_str()});
+             call("file_text_write_string", {f, "second's"});
+             call("file_text_close", {f});
+             return Val();
+         },
+         0},
+        {"file_text_open_append",
+         [&](const std::string& n) {
+             const Val f = call("file_text_open_append", {n.c_str()});
+             call("file_text_write_string", {f, "second's"});
+             call("file_text_close", {f});
+             return Val();
+         },
+         0},
+        {"file_bin_open",
+         [&](const std::string& n) {
+             const Val f = call("file_bin_open", {n.c_str(), 1});
+             call("file_bin_write_byte", {f, 65});
+             call("file_bin_close", {f});
+             return Val();
+         },
+         0},
+        {"ini_close",
+         [&](const std::string& n) {
+             call("ini_open", {n.c_str()});
+             call("ini_write_string", {"s", "k", "second's"});
+             call("ini_close", {});
+             return Val();
+         },
+         0},
+        {"ds_map_secure_save",
+         [&](const std::string& n) {
+             const Val m = call("ds_map_create", {});
+             call("ds_map_add", {m, "k", "second's"});
+             call("ds_map_secure_save", {m, n.c_str()});
+             call("ds_map_destroy", {m});
+             return Val();
+         },
+         0},
+        {"d3d_model_save",
+         [&](const std::string& n) {
+             const Val m = call("d3d_model_create", {});
+             call("d3d_model_save", {m, n.c_str()});
+             call("d3d_model_destroy", {m});
+             return Val();
+         },
+         0},
+        {"file_open_write",  // the name as given: the save area's own path
+         [&](const std::string& n) {
+             call("file_open_write", {(save + n).c_str()});
+             call("file_write_string", {"second's"});
+             call("file_close", {});
+             return Val();
+         },
+         0},
+        {"file_copy", [&](const std::string& n) { return call("file_copy", {"source.txt", n.c_str()}); }, -1},
+        {"file_rename", [&](const std::string& n) { return call("file_rename", {n.c_str(), "first/moved.txt"}); }, 0},
+        {"file_delete", [&](const std::string& n) { return call("file_delete", {n.c_str()}); }, 0},
+        {"directory_create", [&](const std::string& n) { return call("directory_create", {(n + "_folder").c_str()}); },
+         0},
+        // A folder that is there already is there: nothing to make.
+        {"directory_create of a folder there", [&](const std::string&) { return call("directory_create", {"first"}); },
+         1},
+        {"directory_destroy",
+         [&](const std::string&) {
+             call("directory_destroy", {"first/deeper"});
+             return Val();
+         },
+         0},
+    };
+    const auto before = Everything(save);
+    for (const auto& w : writes) {
+        for (const std::string name : {"first/kept.txt", "first/new/new.txt"}) {
+            SCOPED_TRACE(std::string(w.what) + " on " + name);
+            const Val result = w.write(name);
+            if (result.isReal()) {
+                EXPECT_EQ(result.real(), w.result);
+            }
+            EXPECT_EQ(Changed(before, Everything(save)), "");
+        }
+    }
+    // Outside the save area (a folder opened to the game's writes) it writes as any copy does.
+    const std::string listed = root + "/listed/";
+    Path_AddToWhitelist(&WriteWhitelist, listed.c_str(), true);
+    const Val notes = call("file_text_open_write", {(listed + "notes.txt").c_str()});
+    call("file_text_write_string", {notes, "second's"});
+    call("file_text_close", {notes});
+    EXPECT_EQ(Read(listed + "notes.txt"), "second's");
+    Game_Services = services;
     close(first);
     // Once the first copy has gone, the next start claims the folder and saves.
     EXPECT_TRUE(SaveArea_Claim());
@@ -672,36 +859,78 @@ TEST_F(SaveRecoveryTest, AtStartThePlayerIsToldWhenThisCopyCannotHoldTheSaveFold
         const char* what;
         bool claimed;   // what the claim answers: only a second copy withholds every save
         std::string said;
-        void (*block)(const std::string& lock, int* held);
+        void (*block)(const std::string& folder, int* held);
+        bool asAnotherUser = false;  // permissions do not hold for root: the start is nobody's
     } rows[] = {
         {"a second copy", false, "Another copy of the game is using the save folder " + save.substr(0, save.size() - 1) +
                                      ": this copy will not save.",
-         [](const std::string& lock, int* held) {
-             *held = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+         [](const std::string& folder, int* held) {
+             *held = HoldAsTheFirstCopy(folder);
              ASSERT_GE(*held, 0);
-             ASSERT_EQ(flock(*held, LOCK_EX | LOCK_NB), 0);
          }},
-        // A folder where the lock file goes: no lock can be made, for root as for anyone.
+        // A file where the folder goes: no lock can be made, for root as for anyone.
         {"no lock can be made", true, "Cannot lock the save folder " + save.substr(0, save.size() - 1) + ": ",
-         [](const std::string& lock, int*) { ASSERT_TRUE(std::filesystem::create_directory(lock)); }},
+         [](const std::string& folder, int*) {
+             std::filesystem::remove_all(folder);
+             std::ofstream(folder) << "no folder";
+         }},
+        // A folder the game cannot write is locked, and said all the same, in
+        // the words it had when the lock was a file made there (the lock on
+        // the folder itself left it unsaid until the first save failed).
+        {"a folder the game cannot write", true, "Cannot lock the save folder " + save.substr(0, save.size() - 1) + ": ",
+         [](const std::string& folder, int*) {
+             ASSERT_EQ(chmod(std::filesystem::path(folder).parent_path().c_str(), 0755), 0);
+             ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+         },
+         true},
+    };
+    // What a start says, each on its line: the claim's answer, then what
+    // standard error, the runner console and the screen begin with.
+    const auto start = [] {
+        PlayerNotice_Clear();
+        testing::internal::CaptureStderr();
+        std::string text;
+        {
+            ConsoleCapture console;
+            text = SaveArea_Claim() ? "claimed\n" : "held elsewhere\n";
+            const std::string said = testing::internal::GetCapturedStderr();
+            text += said.substr(0, said.find('\n')) + "\n" + console.Runner().substr(0, console.Runner().find('\n'));
+        }
+        char lines[PLAYER_NOTICE_LINES][512];
+        const int32_t shown = PlayerNotice_Lines(lines);
+        return text + "\n" + (shown == 1 ? std::string(lines[0]) : std::to_string(shown) + " lines");
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         Reset();
+        const std::string folder = save.substr(0, save.size() - 1);
         int held = -1;
-        row.block(save + ".lock", &held);
-        PlayerNotice_Clear();
-        testing::internal::CaptureStderr();
-        ConsoleCapture console;
-        EXPECT_EQ(SaveArea_Claim(), row.claimed);
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said.rfind(row.said, 0), 0u) << said;
-        EXPECT_NE(console.Runner().find(row.said), std::string::npos);
-        char lines[PLAYER_NOTICE_LINES][512];
-        ASSERT_EQ(PlayerNotice_Lines(lines), 1);
-        EXPECT_EQ(std::string(lines[0]).rfind(row.said, 0), 0u) << lines[0];
+        row.block(folder, &held);
+        std::string text;
+        if (row.asAnotherUser && geteuid() == 0) {
+            ASSERT_TRUE(RunInChild(
+                [&] {
+                    if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                        setresuid(65534, 65534, 65534) != 0)
+                        return std::string("no user");
+                    return start();
+                },
+                text));
+        } else {
+            text = start();
+        }
+        std::istringstream lines(text);
+        std::string claimed;
+        std::getline(lines, claimed);
+        EXPECT_EQ(claimed, row.claimed ? "claimed" : "held elsewhere") << text;
+        for (const char* where : {"standard error", "the runner console", "the screen"}) {
+            std::string line;
+            std::getline(lines, line);
+            EXPECT_EQ(line.rfind(row.said, 0), 0u) << where << ": " << text;
+        }
         if (held >= 0) close(held);
-        std::filesystem::remove(save + ".lock");
+        chmod(folder.c_str(), 0755);
+        if (!std::filesystem::is_directory(folder)) std::filesystem::remove(folder);
     }
     SaveArea_Release();
     PlayerNotice_Clear();

@@ -62,6 +62,7 @@
 #include "engine/runtime/variable_table.h"
 #include "engine/services/ds_value.h"
 #include "engine/services/runner_paths.h"
+#include "engine/services/save_area_guard.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/debug_info.h"
@@ -836,12 +837,15 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
 // (its standard error too, unless an `errorLog` is given for it), with a data
 // folder and the offscreen and silent devices of its own (or the `settings`
 // given in their place: "NAME=value" each, or a bare "NAME" for one left
-// unset). Once `trace` says its main loop runs it is asked to close (SIGTERM),
-// as a user closes its window. Its exit code, -1 when it did not exit.
+// unset). Once `trace` says its main loop runs (or the trace or the log says
+// one of `closeWhenSaid`) it is asked to close (SIGTERM), as a user closes its
+// window; a minute on, it is asked all the same. Its exit code, -1 when it
+// did not exit.
 int StartTheProgram(const std::string& program, const std::string& workingFolder,
                     std::vector<std::string> arguments, const std::string& dataFolder, const std::string& log,
                     const std::string& trace, const std::vector<std::string>& settings = {},
-                    const std::string& errorLog = "")
+                    const std::string& errorLog = "",
+                    const std::vector<std::string>& closeWhenSaid = {"Entering main loop"})
 {
     // Everything the child needs is made before the fork.
     arguments.insert(arguments.begin(), program);
@@ -883,8 +887,14 @@ int StartTheProgram(const std::string& program, const std::string& workingFolder
     if (pid < 0) return -1;
     int status = 0;
     bool closing = false;
-    while (waitpid(pid, &status, WNOHANG) != pid) {
-        if (!closing && ReadFile(trace).find("Entering main loop") != std::string::npos) {
+    const auto said = [&] {
+        const std::string text = ReadFile(trace) + ReadFile(log);
+        for (const std::string& line : closeWhenSaid)
+            if (text.find(line) != std::string::npos) return true;
+        return false;
+    };
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) != pid; ++waited) {
+        if (!closing && (said() || waited == 3000)) {
             kill(pid, SIGTERM);
             closing = true;
         }
@@ -1000,6 +1010,67 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         std::remove(log.c_str());
         std::remove(trace.c_str());
     }
+}
+
+// The game itself (the data.win beside the program), started twice as a user
+// starts it: the first start saves a new game into the save folder under the
+// data folder, and the next start finds that save and loads it. A relative
+// XDG_DATA_HOME is no data folder and is ignored, as an empty one is: the
+// folder under HOME holds the save. (Taken as it was, the relative folder
+// made the save land nowhere the next start looked, and every start began a
+// new game.) A start while another copy holds the save folder (this test
+// program, claiming it as a start does) is told so, loads, and writes nothing.
+TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderSetting)
+{
+    const std::string work = folder + "/work", home = folder + "/home";
+    for (const std::string& made : {work, home}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    const std::string save = "/Lawnsiege/asyncsavegroup/lssavefile.sav";
+    struct Start {
+        const char* said;
+        bool held = false;  // another copy holds the save folder
+    };
+    const struct {
+        const char* what;
+        std::string setting;
+        std::string saved;  // where the save is
+        std::vector<Start> starts;
+    } rows[] = {
+        {"absolute", "XDG_DATA_HOME=" + folder + "/data", folder + "/data" + save,
+         {{"save complete."}, {"load complete.", true}}},
+        {"relative", "XDG_DATA_HOME=data", home + "/.local/share" + save, {{"save complete."}, {"load complete."}}},
+        // The same folder as the relative setting's.
+        {"empty", "XDG_DATA_HOME=", home + "/.local/share" + save, {{"load complete."}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const Start& start : row.starts) {
+            const std::string area = row.saved.substr(0, row.saved.size() - save.size()) + "/Lawnsiege";
+            const std::string before = ReadFile(row.saved);
+            if (start.held) {
+                Runner_SetSaveAreaPrefix((area + "/").c_str());
+                ASSERT_TRUE(SaveArea_Claim());
+            }
+            const std::string log = folder + "/program.log", trace = folder + "/program.trace";
+            const int code = StartTheProgram(KW_PROGRAM, work, {"-noaudio", "-debugoutput", trace}, folder + "/data",
+                                             log, trace, {row.setting, "HOME=" + home}, "",
+                                             {"save complete.", "load complete.", "save failed"});
+            SaveArea_Release();
+            Runner_SetSaveAreaPrefix(nullptr);
+            const std::string output = ReadFile(log);
+            EXPECT_EQ(code, 0) << output;
+            EXPECT_NE(output.find(std::string(start.said) + "\n"), std::string::npos) << start.said << "\n" << output;
+            EXPECT_TRUE(std::filesystem::is_regular_file(row.saved)) << row.saved;
+            const std::string told = "Another copy of the game is using the save folder " + area +
+                                     ": this copy will not save.\n";
+            EXPECT_EQ(output.find(told) != std::string::npos, start.held) << output;
+            if (start.held) {
+                EXPECT_EQ(ReadFile(row.saved), before);  // nothing written
+            }
+            std::remove(log.c_str());
+            std::remove(trace.c_str());
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(work + "/data"));
 }
 
 // Starts the program in `programFolder` with no game named, the stand-in

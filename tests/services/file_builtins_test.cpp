@@ -22,6 +22,7 @@
 #include "engine/services/file_builtins.h"
 #include "engine/services/md5.h"
 #include "engine/services/platform_builtins.h"
+#include "engine/services/save_area_guard.h"
 #include "engine/services/sha1.h"
 #include "engine/world/archive.h"
 #include "tests/services/ds_test_support.h"
@@ -722,6 +723,37 @@ TEST_F(FileBuiltinsTest, FileFindReadsTheMaskAsTheOriginalPlatformsListingDoes)
         FileCall("file_find_close");
         EXPECT_EQ(listed, c.listed) << c.mask;
     }
+    // The save area claimed, as at start-up: the one-copy guard's lock is no
+    // file of the game's, listed or reached by any name (it was ".lock", and
+    // a game listing or deleting its saves found it; deleted, a second copy
+    // saved beside the first).
+    ASSERT_TRUE(SaveArea_Claim());
+    Write(save + "top.sav", "x");
+    Write(save + ".hidden", "x");
+    const struct {
+        const char* mask;
+        std::set<std::string> listed;
+    } top[] = {{"*.*", {"top.sav", ".hidden"}}, {"*", {"top.sav", ".hidden"}}, {".*", {".hidden"}}};
+    for (const auto& c : top) {
+        std::set<std::string> listed;
+        for (std::string n = FileText("file_find_first", {Str(c.mask), R(0)}); !n.empty(); n = FileText("file_find_next"))
+            listed.insert(n);
+        FileCall("file_find_close");
+        EXPECT_EQ(listed, c.listed) << c.mask;
+    }
+    for (const std::string& name : {std::string(".lock"), std::string(".LOCK"), std::string("./.lock"),
+                                    std::string("masks\\..\\.lock"), save + ".lock", save + "./.lock"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FileReal("file_exists", {Str(name.c_str())}), 0);
+        EXPECT_NE(FileReal("file_delete", {Str(name.c_str())}), 1);
+        ConsoleCapture console;  // the failed open is said there
+        EXPECT_EQ(FileReal("file_text_open_read", {Str(name.c_str())}), -1);
+    }
+    // Whatever the game did, another copy is still told the folder is held.
+    std::string claim;
+    EXPECT_TRUE(RunInChild([] { return std::string(SaveArea_Claim() ? "claimed" : "held elsewhere"); }, claim));
+    EXPECT_EQ(claim, "held elsewhere");
+    SaveArea_Release();
 }
 
 // A name in another case is found as the file on disk only below the place
