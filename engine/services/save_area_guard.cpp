@@ -168,10 +168,10 @@ bool SaveArea_Claim()
     }
     // Writes fail on their own where the folder cannot hold them, but the
     // player learns it now, not at the first save that fails.
-    const auto tell = [&folder](int error) {
+    const auto tell = [&folder](const char* what, int error) {
         const std::string reason = std::generic_category().message(error);
-        RunnerConsole->Print("Cannot lock the save folder %s: %s\n", folder.c_str(), reason.c_str());
-        PlayerNotice_Post("Cannot lock the save folder %s: %s", folder.c_str(), reason.c_str());
+        RunnerConsole->Print("%s %s: %s\n", what, folder.c_str(), reason.c_str());
+        PlayerNotice_Post("%s %s: %s", what, folder.c_str(), reason.c_str());
     };
     if (!locked) {
         // No lock can be taken (a folder that cannot be made or opened, a
@@ -179,13 +179,12 @@ bool SaveArea_Claim()
         const int error = errno;
         if (lockedFolder >= 0) close(lockedFolder);
         lockedFolder = -1;
-        tell(error);
+        tell("Cannot lock the save folder", error);
         return true;
     }
     // The lock holds on a folder the game cannot write (read-only, or not the
-    // player's) too: that is said all the same, in the words it had when the
-    // lock was a file made in the folder, which such a folder refused.
-    if (faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) tell(errno);
+    // player's) too: that is said all the same.
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) tell("Cannot write to the save folder", errno);
     SaveArea_RemoveLeftoverTemporaries(folder.c_str());
     return true;
 }

@@ -874,10 +874,9 @@ TEST_F(SaveRecoveryTest, AtStartThePlayerIsToldWhenThisCopyCannotHoldTheSaveFold
              std::filesystem::remove_all(folder);
              std::ofstream(folder) << "no folder";
          }},
-        // A folder the game cannot write is locked, and said all the same, in
-        // the words it had when the lock was a file made there (the lock on
-        // the folder itself left it unsaid until the first save failed).
-        {"a folder the game cannot write", true, "Cannot lock the save folder " + save.substr(0, save.size() - 1) + ": ",
+        // A folder the game cannot write is locked, and said all the same (the
+        // lock on the folder itself left it unsaid until the first save failed).
+        {"a folder the game cannot write", true, "Cannot write to the save folder " + save.substr(0, save.size() - 1) + ": ",
          [](const std::string& folder, int*) {
              ASSERT_EQ(chmod(std::filesystem::path(folder).parent_path().c_str(), 0755), 0);
              ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
