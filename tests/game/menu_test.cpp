@@ -748,6 +748,8 @@ TEST_F(MenuTest, TheReadyPageOpenedWithNoDifficultyStartsNothingAndGoesBack)
         {"Space with Escape", {space, escape}, {space}, {escape}, {Snd::snd_menublip2}},
         {"Enter with Escape", {enter, escape}, {enter}, {escape}, {Snd::snd_menublip2}},
         {"one pad's A with another's B", {padA, padB}, {padA}, {padB}, {Snd::snd_menublip2, Snd::snd_mmwoosh}},
+        // Out by Escape and a pad's B at once: the first back acts, the second finds none to act on.
+        {"Enter with Escape, out by both", {enter, escape}, {enter}, {escape, padB}, {Snd::snd_menublip2}},
     };
     BuiltinRecorder r({"audio_play_sound_on"});
     for (const auto& k : cases) {
