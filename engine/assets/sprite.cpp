@@ -1110,8 +1110,9 @@ struct ColumnReach {
     const bool rotate;
     double top;
     bool usable;
-    // Per bound pair: the change per row, its reciprocal, and the bounds.
-    double rate[4], perRate[4], lo[4], hi[4];
+    // Per bound pair: the change per row, its reciprocal, the change per
+    // column, and the bounds.
+    double rate[4], perRate[4], columnRate[4], lo[4], hi[4];
 
     ColumnReach(const PoseTransform& pose, const MaskHull& h, bool rotated, int32_t left, int32_t right,
                 int32_t boxTop, int32_t boxBottom)
@@ -1126,6 +1127,11 @@ struct ColumnReach {
         rate[1] = bv;
         rate[2] = bu + bv;
         rate[3] = bu - bv;
+        const double cu = rotate ? double(t.c) * t.rx : double(t.rx), cv = rotate ? -double(t.s) * t.ry : 0.0;
+        columnRate[0] = cu;
+        columnRate[1] = cv;
+        columnRate[2] = cu + cv;
+        columnRate[3] = cu - cv;
         const double spare[4] = {1 + slack, 1 + slack, 2 + 2 * slack, 2 + 2 * slack};
         const int32_t from[4] = {hull.u0, hull.v0, hull.s0, hull.d0}, to[4] = {hull.u1, hull.v1, hull.s1, hull.d1};
         // A pose beyond plain arithmetic (a zero or tiny scale, a place or
@@ -1136,11 +1142,12 @@ struct ColumnReach {
             perRate[k] = rate[k] != 0 ? 1 / rate[k] : 0;
             lo[k] = from[k] - spare[k];
             hi[k] = to[k] + spare[k];
-            usable = usable && std::isfinite(rate[k]) && std::isfinite(perRate[k]);
+            usable = usable && std::isfinite(rate[k]) && std::isfinite(perRate[k]) && std::isfinite(columnRate[k]) &&
+                     (columnRate[k] == 0 || std::isfinite(1 / columnRate[k]));
         }
     }
-    // Narrows the rows [*t0, *t1], counted from the box's top.
-    void Narrow(int32_t X, int64_t* t0, int64_t* t1) const
+    // The mapped u, v, u + v and u - v at the box's top row of column X.
+    void AtTop(int32_t X, double (&at)[4]) const
     {
         double dx = X - t.x, dy = top - t.y, au, av;
         if (rotate) {
@@ -1150,20 +1157,47 @@ struct ColumnReach {
             au = dx * t.rx + t.ox;
             av = dy * t.ry + t.oy;
         }
-        const double at[4] = {au, av, au + av, au - av};
-        for (int32_t k = 0; k < 4 && *t0 <= *t1; ++k) {
-            if (rate[k] == 0) {
-                if (at[k] <= lo[k] || at[k] >= hi[k]) *t1 = *t0 - 1;
-                continue;
-            }
-            double ta = (lo[k] - at[k]) * perRate[k], tb = (hi[k] - at[k]) * perRate[k];
-            if (rate[k] < 0) std::swap(ta, tb);
-            // A row to spare on each side for the rounding of these products.
-            ta -= 1;
-            tb += 1;
-            if (ta > double(*t0)) *t0 = ta > double(*t1) ? *t1 + 1 : int64_t(ta);
-            if (tb < double(*t1)) *t1 = tb < double(*t0) ? *t0 - 1 : int64_t(tb);
+        at[0] = au;
+        at[1] = av;
+        at[2] = au + av;
+        at[3] = au - av;
+    }
+    // Narrows the columns [*c0, *c1], counted from the box's left, to those
+    // where some row of the box's `rows` can hold each pair of bounds: each
+    // value is affine in the column too, and over the rows it spans a band
+    // as wide as its change per row times the rows.
+    void NarrowColumns(int32_t left, int64_t rows, int64_t* c0, int64_t* c1) const
+    {
+        double at[4];
+        AtTop(left, at);
+        for (int32_t k = 0; k < 4 && *c0 <= *c1; ++k) {
+            const double span = rate[k] * double(rows);
+            NarrowRange(at[k], columnRate[k], columnRate[k] != 0 ? 1 / columnRate[k] : 0,
+                        lo[k] - std::max(span, 0.0), hi[k] - std::min(span, 0.0), c0, c1);
         }
+    }
+    // Narrows the rows [*t0, *t1] of column X, counted from the box's top.
+    void Narrow(int32_t X, int64_t* t0, int64_t* t1) const
+    {
+        double at[4];
+        AtTop(X, at);
+        for (int32_t k = 0; k < 4 && *t0 <= *t1; ++k) NarrowRange(at[k], rate[k], perRate[k], lo[k], hi[k], t0, t1);
+    }
+    // Narrows [*n0, *n1] (0 or more) to the n where lo < at + rate n < hi can
+    // hold, one to spare on each side for the rounding of these products.
+    static void NarrowRange(double at, double rate, double perRate, double lo, double hi, int64_t* n0, int64_t* n1)
+    {
+        if (rate == 0) {
+            if (at <= lo || at >= hi) *n1 = *n0 - 1;
+            return;
+        }
+        double a = (lo - at) * perRate, b = (hi - at) * perRate;
+        if (rate < 0) std::swap(a, b);
+        a -= 1;
+        b += 1;
+        // Past *n0 (0 or more) a bound is positive: truncation is its floor.
+        if (a > double(*n0)) *n0 = a > double(*n1) ? *n1 + 1 : int64_t(a);
+        if (b < double(*n1)) *n1 = b < double(*n0) ? *n0 - 1 : int64_t(b);
     }
 };
 
@@ -1235,7 +1269,13 @@ bool CSprite::Overlap(const SpritePose& pose, CSprite* other, const SpritePose& 
             return false;
         }
     }
-    for (int32_t x = left; x <= right; ++x) {
+    int64_t c0 = 0, c1 = int64_t(right) - left;
+    if (reachA) {
+        reachA->NarrowColumns(left, int64_t(bottom) - top, &c0, &c1);
+        reachB->NarrowColumns(left, int64_t(bottom) - top, &c0, &c1);
+    }
+    for (int64_t column = c0; column <= c1; ++column) {
+        const int32_t x = int32_t(left + column);
         int64_t first = 0, last = int64_t(bottom) - top;
         if (reachA) {
             reachA->Narrow(x, &first, &last);
