@@ -453,6 +453,47 @@ TEST(SpriteMasks, TheOverlapAnswersAsTheWalkOverEveryPixel)
     for (CSprite* s : corners) delete s;
 }
 
+// The hulls are kept with the masks: masks made again after a test (a new
+// collision mask, precise masks turned off and on, new masks of the same
+// size) are tested by their own set pixels, not by the hull of the old ones
+// (one pixel in the top-left corner, which misses the far corner).
+TEST(SpriteMasks, TheOverlapTestsMasksMadeAgainByTheirOwnPixels)
+{
+    const std::vector<uint8_t> full(64, 1);
+    const struct {
+        const char* what;
+        void (*change)(CSprite*, const uint8_t*);
+    } cases[] = {
+        {"a collision mask of the whole frame",
+         [](CSprite* s, const uint8_t*) { s->SetCollisionMask(true, 1, InstanceBox{}, 1, 0); }},
+        {"precise masks off and on again",
+         [](CSprite* s, const uint8_t*) {
+             s->SetPreciseMasks(false);
+             s->SetPreciseMasks(true);
+         }},
+        {"new masks of the same size, a second one after",
+         [](CSprite* s, const uint8_t* set) {
+             const std::vector<uint8_t> old(s->masks[0], s->masks[0] + 64);
+             const uint8_t* frames[2] = {set, old.data()};
+             s->SetMasks(2, frames);
+         }},
+    };
+    CSprite* dot = OpaqueSprite(1, 1);
+    const SpritePose far = At(7, 7, 1, 1);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        CSprite* s = OpaqueSprite(8, 8);
+        s->SetCollisionMask(true, 2, InstanceBox{0, 0, 0, 0}, 1, 0);
+        const SpritePose pose = At(0, 0, 8, 8);
+        ASSERT_FALSE(s->MasksOverlap(pose, dot, far));
+        k.change(s, full.data());
+        EXPECT_TRUE(s->MasksOverlapEveryPixel(pose, dot, far));
+        EXPECT_TRUE(s->MasksOverlap(pose, dot, far));
+        delete s;
+    }
+    delete dot;
+}
+
 TEST(SpriteMasks, ToleranceComparesWithTheAlphaByteShiftedUp)
 {
     for (uint32_t tolerance : {0u, 200u}) {
