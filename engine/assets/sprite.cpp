@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <strings.h>
@@ -264,7 +266,7 @@ CSprite::CSprite()
       bitmaps(nullptr), textureCount(0), textureIds(nullptr), entries(nullptr), name(nullptr), index(0),
       archiveMaskCount(0), archiveMaskData(nullptr), shownFramesMasks(nullptr), playbackSpeed(30.0f),
       playbackSpeedType(0),
-      kind(SPRITE_KIND_BITMAP), archiveVector(0), vectorData(nullptr), skeleton(nullptr)
+      kind(SPRITE_KIND_BITMAP), archiveVector(0), vectorData(nullptr), skeleton(nullptr), maskHulls(nullptr)
 {
     Clear();
 }
@@ -846,6 +848,8 @@ void CSprite::FreeMasks()
     for (int32_t i = 0; i < maskCount; ++i) MemoryManager_FreeBlock(masks[i]);
     MemoryManager_FreeBlock(masks);
     masks = nullptr;
+    MemoryManager_FreeBlock(maskHulls);
+    maskHulls = nullptr;
     maskCount = 0;
     masksReady = 0;
 }
@@ -1082,7 +1086,166 @@ bool CSprite::MaskHitsLine(const SpritePose& pose, int32_t x1, int32_t y1, int32
     return false;
 }
 
+// The extent of a mask's set pixels along u, v, u + v and u - v: an octagon
+// about them (a disc's hugs it, a box's is the box), for the frame size it
+// was made at.
+struct MaskHull {
+    int32_t u0, u1, v0, v1, s0, s1, d0, d1;
+    int32_t width, height;
+    bool made, empty;
+};
+
+namespace {
+
+// The rows of a column where a pose can put one of its mask's set pixels.
+// The mapped u and v are affine in the row, and a value truncated to pixel p
+// lies within 1 of p, so each of the hull's four pairs of bounds (on u, v,
+// u + v and u - v) leaves an interval of rows. The slack lies far above the
+// rounding of Map's arithmetic and of this, and a row more is kept on each
+// side, so the rows kept hold every row Map puts on a set pixel: the walk
+// over them answers as the walk over the whole column.
+struct ColumnReach {
+    const PoseTransform& t;
+    const MaskHull hull;
+    const bool rotate;
+    double top;
+    bool usable;
+    // Per bound pair: the change per row, its reciprocal, the change per
+    // column, and the bounds.
+    double rate[4], perRate[4], columnRate[4], lo[4], hi[4];
+
+    ColumnReach(const PoseTransform& pose, const MaskHull& h, bool rotated, int32_t left, int32_t right,
+                int32_t boxTop, int32_t boxBottom)
+        : t(pose), hull(h), rotate(rotated), top(boxTop)
+    {
+        double reach = std::fabs(left - t.x) + std::fabs(right - t.x) + std::fabs(boxTop - t.y) +
+                       std::fabs(boxBottom - t.y);
+        double slack = 1e-9 * (1 + reach * (std::fabs(double(t.rx)) + std::fabs(double(t.ry))) +
+                               std::fabs(double(t.ox)) + std::fabs(double(t.oy)));
+        double bu = rotate ? double(t.s) * t.rx : 0.0, bv = rotate ? double(t.c) * t.ry : double(t.ry);
+        rate[0] = bu;
+        rate[1] = bv;
+        rate[2] = bu + bv;
+        rate[3] = bu - bv;
+        const double cu = rotate ? double(t.c) * t.rx : double(t.rx), cv = rotate ? -double(t.s) * t.ry : 0.0;
+        columnRate[0] = cu;
+        columnRate[1] = cv;
+        columnRate[2] = cu + cv;
+        columnRate[3] = cu - cv;
+        const double spare[4] = {1 + slack, 1 + slack, 2 + 2 * slack, 2 + 2 * slack};
+        const int32_t from[4] = {hull.u0, hull.v0, hull.s0, hull.d0}, to[4] = {hull.u1, hull.v1, hull.s1, hull.d1};
+        // A pose beyond plain arithmetic (a zero or tiny scale, a place or
+        // an angle that is not a number, a place a billion pixels away) is
+        // walked in full; below that no value here overflows.
+        usable = std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.c) && std::isfinite(t.s) && slack < 1;
+        for (int32_t k = 0; k < 4; ++k) {
+            perRate[k] = rate[k] != 0 ? 1 / rate[k] : 0;
+            lo[k] = from[k] - spare[k];
+            hi[k] = to[k] + spare[k];
+            usable = usable && std::isfinite(rate[k]) && std::isfinite(perRate[k]) && std::isfinite(columnRate[k]) &&
+                     (columnRate[k] == 0 || std::isfinite(1 / columnRate[k]));
+        }
+    }
+    // The mapped u, v, u + v and u - v at the box's top row of column X.
+    void AtTop(int32_t X, double (&at)[4]) const
+    {
+        double dx = X - t.x, dy = top - t.y, au, av;
+        if (rotate) {
+            au = (dx * t.c + dy * t.s) * t.rx + t.ox;
+            av = (dy * t.c - dx * t.s) * t.ry + t.oy;
+        } else {
+            au = dx * t.rx + t.ox;
+            av = dy * t.ry + t.oy;
+        }
+        at[0] = au;
+        at[1] = av;
+        at[2] = au + av;
+        at[3] = au - av;
+    }
+    // Narrows the columns [*c0, *c1], counted from the box's left, to those
+    // where some row of the box's `rows` can hold each pair of bounds: each
+    // value is affine in the column too, and over the rows it spans a band
+    // as wide as its change per row times the rows.
+    void NarrowColumns(int32_t left, int64_t rows, int64_t* c0, int64_t* c1) const
+    {
+        double at[4];
+        AtTop(left, at);
+        for (int32_t k = 0; k < 4 && *c0 <= *c1; ++k) {
+            const double span = rate[k] * double(rows);
+            NarrowRange(at[k], columnRate[k], columnRate[k] != 0 ? 1 / columnRate[k] : 0,
+                        lo[k] - std::max(span, 0.0), hi[k] - std::min(span, 0.0), c0, c1);
+        }
+    }
+    // Narrows the rows [*t0, *t1] of column X, counted from the box's top.
+    void Narrow(int32_t X, int64_t* t0, int64_t* t1) const
+    {
+        double at[4];
+        AtTop(X, at);
+        for (int32_t k = 0; k < 4 && *t0 <= *t1; ++k) NarrowRange(at[k], rate[k], perRate[k], lo[k], hi[k], t0, t1);
+    }
+    // Narrows [*n0, *n1] (0 or more) to the n where lo < at + rate n < hi can
+    // hold, one to spare on each side for the rounding of these products.
+    static void NarrowRange(double at, double rate, double perRate, double lo, double hi, int64_t* n0, int64_t* n1)
+    {
+        if (rate == 0) {
+            if (at <= lo || at >= hi) *n1 = *n0 - 1;
+            return;
+        }
+        double a = (lo - at) * perRate, b = (hi - at) * perRate;
+        if (rate < 0) std::swap(a, b);
+        a -= 1;
+        b += 1;
+        // Past *n0 (0 or more) a bound is positive: truncation is its floor.
+        if (a > double(*n0)) *n0 = a > double(*n1) ? *n1 + 1 : int64_t(a);
+        if (b < double(*n1)) *n1 = b < double(*n0) ? *n0 - 1 : int64_t(b);
+    }
+};
+
+}  // namespace
+
+MaskHull CSprite::HullOf(int32_t frame)
+{
+    if (width <= 0 || height <= 0) return MaskHull{0, -1, 0, -1, 0, -1, 0, -1, width, height, true, true};
+    if (!masksReady || maskCount <= 0)  // every pixel of the frame counts as set
+        return MaskHull{0, width - 1, 0, height - 1, 0, width + height - 2, 1 - height, width - 1, width, height, true, false};
+    int32_t m = frame % maskCount;
+    if (m < 0) m += maskCount;
+    if (!maskHulls)
+        maskHulls = static_cast<MaskHull*>(
+            MemoryManager_AllocBlock(sizeof(MaskHull) * size_t(maskCount), __FILE__, __LINE__, true));
+    MaskHull& h = maskHulls[m];
+    if (h.made && h.width == width && h.height == height) return h;
+    h = MaskHull{width, -1, height, -1, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, width, height, true, true};
+    for (int32_t v = 0; v < height; ++v) {
+        const uint8_t* row = masks[m] + size_t(v) * size_t(width);
+        int32_t first = 0, last = width - 1;
+        while (first < width && !row[first]) ++first;
+        if (first == width) continue;
+        while (!row[last]) --last;
+        h.u0 = std::min(h.u0, first);
+        h.u1 = std::max(h.u1, last);
+        h.v0 = std::min(h.v0, v);
+        h.v1 = v;
+        h.s0 = std::min(h.s0, first + v);
+        h.s1 = std::max(h.s1, last + v);
+        h.d0 = std::min(h.d0, first - v);
+        h.d1 = std::max(h.d1, last - v);
+        h.empty = false;
+    }
+    return h;
+}
+
 bool CSprite::MasksOverlap(const SpritePose& pose, CSprite* other, const SpritePose& otherPose)
+{
+    return Overlap(pose, other, otherPose, true);
+}
+
+bool CSprite::MasksOverlapEveryPixel(const SpritePose& pose, CSprite* other, const SpritePose& otherPose)
+{
+    return Overlap(pose, other, otherPose, false);
+}
+
+bool CSprite::Overlap(const SpritePose& pose, CSprite* other, const SpritePose& otherPose, bool clip)
 {
     if (!other || frameCount <= 0 || other->frameCount <= 0) return false;
     ProfileSection section(3);
@@ -1090,16 +1253,42 @@ bool CSprite::MasksOverlap(const SpritePose& pose, CSprite* other, const SpriteP
     other->DecodeMasks();
     int32_t left = std::max(pose.box.left, otherPose.box.left), right = std::min(pose.box.right, otherPose.box.right);
     int32_t top = std::max(pose.box.top, otherPose.box.top), bottom = std::min(pose.box.bottom, otherPose.box.bottom);
+    if (left > right || top > bottom) return false;
     PoseTransform a(*this, pose), b(*other, otherPose);
     bool rotate = pose.angle != 0.0f || otherPose.angle != 0.0f;
-    for (int32_t x = left; x <= right; ++x)
-        for (int32_t y = top; y <= bottom; ++y) {
-            int32_t u1, v1, u2, v2;
+    // Most of a crowd's overlaps with a round mask lie in its box's corners,
+    // where no set pixel is: only the rows both hulls reach are walked.
+    std::optional<ColumnReach> reachA, reachB;
+    if (clip) {
+        reachA.emplace(a, HullOf(pose.frame), rotate, left, right, top, bottom);
+        reachB.emplace(b, other->HullOf(otherPose.frame), rotate, left, right, top, bottom);
+        if (!reachA->usable || !reachB->usable) {
+            reachA.reset();
+            reachB.reset();
+        } else if (reachA->hull.empty || reachB->hull.empty) {
+            return false;
+        }
+    }
+    int64_t c0 = 0, c1 = int64_t(right) - left;
+    if (reachA) {
+        reachA->NarrowColumns(left, int64_t(bottom) - top, &c0, &c1);
+        reachB->NarrowColumns(left, int64_t(bottom) - top, &c0, &c1);
+    }
+    for (int64_t column = c0; column <= c1; ++column) {
+        const int32_t x = int32_t(left + column);
+        int64_t first = 0, last = int64_t(bottom) - top;
+        if (reachA) {
+            reachA->Narrow(x, &first, &last);
+            reachB->Narrow(x, &first, &last);
+        }
+        for (int64_t row = first; row <= last; ++row) {
+            int32_t y = int32_t(top + row), u1, v1, u2, v2;
             a.Map(x, y, false, rotate, &u1, &v1);
             if (!Inside(*this, u1, v1) || !Solid(pose.frame, u1, v1)) continue;
             b.Map(x, y, false, rotate, &u2, &v2);
             if (Inside(*other, u2, v2) && other->Solid(otherPose.frame, u2, v2)) return true;
         }
+    }
     return false;
 }
 

@@ -15,6 +15,7 @@ class CBitmap32;
 class TBitmap;
 class CSkeletonAsset;
 struct VectorSpriteData;
+struct MaskHull;
 
 constexpr int32_t SPRITE_KIND_BITMAP = 0;
 constexpr int32_t SPRITE_KIND_VECTOR = 1;
@@ -113,7 +114,11 @@ public:
     bool MaskHitsRect(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     bool MaskHitsEllipse(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     bool MaskHitsLine(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // Walks only the rows of each column that can reach a set pixel of both
+    // masks; the answer is always that of visiting every pixel of the boxes'
+    // overlap, which MasksOverlapEveryPixel does.
     bool MasksOverlap(const SpritePose& pose, CSprite* other, const SpritePose& otherPose);
+    bool MasksOverlapEveryPixel(const SpritePose& pose, CSprite* other, const SpritePose& otherPose);
 
     // ---- Vector sprites (vector_sprite.cpp) ----
     // False (console line) when the data is cut short; nothing changes then.
@@ -175,12 +180,16 @@ public:
     uint8_t archiveVector;            // 1: the vector data came from the archive
     VectorSpriteData* vectorData;     // vector sprites
     CSkeletonAsset* skeleton;         // skeletal sprites
+    MaskHull* maskHulls;              // one per mask, with the masks (null until the overlap test asks)
 
 private:
     int32_t PickFrame(int32_t frame) const;
     bool LoadSpecialKind(const uint8_t* entry, uint32_t size, uint32_t at);
     bool DrawFailed();
     bool Solid(int32_t frame, int32_t u, int32_t v) const;
+    bool Overlap(const SpritePose& pose, CSprite* other, const SpritePose& otherPose, bool clip);
+    // The hull of the set pixels of the mask a frame uses, made on first use.
+    MaskHull HullOf(int32_t frame);
     void FreeBitmaps();
     void FreeOwnedEntries();
 };

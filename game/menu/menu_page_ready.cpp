@@ -10,12 +10,24 @@ namespace {
 
 bool NotStarted(Ctx& c) { return Menu_Is(Get(c, V::start_game_now), 0); }
 
+// A back acts while there is a difficulty to take back, and also while none
+// was handed in: the difficulty page opens this page with none when its
+// confirm and a back come in one step (Space or Enter with Escape, one pad's
+// A with another's B), no start is allowed then (below), and a back bound to
+// a difficulty alone left no way off the page. The page is still 9 until a
+// back acts, so a second back in the same step still does nothing.
+bool BackActs(Ctx& c)
+{
+    return !Menu_Is(Get(c, V::diff_selected), 0) || Menu_Is(Get(c, V::go_in), 9);
+}
+
 // `line` numbers the raise of start_game_now; the hand-over after it runs
 // under the page's number.
 void StartHandOver(Ctx& c, int32_t line)
 {
-    // A back earlier in the same step took the difficulty away: a match
-    // started now would have none, so the back stands.
+    // No difficulty: a back earlier in the step took it away, or the
+    // difficulty page handed none in. A match started at 0 would leave every
+    // player's health unset, so there is no start; a back leaves the page.
     if (Menu_Is(Get(c, V::diff_selected), 0)) return;
     c.At(line);
     Set(c, V::start_game_now, 1);
@@ -51,7 +63,7 @@ void MenuPage_Ready(Ctx& c)
         Set(c, V::uxb_fd, 1);
         if (NotStarted(c)) StartHandOver(c, 1415);
     }
-    if (NotStarted(c) && Menu_KeyPressed(c, VkEscape) && !Menu_Is(Get(c, V::diff_selected), 0)) {
+    if (NotStarted(c) && Menu_KeyPressed(c, VkEscape) && BackActs(c)) {
         Set(c, V::diff_selected, 0);
         Set(c, V::go_in, 8);
         Set(c, V::uxb_fd, 1);
@@ -67,7 +79,7 @@ void MenuPage_Ready(Ctx& c)
         if (NotStarted(c) && Menu_PadPressed(c, pad, GpFace2) && Menu_Is(Get(c, V::gp_can_press, 0, pad), 1)) {
             Set(c, V::gp_can_press, 0, pad, 0);
             Set(c, V::uxb_fd, 1);
-            if (!Menu_Is(Get(c, V::diff_selected), 0)) {
+            if (BackActs(c)) {
                 Set(c, V::diff_selected, 0);
                 Set(c, V::go_in, 8);
                 Menu_Sound(c, Snd::snd_menublip2);

@@ -2,7 +2,9 @@
 // the collision masks against the precise tests.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -330,6 +332,166 @@ TEST(SpriteMasks, LinesHitTheSamePixelsInEitherDirection)
     EXPECT_TRUE(s.MaskHitsLine(pose, 2, 0, 8, 6));
     EXPECT_TRUE(s.MaskHitsLine(pose, 8, 6, 2, 0));
     EXPECT_FALSE(s.MaskHitsLine(pose, 0, 2, 6, 8));
+}
+
+// The overlap test walks only the rows of each column that both masks' hulls
+// can reach: over masks full, partly set, empty and absent, at turns,
+// scales, mirrorings and a zero scale, it answers as the walk over every
+// pixel of the boxes' overlap, hit or miss.
+TEST(SpriteMasks, TheOverlapAnswersAsTheWalkOverEveryPixel)
+{
+    const auto custom = [](int32_t w, int32_t h, int32_t frames, auto set) {
+        auto* s = new CSprite();
+        s->width = w;
+        s->height = h;
+        s->frameCount = frames;
+        std::vector<std::vector<uint8_t>> masks(size_t(frames), std::vector<uint8_t>(size_t(w * h), 0));
+        std::vector<const uint8_t*> data;
+        for (int32_t f = 0; f < frames; ++f) {
+            for (int32_t v = 0; v < h; ++v)
+                for (int32_t u = 0; u < w; ++u) masks[size_t(f)][size_t(v * w + u)] = set(f, u, v) ? 1 : 0;
+            data.push_back(masks[size_t(f)].data());
+        }
+        s->SetMasks(frames, data.data());
+        return s;
+    };
+    const auto shaped = [](int32_t w, int32_t h, int32_t kind, int32_t mode, InstanceBox manual) {
+        CSprite* s = OpaqueSprite(w, h);
+        s->SetCollisionMask(true, mode, manual, kind, 0);
+        s->xorigin = w / 2;  // the origin off the corner too
+        s->yorigin = h / 3;
+        return s;
+    };
+    auto* none = new CSprite();  // no masks: every pixel of the frame counts
+    none->width = 7;
+    none->height = 5;
+    none->frameCount = 1;
+    const struct {
+        const char* what;
+        CSprite* sprite;
+    } sprites[] = {
+        {"full", shaped(12, 9, 1, 1, {})},
+        {"disc", shaped(20, 20, 2, 1, {})},
+        {"diamond", shaped(15, 11, 3, 1, {})},
+        {"box inside the frame", shaped(16, 16, 1, 2, {3, 5, 9, 12})},
+        {"ring and a far pixel, a second frame a bar",
+         custom(13, 13, 2,
+                [](int32_t f, int32_t u, int32_t v) {
+                    if (f == 1) return v == 6;
+                    const int32_t d = (u - 6) * (u - 6) + (v - 6) * (v - 6);
+                    return (d >= 16 && d <= 30) || (u == 12 && v == 0);
+                })},
+        {"one pixel", custom(9, 6, 1, [](int32_t, int32_t u, int32_t v) { return u == 8 && v == 5; })},
+        {"empty", custom(6, 6, 1, [](int32_t, int32_t, int32_t) { return false; })},
+        {"no masks", none},
+    };
+    const struct {
+        float xscale, yscale, angle;
+        int32_t frame;
+    } poses[] = {{1, 1, 0, 0},      {1, 1, 30, 0},       {1, 1, -46.6f, 1},  {1, 1, 90, 0},    {2, 2, 0, 0},
+                 {0.5f, 1.5f, 137, -1}, {-1, 1, 0, 0},   {1, -2, 200, 1},    {1.3f, 0.7f, 0.001f, 0}, {0, 1, 0, 0}};
+    const int32_t poseCount = int32_t(std::size(poses));
+    // A pose's box: about the frame's corners turned either way, as an
+    // instance's box lies about its frame, a pixel to spare.
+    const auto place = [](const CSprite& s, double x, double y, float xs, float ys, float angle, int32_t frame) {
+        const double r = angle * M_PI / 180, c = std::cos(r), n = std::sin(r);
+        double x0 = x, x1 = x, y0 = y, y1 = y;
+        for (const int32_t u : {0, s.width})
+            for (const int32_t v : {0, s.height})
+                for (const double turn : {n, -n}) {
+                    const double du = (u - s.xorigin) * xs, dv = (v - s.yorigin) * ys;
+                    const double px = x + du * c + dv * turn, py = y - du * turn + dv * c;
+                    x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+                }
+        return SpritePose{frame, InstanceBox{int32_t(x0) - 2, int32_t(y0) - 2, int32_t(x1) + 2, int32_t(y1) + 2}, x, y,
+                          xs, ys, angle};
+    };
+    int32_t hits = 0, misses = 0, wrong = 0;
+    for (const auto& a : sprites)
+        for (const auto& b : sprites)
+            for (int32_t p = 0; p < poseCount; ++p) {
+                const auto& pa = poses[p];
+                const auto& pb = poses[(p * 3 + 1) % poseCount];
+                const SpritePose first = place(*a.sprite, 100.25, 80.5, pa.xscale, pa.yscale, pa.angle, pa.frame);
+                for (int32_t dy = -24; dy <= 24; dy += 8)
+                    for (int32_t dx = -24; dx <= 24; dx += 8) {
+                        const SpritePose second = place(*b.sprite, 100.25 + dx + 0.5 * (dy % 4 != 0), 80.5 + dy,
+                                                        pb.xscale, pb.yscale, pb.angle, pb.frame);
+                        const bool walked = a.sprite->MasksOverlapEveryPixel(first, b.sprite, second);
+                        (walked ? hits : misses)++;
+                        if (a.sprite->MasksOverlap(first, b.sprite, second) != walked && ++wrong <= 5)
+                            ADD_FAILURE() << a.what << " at pose " << p << " against " << b.what << " offset (" << dx
+                                          << ", " << dy << "): the walk over every pixel says " << walked;
+                    }
+            }
+    // A set pixel on the frame's edge answers for a point up to a pixel
+    // outside it (truncation toward zero): the corner pixels, met by half a
+    // pixel at a time at every pose.
+    CSprite* corners[] = {custom(5, 4, 1, [](int32_t, int32_t u, int32_t v) { return u == 0 && v == 0; }),
+                          custom(5, 4, 1, [](int32_t, int32_t u, int32_t v) { return u == 4 && v == 3; }),
+                          custom(5, 4, 1, [](int32_t, int32_t u, int32_t v) { return u == 0 && v == 3; })};
+    for (CSprite* a : corners)
+        for (CSprite* b : corners)
+            for (int32_t p = 0; p + 1 < poseCount; ++p) {
+                const auto& pa = poses[p];
+                const auto& pb = poses[(p * 7 + 3) % (poseCount - 1)];
+                const SpritePose first = place(*a, 50.35, 40.8, pa.xscale, pa.yscale, pa.angle, 0);
+                for (double dy = -5; dy <= 5; dy += 0.5)
+                    for (double dx = -5; dx <= 5; dx += 0.5) {
+                        const SpritePose second = place(*b, 50 + dx, 40 + dy, pb.xscale, pb.yscale, pb.angle, 0);
+                        const bool walked = a->MasksOverlapEveryPixel(first, b, second);
+                        (walked ? hits : misses)++;
+                        if (a->MasksOverlap(first, b, second) != walked && ++wrong <= 5)
+                            ADD_FAILURE() << "corner pixels at pose " << p << " offset (" << dx << ", " << dy
+                                          << "): the walk over every pixel says " << walked;
+                    }
+            }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(misses, 1000);
+    for (const auto& s : sprites) delete s.sprite;
+    for (CSprite* s : corners) delete s;
+}
+
+// The hulls are kept with the masks: masks made again after a test (a new
+// collision mask, precise masks turned off and on, new masks of the same
+// size) are tested by their own set pixels, not by the hull of the old ones
+// (one pixel in the top-left corner, which misses the far corner).
+TEST(SpriteMasks, TheOverlapTestsMasksMadeAgainByTheirOwnPixels)
+{
+    const std::vector<uint8_t> full(64, 1);
+    const struct {
+        const char* what;
+        void (*change)(CSprite*, const uint8_t*);
+    } cases[] = {
+        {"a collision mask of the whole frame",
+         [](CSprite* s, const uint8_t*) { s->SetCollisionMask(true, 1, InstanceBox{}, 1, 0); }},
+        {"precise masks off and on again",
+         [](CSprite* s, const uint8_t*) {
+             s->SetPreciseMasks(false);
+             s->SetPreciseMasks(true);
+         }},
+        {"new masks of the same size, a second one after",
+         [](CSprite* s, const uint8_t* set) {
+             const std::vector<uint8_t> old(s->masks[0], s->masks[0] + 64);
+             const uint8_t* frames[2] = {set, old.data()};
+             s->SetMasks(2, frames);
+         }},
+    };
+    CSprite* dot = OpaqueSprite(1, 1);
+    const SpritePose far = At(7, 7, 1, 1);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        CSprite* s = OpaqueSprite(8, 8);
+        s->SetCollisionMask(true, 2, InstanceBox{0, 0, 0, 0}, 1, 0);
+        const SpritePose pose = At(0, 0, 8, 8);
+        ASSERT_FALSE(s->MasksOverlap(pose, dot, far));
+        k.change(s, full.data());
+        EXPECT_TRUE(s->MasksOverlapEveryPixel(pose, dot, far));
+        EXPECT_TRUE(s->MasksOverlap(pose, dot, far));
+        delete s;
+    }
+    delete dot;
 }
 
 TEST(SpriteMasks, ToleranceComparesWithTheAlphaByteShiftedUp)

@@ -726,6 +726,70 @@ TEST_F(MenuTest, TheReadyPageHandsTheChoicesOverOnce)
     EXPECT_EQ(M("diff_selected"), 0);
 }
 
+// A confirm and a back in one step on the difficulty page open the ready
+// page with no difficulty, from the keyboard or from two pads: no start is
+// made there (a match at 0 would leave every player's health unset), its
+// back returns to the difficulty page, and a new choice there starts at it.
+TEST_F(MenuTest, TheReadyPageOpenedWithNoDifficultyStartsNothingAndGoesBack)
+{
+    struct Press {
+        int32_t key, pad, button;
+    };
+    const auto press = [](const std::vector<Press>& list) {
+        for (const Press& p : list) p.key >= 0 ? Key(p.key) : Pad(p.pad, p.button);
+    };
+    const Press space{menu::VkSpace, -1, 0}, enter{menu::VkEnter, -1, 0}, escape{menu::VkEscape, -1, 0};
+    const Press padA{-1, 0, GP_FACE1}, padB{-1, 1, GP_FACE2};
+    const struct {
+        const char* what;
+        std::vector<Press> both, start, back;
+        std::vector<int32_t> backSounds;
+    } cases[] = {
+        {"Space with Escape", {space, escape}, {space}, {escape}, {Snd::snd_menublip2}},
+        {"Enter with Escape", {enter, escape}, {enter}, {escape}, {Snd::snd_menublip2}},
+        {"one pad's A with another's B", {padA, padB}, {padA}, {padB}, {Snd::snd_menublip2, Snd::snd_mmwoosh}},
+        // Out by Escape and a pad's B at once: the first back acts, the second finds none to act on.
+        {"Enter with Escape, out by both", {enter, escape}, {enter}, {escape, padB}, {Snd::snd_menublip2}},
+    };
+    BuiltinRecorder r({"audio_play_sound_on"});
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EnterMenu();
+        Write(menu, V::go_in, 8);
+        Write(menu, V::level_selected, 2);
+        Write(menu, V::diff_selected, 0);
+        Write(menu, V::sel_which_4, 2);
+        SetGlobal(V::difficulty_level, 5);
+        press(k.both);
+        Step();
+        EXPECT_EQ(M("go_in"), 9);
+        EXPECT_EQ(M("diff_selected"), 0);
+        // No match at difficulty 0: the start is refused, silently.
+        r.Clear();
+        press(k.start);
+        Step();
+        EXPECT_EQ(M("start_game_now"), 0);
+        EXPECT_EQ(G("difficulty_level"), 5);
+        EXPECT_TRUE(Sounds(r).empty());
+        // The way out: the back returns to the difficulty page, as any back.
+        r.Clear();
+        press(k.back);
+        Step();
+        EXPECT_EQ(M("go_in"), 8);
+        EXPECT_EQ(M("diff_selected"), 0);
+        EXPECT_EQ(M("level_selected"), 2);
+        EXPECT_EQ(Sounds(r), k.backSounds);
+        press(k.start);
+        Step();
+        EXPECT_EQ(M("go_in"), 9);
+        EXPECT_EQ(M("diff_selected"), 2);
+        press(k.start);
+        Step();
+        EXPECT_EQ(M("start_game_now"), 1);
+        EXPECT_EQ(G("difficulty_level"), 2);
+    }
+}
+
 // The keyboard's start and back latch no pad: the four pads' latches stay
 // armed, and the table keeps its four (the step's earlier pad loops leave the
 // shared counter past the last pad).
