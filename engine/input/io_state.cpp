@@ -24,6 +24,8 @@ namespace {
 
 bool firstSnapshot = true;
 bool keyMapReady = false;
+// The step's word on the pointer lying over the game's window (IO_PointerOverWindow).
+bool pointerOverWindow = true;
 // keyboard_string as UTF-8: 1024 characters of up to three bytes and the terminator.
 char keyboardStringUtf8[1024 * 3 + 1];
 
@@ -184,6 +186,7 @@ void IO_SnapshotInput()
         live.wheelDown[0] = step.wheelDown[0];
         firstSnapshot = false;
     }
+    pointerOverWindow = !MainWindow || OS_WindowHasMouse(MainWindow);
     int32_t sx = 0, sy = 0;
     OS_DesktopMouse(&sx, &sy);
     step.cursorScreen[0] = sx;
@@ -232,6 +235,7 @@ void IO_Update()
     std::memset(StepInput.mouseReleased, 0, sizeof StepInput.mouseReleased);
     if (InputPlaybackActive()) {
         IO_PlaybackFrame();
+        pointerOverWindow = true;
         // The frame holds the window mouse as mouseX and mouseY: the pointer
         // the game reads follows the recorded one, or a replay that aims
         // with the mouse would go its own way.
@@ -406,6 +410,8 @@ void IO_SetKeyMap(int32_t key, int32_t code)
     EnsureKeyMap();
     if (key >= 0 && key < 256) KeyMap[key] = code;
 }
+
+bool IO_PointerOverWindow() { return pointerOverWindow; }
 
 bool IO_GetWindowMouse(int32_t device, int32_t* x, int32_t* y)
 {

@@ -524,7 +524,7 @@ void AimAt(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Spot& spot
 // match past its first weapon choice with player 1 on keyboard and mouse:
 // `rows` then runs, and the process ends, with 0 when every row held.
 [[noreturn]] void OnADisplay(int32_t width, int32_t height, int32_t windowWidth, int32_t windowHeight,
-                             const std::function<void(MatchRunner&, CInstance*, CInstance*)>& rows)
+                             const std::function<void(OwnDisplay&, MatchRunner&, CInstance*, CInstance*)>& rows)
 {
     OwnDisplay display;
     if (!display.Start(width, height)) {
@@ -564,7 +564,7 @@ void AimAt(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Spot& spot
         Frame(runner);
         seen = seen || ChoiceOpen();
     }
-    rows(runner, ctrl, p1);
+    rows(display, runner, ctrl, p1);
     Expect(runner.Report().errors.empty(), "the match", runner.Report().Summary());
     display.Stop();
     std::_Exit(failures ? 1 : 0);
@@ -582,9 +582,122 @@ std::string RowName(bool firstPerson, const Corner& corner)
            ", " + std::to_string(corner.y) + ")";
 }
 
+// A move of d spread over n steps: the share of step s (0 first), whole
+// pixels that add up to the move.
+int32_t HandShareOf(double d, int32_t s, int32_t n)
+{
+    return int32_t(std::lround(d * (s + 1) / n) - std::lround(d * s / n));
+}
+
+// The window under the pointer is the game's, as the window system says it.
+bool PointerOverTheGame()
+{
+    return SDL_GetMouseFocus() == static_cast<SDL_Window*>(OS_WindowNativeHandle(MainWindow));
+}
+
+// Steps with a still hand off the game's window: the aim and the pitch stay
+// (the pitch from level) and the pointer stays where the hand left it.
+void StillOffTheWindow(MatchRunner& runner, CInstance* ctrl, CInstance* p1, int32_t handX, int32_t handY,
+                       int32_t steps, const std::string& phase)
+{
+    const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+    double pitched = 0;
+    for (int32_t s = 0; s < steps; ++s) {
+        PlayerStep(runner);
+        pitched = std::max(pitched, std::fabs(MatchRunner::Read(ctrl, V::cam_fps_pitch).real()));
+    }
+    const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+    Expect(turn == 0, phase, "the view turned " + Text(turn));
+    Expect(pitched == 0, phase, "the look went to " + Text(pitched));
+    int32_t x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    Expect(x == handX && y == handY, phase,
+           "the pointer went from where the hand left it by " + Text(x - handX) + ", " + Text(y - handY));
+}
+
+// Another program's window over the game's centre, which leaves the game the
+// focus (a notice, a window another program raises): the hand comes from
+// over the game onto it, 120 right of and 60 below the centre, and stays
+// there. The game hears the pointer last where it crossed onto the other
+// window and nothing after; the re-centring's moves, over that window, go
+// unheard too, so the view turned by that offset every step, 6 degrees a
+// step, and the top-down leash pulled the pointer away from the user.
+void AnotherWindowOverTheCentre(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool firstPerson,
+                                const std::string& row)
+{
+    const std::string phase = row + ", " + (firstPerson ? "first person" : "top-down");
+    const Corner corner{Window_GetX(), Window_GetY()};
+    const int32_t cx = int32_t(GetGlobal(V::sw).real() / 2), cy = int32_t(GetGlobal(V::sh).real() / 2);
+    MatchRunner::Write(ctrl, V::cam_fpsmode, firstPerson ? 1 : 0);
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+    MatchRunner::Write(p1, V::shoot_rot, 45);
+    MoveTo(corner, cx + 250, cy + 60);
+    int32_t otherX = 0, otherY = 0;
+    const unsigned long other =
+        OwnDisplay_OpenWindow(corner.x + cx - 200, corner.y + cy - 150, 400, 300, &otherX, &otherY);
+    Expect(other != 0, phase, "the other window shows");
+    Expect(OS_WindowHasFocus(MainWindow), phase, "the game keeps the focus");
+    const int32_t handX = corner.x + cx + 120, handY = corner.y + cy + 60;
+    OwnDisplay_PointerTo(handX, handY);
+    Expect(PumpUntil([] { return !PointerOverTheGame(); }), phase, "the pointer left the game's window");
+    StillOffTheWindow(runner, ctrl, p1, handX, handY, 30, phase + ", the pointer on another window over the centre");
+    OwnDisplay_CloseWindow(other);
+}
+
+// Under a window manager the user drags the window by its title bar, 160
+// right and 90 down over a fifth of a second, in either camera, the hand
+// still on the button between moves: the window goes where the drag takes
+// it and the view does not turn. The game pulled the pointer back toward the
+// centre (the re-centring, the leash, the display's edges) as the window
+// manager moved the window by the pointer, so the window stayed put and the
+// view turned.
+void DragByTheTitleBar(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool firstPerson, const std::string& row)
+{
+    const std::string phase = row + ", " + (firstPerson ? "first person" : "top-down") + ", a drag by the title bar";
+    OwnDisplayPlace place;
+    OwnDisplay_WindowPlace(OS_WindowNativeHandle(MainWindow), &place);
+    Expect(place.frameTop > 0, phase, "the window manager gave the window a title bar");
+    const Corner corner{place.x, place.y};
+    MatchRunner::Write(ctrl, V::cam_fpsmode, firstPerson ? 1 : 0);
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+    MatchRunner::Write(p1, V::shoot_rot, 45);
+    MoveTo(corner, place.width / 2, place.height / 2);
+    PlayerStep(runner);
+    const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+    // Onto the title bar, a third of the way along it; a few steps go by
+    // before the press.
+    int32_t x = corner.x + place.width / 3, y = corner.y - place.frameTop / 2;
+    OwnDisplay_PointerTo(x, y);
+    PumpUntil([] { return !PointerOverTheGame(); });
+    for (int32_t s = 0; s < 3; ++s) PlayerStep(runner);
+    OwnDisplay_Button(1, true);
+    constexpr int32_t DragX = 160, DragY = 90, DragSteps = 12;
+    for (int32_t s = 0; s < DragSteps; ++s) {
+        x += HandShareOf(DragX, s, DragSteps), y += HandShareOf(DragY, s, DragSteps);
+        OwnDisplay_PointerTo(x, y);
+        PlayerStep(runner);
+    }
+    OwnDisplay_Button(1, false);
+    const bool moved = PumpUntil([&] {
+        OwnDisplayPlace now;
+        return OwnDisplay_WindowPlace(OS_WindowNativeHandle(MainWindow), &now) && now.x == corner.x + DragX &&
+               now.y == corner.y + DragY && Window_GetX() == now.x && Window_GetY() == now.y;
+    });
+    OwnDisplayPlace now;
+    OwnDisplay_WindowPlace(OS_WindowNativeHandle(MainWindow), &now);
+    Expect(moved, phase,
+           "the window went from " + Text(corner.x) + ", " + Text(corner.y) + " to " + Text(now.x) + ", " +
+               Text(now.y) + ", the drag took it " + Text(DragX) + ", " + Text(DragY));
+    PlayerStep(runner);
+    const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+    Expect(turn == 0, phase, "the view turned " + Text(turn));
+}
+
 [[noreturn]] void AimAboutTheCentreAtEachCorner()
 {
-    OnADisplay(3840, 2160, 1863, 1048, [](MatchRunner& runner, CInstance* ctrl, CInstance* p1) {
+    OnADisplay(3840, 2160, 1863, 1048, [](OwnDisplay& display, MatchRunner& runner, CInstance* ctrl, CInstance* p1) {
         const auto centre = [](const Corner& corner) {
             return Spot{corner, GetGlobal(V::sw).real() / 2, GetGlobal(V::sh).real() / 2};
         };
@@ -604,6 +717,26 @@ std::string RowName(bool firstPerson, const Corner& corner)
         for (int32_t f = 0; f < 600 && !(GetGlobal(V::sw).real() == 1280 && GetGlobal(V::sh).real() == 720); ++f)
             Frame(runner);
         AimAt(runner, ctrl, p1, centre({0, 0}), true, RowName(true, {0, 0}) + ", 1280 x 720");
+
+        // Another window over the centre, without a window manager and under
+        // one, and a drag by the title bar under one.
+        PutWindow({400, 300});
+        for (const bool firstPerson : {true, false})
+            AnotherWindowOverTheCentre(runner, ctrl, p1, firstPerson, "no window manager");
+        if (!display.StartWindowManager()) {
+            Expect(false, "the window manager", display.Error());
+            return;
+        }
+        PumpUntil([] {
+            OwnDisplayPlace place;
+            return OwnDisplay_WindowPlace(OS_WindowNativeHandle(MainWindow), &place) && place.frameTop > 0;
+        });
+        SDL_RaiseWindow(static_cast<SDL_Window*>(OS_WindowNativeHandle(MainWindow)));
+        PumpUntil([] { return OS_WindowHasFocus(MainWindow); });
+        for (const bool firstPerson : {true, false}) {
+            AnotherWindowOverTheCentre(runner, ctrl, p1, firstPerson, "under a window manager");
+            DragByTheTitleBar(runner, ctrl, p1, firstPerson, "under a window manager");
+        }
     });
 }
 
@@ -773,7 +906,7 @@ void MovesEveryWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Sp
 
 [[noreturn]] void StillAndEveryWayWhereTheScreenShowsPartOfTheWindow()
 {
-    OnADisplay(SmallScreenWidth, SmallScreenHeight, 1309, 736, [](MatchRunner& runner, CInstance* ctrl,
+    OnADisplay(SmallScreenWidth, SmallScreenHeight, 1309, 736, [](OwnDisplay&, MatchRunner& runner, CInstance* ctrl,
                                                                   CInstance* p1) {
         Expect(GetGlobal(V::sw).real() == 1309 && GetGlobal(V::sh).real() == 736, "the window", "is 1309 x 736");
         for (const OffScreen& off : OffScreens) {
