@@ -84,10 +84,17 @@ void ExpectPictureFitsWindow(const std::string& when)
     EXPECT_LT(promptY, BackBufferHeight);
 }
 
+// Runs `frames` frames and draws the last few, which the checks and the
+// saved picture read: the sizing before them (the window's events, the
+// game's own sizing every 30 steps, the device's resets) runs undrawn as well,
+// and a drawn frame at 1920 x 1080 costs a tenth of a second.
 void RunFrames(MatchRunner& runner, int32_t frames)
 {
-    MatchRunner::SetDrawing(true);
-    for (int32_t f = 0; f < frames; ++f) runner.Step();
+    constexpr int32_t Drawn = 3;
+    for (int32_t f = 0; f < frames; ++f) {
+        MatchRunner::SetDrawing(f >= frames - Drawn);
+        runner.Step();
+    }
     MatchRunner::SetDrawing(false);
 }
 
@@ -121,6 +128,7 @@ TEST(WindowFit, TheWholePictureFillsTheWindowAtEverySizeItIsGiven)
         MatchSetup setup;
         setup.bots = 3;  // player 1 stands idle
         setup.skipTutorial = false;
+        MatchRunner::SetDrawing(false);  // nothing reads the menu's frames
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
         // Half a second for the window system, ten frames to the reset, then
         // the game's own sizing (every 30 steps, holding 16:9) and its reset.
@@ -164,6 +172,7 @@ TEST(WindowFit, TheWindowStaysOnASmallScreen)
         MatchRunner runner(KW_GAME_DATA);
         MatchSetup setup;
         setup.bots = 3;
+        MatchRunner::SetDrawing(false);
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
         RunFrames(runner, 120);
         ExpectPictureFitsWindow("the window on a small screen");
@@ -214,8 +223,9 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
     {
         MatchRunner runner(KW_GAME_DATA);
         ASSERT_TRUE(runner.SettleInMenu()) << runner.Error();
-        MatchRunner::SetDrawing(true);
+        // The last frames drawn, which the picture shows.
         for (int32_t f = 0; f < 150; ++f) {
+            MatchRunner::SetDrawing(f >= 147);
             runner.Step();
             if (Window_GetWidth() != 800 || Window_GetHeight() != 1000) DesktopStart::Resize(800, 1000);
         }
@@ -253,7 +263,8 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
 // pixels and sets it on the desktop. On a display of the test's own, in a
 // process of its own: no window manager, so the window stands where it is
 // put and is given the focus as a window manager gives it, and the pointer is
-// moved on the display as the user's mouse moves it. The window is the
+// moved on the display as the user's mouse moves it; the last rows start one
+// (another window over the game, a drag by the title bar). The window is the
 // default one, 1863 wide (the game holds it at 1863 x 1047), whose centre
 // lies between two pixels both ways.
 namespace mouse {
@@ -307,13 +318,9 @@ void Frame(MatchRunner& runner)
     Messages_Pump();
 }
 
-// One step of the players: the frames a choice screen stops them for (a
-// wave may end meanwhile) do not count.
-void PlayerStep(MatchRunner& runner)
-{
-    Frame(runner);
-    for (int32_t f = 0; f < 600 && ChoiceOpen(); ++f) Frame(runner);
-}
+// One step of the players (the match offers no choice meanwhile: see
+// OnADisplay).
+void PlayerStep(MatchRunner& runner) { Frame(runner); }
 
 // The pointer in the window's pixels, as the desktop has it.
 void Pointer(const Corner& corner, int32_t* x, int32_t* y)
@@ -550,6 +557,8 @@ void AimAt(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Spot& spot
     MatchRunner runner(KW_GAME_DATA);
     MatchSetup setup;
     setup.bots = 3;  // player 1 on keyboard and mouse
+    // The aim is the players' steps: nothing here reads a drawn frame.
+    MatchRunner::SetDrawing(false);
     if (!runner.Start(setup)) {
         std::fprintf(stderr, "no match: %s\n", runner.Error().c_str());
         std::_Exit(2);
@@ -564,6 +573,16 @@ void AimAt(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Spot& spot
         Frame(runner);
         seen = seen || ChoiceOpen();
     }
+    // No choice screen opens in a row: the players' aim goes on under one,
+    // and a row counts every step the aim takes. The enemies and portals go,
+    // and the match's schedule waits while its start delay runs (no wave
+    // starts, no choice is offered), so nothing downs player 1 either.
+    {
+        Ctx c(nullptr, nullptr, "test");
+        for (const int32_t object : {Obj::obj_enemy, Obj::obj_portal})
+            for (With w(c, object); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    }
+    MatchRunner::Write(ctrl, V::game_start_delay, 1e9);
     rows(display, runner, ctrl, p1);
     Expect(runner.Report().errors.empty(), "the match", runner.Report().Summary());
     display.Stop();
