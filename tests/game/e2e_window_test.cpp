@@ -800,10 +800,7 @@ Spot ShownSpot(const Corner& corner)
 // (0 first), whole pixels that add up to the move.
 constexpr int32_t HandSteps = 15;
 
-int32_t HandShare(double d, int32_t s)
-{
-    return int32_t(std::lround(d * (s + 1) / HandSteps) - std::lround(d * s / HandSteps));
-}
+int32_t HandShare(double d, int32_t s) { return HandShareOf(d, s, HandSteps); }
 
 // The user's mouse moves the pointer by (dx, dy) on the desktop, which holds
 // it on the screen; the window hears it only while it lies over the window.
