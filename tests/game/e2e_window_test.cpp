@@ -30,6 +30,7 @@
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/os/window.h"
+#include "engine/services/platform_step.h"
 #include "tests/support/e2e_pictures.h"
 #include "tests/support/fresh_death_test_child.h"
 #include "tests/support/match_runner.h"
@@ -751,7 +752,10 @@ void DragByTheTitleBar(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool
             return OwnDisplay_WindowPlace(OS_WindowNativeHandle(MainWindow), &place) && place.frameTop > 0;
         });
         SDL_RaiseWindow(static_cast<SDL_Window*>(OS_WindowNativeHandle(MainWindow)));
-        PumpUntil([] { return OS_WindowHasFocus(MainWindow); });
+        Expect(PumpUntil([] { return OS_WindowHasFocus(MainWindow); }), "the window manager", "the game has the focus");
+        // A focus the window manager takes as it starts and gives back is
+        // none the user gave away: no pause.
+        OS_ResetPauseEvent();
         for (const bool firstPerson : {true, false}) {
             AnotherWindowOverTheCentre(runner, ctrl, p1, firstPerson, "under a window manager");
             DragByTheTitleBar(runner, ctrl, p1, firstPerson, "under a window manager");
