@@ -529,8 +529,9 @@ void AimAt(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Spot& spot
 
 // On a display of width x height of the test's own, the game's window of
 // windowWidth x windowHeight at the display's corner with the focus, and a
-// match past its first weapon choice with player 1 on keyboard and mouse:
-// `rows` then runs, and the process ends, with 0 when every row held.
+// match past its first weapon choice with player 1 on keyboard and mouse,
+// held between waves: `rows` then runs (given the display, to start a window
+// manager on it), and the process ends, with 0 when every row held.
 [[noreturn]] void OnADisplay(int32_t width, int32_t height, int32_t windowWidth, int32_t windowHeight,
                              const std::function<void(OwnDisplay&, MatchRunner&, CInstance*, CInstance*)>& rows)
 {
