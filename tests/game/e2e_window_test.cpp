@@ -654,9 +654,7 @@ void AnotherWindowOverTheCentre(MatchRunner& runner, CInstance* ctrl, CInstance*
     MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
     MatchRunner::Write(p1, V::shoot_rot, 45);
     MoveTo(corner, cx + 250, cy + 60);
-    int32_t otherX = 0, otherY = 0;
-    const unsigned long other =
-        OwnDisplay_OpenWindow(corner.x + cx - 200, corner.y + cy - 150, 400, 300, &otherX, &otherY);
+    const unsigned long other = OwnDisplay_OpenWindow(corner.x + cx - 200, corner.y + cy - 150, 400, 300);
     Expect(other != 0, phase, "the other window shows");
     Expect(OS_WindowHasFocus(MainWindow), phase, "the game keeps the focus");
     const int32_t handX = corner.x + cx + 120, handY = corner.y + cy + 60;

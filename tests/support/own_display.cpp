@@ -275,8 +275,7 @@ Display* Hand()
 
 }  // namespace
 
-unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_t* shownX,
-                                    int32_t* shownY)
+unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     Display* display = Hand();
     if (!display) return 0;
@@ -297,11 +296,7 @@ unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t
     XSync(display, False);
     XWindowAttributes attributes{};
     for (int32_t i = 0; i < 2000; ++i) {
-        if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
-            Window child = 0;
-            XTranslateCoordinates(display, window, attributes.root, 0, 0, shownX, shownY, &child);
-            return window;
-        }
+        if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) return window;
         usleep(5000);
     }
     XDestroyWindow(display, window);

@@ -72,10 +72,8 @@ bool OwnDisplay_ReadWindow(void* sdlWindow, int32_t* width, int32_t* height, std
 // of its own: its client area of width x height at (x, y) (a window manager
 // frames it there), shown above the others. It takes no focus, as a notice or
 // a window raised by another program leaves the focus where it was. Returns
-// once the window shows (0: it did not within ten seconds), with where its
-// client area's corner came to lie.
-unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_t* shownX,
-                                    int32_t* shownY);
+// once the window shows (0: it did not within ten seconds).
+unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t height);
 void OwnDisplay_CloseWindow(unsigned long window);
 // The user's hand on the current display, as the input devices give it (the
 // server's test extension): the pointer to (x, y) on the desktop, a button
