@@ -139,16 +139,17 @@ void Pitch(bool input, double change)
 void MouseAim(Ctx& c, bool overview)
 {
     // The window hears the pointer only while it lies over it, and the
-    // pointer the steps set is heard only there too. Off it (over another
-    // window above the game, the window's frame, elsewhere on the desktop)
-    // the position heard last stayed the step's pointer and each step read
-    // its offset as a move: a still hand turned the first-person view
-    // without end, and the re-centring, the leash and the edges pulled the
-    // pointer away from where the user worked, so a drag by the title bar
-    // left the window where it was and turned the view. There the hand counts
-    // as at rest: nothing turns, the look eases to level as it does for a
-    // still hand, and the pointer is left alone.
-    if (!IO_PointerOverWindow()) {
+    // pointer the steps set is heard only there too. Over another window
+    // above the game or over the window's frame the position heard last
+    // stayed the step's pointer and each step read its offset as a move: a
+    // still hand turned the first-person view without end, and the
+    // re-centring, the leash and the edges pulled the pointer away from where
+    // the user worked, so a drag by the title bar left the window where it
+    // was and turned the view. There the hand counts as at rest: nothing
+    // turns, the look eases to level as it does for a still hand, and the
+    // pointer is left alone. Off the window and its frame the steps go on:
+    // their pulls bring the pointer back onto the window.
+    if (!IO_PointerInPlay()) {
         if (!overview) Pitch(false, 0);
         return;
     }

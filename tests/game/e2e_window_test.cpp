@@ -714,6 +714,59 @@ void DragByTheTitleBar(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool
     Expect(turn == 0, phase, "the view turned " + Text(turn));
 }
 
+// A quick move of the hand, right over three steps, that carries the pointer
+// past the window's right edge and its frame onto the desktop, with the fire
+// button held from a press over the game and without it: the steps pull the
+// pointer back onto the window as they pull it anywhere (the window hears
+// where it crossed, and with the button held, where it went), so the first
+// person view turns on by the move and the pointer comes to rest again, and
+// the top-down leash brings it back inside its ring. Taken for a pointer at
+// rest there, the view stopped at the edge and the pointer stayed off the
+// window, where the next move back onto it turned the view the wrong way.
+void PastTheEdge(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool firstPerson, bool held,
+                 const std::string& row)
+{
+    const std::string phase = row + ", " + (firstPerson ? "first person" : "top-down") +
+                              ", a quick move past the window's edge" + (held ? ", the fire button held" : "");
+    const Corner corner{Window_GetX(), Window_GetY()};
+    const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
+    const int32_t width = Window_GetWidth();
+    MatchRunner::Write(ctrl, V::cam_fpsmode, firstPerson ? 1 : 0);
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+    MatchRunner::Write(p1, V::shoot_rot, 45);
+    MoveTo(corner, int32_t(cx), int32_t(cy));
+    PlayerStep(runner);
+    if (held) {
+        OwnDisplay_Button(1, true);
+        PumpUntil([] { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; });
+    }
+    const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+    for (const int32_t x : {int32_t(cx) + 250, int32_t(cx) + 500, width + 150}) {
+        OwnDisplay_PointerTo(corner.x + x, corner.y + int32_t(cy));
+        PumpUntil([&] { return LiveMouseX == std::min(x, width - 1) || (x >= width && LiveMouseX >= width - 1); });
+        PlayerStep(runner);
+    }
+    const double atTheEdge = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+    for (int32_t s = 0; s < 40; ++s) PlayerStep(runner);
+    const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+    int32_t x = 0, y = 0;
+    Pointer(corner, &x, &y);
+    if (firstPerson) {
+        Expect(std::fabs(cx - x) <= 4 && std::fabs(cy - y) <= 4, phase,
+               "the pointer stays at " + Text(x - cx) + ", " + Text(y - cy) + " from the centre");
+        Expect(turn < atTheEdge - 1, phase,
+               "the view turned " + Text(atTheEdge) + " to the edge and then " + Text(turn - atTheEdge));
+    } else {
+        Expect(std::hypot(x - cx, y - cy) <= 100 * GetGlobal(V::scaley).real() + 1, phase,
+               "the pointer stays at " + Text(x - cx) + ", " + Text(y - cy) + " from the centre");
+    }
+    if (held) {
+        OwnDisplay_Button(1, false);
+        PumpUntil([] { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0; });
+    }
+}
+
 [[noreturn]] void AimAboutTheCentreAtEachCorner()
 {
     OnADisplay(3840, 2160, 1863, 1048, [](OwnDisplay& display, MatchRunner& runner, CInstance* ctrl, CInstance* p1) {
@@ -740,8 +793,10 @@ void DragByTheTitleBar(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool
         // Another window over the centre, without a window manager and under
         // one, and a drag by the title bar under one.
         PutWindow({400, 300});
-        for (const bool firstPerson : {true, false})
+        for (const bool firstPerson : {true, false}) {
             AnotherWindowOverTheCentre(runner, ctrl, p1, firstPerson, "no window manager");
+            for (const bool held : {false, true}) PastTheEdge(runner, ctrl, p1, firstPerson, held, "no window manager");
+        }
         if (!display.StartWindowManager()) {
             Expect(false, "the window manager", display.Error());
             return;
@@ -758,6 +813,8 @@ void DragByTheTitleBar(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool
         for (const bool firstPerson : {true, false}) {
             AnotherWindowOverTheCentre(runner, ctrl, p1, firstPerson, "under a window manager");
             DragByTheTitleBar(runner, ctrl, p1, firstPerson, "under a window manager");
+            for (const bool held : {false, true})
+                PastTheEdge(runner, ctrl, p1, firstPerson, held, "under a window manager");
         }
     });
 }
