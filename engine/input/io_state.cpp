@@ -239,6 +239,10 @@ void IO_Update()
     std::memset(StepInput.mouseReleased, 0, sizeof StepInput.mouseReleased);
     if (InputPlaybackActive()) {
         IO_PlaybackFrame();
+        // The frame does not say where the pointer lay (its size is fixed):
+        // steps recorded with it over another window above the game or over
+        // the window's frame, which held the aim still, play back turning by
+        // the position heard last. The README's replay condition says so.
         pointerInPlay = true;
         // The frame holds the window mouse as mouseX and mouseY: the pointer
         // the game reads follows the recorded one, or a replay that aims
