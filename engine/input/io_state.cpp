@@ -24,6 +24,8 @@ namespace {
 
 bool firstSnapshot = true;
 bool keyMapReady = false;
+// The step's word on the pointer being the game's to read and move (IO_PointerInPlay).
+bool pointerInPlay = true;
 // keyboard_string as UTF-8: 1024 characters of up to three bytes and the terminator.
 char keyboardStringUtf8[1024 * 3 + 1];
 
@@ -184,6 +186,11 @@ void IO_SnapshotInput()
         live.wheelDown[0] = step.wheelDown[0];
         firstSnapshot = false;
     }
+    // Off the window and its frame the window heard the pointer cross its
+    // edge, and the steps' pulls (which move it only while the window has the
+    // focus) bring it back onto the window, where the window hears it again.
+    pointerInPlay = !MainWindow || OS_WindowHasMouse(MainWindow) ||
+                    (OS_WindowHasFocus(MainWindow) && OS_WindowMouseOffFrame(MainWindow));
     int32_t sx = 0, sy = 0;
     OS_DesktopMouse(&sx, &sy);
     step.cursorScreen[0] = sx;
@@ -232,6 +239,11 @@ void IO_Update()
     std::memset(StepInput.mouseReleased, 0, sizeof StepInput.mouseReleased);
     if (InputPlaybackActive()) {
         IO_PlaybackFrame();
+        // The frame does not say where the pointer lay (its size is fixed):
+        // steps recorded with it over another window above the game or over
+        // the window's frame, which held the aim still, play back turning by
+        // the position heard last. The README's replay condition says so.
+        pointerInPlay = true;
         // The frame holds the window mouse as mouseX and mouseY: the pointer
         // the game reads follows the recorded one, or a replay that aims
         // with the mouse would go its own way.
@@ -406,6 +418,8 @@ void IO_SetKeyMap(int32_t key, int32_t code)
     EnsureKeyMap();
     if (key >= 0 && key < 256) KeyMap[key] = code;
 }
+
+bool IO_PointerInPlay() { return pointerInPlay; }
 
 bool IO_GetWindowMouse(int32_t device, int32_t* x, int32_t* y)
 {

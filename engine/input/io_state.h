@@ -92,6 +92,13 @@ void IO_SetKeyMap(int32_t key, int32_t code);
 // The window position of a mouse device as the step took it; false for a
 // device outside 0..9.
 bool IO_GetWindowMouse(int32_t device, int32_t* x, int32_t* y);
+// Whether the step's pointer was the game's to read and move as the step took
+// the input: it lay over the window's client area, where the window hears it,
+// or off the window and its frame while the window had the focus. Over the
+// frame (a drag by the title bar) or under another window above the game it
+// was not. True while input is played back (the recorded positions are all
+// there is) and without a window system.
+bool IO_PointerInPlay();
 
 // The per-step services the world reads (Run_Services' input entries).
 void Input_InstallRunServices();

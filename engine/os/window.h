@@ -107,6 +107,13 @@ bool OS_WindowGetFrame(OsWindow* window, int32_t* left, int32_t* top);
 void OS_WindowSetBorderless(OsWindow* window, bool borderless);
 void OS_WindowSetSizeLimits(OsWindow* window, int32_t minW, int32_t minH, int32_t maxW, int32_t maxH);
 bool OS_WindowHasFocus(OsWindow* window);
+// Whether the pointer lies over the window's client area where the window
+// shows it, as the window system says: not over its frame, another window
+// above it, or off it. Offscreen nothing is above the window: true.
+bool OS_WindowHasMouse(OsWindow* window);
+// Whether the pointer lies off the window and its frame on the desktop (false
+// offscreen).
+bool OS_WindowMouseOffFrame(OsWindow* window);
 void OS_WindowWarpMouse(OsWindow* window, int32_t x, int32_t y);
 // The SDL window behind an on-screen window (for the GL context), else null.
 void* OS_WindowNativeHandle(OsWindow* window);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/input/io_state.h"
 #include "game/player/player_step.h"
 
 using namespace kwl;
@@ -137,6 +138,21 @@ void Pitch(bool input, double change)
 
 void MouseAim(Ctx& c, bool overview)
 {
+    // The window hears the pointer only while it lies over it, and the
+    // pointer the steps set is heard only there too. Over another window
+    // above the game or over the window's frame the position heard last
+    // stayed the step's pointer and each step read its offset as a move: a
+    // still hand turned the first-person view without end, and the
+    // re-centring, the leash and the edges pulled the pointer away from where
+    // the user worked, so a drag by the title bar left the window where it
+    // was and turned the view. There the hand counts as at rest: nothing
+    // turns, the look eases to level as it does for a still hand, and the
+    // pointer is left alone. Off the window and its frame the steps go on:
+    // their pulls bring the pointer back onto the window.
+    if (!IO_PointerInPlay()) {
+        if (!overview) Pitch(false, 0);
+        return;
+    }
     const double mx = Call1(c, KWL_BUILTIN("device_mouse_raw_x"), 0);
     const double my = Call1(c, KWL_BUILTIN("device_mouse_raw_y"), 0);
     const ClientCorner corner = Corner(c);

@@ -30,6 +30,7 @@
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/os/window.h"
+#include "engine/services/platform_step.h"
 #include "tests/support/e2e_pictures.h"
 #include "tests/support/fresh_death_test_child.h"
 #include "tests/support/match_runner.h"
@@ -84,10 +85,17 @@ void ExpectPictureFitsWindow(const std::string& when)
     EXPECT_LT(promptY, BackBufferHeight);
 }
 
+// Runs `frames` frames and draws the last few, which the checks and the
+// saved picture read: the sizing before them (the window's events, the
+// game's own sizing every 30 steps, the device's resets) runs undrawn as well,
+// and a drawn frame at 1920 x 1080 costs a tenth of a second.
 void RunFrames(MatchRunner& runner, int32_t frames)
 {
-    MatchRunner::SetDrawing(true);
-    for (int32_t f = 0; f < frames; ++f) runner.Step();
+    constexpr int32_t Drawn = 3;
+    for (int32_t f = 0; f < frames; ++f) {
+        MatchRunner::SetDrawing(f >= frames - Drawn);
+        runner.Step();
+    }
     MatchRunner::SetDrawing(false);
 }
 
@@ -121,6 +129,7 @@ TEST(WindowFit, TheWholePictureFillsTheWindowAtEverySizeItIsGiven)
         MatchSetup setup;
         setup.bots = 3;  // player 1 stands idle
         setup.skipTutorial = false;
+        MatchRunner::SetDrawing(false);  // nothing reads the menu's frames
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
         // Half a second for the window system, ten frames to the reset, then
         // the game's own sizing (every 30 steps, holding 16:9) and its reset.
@@ -164,6 +173,7 @@ TEST(WindowFit, TheWindowStaysOnASmallScreen)
         MatchRunner runner(KW_GAME_DATA);
         MatchSetup setup;
         setup.bots = 3;
+        MatchRunner::SetDrawing(false);
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
         RunFrames(runner, 120);
         ExpectPictureFitsWindow("the window on a small screen");
@@ -214,8 +224,9 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
     {
         MatchRunner runner(KW_GAME_DATA);
         ASSERT_TRUE(runner.SettleInMenu()) << runner.Error();
-        MatchRunner::SetDrawing(true);
+        // The last frames drawn, which the picture shows.
         for (int32_t f = 0; f < 150; ++f) {
+            MatchRunner::SetDrawing(f >= 147);
             runner.Step();
             if (Window_GetWidth() != 800 || Window_GetHeight() != 1000) DesktopStart::Resize(800, 1000);
         }
@@ -253,7 +264,8 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
 // pixels and sets it on the desktop. On a display of the test's own, in a
 // process of its own: no window manager, so the window stands where it is
 // put and is given the focus as a window manager gives it, and the pointer is
-// moved on the display as the user's mouse moves it. The window is the
+// moved on the display as the user's mouse moves it; the last rows start one
+// (another window over the game, a drag by the title bar). The window is the
 // default one, 1863 wide (the game holds it at 1863 x 1047), whose centre
 // lies between two pixels both ways.
 namespace mouse {
@@ -307,13 +319,9 @@ void Frame(MatchRunner& runner)
     Messages_Pump();
 }
 
-// One step of the players: the frames a choice screen stops them for (a
-// wave may end meanwhile) do not count.
-void PlayerStep(MatchRunner& runner)
-{
-    Frame(runner);
-    for (int32_t f = 0; f < 600 && ChoiceOpen(); ++f) Frame(runner);
-}
+// One step of the players (the match offers no choice meanwhile: see
+// OnADisplay).
+void PlayerStep(MatchRunner& runner) { Frame(runner); }
 
 // The pointer in the window's pixels, as the desktop has it.
 void Pointer(const Corner& corner, int32_t* x, int32_t* y)
@@ -521,10 +529,11 @@ void AimAt(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Spot& spot
 
 // On a display of width x height of the test's own, the game's window of
 // windowWidth x windowHeight at the display's corner with the focus, and a
-// match past its first weapon choice with player 1 on keyboard and mouse:
-// `rows` then runs, and the process ends, with 0 when every row held.
+// match past its first weapon choice with player 1 on keyboard and mouse,
+// held between waves: `rows` then runs (given the display, to start a window
+// manager on it), and the process ends, with 0 when every row held.
 [[noreturn]] void OnADisplay(int32_t width, int32_t height, int32_t windowWidth, int32_t windowHeight,
-                             const std::function<void(MatchRunner&, CInstance*, CInstance*)>& rows)
+                             const std::function<void(OwnDisplay&, MatchRunner&, CInstance*, CInstance*)>& rows)
 {
     OwnDisplay display;
     if (!display.Start(width, height)) {
@@ -550,6 +559,8 @@ void AimAt(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Spot& spot
     MatchRunner runner(KW_GAME_DATA);
     MatchSetup setup;
     setup.bots = 3;  // player 1 on keyboard and mouse
+    // The aim is the players' steps: nothing here reads a drawn frame.
+    MatchRunner::SetDrawing(false);
     if (!runner.Start(setup)) {
         std::fprintf(stderr, "no match: %s\n", runner.Error().c_str());
         std::_Exit(2);
@@ -564,7 +575,17 @@ void AimAt(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Spot& spot
         Frame(runner);
         seen = seen || ChoiceOpen();
     }
-    rows(runner, ctrl, p1);
+    // No choice screen opens in a row: the players' aim goes on under one,
+    // and a row counts every step the aim takes. The enemies and portals go,
+    // and the match's schedule waits while its start delay runs (no wave
+    // starts, no choice is offered), so nothing downs player 1 either.
+    {
+        Ctx c(nullptr, nullptr, "test");
+        for (const int32_t object : {Obj::obj_enemy, Obj::obj_portal})
+            for (With w(c, object); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    }
+    MatchRunner::Write(ctrl, V::game_start_delay, 1e9);
+    rows(display, runner, ctrl, p1);
     Expect(runner.Report().errors.empty(), "the match", runner.Report().Summary());
     display.Stop();
     std::_Exit(failures ? 1 : 0);
@@ -582,9 +603,173 @@ std::string RowName(bool firstPerson, const Corner& corner)
            ", " + std::to_string(corner.y) + ")";
 }
 
+// A move of d spread over n steps: the share of step s (0 first), whole
+// pixels that add up to the move.
+int32_t HandShareOf(double d, int32_t s, int32_t n)
+{
+    return int32_t(std::lround(d * (s + 1) / n) - std::lround(d * s / n));
+}
+
+// The window under the pointer is the game's, as the window system says it.
+bool PointerOverTheGame()
+{
+    return SDL_GetMouseFocus() == static_cast<SDL_Window*>(OS_WindowNativeHandle(MainWindow));
+}
+
+// Steps with a still hand off the game's window: the aim and the pitch stay
+// (the pitch from level) and the pointer stays where the hand left it.
+void StillOffTheWindow(MatchRunner& runner, CInstance* ctrl, CInstance* p1, int32_t handX, int32_t handY,
+                       int32_t steps, const std::string& phase)
+{
+    const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+    double pitched = 0;
+    for (int32_t s = 0; s < steps; ++s) {
+        PlayerStep(runner);
+        pitched = std::max(pitched, std::fabs(MatchRunner::Read(ctrl, V::cam_fps_pitch).real()));
+    }
+    const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+    Expect(turn == 0, phase, "the view turned " + Text(turn));
+    Expect(pitched == 0, phase, "the look went to " + Text(pitched));
+    int32_t x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    Expect(x == handX && y == handY, phase,
+           "the pointer went from where the hand left it by " + Text(x - handX) + ", " + Text(y - handY));
+}
+
+// Another program's window over the game's centre, which leaves the game the
+// focus (a notice, a window another program raises): the hand comes from
+// over the game onto it, 120 right of and 60 below the centre, and stays
+// there. The game hears the pointer last where it crossed onto the other
+// window and nothing after; the re-centring's moves, over that window, go
+// unheard too, so the view turned by that offset every step, 6 degrees a
+// step, and the top-down leash pulled the pointer away from the user.
+void AnotherWindowOverTheCentre(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool firstPerson,
+                                const std::string& row)
+{
+    const std::string phase = row + ", " + (firstPerson ? "first person" : "top-down");
+    const Corner corner{Window_GetX(), Window_GetY()};
+    const int32_t cx = int32_t(GetGlobal(V::sw).real() / 2), cy = int32_t(GetGlobal(V::sh).real() / 2);
+    MatchRunner::Write(ctrl, V::cam_fpsmode, firstPerson ? 1 : 0);
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+    MatchRunner::Write(p1, V::shoot_rot, 45);
+    MoveTo(corner, cx + 250, cy + 60);
+    const unsigned long other = OwnDisplay_OpenWindow(corner.x + cx - 200, corner.y + cy - 150, 400, 300);
+    Expect(other != 0, phase, "the other window shows");
+    Expect(OS_WindowHasFocus(MainWindow), phase, "the game keeps the focus");
+    const int32_t handX = corner.x + cx + 120, handY = corner.y + cy + 60;
+    OwnDisplay_PointerTo(handX, handY);
+    Expect(PumpUntil([] { return !PointerOverTheGame(); }), phase, "the pointer left the game's window");
+    StillOffTheWindow(runner, ctrl, p1, handX, handY, 30, phase + ", the pointer on another window over the centre");
+    OwnDisplay_CloseWindow(other);
+}
+
+// Under a window manager the user drags the window by its title bar, 160
+// right and 90 down over a fifth of a second, in either camera, the hand
+// still on the button between moves: the window goes where the drag takes
+// it and the view does not turn. The game pulled the pointer back toward the
+// centre (the re-centring, the leash, the display's edges) as the window
+// manager moved the window by the pointer, so the window stayed put and the
+// view turned.
+void DragByTheTitleBar(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool firstPerson, const std::string& row)
+{
+    const std::string phase = row + ", " + (firstPerson ? "first person" : "top-down") + ", a drag by the title bar";
+    OwnDisplayPlace place;
+    OwnDisplay_WindowPlace(OS_WindowNativeHandle(MainWindow), &place);
+    Expect(place.frameTop > 0, phase, "the window manager gave the window a title bar");
+    const Corner corner{place.x, place.y};
+    MatchRunner::Write(ctrl, V::cam_fpsmode, firstPerson ? 1 : 0);
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+    MatchRunner::Write(p1, V::shoot_rot, 45);
+    MoveTo(corner, place.width / 2, place.height / 2);
+    PlayerStep(runner);
+    const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+    // Onto the title bar, a third of the way along it; a few steps go by
+    // before the press.
+    int32_t x = corner.x + place.width / 3, y = corner.y - place.frameTop / 2;
+    OwnDisplay_PointerTo(x, y);
+    PumpUntil([] { return !PointerOverTheGame(); });
+    for (int32_t s = 0; s < 3; ++s) PlayerStep(runner);
+    OwnDisplay_Button(1, true);
+    constexpr int32_t DragX = 160, DragY = 90, DragSteps = 12;
+    for (int32_t s = 0; s < DragSteps; ++s) {
+        x += HandShareOf(DragX, s, DragSteps), y += HandShareOf(DragY, s, DragSteps);
+        OwnDisplay_PointerTo(x, y);
+        PlayerStep(runner);
+    }
+    OwnDisplay_Button(1, false);
+    const bool moved = PumpUntil([&] {
+        OwnDisplayPlace now;
+        return OwnDisplay_WindowPlace(OS_WindowNativeHandle(MainWindow), &now) && now.x == corner.x + DragX &&
+               now.y == corner.y + DragY && Window_GetX() == now.x && Window_GetY() == now.y;
+    });
+    OwnDisplayPlace now;
+    OwnDisplay_WindowPlace(OS_WindowNativeHandle(MainWindow), &now);
+    Expect(moved, phase,
+           "the window went from " + Text(corner.x) + ", " + Text(corner.y) + " to " + Text(now.x) + ", " +
+               Text(now.y) + ", the drag took it " + Text(DragX) + ", " + Text(DragY));
+    PlayerStep(runner);
+    const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+    Expect(turn == 0, phase, "the view turned " + Text(turn));
+}
+
+// A quick move of the hand, right over three steps, that carries the pointer
+// past the window's right edge and its frame onto the desktop, with the fire
+// button held from a press over the game and without it: the steps pull the
+// pointer back onto the window as they pull it anywhere (the window hears
+// where it crossed, and with the button held, where it went), so the first
+// person view turns on by the move and the pointer comes to rest again, and
+// the top-down leash brings it back inside its ring. Taken for a pointer at
+// rest there, the view stopped at the edge and the pointer stayed off the
+// window, where the next move back onto it turned the view the wrong way.
+void PastTheEdge(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool firstPerson, bool held,
+                 const std::string& row)
+{
+    const std::string phase = row + ", " + (firstPerson ? "first person" : "top-down") +
+                              ", a quick move past the window's edge" + (held ? ", the fire button held" : "");
+    const Corner corner{Window_GetX(), Window_GetY()};
+    const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
+    const int32_t width = Window_GetWidth();
+    MatchRunner::Write(ctrl, V::cam_fpsmode, firstPerson ? 1 : 0);
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+    MatchRunner::Write(p1, V::shoot_rot, 45);
+    MoveTo(corner, int32_t(cx), int32_t(cy));
+    PlayerStep(runner);
+    if (held) {
+        OwnDisplay_Button(1, true);
+        PumpUntil([] { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; });
+    }
+    const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+    for (const int32_t x : {int32_t(cx) + 250, int32_t(cx) + 500, width + 150}) {
+        OwnDisplay_PointerTo(corner.x + x, corner.y + int32_t(cy));
+        PumpUntil([&] { return LiveMouseX == std::min(x, width - 1) || (x >= width && LiveMouseX >= width - 1); });
+        PlayerStep(runner);
+    }
+    const double atTheEdge = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+    for (int32_t s = 0; s < 40; ++s) PlayerStep(runner);
+    const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+    int32_t x = 0, y = 0;
+    Pointer(corner, &x, &y);
+    if (firstPerson) {
+        Expect(std::fabs(cx - x) <= 4 && std::fabs(cy - y) <= 4, phase,
+               "the pointer stays at " + Text(x - cx) + ", " + Text(y - cy) + " from the centre");
+        Expect(turn < atTheEdge - 1, phase,
+               "the view turned " + Text(atTheEdge) + " to the edge and then " + Text(turn - atTheEdge));
+    } else {
+        Expect(std::hypot(x - cx, y - cy) <= 100 * GetGlobal(V::scaley).real() + 1, phase,
+               "the pointer stays at " + Text(x - cx) + ", " + Text(y - cy) + " from the centre");
+    }
+    if (held) {
+        OwnDisplay_Button(1, false);
+        PumpUntil([] { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0; });
+    }
+}
+
 [[noreturn]] void AimAboutTheCentreAtEachCorner()
 {
-    OnADisplay(3840, 2160, 1863, 1048, [](MatchRunner& runner, CInstance* ctrl, CInstance* p1) {
+    OnADisplay(3840, 2160, 1863, 1048, [](OwnDisplay& display, MatchRunner& runner, CInstance* ctrl, CInstance* p1) {
         const auto centre = [](const Corner& corner) {
             return Spot{corner, GetGlobal(V::sw).real() / 2, GetGlobal(V::sh).real() / 2};
         };
@@ -604,6 +789,33 @@ std::string RowName(bool firstPerson, const Corner& corner)
         for (int32_t f = 0; f < 600 && !(GetGlobal(V::sw).real() == 1280 && GetGlobal(V::sh).real() == 720); ++f)
             Frame(runner);
         AimAt(runner, ctrl, p1, centre({0, 0}), true, RowName(true, {0, 0}) + ", 1280 x 720");
+
+        // Another window over the centre, without a window manager and under
+        // one, and a drag by the title bar under one.
+        PutWindow({400, 300});
+        for (const bool firstPerson : {true, false}) {
+            AnotherWindowOverTheCentre(runner, ctrl, p1, firstPerson, "no window manager");
+            for (const bool held : {false, true}) PastTheEdge(runner, ctrl, p1, firstPerson, held, "no window manager");
+        }
+        if (!display.StartWindowManager()) {
+            Expect(false, "the window manager", display.Error());
+            return;
+        }
+        PumpUntil([] {
+            OwnDisplayPlace place;
+            return OwnDisplay_WindowPlace(OS_WindowNativeHandle(MainWindow), &place) && place.frameTop > 0;
+        });
+        SDL_RaiseWindow(static_cast<SDL_Window*>(OS_WindowNativeHandle(MainWindow)));
+        Expect(PumpUntil([] { return OS_WindowHasFocus(MainWindow); }), "the window manager", "the game has the focus");
+        // A focus the window manager takes as it starts and gives back is
+        // none the user gave away: no pause.
+        OS_ResetPauseEvent();
+        for (const bool firstPerson : {true, false}) {
+            AnotherWindowOverTheCentre(runner, ctrl, p1, firstPerson, "under a window manager");
+            DragByTheTitleBar(runner, ctrl, p1, firstPerson, "under a window manager");
+            for (const bool held : {false, true})
+                PastTheEdge(runner, ctrl, p1, firstPerson, held, "under a window manager");
+        }
     });
 }
 
@@ -648,10 +860,7 @@ Spot ShownSpot(const Corner& corner)
 // (0 first), whole pixels that add up to the move.
 constexpr int32_t HandSteps = 15;
 
-int32_t HandShare(double d, int32_t s)
-{
-    return int32_t(std::lround(d * (s + 1) / HandSteps) - std::lround(d * s / HandSteps));
-}
+int32_t HandShare(double d, int32_t s) { return HandShareOf(d, s, HandSteps); }
 
 // The user's mouse moves the pointer by (dx, dy) on the desktop, which holds
 // it on the screen; the window hears it only while it lies over the window.
@@ -773,7 +982,7 @@ void MovesEveryWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Sp
 
 [[noreturn]] void StillAndEveryWayWhereTheScreenShowsPartOfTheWindow()
 {
-    OnADisplay(SmallScreenWidth, SmallScreenHeight, 1309, 736, [](MatchRunner& runner, CInstance* ctrl,
+    OnADisplay(SmallScreenWidth, SmallScreenHeight, 1309, 736, [](OwnDisplay&, MatchRunner& runner, CInstance* ctrl,
                                                                   CInstance* p1) {
         Expect(GetGlobal(V::sw).real() == 1309 && GetGlobal(V::sh).real() == 736, "the window", "is 1309 x 736");
         for (const OffScreen& off : OffScreens) {

@@ -7,6 +7,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -252,5 +253,77 @@ bool OwnDisplay_ReadWindow(void* sdlWindow, int32_t* width, int32_t* height, std
             (*pixels)[static_cast<size_t>(y) * static_cast<size_t>(*width) + static_cast<size_t>(x)] =
                 static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
     XDestroyImage(image);
+    return true;
+}
+
+namespace {
+
+// The hand's and the other program's connection to the current display,
+// opened again when the display changes.
+Display* Hand()
+{
+    static Display* display = nullptr;
+    static std::string name;
+    const char* current = std::getenv("DISPLAY");
+    if (!current) return nullptr;
+    if (display && name == current) return display;
+    if (display) XCloseDisplay(display);
+    display = XOpenDisplay(current);
+    name = display ? current : "";
+    return display;
+}
+
+}  // namespace
+
+unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    Display* display = Hand();
+    if (!display) return 0;
+    const int screen = DefaultScreen(display);
+    const Window window =
+        XCreateSimpleWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, BlackPixel(display, screen), WhitePixel(display, screen));
+    // Placed where it asks, and never given the focus.
+    XSizeHints size{};
+    size.flags = USPosition | USSize;
+    size.x = x, size.y = y, size.width = width, size.height = height;
+    XSetWMNormalHints(display, window, &size);
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = False;
+    XSetWMHints(display, window, &hints);
+    XMapRaised(display, window);
+    XSync(display, False);
+    XWindowAttributes attributes{};
+    for (int32_t i = 0; i < 2000; ++i) {
+        if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) return window;
+        usleep(5000);
+    }
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    return 0;
+}
+
+void OwnDisplay_CloseWindow(unsigned long window)
+{
+    Display* display = Hand();
+    if (!display || !window) return;
+    XDestroyWindow(display, window);
+    XSync(display, False);
+}
+
+bool OwnDisplay_PointerTo(int32_t x, int32_t y)
+{
+    Display* display = Hand();
+    if (!display || !XTestFakeMotionEvent(display, -1, x, y, CurrentTime)) return false;
+    XSync(display, False);
+    return true;
+}
+
+bool OwnDisplay_Button(int32_t button, bool down)
+{
+    Display* display = Hand();
+    if (!display || !XTestFakeButtonEvent(display, static_cast<unsigned>(button), down, CurrentTime)) return false;
+    XSync(display, False);
     return true;
 }

@@ -67,3 +67,16 @@ struct OwnDisplayPlace {
 bool OwnDisplay_WindowPlace(void* sdlWindow, OwnDisplayPlace* place);
 // What the window shows: its size and its pixels as 0xRRGGBB, rows top first.
 bool OwnDisplay_ReadWindow(void* sdlWindow, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels);
+
+// Another program's window on the current display (DISPLAY), on a connection
+// of its own: its client area of width x height at (x, y) (a window manager
+// frames it there), shown above the others. It takes no focus, as a notice or
+// a window raised by another program leaves the focus where it was. Returns
+// once the window shows (0: it did not within ten seconds).
+unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t height);
+void OwnDisplay_CloseWindow(unsigned long window);
+// The user's hand on the current display, as the input devices give it (the
+// server's test extension): the pointer to (x, y) on the desktop, a button
+// (1 left) down or up. The server is done with each before the call returns.
+bool OwnDisplay_PointerTo(int32_t x, int32_t y);
+bool OwnDisplay_Button(int32_t button, bool down);
