@@ -174,20 +174,27 @@ void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
 // is 1.5 to 3 units, so rock drawn 2 behind the water showed through it in
 // streaks that moved with the camera. What the water leaves open round
 // that stretch is closed in rock, so no sky shows from any camera: the 2
-// between the face and the waterfall, at the top and at each side, and the
-// 2 under each side of the pool. From the field's side of the face (the
-// eye's y, `eyeY`, up to the face's: a player's eyes and the chase camera,
-// near enough for the depth to tell the 2 apart; the match camera looks
-// north, so while it stands there the face is out of its frame) the face
-// stands before the water and is drawn whole, so the field's edge shows
-// its top 2 where the opening showed the waterfall's back in a band across
-// the frame. Each part keeps the picture at the size it
-// has over the whole face (2560 along, 1000 down) and floor (3560, 900).
-// A wall's picture begins at its first end and a floor's at its first x, so
-// the face and the floor east of the water are drawn from their east ends
-// back, their repeats counted back (the picture repeats): each texel lies
-// where the whole face and floor lay it (drawn from x 1199 on, the east
-// parts showed the picture's west part, shifted by 1199 units).
+// between the face and the waterfall, at the top and at each side, the 2
+// under each side of the pool, and the floor under the gap between the
+// face and the waterfall, which no water covers (left open, it showed an
+// eye on the face's plane looking steeply down a row of sky down the gap).
+// From the field's side of the face (the eye's y, `eyeY`, up to the face's:
+// a player's eyes and the chase camera, near enough for the depth to tell
+// the 2 apart; the match camera looks north, so while it stands there the
+// face is out of its frame) the face stands before the water and is drawn
+// whole, so the field's edge shows its top 2 where the opening showed the
+// waterfall's back in a band across the frame. Each part keeps the picture
+// at the size it has over the whole face (2560 along, 1000 down) and floor
+// (3560, 900). A wall's picture begins at its first end and a floor's at
+// its first corner, so the face and the floor east of the water are drawn
+// from their east ends back and the floor beside the pool from its far
+// edge back, their repeats counted back (the picture repeats): each texel
+// lies where the whole face and floor lay it (drawn from x 1199 on, the
+// east parts showed the picture's west part, shifted by 1199 units). The
+// floor under the gap alone begins its picture at its own west end: 2 units
+// of the rock's grain, whose shades lie within 7 levels. The floor's parts
+// meet corner to corner: a corner lying along another part's edge leaves
+// pinholes of sky where the two are filled a fraction of a pixel apart.
 void CampRock(Ctx& c, double w, double h, const std::optional<double>& eyeY)
 {
     constexpr double West = 968, East = 1199, Fall = 2, Depth = 1000, Valley = 900;
@@ -208,8 +215,13 @@ void CampRock(Ctx& c, double w, double h, const std::optional<double>& eyeY)
         wall(West, h, 0, West, h + Fall, -Depth);
         wall(East, h, 0, East, h + Fall, -Depth);
     }
-    level(0, h, West, h + Valley, -Depth);
-    level(across, h, East, h + Valley, -Depth);
+    // Along the face, west of the gap, under it and east of it; then west
+    // and east of the pool.
+    level(0, h, West, h + Fall, -Depth);
+    level(West, h, East, h + Fall, -Depth);
+    level(across, h, East, h + Fall, -Depth);
+    level(0, h + Valley, West, h + Fall, -Depth);
+    level(across, h + Valley, East, h + Fall, -Depth);
     wall(West, h + Fall, Fall - Depth, West, h + Valley, -Depth);
     wall(East, h + Fall, Fall - Depth, East, h + Valley, -Depth);
 }

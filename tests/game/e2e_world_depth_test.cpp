@@ -2027,6 +2027,36 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
                     EXPECT_EQ(Differ(drawn, whole).size(), 0u);
                 }
         }
+        // From an eye just before the face's plane, on it and just past it,
+        // over the gap between the face and the waterfall, looking steeply
+        // down (48, 53 and 76 degrees), by day: the chase camera 80 behind
+        // player 1, who faces the field 80 from its edge (the room's edge
+        // keeps a player's own eyes 16 or more from the face). Down the
+        // face's plane the eye sees past the face, edge on, to the valley
+        // floor under the gap, and nothing of the frame shows the room's
+        // colour (marked). The floor lay in parts round the pool, the strip
+        // under the gap left open: a row of about a hundred pixels of sky (at
+        // the frame's foot looking 48 degrees down).
+        AtDayLevel(runner, 1);
+        WorldAlone(true, runner.Player(1)->id);
+        SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 0);
+        {
+            const MarkedRoomColour marked;
+            for (const double past : {-0.1, 0.0, 0.1})
+                for (const double pitch : {40.0, 60.0, 100.0}) {
+                    const std::string name = "depth_camp_face_plane_" + std::to_string(int(std::lround(10 * past))) +
+                                             "_" + std::to_string(int(pitch));
+                    SCOPED_TRACE(name);
+                    FirstPerson(runner, 1083, RoomSize - 80 + past, 90);
+                    MatchRunner::Write(runner.Ctrl(), V::cam_fpsmode, 2);
+                    MatchRunner::Write(runner.Ctrl(), V::cam_fps_pitch, -pitch);
+                    const SavedPicture p = Frame(runner, name);
+                    ASSERT_FALSE(p.rgb.empty());
+                    EXPECT_EQ(Share(p, 0, p.height, Marked), 0) << "the room's colour";
+                }
+        }
+        SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 1);
+        WorldAlone(false);
     });
     StopPictureDevice();
 }

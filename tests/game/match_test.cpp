@@ -929,13 +929,17 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
           {false, "bg_map_forest"},
           {false, "bg_riverflow"},
           // The cliff face beside the waterfall (west, east, the top and the
-          // sides of the 2 between them), the valley floor beside the pool
-          // and the 2 under the pool's sides.
+          // sides of the 2 between them), the valley floor along the face
+          // (west of the gap, under it, east of it) and beside the pool, and
+          // the 2 under the pool's sides.
           {true, "bg_mountain"},
           {true, "bg_mountain"},
           {false, "bg_mountain"},
           {true, "bg_mountain"},
           {true, "bg_mountain"},
+          {false, "bg_mountain"},
+          {false, "bg_mountain"},
+          {false, "bg_mountain"},
           {false, "bg_mountain"},
           {false, "bg_mountain"},
           {true, "bg_mountain"},
@@ -1038,7 +1042,11 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
 // coordinates are the whole's, to a whole repeat, and they run as fast.
 // Drawn from x 1199 on, the parts east of the water showed the picture's
 // west part there (a shift of 1199 units: 44,000 of the frame's pixels over
-// the east cliff differed by 3 to 25 levels from the whole face's).
+// the east cliff differed by 3 to 25 levels from the whole face's). But for
+// the floor under the gap between the face and the waterfall (2 deep, from x
+// 968 to 1199), whose picture begins at its own west end: a floor's picture
+// begins at its first corner, and the parts meet corner to corner. The parts
+// cover the whole but for the water's stretch.
 TEST_F(MatchTest, TheCampsCliffAndValleyPartsShowThePictureWhereTheWholeFaceAndFloorShowIt)
 {
     const double w = 2560, h = 2560;
@@ -1062,34 +1070,38 @@ TEST_F(MatchTest, TheCampsCliffAndValleyPartsShowThePictureWhereTheWholeFaceAndF
         // The whole's texture coordinates at a point (x, y, z) of its plane.
         double (*u)(double x, double y, double z);
         double (*v)(double x, double y, double z);
-        double parts;  // the length of the parts together, along x
+        double parts;  // the area of the parts together
     } planes[] = {
         {"the cliff face", true, [](double x, double, double) { return x / 2560; },
-         [](double, double, double z) { return -z / 1000; }, w - (1199 - 968)},
+         [](double, double, double z) { return -z / 1000; }, (w - (1199 - 968)) * 1000},
         {"the valley floor", false, [](double x, double, double) { return x / 3560; },
-         [](double, double y, double) { return (y - 2560) / 900; }, w + 1000 - (1199 - 968)},
+         [](double, double y, double) { return (y - 2560) / 900; }, (w + 1000) * 900 - (1199 - 968) * 898},
     };
     for (const auto& plane : planes) {
         SCOPED_TRACE(plane.plane);
-        double length = 0;
+        double area = 0;
         for (const BuiltinRecorder::Call& call : rock) {
             const std::vector<double>& a = call.args;
             ASSERT_GE(a.size(), 9u);
             const bool wall = call.name == "d3d_draw_wall";
             const bool in = wall ? plane.wall && a[1] == h && a[4] == h : !plane.wall && a[2] == -1000 && a[5] == -1000;
             if (!in) continue;
-            SCOPED_TRACE(call.name + " from x " + std::to_string(a[0]) + " to " + std::to_string(a[3]));
-            length += std::fabs(a[3] - a[0]);
+            SCOPED_TRACE(call.name + " from (" + std::to_string(a[0]) + ", " + std::to_string(a[1]) + ") to (" +
+                         std::to_string(a[3]) + ", " + std::to_string(a[4]) + ")");
+            area += std::fabs(a[3] - a[0]) * std::fabs(wall ? a[5] - a[2] : a[4] - a[1]);
             // The part's coordinates: u 0 at its first end (x1) and hrepeat
             // at its second; v 0 at z1 (a floor: y1) and vrepeat at z2 (y2).
             const double u1 = plane.u(a[0], a[1], a[2]), u2 = plane.u(a[3], a[4], a[5]);
             const double v1 = plane.v(a[0], a[1], a[2]), v2 = plane.v(a[3], a[4], a[5]);
-            EXPECT_TRUE(same(u1, 0)) << "u at its first end: the whole's is " << u1;
+            const bool underTheGap = !wall && a[0] == 968 && a[3] == 1199;
+            if (!underTheGap) {
+                EXPECT_TRUE(same(u1, 0)) << "u at its first end: the whole's is " << u1;
+            }
             EXPECT_NEAR(a[7], u2 - u1, 1e-9) << "u at its second end";
             EXPECT_TRUE(same(v1, 0)) << "v at its first edge: the whole's is " << v1;
             EXPECT_NEAR(a[8], v2 - v1, 1e-9) << "v at its second edge";
         }
-        EXPECT_EQ(length, plane.parts) << "the parts cover the whole but for the water's stretch";
+        EXPECT_EQ(area, plane.parts) << "the parts cover the whole but for the water's stretch";
     }
     EXPECT_EQ(AllErrors(errors), "");
 }
