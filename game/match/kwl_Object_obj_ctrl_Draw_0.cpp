@@ -174,10 +174,14 @@ void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
 // is 1.5 to 3 units, so rock drawn 2 behind the water showed through it in
 // streaks that moved with the camera. What the water leaves open round
 // that stretch is closed in rock, so no sky shows from any camera: the 2
-// between the face and the waterfall, at the top and at each side, the 2
-// under each side of the pool, and the floor under the gap between the
-// face and the waterfall, which no water covers (left open, it showed an
-// eye on the face's plane looking steeply down a row of sky down the gap).
+// between the face and the waterfall, at the top and at each side, and the
+// 2 under each side of the pool. The floor under that gap shows only to an
+// eye within a fraction of a unit of the face's plane, looking steeply down
+// past the face's top edge (left open, it showed there a row of sky down the
+// gap): it is drawn while the eye stands within the gap's depth of that
+// plane. From farther south the water covers it, and from the match camera
+// it fought the waterfall 2 before it over the depth (a dotted line of rock
+// across the waterfall's foot, from players 1800 and more apart).
 // From the field's side of the face (the eye's y, `eyeY`, up to the face's:
 // a player's eyes and the chase camera, near enough for the depth to tell
 // the 2 apart; the match camera looks north, so while it stands there the
@@ -191,10 +195,13 @@ void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
 // edge back, their repeats counted back (the picture repeats): each texel
 // lies where the whole face and floor lay it (drawn from x 1199 on, the
 // east parts showed the picture's west part, shifted by 1199 units). The
-// floor under the gap alone begins its picture at its own west end: 2 units
-// of the rock's grain, whose shades lie within 7 levels. The floor's parts
-// meet corner to corner: a corner lying along another part's edge leaves
-// pinholes of sky where the two are filled a fraction of a pixel apart.
+// floor's parts meet corner to corner: a corner lying along another part's
+// edge leaves pinholes of sky where the two are filled a fraction of a pixel
+// apart. So the floor under the gap, to begin its picture where the whole
+// floor's begins, is drawn from x 0, over the part along the face west of
+// it, whose corners stay where the parts beside the pool meet them (begun
+// at its own west end, it showed the whole floor's picture shifted by 968
+// units, up to 5 levels apart).
 void CampRock(Ctx& c, double w, double h, const std::optional<double>& eyeY)
 {
     constexpr double West = 968, East = 1199, Fall = 2, Depth = 1000, Valley = 900;
@@ -215,10 +222,10 @@ void CampRock(Ctx& c, double w, double h, const std::optional<double>& eyeY)
         wall(West, h, 0, West, h + Fall, -Depth);
         wall(East, h, 0, East, h + Fall, -Depth);
     }
-    // Along the face, west of the gap, under it and east of it; then west
-    // and east of the pool.
+    // Along the face, west of the gap, under it (by the face's plane) and
+    // east of it; then west and east of the pool.
     level(0, h, West, h + Fall, -Depth);
-    level(West, h, East, h + Fall, -Depth);
+    if (eyeY && std::fabs(*eyeY - h) <= Fall) level(0, h, East, h + Fall, -Depth);
     level(across, h, East, h + Fall, -Depth);
     level(0, h + Valley, West, h + Fall, -Depth);
     level(across, h + Valley, East, h + Fall, -Depth);

@@ -2014,6 +2014,40 @@ private:
     bool inRock_ = false, drawn_ = false;
 };
 
+// While it lives, the camp's valley floor under the gap between the cliff
+// face and the waterfall (the rock floor 1000 down over x 968 to 1199 along
+// the face's 2) is left out.
+class NoFloorUnderTheGap {
+public:
+    NoFloorUnderTheGap()
+    {
+        Current = this;
+        rock_ = TextureValue(Background_FromIndex(Bg::bg_mountain)->entry);
+        original_ = ReplaceBuiltin("d3d_draw_floor", Hook);
+    }
+    ~NoFloorUnderTheGap()
+    {
+        Code_Function_Replace("d3d_draw_floor", original_);
+        Current = nullptr;
+    }
+    NoFloorUnderTheGap(const NoFloorUnderTheGap&) = delete;
+    NoFloorUnderTheGap& operator=(const NoFloorUnderTheGap&) = delete;
+
+private:
+    static void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        double a[6];
+        for (int k = 0; k < 6; ++k) a[k] = Value_ToReal(&args[k]);
+        const bool gap = Arg_GetTextureValue(args, 6) == Current->rock_ && a[2] == -1000 && a[5] == -1000 &&
+                         std::min(a[0], a[3]) <= 968 && std::max(a[0], a[3]) >= 1199 &&
+                         std::min(a[1], a[4]) == RoomSize && std::max(a[1], a[4]) == RoomSize + 2;
+        if (!gap) Current->original_(result, self, other, argc, args);
+    }
+    static inline NoFloorUnderTheGap* Current = nullptr;
+    BuiltinFunction original_ = nullptr;
+    TextureValue rock_{};
+};
+
 // From a player's eyes on the camp's field, looking south over the
 // waterfall's stretch of the edge, near and far, from the head and from the
 // chase camera behind it, by day and by night, the frame is the one the
@@ -2063,7 +2097,10 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
         // floor under the gap, and nothing of the frame shows the room's
         // colour (marked). The floor lay in parts round the pool, the strip
         // under the gap left open: a row of about a hundred pixels of sky (at
-        // the frame's foot looking 48 degrees down).
+        // the frame's foot looking 48 degrees down). On the plane, where that
+        // floor shows (the pixels it alone fills), it shows them as the
+        // world's table draws it, the floor whole: begun at its own west end,
+        // 64 to 81 of its 93 to 109 pixels differed by up to 5 levels.
         AtDayLevel(runner, 1);
         WorldAlone(true, runner.Player(1)->id);
         SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 0);
@@ -2080,9 +2117,48 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
                     const SavedPicture p = Frame(runner, name);
                     ASSERT_FALSE(p.rgb.empty());
                     EXPECT_EQ(Share(p, 0, p.height, Marked), 0) << "the room's colour";
+                    if (past != 0) continue;
+                    SavedPicture open, whole;
+                    {
+                        const NoFloorUnderTheGap left;
+                        open = Drawn(runner, 1);
+                    }
+                    {
+                        const WholeCampRock table;
+                        whole = Drawn(runner, 1);
+                    }
+                    ASSERT_EQ(open.rgb.size(), p.rgb.size());
+                    ASSERT_EQ(whole.rgb.size(), p.rgb.size());
+                    int shown = 0, apart = 0;
+                    for (size_t k = 0; k < p.rgb.size(); k += 3)
+                        if (std::memcmp(&p.rgb[k], &open.rgb[k], 3) != 0)
+                            ++shown, apart += std::memcmp(&p.rgb[k], &whole.rgb[k], 3) != 0;
+                    EXPECT_GT(shown, 50) << "pixels of the floor under the gap";
+                    EXPECT_EQ(apart, 0) << "of its " << shown << " pixels differ from the whole floor's";
                 }
         }
         SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 1);
+        // From the match camera, the players 2560 and 3620 apart about the
+        // south edge, by day, nothing of the floor under the gap shows: the
+        // waterfall, 2 before it, covers it. Drawn there, it fought the
+        // waterfall over the depth and showed through its foot in a dotted
+        // line (8 to 11 pixels 34 to 48 levels from the water's).
+        WorldAlone(true);
+        const Spread apart[] = {{0, 2540, 3620, "about (0, 2540)"},
+                                {640, 2540, 2560, "about (640, 2540)"},
+                                {1760.4, 2540, 3620, "about (1760, 2540)"}};
+        for (const Spread& spread : apart) {
+            SCOPED_TRACE(spread.what);
+            PullBack(runner, spread, 1);
+            const SavedPicture drawn = Drawn(runner);
+            SavedPicture open;
+            {
+                const NoFloorUnderTheGap left;
+                open = Drawn(runner, 1);
+            }
+            ASSERT_FALSE(drawn.rgb.empty());
+            EXPECT_EQ(Differ(drawn, open).size(), 0u) << "pixels of the floor under the gap";
+        }
         WorldAlone(false);
     });
     StopPictureDevice();
