@@ -794,7 +794,7 @@ double DistanceTo(const Triangle3d& t, double x, double y, double low, double hi
 
 // A figure's drawing as the eyes meet it: its triangles and their boxes.
 // The loops over them are written out, without the library's helpers: they
-// run for every pose of every figure, and the tests are built unoptimised.
+// run for every pose of every figure, and the sanitizers check every call.
 struct Drawing {
     std::string name;
     std::vector<Triangle3d> triangles;
