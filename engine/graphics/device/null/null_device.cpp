@@ -31,9 +31,29 @@ int32_t BytesPerPixel(DeviceFormat format)
 }  // namespace
 
 NullSurface::NullSurface(int32_t width, int32_t height, DeviceFormat format)
-    : width(width), height(height), format(format),
-      pixels(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)), 0u)
+    : width(width), height(height), format(format)
 {
+}
+
+void NullSurface::Settle()
+{
+    whole = false;
+    pixels.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)), wholeWord);
+}
+
+void NullSurface::Fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t word)
+{
+    if (x0 <= 0 && y0 <= 0 && x1 >= width && y1 >= height) {
+        whole = true;
+        wholeWord = word;
+        return;
+    }
+    // A row at a time through one pointer: a pixel store may alias the
+    // surface's width, which the compiler then reloads for every pixel.
+    uint32_t* const rows = Pixels();
+    const size_t w = static_cast<size_t>(width);
+    for (int32_t y = y0; y < y1; ++y)
+        std::fill(rows + static_cast<size_t>(y) * w + x0, rows + static_cast<size_t>(y) * w + x1, word);
 }
 
 bool NullSurface::Lock(DeviceLockedRect* out, const DeviceRect* rect, uint32_t)
@@ -42,7 +62,7 @@ bool NullSurface::Lock(DeviceLockedRect* out, const DeviceRect* rect, uint32_t)
     int32_t y = rect ? rect->top : 0;
     if (x < 0 || y < 0 || x > width || y > height) return false;
     out->pitch = width * BytesPerPixel(format);
-    out->bits = reinterpret_cast<uint8_t*>(pixels.data()) + static_cast<size_t>(y) * out->pitch +
+    out->bits = reinterpret_cast<uint8_t*>(Pixels()) + static_cast<size_t>(y) * out->pitch +
                 static_cast<size_t>(x) * BytesPerPixel(format);
     return true;
 }
@@ -207,12 +227,7 @@ bool NullDevice::Clear(uint32_t flags, uint32_t argb, float, uint32_t)
         int32_t x1 = std::min(viewport.x + viewport.width, surface->Width());
         int32_t y1 = std::min(viewport.y + viewport.height, surface->Height());
         if (x1 <= x0) continue;
-        // A row at a time through one pointer: a pixel store may alias the
-        // surface's width, which the compiler then reloads for every pixel.
-        uint32_t* const pixels = surface->Pixels();
-        const size_t width = static_cast<size_t>(surface->Width());
-        for (int32_t y = y0; y < y1; ++y)
-            std::fill(pixels + static_cast<size_t>(y) * width + x0, pixels + static_cast<size_t>(y) * width + x1, argb);
+        surface->Fill(x0, y0, x1, y1, argb);
     }
     return true;
 }

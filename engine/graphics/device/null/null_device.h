@@ -48,11 +48,24 @@ public:
     DeviceFormat Format() const override { return format; }
     bool Lock(DeviceLockedRect* out, const DeviceRect* rect, uint32_t flags) override;
     void Unlock() override {}
-    uint32_t* Pixels() { return pixels.data(); }
+    uint32_t* Pixels()
+    {
+        if (whole) Settle();
+        return pixels.data();
+    }
+    // Fills the rectangle from (x0, y0) up to (x1, y1) with one word.
+    void Fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t word);
 
 private:
+    void Settle();
+
     int32_t width, height;
     DeviceFormat format;
+    // A surface filled whole keeps only the word until its pixels are
+    // locked or read: a frame clears its targets whole and draws nothing
+    // into them here, and the fills cost more than the rest of a frame.
+    bool whole = true;
+    uint32_t wholeWord = 0;
     std::vector<uint32_t> pixels;
 };
 
