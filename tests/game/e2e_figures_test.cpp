@@ -28,6 +28,8 @@
 #include "engine/assets/texture.h"
 #include "engine/graphics/d3d_models.h"
 #include "engine/graphics/d3d_primitives.h"
+#include "engine/graphics/device/null/null_device.h"
+#include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/recorded_geometry.h"
@@ -78,17 +80,23 @@ struct Shape {
     double Outside(Point p) const
     {
         if (radius > 0) return std::max(0.0, std::hypot(p.x - centre.x, p.y - centre.y) - radius);
-        double best = 1e30;
+        // Box2D's corners run counter-clockwise with y up: inside lies to the
+        // left of every side (most points of a drawing lie inside its body,
+        // and need no distance).
         bool inside = true;
+        for (size_t i = 0; i < corners.size() && inside; ++i) {
+            const Point a = corners[i], b = corners[(i + 1) % corners.size()];
+            if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0) inside = false;
+        }
+        if (inside) return 0;
+        double best = 1e30;
         for (size_t i = 0; i < corners.size(); ++i) {
             const Point a = corners[i], b = corners[(i + 1) % corners.size()];
             const double ex = b.x - a.x, ey = b.y - a.y, length = ex * ex + ey * ey;
-            // Box2D's corners run counter-clockwise with y up: inside lies to the left.
-            if (ex * (p.y - a.y) - ey * (p.x - a.x) < 0) inside = false;
             const double t = length == 0 ? 0 : std::clamp(((p.x - a.x) * ex + (p.y - a.y) * ey) / length, 0.0, 1.0);
             best = std::min(best, std::hypot(p.x - a.x - t * ex, p.y - a.y - t * ey));
         }
-        return inside ? 0 : best;
+        return best;
     }
     // Within it by more than `margin`.
     bool Inside(Point p, double margin) const
@@ -304,9 +312,18 @@ void TakeTriangles(const SolidDraw& d)
     return ::testing::AssertionSuccess();
 }
 
+// The recording null device keeps every draw it is given, vertices and
+// all: a test that draws event after event without a step between reads
+// none of them, and the log grew by hundreds of megabytes.
+void ForgetTheDevicesDraws()
+{
+    if (NullDevice* device = dynamic_cast<NullDevice*>(GfxDevice)) device->ClearLog();
+}
+
 // What an instance's Draw event draws.
 std::vector<Triangle3> DrawnBy(CInstance* instance)
 {
+    ForgetTheDevicesDraws();
     std::vector<Triangle3> triangles;
     Drawn = &triangles;
     DrawCall = 0;
@@ -321,6 +338,7 @@ std::vector<Triangle3> DrawnBy(CInstance* instance)
 // `caught`: ModelDraws alone.
 void ModelsDrawnBy(CaughtSolids& caught, CInstance* instance)
 {
+    ForgetTheDevicesDraws();
     Drawn = nullptr;
     DrawCall = 0;
     ModelDraws.clear();
@@ -378,7 +396,12 @@ public:
             for (int64_t x = cx - reach; x <= cx + reach; ++x) {
                 const auto it = cells_.find(x * 1000003 + y);
                 if (it == cells_.end()) continue;
-                for (const Point& q : it->second) best = std::min(best, std::hypot(q.x - p.x, q.y - p.y));
+                for (const Point& q : it->second) {
+                    // A point plainly farther than the nearest yet needs no exact distance.
+                    const double dx = q.x - p.x, dy = q.y - p.y;
+                    if (dx * dx + dy * dy > best * best * (1 + 1e-9)) continue;
+                    best = std::min(best, std::hypot(dx, dy));
+                }
             }
         return best;
     }
@@ -2437,12 +2460,38 @@ TEST(Figures, InvisibleWallsStandWhereSomethingIsDrawn)
         SCOPED_TRACE("map " + std::to_string(row.map));
         MatchRunner runner(KW_GAME_DATA);
         ASSERT_TRUE(StartMatch(runner, row.map));
-        std::vector<Sample> drawn;
         std::vector<std::pair<CInstance*, Body>> walls;
-        for (CInstance* i : AllInstances()) {
-            const std::vector<Sample> points = LegHigh(DrawnBy(i));
-            drawn.insert(drawn.end(), points.begin(), points.end());
+        for (CInstance* i : AllInstances())
             if (i->object->IsDescendantOf(Obj::obj_wall)) walls.emplace_back(i, BodyOf(i));
+        // What is drawn is searched for within Reach of the invisible walls'
+        // sides: only what lies that near their boxes is taken (the room's
+        // whole drawing, two units apart, is millions of points).
+        constexpr double Reach = 40;
+        std::vector<std::array<double, 4>> near;  // low x, low y, high x, high y
+        for (const auto& [wall, body] : walls) {
+            if (wall->object->index != Obj::obj_wall_generic) continue;
+            std::array<double, 4> box{1e30, 1e30, -1e30, -1e30};
+            for (const Shape& shape : body)
+                for (const Point& p : shape.Outline())
+                    box = {std::min(box[0], p.x), std::min(box[1], p.y), std::max(box[2], p.x), std::max(box[3], p.y)};
+            near.push_back({box[0] - Reach - 1, box[1] - Reach - 1, box[2] + Reach + 1, box[3] + Reach + 1});
+        }
+        const auto meets = [&](double x0, double y0, double x1, double y1) {
+            return std::any_of(near.begin(), near.end(), [&](const std::array<double, 4>& b) {
+                return x0 <= b[2] && x1 >= b[0] && y0 <= b[3] && y1 >= b[1];
+            });
+        };
+        std::vector<Sample> drawn;
+        for (CInstance* i : AllInstances()) {
+            std::vector<Triangle3> nearby;
+            for (const Triangle3& t : DrawnBy(i)) {
+                const auto& k = t.c;
+                if (meets(std::min({k[0].x, k[1].x, k[2].x}), std::min({k[0].y, k[1].y, k[2].y}),
+                          std::max({k[0].x, k[1].x, k[2].x}), std::max({k[0].y, k[1].y, k[2].y})))
+                    nearby.push_back(t);
+            }
+            for (const Sample& sample : LegHigh(nearby))
+                if (meets(sample.p.x, sample.p.y, sample.p.x, sample.p.y)) drawn.push_back(sample);
         }
         const Cells cells(drawn);
         int invisible = 0;
@@ -2460,7 +2509,7 @@ TEST(Figures, InvisibleWallsStandWhereSomethingIsDrawn)
                         return other.first != self && OutsideOf(other.second, p) < 0.5;
                     });
                     if (within || !InTheField(p)) continue;
-                    if (const double d = cells.Nearest(p, 40); d > most) most = d, worst = p;
+                    if (const double d = cells.Nearest(p, Reach); d > most) most = d, worst = p;
                 }
             EXPECT_LE(most, Few + Spacing) << "stops players " << most << " short of what is drawn at (" << worst.x
                                            << "," << worst.y << ")";

@@ -354,13 +354,20 @@ bool NullDevice::DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount
                   targets[0], declaration ? 0 : fvf, {}};
     if (stream && indices) {
         auto* buffer = static_cast<NullVertexBuffer*>(stream);
-        call.data.reserve(static_cast<size_t>(vertices) * streamStride);
+        // Sized for every vertex and cut to those taken: a copy a vertex
+        // into place, not a growing insert.
+        call.data.resize(static_cast<size_t>(vertices) * streamStride);
+        uint8_t* to = call.data.data();
+        const uint8_t* const bytes = buffer->bytes.data();
+        const size_t size = buffer->bytes.size(), stride = streamStride;
         for (uint32_t i = 0; i < vertices; ++i) {
             if (indices[i] >= vertexCount) continue;
-            size_t from = streamOffset + static_cast<size_t>(indices[i]) * streamStride;
-            if (from + streamStride > buffer->bytes.size()) continue;
-            call.data.insert(call.data.end(), buffer->bytes.begin() + from, buffer->bytes.begin() + from + streamStride);
+            size_t from = streamOffset + static_cast<size_t>(indices[i]) * stride;
+            if (from + stride > size) continue;
+            std::memcpy(to, bytes + from, stride);
+            to += stride;
         }
+        call.data.resize(static_cast<size_t>(to - call.data.data()));
     }
     calls.push_back(std::move(call));
     return true;
