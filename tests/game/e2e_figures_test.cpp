@@ -198,9 +198,18 @@ struct TestedFloor {
         const int32_t w = entry->fullWidth, h = entry->fullHeight;
         const double u = (p.x - x1) / (x2 - x1) * hrepeat * w - 0.5, v = (p.y - y1) / (y2 - y1) * vrepeat * h - 0.5;
         const double fu = std::floor(u), fv = std::floor(v);
+        // The page found once for the four texels (as PagePixel reads them:
+        // clear outside the stored rectangle, -1 where the page is unread).
+        int32_t pageWidth = 0;
+        const std::vector<uint32_t>* rows = PageRows(entry, &pageWidth);
+        const TPageEntry& e = *entry;
         const auto alpha = [&](double tx, double ty) {
             const int32_t x = int32_t(((int64_t(tx) % w) + w) % w), y = int32_t(((int64_t(ty) % h) + h) % h);
-            return double(PagePixel(entry, x, y)[3]);
+            if (!rows) return -1.0;
+            if (x < e.targetX || y < e.targetY || x >= e.targetX + e.targetWidth || y >= e.targetY + e.targetHeight)
+                return 0.0;
+            return double((*rows)[size_t(e.sourceY + y - e.targetY) * size_t(pageWidth) +
+                                  size_t(e.sourceX + x - e.targetX)] >> 24);
         };
         const double a = u - fu, b = v - fv;
         const double filtered = (1 - a) * (1 - b) * alpha(fu, fv) + a * (1 - b) * alpha(fu + 1, fv) +
@@ -352,9 +361,11 @@ struct Sample {
     int call;
     double z = 0;
 };
-std::vector<Sample> Between(const std::vector<Triangle3>& triangles, double low, double high)
+// Each of them handed to `take` in turn, for a drawing whose points are too
+// many to keep (a forest's edge, some twenty million).
+template <class Take>
+void EachBetween(const std::vector<Triangle3>& triangles, double low, double high, Take take)
 {
-    std::vector<Sample> out;
     for (const Triangle3& t : triangles) {
         const auto& k = t.c;
         if (std::max({k[0].z, k[1].z, k[2].z}) <= low || std::min({k[0].z, k[1].z, k[2].z}) > high) continue;
@@ -370,10 +381,14 @@ std::vector<Sample> Between(const std::vector<Triangle3>& triangles, double low,
                 const double u = double(i) / n, v = double(j) / n, w = 1 - u - v;
                 const double z = u * k[0].z + v * k[1].z + w * k[2].z;
                 if (z <= low || z > high) continue;
-                out.push_back(
-                    {{u * k[0].x + v * k[1].x + w * k[2].x, u * k[0].y + v * k[1].y + w * k[2].y}, t.call, z});
+                take(Sample{{u * k[0].x + v * k[1].x + w * k[2].x, u * k[0].y + v * k[1].y + w * k[2].y}, t.call, z});
             }
     }
+}
+std::vector<Sample> Between(const std::vector<Triangle3>& triangles, double low, double high)
+{
+    std::vector<Sample> out;
+    EachBetween(triangles, low, high, [&](const Sample& s) { out.push_back(s); });
     return out;
 }
 
@@ -2528,6 +2543,13 @@ public:
     {
         for (size_t n = 0; n < triangles_.size(); ++n) {
             const auto& k = triangles_[n].c;
+            // Its box, wider than the slack the searches below give a point
+            // past its edges (a millionth of the triangle, three times over):
+            // a point outside it is outside the triangle, without a division.
+            const double lowX = std::min({k[0].x, k[1].x, k[2].x}), highX = std::max({k[0].x, k[1].x, k[2].x});
+            const double lowY = std::min({k[0].y, k[1].y, k[2].y}), highY = std::max({k[0].y, k[1].y, k[2].y});
+            const double pad = 1e-5 * std::max(highX - lowX, highY - lowY) + 1e-9;
+            boxes_.push_back({lowX - pad, lowY - pad, highX + pad, highY + pad});
             if (std::fabs(Cross(k[0], k[1], k[2])) < 1e-6) continue;  // upright
             // A point on a cell's edge, a rounding off it, finds the triangle from either side.
             constexpr double Edge = 1e-6;
@@ -2544,10 +2566,11 @@ public:
     double Under(Point p, double top) const
     {
         double best = -1e30;
-        const auto it = cells_.find(Key(Cell(p.x), Cell(p.y)));
-        if (it == cells_.end()) return best;
+        const std::vector<size_t>* cell = At(p);
+        if (!cell) return best;
         const Corner3 at{p.x, p.y, 0};
-        for (const size_t n : it->second) {
+        for (const size_t n : *cell) {
+            if (!boxes_[n].Holds(p)) continue;
             const Triangle3& t = triangles_[n];
             const auto& k = t.c;
             const double whole = Cross(k[0], k[1], k[2]);
@@ -2562,10 +2585,11 @@ public:
     double Lowest(Point p) const
     {
         double best = 1e30;
-        const auto it = cells_.find(Key(Cell(p.x), Cell(p.y)));
-        if (it == cells_.end()) return best;
+        const std::vector<size_t>* cell = At(p);
+        if (!cell) return best;
         const Corner3 at{p.x, p.y, 0};
-        for (const size_t n : it->second) {
+        for (const size_t n : *cell) {
+            if (!boxes_[n].Holds(p)) continue;
             const auto& k = triangles_[n].c;
             const double whole = Cross(k[0], k[1], k[2]);
             const double a = Cross(at, k[1], k[2]) / whole, b = Cross(k[0], at, k[2]) / whole, c = 1 - a - b;
@@ -2583,8 +2607,27 @@ private:
     static constexpr double Size = 64;
     static int64_t Cell(double v) { return int64_t(std::floor(v / Size)); }
     static int64_t Key(int64_t x, int64_t y) { return x * 1000003 + y; }
+    // The triangles of p's cell, or null; the cell asked last is kept (the
+    // points of a drawing come a row of a triangle at a time).
+    const std::vector<size_t>* At(Point p) const
+    {
+        const int64_t key = Key(Cell(p.x), Cell(p.y));
+        if (key != lastKey_) {
+            const auto it = cells_.find(key);
+            lastKey_ = key;
+            last_ = it == cells_.end() ? nullptr : &it->second;
+        }
+        return last_;
+    }
+    struct Box {
+        double x0, y0, x1, y1;
+        bool Holds(Point p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+    };
     std::vector<Triangle3> triangles_;
+    std::vector<Box> boxes_;
     std::unordered_map<int64_t, std::vector<size_t>> cells_;
+    mutable int64_t lastKey_ = std::numeric_limits<int64_t>::min();
+    mutable const std::vector<size_t>* last_ = nullptr;
 };
 
 // The outer grounds' height in the three maps with scenery: what lies
@@ -2610,13 +2653,13 @@ Foot FootOf(const std::vector<Triangle3>& drawn, const Surfaces& beneath, bool b
         for (const Corner3& k : t.c) foot.low = std::min(foot.low, k.z), high = std::max(high, k.z);
     if (drawn.empty()) return foot;
     const Surfaces itself(drawn);
-    for (const Sample& s : Between(drawn, foot.low - 1e-3, std::max(foot.low, GroundHeight) + Few)) {
-        if (beyondTheField && InTheField(s.p)) continue;
+    EachBetween(drawn, foot.low - 1e-3, std::max(foot.low, GroundHeight) + Few, [&](const Sample& s) {
+        if (beyondTheField && InTheField(s.p)) return;
         const double under = beneath.Under(s.p, high);
         const double gap = std::min(s.z, itself.Lowest(s.p)) - under;
         ++foot.samples, foot.over += gap > Few, foot.overNothing += under == -1e30;
         if (gap > foot.most) foot.most = gap, foot.worst = s.p;
-    }
+    });
     return foot;
 }
 
