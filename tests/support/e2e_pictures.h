@@ -19,8 +19,11 @@
 #include <png.h>
 #include <unistd.h>
 
+#include "engine/base/memory_manager.h"
+#include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
+#include "engine/graphics/pixels.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/os/window.h"
@@ -89,6 +92,51 @@ inline SavedPicture ReadPicture(const std::string& name)
     out.width = png.width;
     out.height = png.height;
     return out;
+}
+
+// The back buffer as it stands, read as the game reads it for a screenshot
+// (every pixel opaque) and as SaveScreen reads it back, without a file: for
+// a frame only an assertion reads (a PNG written and read back costs more
+// than the frame's drawing).
+inline SavedPicture ReadScreen()
+{
+    SavedPicture out;
+    Batch_Submit();
+    int32_t width = ClientWidth, height = ClientHeight;
+    uint32_t* block = Screen_ReadPixels(ClientWidth, ClientHeight, 0, 0, &width, &height);
+    if (!block) return out;
+    out.width = uint32_t(width);
+    out.height = uint32_t(height);
+    out.rgb.resize(size_t(width) * size_t(height) * 3);
+    for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i) {
+        const uint32_t p = block[i];  // 0xAARRGGBB
+        out.rgb[3 * i] = uint8_t(p >> 16), out.rgb[3 * i + 1] = uint8_t(p >> 8), out.rgb[3 * i + 2] = uint8_t(p);
+    }
+    MemoryManager_FreeBlock(block);
+    return out;
+}
+
+// A picture read by ReadScreen saved as `name`.png, to be looked at (where
+// an assertion on it failed).
+inline void WritePicture(const std::string& name, const SavedPicture& picture)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = picture.width;
+    png.height = picture.height;
+    png.format = PNG_FORMAT_RGB;
+    png_image_write_to_file(&png, (PictureFolder() + "/" + name + ".png").c_str(), 0, picture.rgb.data(), 0, nullptr);
+}
+
+// The back buffer as it stands saved as `name`.png as the game saves its
+// screenshots, to be looked at; not read back.
+inline void KeepScreen(const std::string& name)
+{
+    const std::string path = PictureFolder() + "/" + name + ".png";
+    std::remove(path.c_str());
+    Path_AddToWhitelist(&WriteWhitelist, path.c_str(), false);
+    kwl::Ctx c(nullptr, nullptr, "test");
+    kwl::CallBuiltin(c, KWL_BUILTIN("screen_save"), {path.c_str()});
 }
 
 // The back buffer as it stands, saved as `name`.png as the game saves its
