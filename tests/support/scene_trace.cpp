@@ -392,37 +392,56 @@ SceneRecorder::Step SceneRecorder::Next(int64_t step, const SceneState& state)
         if (!history_.count(u.id) || objects_[u.id] != u.object) {
             out.added.emplace_back(u.id, u.object);
             history_[u.id].clear();
+            places_.erase(u.id);
             objects_[u.id] = u.object;
         }
         std::map<std::string, History>& h = history_[u.id];
         Unit unit;
         unit.id = u.id;
-        std::set<std::string> keys;
         auto surprise = [&](const std::string& key, const std::string& value, const std::string& foreseen) {
             unit.keys.push_back(key);
             unit.values.push_back(value);
             unit.foreseen.push_back(foreseen);
             unit.hashes.push_back(ValueHash(value));
         };
+        // An instance's entries come in the same order step after step: each
+        // is first looked for where it stood last time (one comparison, not a
+        // search of the names), and marked as seen in this step.
+        ++pass_;
+        std::vector<std::map<std::string, History>::iterator>& places = places_[u.id];
+        std::vector<std::map<std::string, History>::iterator> now;
+        now.reserve(u.entries.size());
+        std::string foreseenHere;
         int32_t order = 0;
         for (const auto& [key, value] : u.entries) {
-            keys.insert(key);
-            History& e = h[key];
+            const size_t at = size_t(order);
+            auto found = at < places.size() && places[at]->first == key ? places[at] : h.try_emplace(key).first;
+            now.push_back(found);
+            History& e = found->second;
             e.order = order++;
-            const std::string foreseen = e.seen == 0 ? Gone : e.seen == 1 ? e.last : Foresee(e.last, e.before);
-            if (value != foreseen) surprise(key, value, foreseen);
-            e.before = std::move(e.last);
+            e.pass = pass_;
+            const std::string* foreseen = &e.last;
+            if (e.seen == 0) {
+                foreseenHere = Gone;
+                foreseen = &foreseenHere;
+            } else if (e.seen > 1 && e.last != e.before) {
+                foreseenHere = Foresee(e.last, e.before);
+                foreseen = &foreseenHere;
+            }
+            if (value != *foreseen) surprise(key, value, *foreseen);
+            e.before.swap(e.last);
             e.last = value;
             ++e.seen;
         }
         for (auto e = h.begin(); e != h.end();) {
-            if (keys.count(e->first)) {
+            if (e->second.pass == pass_) {
                 ++e;
                 continue;
             }
             surprise(e->first, Gone, e->second.seen == 1 ? e->second.last : Foresee(e->second.last, e->second.before));
             e = h.erase(e);
         }
+        places = std::move(now);
         if (unit.keys.empty()) continue;
         uint32_t hash = 2166136261u;
         for (size_t i = 0; i < unit.keys.size(); ++i) {
@@ -438,6 +457,7 @@ SceneRecorder::Step SceneRecorder::Next(int64_t step, const SceneState& state)
             continue;
         }
         out.removed.push_back(h->first);
+        places_.erase(h->first);
         h = history_.erase(h);
     }
     return out;

@@ -85,7 +85,11 @@ private:
         std::string last, before;
         int seen = 0;
         int32_t order = 0;  // its place among the instance's entries now
+        uint64_t pass = 0;  // the last Next that saw it
     };
     std::map<int32_t, std::string> objects_;
     std::map<int32_t, std::map<std::string, History>> history_;
+    // Each instance's entries in the order the last step gave them.
+    std::map<int32_t, std::vector<std::map<std::string, History>::iterator>> places_;
+    uint64_t pass_ = 0;
 };
