@@ -35,6 +35,9 @@ public:
 
     // The state now with the calls made since the last snapshot (then cleared).
     SceneState Snapshot();
+    // The same written over `state` (a step's state before), whose strings
+    // it reuses.
+    void Snapshot(SceneState& state);
     size_t Hooked() const { return hooked_.size(); }
 
 private:
