@@ -322,7 +322,7 @@ bool NullDevice::DrawPrimitive(DevicePrimitive type, uint32_t startVertex, uint3
 {
     uint32_t vertices = Device_VertexCount(type, primitiveCount);
     NullCall call{NULLCALL_DRAW, static_cast<uint32_t>(type), primitiveCount, vertices, 0, textures[0], targets[0],
-                  declaration ? 0 : fvf, {}};
+                  declaration ? 0 : fvf, TakeBuffer()};
     if (stream) {
         auto* buffer = static_cast<NullVertexBuffer*>(stream);
         size_t from = streamOffset + static_cast<size_t>(startVertex) * streamStride;
@@ -337,7 +337,7 @@ bool NullDevice::DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCount, 
 {
     uint32_t vertices = Device_VertexCount(type, primitiveCount);
     NullCall call{NULLCALL_DRAW, static_cast<uint32_t>(type), primitiveCount, vertices, 0, textures[0], targets[0],
-                  declaration ? 0 : fvf, {}};
+                  declaration ? 0 : fvf, TakeBuffer()};
     const auto* bytes = static_cast<const uint8_t*>(data);
     call.data.assign(bytes, bytes + static_cast<size_t>(vertices) * stride);
     calls.push_back(std::move(call));
@@ -351,7 +351,7 @@ bool NullDevice::DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount
 {
     uint32_t vertices = Device_VertexCount(type, primitiveCount);
     NullCall call{NULLCALL_DRAW, static_cast<uint32_t>(type), primitiveCount, vertices, vertexCount, textures[0],
-                  targets[0], declaration ? 0 : fvf, {}};
+                  targets[0], declaration ? 0 : fvf, TakeBuffer()};
     if (stream && indices) {
         auto* buffer = static_cast<NullVertexBuffer*>(stream);
         // Sized for every vertex and cut to those taken: a copy a vertex
@@ -371,6 +371,22 @@ bool NullDevice::DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount
     }
     calls.push_back(std::move(call));
     return true;
+}
+
+void NullDevice::ClearLog()
+{
+    for (NullCall& call : calls)
+        if (call.data.capacity() > 0) spareBuffers.push_back(std::move(call.data));
+    calls.clear();
+}
+
+std::vector<uint8_t> NullDevice::TakeBuffer()
+{
+    if (spareBuffers.empty()) return {};
+    std::vector<uint8_t> buffer = std::move(spareBuffers.back());
+    spareBuffers.pop_back();
+    buffer.clear();
+    return buffer;
 }
 
 int32_t NullDevice::Count(NullCallKind kind) const

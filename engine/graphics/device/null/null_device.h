@@ -135,7 +135,10 @@ public:
 
     // Test helpers.
     int32_t Count(NullCallKind kind) const;
-    void ClearLog() { calls.clear(); }
+    // Forgets the calls; their vertices' buffers are kept for the draws to
+    // come (a test that clears the log every frame made them anew for every
+    // draw of every frame).
+    void ClearLog();
     const NullCall* Last(NullCallKind kind) const;
 
     std::vector<NullCall> calls;
@@ -167,6 +170,10 @@ private:
     uint32_t streamOffset = 0;
     uint32_t streamStride = 0;
     bool inScene = false;
+    std::vector<std::vector<uint8_t>> spareBuffers;
+
+    // An empty buffer for a draw's vertices, one a cleared log left if any.
+    std::vector<uint8_t> TakeBuffer();
 };
 
 // A platform of one adapter whose devices are NullDevices; with
