@@ -659,9 +659,18 @@ void ScaleAll(int32_t object, double scale)
 // those drawn at a random scale at both ends of its draw as well.
 void ExpectFiguresOfTheRoom()
 {
-    std::vector<Sample> world;  // the match controller's drawing at a player's height
+    // The match controller's drawing, drawn first, and its points at a
+    // player's height, taken where a figure drawn over by it first asks.
+    std::vector<Triangle3> worldDrawn;
     for (CInstance* i : AllInstances())
-        if (i->object->index == Obj::obj_ctrl) world = LegHigh(DrawnBy(i));
+        if (i->object->index == Obj::obj_ctrl) worldDrawn = DrawnBy(i);
+    std::vector<Sample> world;
+    bool worldTaken = false;
+    const auto theWorld = [&]() -> const std::vector<Sample>& {
+        if (!worldTaken) world = LegHigh(worldDrawn);
+        worldTaken = true;
+        return world;
+    };
     std::set<std::string> seen;
     const auto expect = [&](CInstance* i) {
         Body body = BodyOf(i);
@@ -677,7 +686,7 @@ void ExpectFiguresOfTheRoom()
         const bool underTheWorld = std::count(std::begin(DrawnOverByTheWorld), std::end(DrawnOverByTheWorld),
                                               i->object->index) > 0;
         ExpectDrawnAsItsBody(Named(i), drawn, body, AllowanceFor(i),
-                             underTheWorld ? world : std::vector<Sample>{});
+                             underTheWorld ? theWorld() : std::vector<Sample>{});
         ExpectTrunkAsItsBody(i, drawn, body);
     };
     for (CInstance* i : AllInstances()) expect(i);
@@ -2398,11 +2407,18 @@ TEST(Figures, BigFiguresMeetTheirBodiesWithinAFewUnits)
         {1, Obj::obj_rock_big, 100381, "a suburb's big rock at the west edge, placed 8 x 5 at 260"},
         {2, Obj::obj_rock_big, 100558, "a camp's big rock at the east edge"},
     };
+    // Rows of one map in a row share its match: they only read its figures.
+    int32_t map = 0;
+    std::unique_ptr<MatchRunner> runner;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        MatchRunner runner(KW_GAME_DATA);
-        ASSERT_TRUE(StartMatch(runner, row.map));
-        CInstance* figure = InstanceId_Lookup(row.id ? row.id : MakeInTheOpen(runner, row.object));
+        if (row.map != map) {
+            runner.reset();
+            runner = std::make_unique<MatchRunner>(KW_GAME_DATA);
+            ASSERT_TRUE(StartMatch(*runner, row.map));
+            map = row.map;
+        }
+        CInstance* figure = InstanceId_Lookup(row.id ? row.id : MakeInTheOpen(*runner, row.object));
         ASSERT_NE(figure, nullptr);
         ASSERT_EQ(figure->object->index, row.object);
         ExpectDrawnAsItsBody(Named(figure), DrawnBy(figure), BodyOf(figure));
