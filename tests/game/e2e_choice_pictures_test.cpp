@@ -112,7 +112,7 @@ int DrawnOutside(MatchRunner& runner, const std::string& name, const std::vector
 {
     MatchRunner::SetDrawing(true);
     for (int32_t f = 0; f < 2; ++f) runner.Step();
-    KeepScreen(name);
+    WritePicture(name, ReadScreen());
     const float w = static_cast<float>(BackBufferWidth), h = static_cast<float>(BackBufferHeight);
     // The band shows the room's picture as it stands, unchanging: nothing
     // but what is looked at (and what it needs to be drawn) is drawn.

@@ -116,8 +116,8 @@ inline SavedPicture ReadScreen()
     return out;
 }
 
-// A picture read by ReadScreen saved as `name`.png, to be looked at (where
-// an assertion on it failed).
+// A picture read by ReadScreen saved as `name`.png, to be looked at: written
+// for speed (the game's own screenshot took longer than the frame's drawing).
 inline void WritePicture(const std::string& name, const SavedPicture& picture)
 {
     png_image png{};
@@ -125,18 +125,8 @@ inline void WritePicture(const std::string& name, const SavedPicture& picture)
     png.width = picture.width;
     png.height = picture.height;
     png.format = PNG_FORMAT_RGB;
+    png.flags = PNG_IMAGE_FLAG_FAST;
     png_image_write_to_file(&png, (PictureFolder() + "/" + name + ".png").c_str(), 0, picture.rgb.data(), 0, nullptr);
-}
-
-// The back buffer as it stands saved as `name`.png as the game saves its
-// screenshots, to be looked at; not read back.
-inline void KeepScreen(const std::string& name)
-{
-    const std::string path = PictureFolder() + "/" + name + ".png";
-    std::remove(path.c_str());
-    Path_AddToWhitelist(&WriteWhitelist, path.c_str(), false);
-    kwl::Ctx c(nullptr, nullptr, "test");
-    kwl::CallBuiltin(c, KWL_BUILTIN("screen_save"), {path.c_str()});
 }
 
 // The back buffer as it stands, saved as `name`.png as the game saves its
