@@ -108,7 +108,7 @@ SavedPicture Drawn(MatchRunner& runner, int32_t steps = 3)
     }
     MatchRunner::SetDrawing(false);
     SetHud(true);
-    return ScreenPicture();
+    return ReadScreen();
 }
 
 // As Drawn, the frame saved as `name`.png.
@@ -1914,7 +1914,7 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
                 runner.Step();
             }
             MatchRunner::SetDrawing(false);
-            return ScreenPicture();
+            return ReadScreen();
         };
         const SavedPicture all = frame();
         WritePicture("standin_title_dresser_mohawk", all);

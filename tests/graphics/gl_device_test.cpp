@@ -554,6 +554,54 @@ TEST_F(GLBackEnd, TextureWritesTakeTheCallersRowsAndKeepALocksCopyInStep)
     }
 }
 
+// The recording device's clears read back as they fill: the viewport's part
+// of each target, over what earlier clears and writes through a lock left,
+// and what a stretch copies from a cleared surface (a clear of a whole
+// surface is kept as its word until the pixels are read).
+TEST(NullDeviceClears, ReadBackAsTheViewportWasFilled)
+{
+    NullDevice null(8, 4);
+    const auto pixel = [](DeviceSurface* s, int32_t x, int32_t y) {
+        DeviceLockedRect locked;
+        EXPECT_TRUE(s->Lock(&locked, nullptr, DEVLOCK_READONLY));
+        const uint32_t p = static_cast<const uint32_t*>(locked.bits)[y * locked.pitch / 4 + x];
+        s->Unlock();
+        return p;
+    };
+    DeviceSurface* back = null.BackBuffer();
+    EXPECT_EQ(pixel(back, 7, 3), 0u) << "a new surface";
+    null.Clear(DEVCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+    null.SetViewport(DeviceViewport{2, 1, 3, 2, 0.0f, 1.0f});
+    null.Clear(DEVCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+    EXPECT_EQ(pixel(back, 2, 1), 0xFF00FF00u);
+    EXPECT_EQ(pixel(back, 4, 2), 0xFF00FF00u);
+    EXPECT_EQ(pixel(back, 5, 2), 0xFFFF0000u);
+    EXPECT_EQ(pixel(back, 2, 3), 0xFFFF0000u);
+    EXPECT_EQ(pixel(back, 0, 0), 0xFFFF0000u);
+    // A write through a lock, then a clear of the whole surface over it.
+    DeviceLockedRect locked;
+    ASSERT_TRUE(back->Lock(&locked, nullptr, 0));
+    static_cast<uint32_t*>(locked.bits)[1] = 0xFF123456u;
+    back->Unlock();
+    EXPECT_EQ(pixel(back, 1, 0), 0xFF123456u);
+    null.SetViewport(DeviceViewport{0, 0, 8, 4, 0.0f, 1.0f});
+    null.Clear(DEVCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+    EXPECT_EQ(pixel(back, 1, 0), 0xFF0000FFu);
+    // A clear of only the depth leaves the colours; a target of its own, cleared, is copied whole.
+    null.Clear(DEVCLEAR_ZBUFFER, 0xFFFFFFFFu, 1.0f, 0);
+    EXPECT_EQ(pixel(back, 6, 3), 0xFF0000FFu);
+    DeviceSurface* target = null.CreateRenderTarget(4, 4, DEVFMT_A8R8G8B8, 0, false);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(null.SetRenderTarget(0, target));
+    null.Clear(DEVCLEAR_TARGET, 0x80FFFF00u, 1.0f, 0);
+    EXPECT_EQ(pixel(back, 0, 0), 0xFF0000FFu) << "the back buffer, no longer the target";
+    ASSERT_TRUE(null.StretchRect(target, nullptr, back, nullptr, false));
+    EXPECT_EQ(pixel(back, 7, 3), 0x80FFFF00u);
+    EXPECT_EQ(pixel(target, 3, 3), 0x80FFFF00u);
+    null.SetRenderTarget(0, back);
+    delete target;
+}
+
 TEST_F(GLBackEnd, RenderTargetTexturesSampleRightWayUp)
 {
     DeviceTexture* target = device->CreateTexture(Size, Size, 1, DEVUSAGE_RENDERTARGET, DEVFMT_A8R8G8B8,

@@ -152,7 +152,7 @@ public:
 
 // The back buffer as it stands, read as the game's screen_save reads it (the
 // window's size, the top row first): the pixels its PNG holds.
-inline SavedPicture ScreenPicture()
+inline SavedPicture ReadScreen()
 {
     SavedPicture out;
     // The device reads it through a drawing of its own.
@@ -173,37 +173,25 @@ inline SavedPicture ScreenPicture()
     return out;
 }
 
-// `picture` as `name`.png of the picture folder, to be looked at: quickly
-// packed (the game's own writer packs tighter and took a picture test a
-// third of its time).
+// A picture read by ReadScreen saved as `name`.png, to be looked at: written
+// for speed (the game's own screenshot took longer than the frame's drawing).
 inline void WritePicture(const std::string& name, const SavedPicture& picture)
 {
     if (picture.rgb.empty()) return;
-    const std::string path = PictureFolder() + "/" + name + ".png";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_compression_level(png, 1);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-        png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (uint32_t y = 0; y < picture.height; ++y)
-            png_write_row(png, const_cast<png_bytep>(picture.At(0, y)));
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    std::fclose(file);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = picture.width;
+    png.height = picture.height;
+    png.format = PNG_FORMAT_RGB;
+    png.flags = PNG_IMAGE_FLAG_FAST;
+    png_image_write_to_file(&png, (PictureFolder() + "/" + name + ".png").c_str(), 0, picture.rgb.data(), 0, nullptr);
 }
 
 // The back buffer as it stands, saved as `name`.png (to be looked at) and
 // handed back, the pixels the game's screen_save would save.
 inline SavedPicture SaveScreen(const std::string& name)
 {
-    SavedPicture picture = ScreenPicture();
+    SavedPicture picture = ReadScreen();
     WritePicture(name, picture);
     return picture;
 }
