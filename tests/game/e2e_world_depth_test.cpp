@@ -2090,52 +2090,49 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
         }
         // From an eye just before the face's plane, on it and just past it,
         // over the gap between the face and the waterfall, looking steeply
-        // down (48, 53 and 76 degrees), by day: the chase camera 80 behind
+        // down (48, 53 and 60 degrees), by day: the chase camera 80 behind
         // player 1, who faces the field 80 from its edge (the room's edge
-        // keeps a player's own eyes 16 or more from the face). Down the
-        // face's plane the eye sees past the face, edge on, to the valley
-        // floor under the gap, and nothing of the frame shows the room's
-        // colour (marked). The floor lay in parts round the pool, the strip
-        // under the gap left open: a row of about a hundred pixels of sky (at
-        // the frame's foot looking 48 degrees down). On the plane, where that
-        // floor shows (the pixels it alone fills), it shows them as the
-        // world's table draws it, the floor whole: begun at its own west end,
-        // 64 to 81 of its 93 to 109 pixels differed by up to 5 levels.
+        // keeps a player's own eyes 16 or more from the face); and 0.2
+        // before the plane, player 1 facing north-east, 74 degrees down.
+        // Down the face's plane the eye sees past the face, edge on, to the
+        // valley floor under the gap, and nothing of the frame shows the
+        // room's colour (marked); on the plane and before it the frame is
+        // the one the world's table draws. The floor lay in parts round the
+        // pool, the strip under the gap left open: a row of about a hundred
+        // pixels of sky (at the frame's foot looking 48 degrees down). A
+        // strip drawn there from x 0, for the floor's picture, ran past the
+        // corner of the waterfall's foot: a pinhole of sky from the eye
+        // facing north-east, and 7 to 10 pixels from the table's on the plane.
         AtDayLevel(runner, 1);
         WorldAlone(true, runner.Player(1)->id);
         SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 0);
         {
             const MarkedRoomColour marked;
-            for (const double past : {-0.1, 0.0, 0.1})
-                for (const double pitch : {40.0, 60.0, 100.0}) {
-                    const std::string name = "depth_camp_face_plane_" + std::to_string(int(std::lround(10 * past))) +
-                                             "_" + std::to_string(int(pitch));
-                    SCOPED_TRACE(name);
-                    FirstPerson(runner, 1083, RoomSize - 80 + past, 90);
-                    MatchRunner::Write(runner.Ctrl(), V::cam_fpsmode, 2);
-                    MatchRunner::Write(runner.Ctrl(), V::cam_fps_pitch, -pitch);
-                    const SavedPicture p = Frame(runner, name);
-                    ASSERT_FALSE(p.rgb.empty());
-                    EXPECT_EQ(Share(p, 0, p.height, Marked), 0) << "the room's colour";
-                    if (past != 0) continue;
-                    SavedPicture open, whole;
-                    {
-                        const NoFloorUnderTheGap left;
-                        open = Drawn(runner, 1);
-                    }
-                    {
-                        const WholeCampRock table;
-                        whole = Drawn(runner, 1);
-                    }
-                    ASSERT_EQ(open.rgb.size(), p.rgb.size());
-                    ASSERT_EQ(whole.rgb.size(), p.rgb.size());
-                    int shown = 0, apart = 0;
-                    for (size_t k = 0; k < p.rgb.size(); k += 3)
-                        if (std::memcmp(&p.rgb[k], &open.rgb[k], 3) != 0)
-                            ++shown, apart += std::memcmp(&p.rgb[k], &whole.rgb[k], 3) != 0;
-                    EXPECT_GT(shown, 50) << "pixels of the floor under the gap";
-                    EXPECT_EQ(apart, 0) << "of its " << shown << " pixels differ from the whole floor's";
+            struct Eye {
+                double past, pitch, direction;
+            };
+            const Eye eyes[] = {{-0.1, 40, 90}, {-0.1, 60, 90}, {-0.1, 100, 90}, {0, 40, 90},  {0, 60, 90},
+                                {0, 100, 90},   {0.1, 40, 90},  {0.1, 60, 90},   {0.1, 100, 90}, {-0.2, 250, 60}};
+            for (const Eye& eye : eyes) {
+                const std::string name = "depth_camp_face_plane_" + std::to_string(int(std::lround(10 * eye.past))) +
+                                         "_" + std::to_string(int(eye.pitch)) +
+                                         (eye.direction == 90 ? "" : "_" + std::to_string(int(eye.direction)));
+                SCOPED_TRACE(name);
+                const double a = eye.direction * M_PI / 180;
+                FirstPerson(runner, 1083 + 80 * std::cos(a), RoomSize - 80 * std::sin(a) + eye.past, eye.direction);
+                MatchRunner::Write(runner.Ctrl(), V::cam_fpsmode, 2);
+                MatchRunner::Write(runner.Ctrl(), V::cam_fps_pitch, -eye.pitch);
+                const SavedPicture p = Frame(runner, name);
+                ASSERT_FALSE(p.rgb.empty());
+                EXPECT_EQ(Share(p, 0, p.height, Marked), 0) << "the room's colour";
+                if (eye.past != 0 && eye.direction == 90) continue;
+                SavedPicture whole;
+                {
+                    const WholeCampRock table;
+                    whole = Drawn(runner, 1);
                 }
+                EXPECT_EQ(Differ(p, whole).size(), 0u) << "pixels apart from the table's drawing";
+            }
         }
         SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 1);
         // From the match camera, the players 2560 and 3620 apart about the

@@ -931,8 +931,8 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
           {false, "bg_riverflow"},
           // The cliff face beside the waterfall (west, east, the top and the
           // sides of the 2 between them), the valley floor along the face
-          // (west and east of the gap: the floor under it is drawn for an eye
-          // by the face's plane alone) and beside the pool, and the 2 under
+          // (west and east of the gap: an eye on the field's side has the
+          // face and the floor whole) and beside the pool, and the 2 under
           // the pool's sides.
           {true, "bg_mountain"},
           {true, "bg_mountain"},
@@ -1044,12 +1044,12 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
 // Drawn from x 1199 on, the parts east of the water showed the picture's
 // west part there (a shift of 1199 units: 44,000 of the frame's pixels over
 // the east cliff differed by 3 to 25 levels from the whole face's). The
-// parts cover the whole but for the water's stretch. The floor under the gap
-// between the face and the waterfall (2 deep, from x 968 to 1199) is left
-// out of that stretch only where an eye stands on the face's plane (the
-// chase camera there, the face whole): drawn from x 0 over the part west of
-// it, it shows the picture there as the whole floor does (begun at its own
-// west end, it showed it shifted by 968 units).
+// parts cover the whole but for the water's stretch. From an eye on the
+// field's side, up to the face's plane (the chase camera on it), the face
+// and the floor are drawn whole: the floor under the gap between the face
+// and the waterfall (2 deep, from x 968 to 1199), left out of the parts,
+// shows there (a strip drawn under the gap alone covered the floor but for
+// the pool's 231 by 898).
 TEST_F(MatchTest, TheCampsCliffAndValleyPartsShowThePictureWhereTheWholeFaceAndFloorShowIt)
 {
     const double w = 2560, h = 2560;
@@ -1081,7 +1081,7 @@ TEST_F(MatchTest, TheCampsCliffAndValleyPartsShowThePictureWhereTheWholeFaceAndF
         double face, floor; // the area the parts of each cover
     } eyes[] = {
         {"the match camera", 0, (w - (1199 - 968)) * 1000, (w + 1000) * 900 - (1199 - 968) * 900},
-        {"the chase camera on the face's plane", 2, w * 1000, (w + 1000) * 900 - (1199 - 968) * 898},
+        {"the chase camera on the face's plane", 2, w * 1000, (w + 1000) * 900},
     };
     for (const auto& eye : eyes) {
         SCOPED_TRACE(eye.eye);
