@@ -602,6 +602,72 @@ TEST(NullDeviceClears, ReadBackAsTheViewportWasFilled)
     delete target;
 }
 
+// The recording device's log keeps each draw's own vertices: an indexed draw
+// the ones its indices pick, in their order, leaving out an index past the
+// draw's vertices or past the buffer's end, and nothing for a stream without
+// a stride; a draw after the log was cleared has only its own, never what an
+// earlier, longer draw left in a buffer kept for it.
+TEST(NullDeviceLog, DrawsRecordTheirOwnVerticesOverAClearedLog)
+{
+    NullDevice null(8, 4);
+    DeviceVertexBuffer* buffer = null.CreateVertexBuffer(5 * sizeof(VertexPC), 0, DEVPOOL_DEFAULT);
+    ASSERT_NE(buffer, nullptr);
+    void* at = nullptr;
+    ASSERT_TRUE(buffer->Lock(0, 0, &at, 0));
+    VertexPC vertices[5];
+    for (uint32_t n = 0; n < 5; ++n) vertices[n] = VertexPC{float(n), 0, 0, 0xFF000000u | n};
+    std::memcpy(at, vertices, sizeof vertices);
+    buffer->Unlock();
+    const auto colours = [&](const NullCall& call) {
+        std::vector<uint32_t> out;
+        for (size_t from = 0; from + sizeof(VertexPC) <= call.data.size(); from += sizeof(VertexPC)) {
+            VertexPC v;
+            std::memcpy(&v, call.data.data() + from, sizeof v);
+            out.push_back(v.colour & 0xFF);
+        }
+        EXPECT_EQ(call.data.size() % sizeof(VertexPC), 0u);
+        return out;
+    };
+    const std::vector<uint32_t> none;
+    for (int32_t round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        null.SetFVF(FVF_PC);
+        null.SetStreamSource(buffer, 0, sizeof(VertexPC));
+        const VertexPC up[3] = {{9, 0, 0, 0xFF000009u}, {8, 0, 0, 0xFF000008u}, {7, 0, 0, 0xFF000007u}};
+        ASSERT_TRUE(null.DrawPrimitiveUP(DEVPRIM_TRIANGLELIST, 1, up, sizeof(VertexPC)));
+        EXPECT_EQ(colours(*null.Last(NULLCALL_DRAW)), (std::vector<uint32_t>{9, 8, 7}));
+        ASSERT_TRUE(null.DrawPrimitive(DEVPRIM_LINELIST, 1, 2));
+        EXPECT_EQ(colours(*null.Last(NULLCALL_DRAW)), (std::vector<uint32_t>{1, 2, 3, 4}));
+        // A line past the buffer's end: only the vertices the buffer holds.
+        ASSERT_TRUE(null.DrawPrimitive(DEVPRIM_LINELIST, 3, 1));
+        EXPECT_EQ(colours(*null.Last(NULLCALL_DRAW)), (std::vector<uint32_t>{3, 4}));
+        const uint32_t picks[6] = {4, 0, 7, 2, 4, 1};
+        ASSERT_TRUE(null.DrawIndexedPrimitive(DEVPRIM_TRIANGLELIST, 5, 2, picks));
+        EXPECT_EQ(colours(*null.Last(NULLCALL_DRAW)), (std::vector<uint32_t>{4, 0, 2, 4, 1}));
+        EXPECT_EQ(null.Last(NULLCALL_DRAW)->d, 5u);
+        // An index inside the draw's vertices but past the buffer's end, from an offset.
+        null.SetStreamSource(buffer, 2 * sizeof(VertexPC), sizeof(VertexPC));
+        const uint32_t past[3] = {0, 3, 2};
+        ASSERT_TRUE(null.DrawIndexedPrimitive(DEVPRIM_TRIANGLELIST, 5, 1, past));
+        EXPECT_EQ(colours(*null.Last(NULLCALL_DRAW)), (std::vector<uint32_t>{2, 4}));
+        null.SetStreamSource(buffer, 0, 0);
+        ASSERT_TRUE(null.DrawIndexedPrimitive(DEVPRIM_TRIANGLELIST, 5, 1, past));
+        EXPECT_TRUE(null.Last(NULLCALL_DRAW)->data.empty());
+        ASSERT_TRUE(null.DrawPrimitive(DEVPRIM_TRIANGLELIST, 0, 1));
+        EXPECT_TRUE(null.Last(NULLCALL_DRAW)->data.empty());
+        null.SetStreamSource(nullptr, 0, 0);
+        ASSERT_TRUE(null.DrawIndexedPrimitive(DEVPRIM_TRIANGLELIST, 5, 1, past));
+        EXPECT_TRUE(null.Last(NULLCALL_DRAW)->data.empty());
+        ASSERT_TRUE(null.DrawPrimitive(DEVPRIM_TRIANGLELIST, 0, 1));
+        EXPECT_TRUE(null.Last(NULLCALL_DRAW)->data.empty());
+        EXPECT_EQ(null.Count(NULLCALL_DRAW), 9);
+        // The second and third rounds draw over the buffers the first kept.
+        null.ClearLog();
+        EXPECT_TRUE(null.calls.empty());
+    }
+    delete buffer;
+}
+
 TEST_F(GLBackEnd, RenderTargetTexturesSampleRightWayUp)
 {
     DeviceTexture* target = device->CreateTexture(Size, Size, 1, DEVUSAGE_RENDERTARGET, DEVFMT_A8R8G8B8,

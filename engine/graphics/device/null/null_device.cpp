@@ -352,7 +352,9 @@ bool NullDevice::DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount
     uint32_t vertices = Device_VertexCount(type, primitiveCount);
     NullCall call{NULLCALL_DRAW, static_cast<uint32_t>(type), primitiveCount, vertices, vertexCount, textures[0],
                   targets[0], declaration ? 0 : fvf, TakeBuffer()};
-    if (stream && indices) {
+    // A stream without a stride gives no vertices (the copy below would be
+    // handed a null destination for nothing).
+    if (stream && indices && streamStride > 0) {
         auto* buffer = static_cast<NullVertexBuffer*>(stream);
         // Sized for every vertex and cut to those taken: a copy a vertex
         // into place, not a growing insert.
