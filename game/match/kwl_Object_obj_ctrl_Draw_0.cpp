@@ -169,25 +169,37 @@ void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
 
 // The camp's cliff face, 1000 high along the field's south edge, and the
 // valley floor at its foot, in rock, but for the stretch the waterfall (2
-// before the face, from x 968 to 1199) and its pool (2 over the floor)
-// cover: from the match camera's 5,000 units and more a step of the depth
-// is 1.5 to 3 units, so rock drawn 2 behind the water showed through it in
-// streaks that moved with the camera. What the water leaves open round
-// that stretch is closed in rock, so no sky shows from any camera: the 2
-// between the face and the waterfall, at the top and at each side, and the
-// 2 under each side of the pool. From the field's side of the face (the
-// eye's y, `eyeY`, up to the face's: a player's eyes and the chase camera,
-// near enough for the depth to tell the 2 apart; the match camera looks
-// north, so while it stands there the face is out of its frame) the face
-// stands before the water and is drawn whole, so the field's edge shows
-// its top 2 where the opening showed the waterfall's back in a band across
-// the frame. Each part keeps the picture at the size it
-// has over the whole face (2560 along, 1000 down) and floor (3560, 900).
-// A wall's picture begins at its first end and a floor's at its first x, so
-// the face and the floor east of the water are drawn from their east ends
-// back, their repeats counted back (the picture repeats): each texel lies
-// where the whole face and floor lay it (drawn from x 1199 on, the east
-// parts showed the picture's west part, shifted by 1199 units).
+// before the face, from x 968 to 1199) and its pool (2 over the floor) cover:
+// from the match camera's 5,000 units and more a step of the depth is 1.5 to
+// 3 units, so rock drawn 2 behind the water showed through it in streaks that
+// moved with the camera. What the water leaves open round that stretch is
+// closed in rock, so no sky shows from any camera: the 2 between the face and
+// the waterfall, at the top and at each side, and the 2 under each side of
+// the pool. That is the drawing for an eye past the face's plane. From the
+// field's side of the face (the eye's y, `eyeY`, up to the face's: a player's
+// eyes and the chase camera, near enough for the depth to tell the 2 apart;
+// the match camera looks north, so while it stands there the water, south of
+// it, is out of its frame) the face and the floor are drawn whole, as the
+// world's table has them: the face stands before the water, so the field's
+// edge shows its top 2 where the opening showed the waterfall's back in a
+// band across the frame, and from an eye on the face's plane, looking steeply
+// down past its top edge, the floor under the gap between the face and the
+// waterfall shows, which the parts left open (a row of sky down the gap; for
+// an eye past the plane the gap is closed at its top). A strip of floor under
+// the gap alone, drawn for every eye, fought the waterfall 2 before it from
+// the match camera (a dotted line of rock across the waterfall's foot); drawn
+// from x 0 to lay the picture as the whole floor does, its edge ran on past
+// the corner of the waterfall's foot and left a pinhole of sky there. Each
+// part keeps the picture at the size it has over the whole face (2560 along,
+// 1000 down) and floor (3560, 900). A wall's picture begins at its first end
+// and a floor's at its first corner, so the face and the floor east of the
+// water are drawn from their east ends back and the floor beside the pool
+// from its far edge back, their repeats counted back (the picture repeats):
+// each texel lies where the whole face and floor lay it (drawn from x 1199
+// on, the east parts showed the picture's west part, shifted by 1199 units).
+// The floor's parts meet corner to corner: a corner lying along another
+// part's edge leaves pinholes of sky where the two are filled a fraction of a
+// pixel apart.
 void CampRock(Ctx& c, double w, double h, const std::optional<double>& eyeY)
 {
     constexpr double West = 968, East = 1199, Fall = 2, Depth = 1000, Valley = 900;
@@ -201,15 +213,19 @@ void CampRock(Ctx& c, double w, double h, const std::optional<double>& eyeY)
     };
     if (eyeY && *eyeY <= h) {
         wall(0, h, 0, w, h, -Depth);
-    } else {
-        wall(0, h, 0, West, h, -Depth);
-        wall(w, h, 0, East, h, -Depth, -1);
-        level(West, h, East, h + Fall, 0);
-        wall(West, h, 0, West, h + Fall, -Depth);
-        wall(East, h, 0, East, h + Fall, -Depth);
+        level(0, h, across, h + Valley, -Depth);
+        return;
     }
-    level(0, h, West, h + Valley, -Depth);
-    level(across, h, East, h + Valley, -Depth);
+    wall(0, h, 0, West, h, -Depth);
+    wall(w, h, 0, East, h, -Depth, -1);
+    level(West, h, East, h + Fall, 0);
+    wall(West, h, 0, West, h + Fall, -Depth);
+    wall(East, h, 0, East, h + Fall, -Depth);
+    // Along the face, west and east of the gap; then west and east of the pool.
+    level(0, h, West, h + Fall, -Depth);
+    level(across, h, East, h + Fall, -Depth);
+    level(0, h + Valley, West, h + Fall, -Depth);
+    level(across, h + Valley, East, h + Fall, -Depth);
     wall(West, h + Fall, Fall - Depth, West, h + Valley, -Depth);
     wall(East, h + Fall, Fall - Depth, East, h + Valley, -Depth);
 }

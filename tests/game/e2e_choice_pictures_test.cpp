@@ -105,13 +105,14 @@ std::function<void(bool)> Drawers(std::vector<int32_t> objects)
 // 0.8 of its size in the middle of the picture, with only the objects `keep`
 // drawing, once as they are and once with what is looked at taken away
 // (`show` false), and counts the pixels of the band around it that differ,
-// but where `allowed` says.
+// but where `allowed` says. The framed pictures are read from the frame
+// itself, and saved only where some differ.
 int DrawnOutside(MatchRunner& runner, const std::string& name, const std::vector<int32_t>& keep,
                  const std::function<void(bool)>& show, Allowed allowed = {})
 {
     MatchRunner::SetDrawing(true);
     for (int32_t f = 0; f < 2; ++f) runner.Step();
-    SaveScreen(name);
+    WritePicture(name, ReadScreen());
     const float w = static_cast<float>(BackBufferWidth), h = static_cast<float>(BackBufferHeight);
     // The band shows the room's picture as it stands, unchanging: nothing
     // but what is looked at (and what it needs to be drawn) is drawn.
@@ -130,10 +131,10 @@ int DrawnOutside(MatchRunner& runner, const std::string& name, const std::vector
                     {Frame, Frame, std::floor(w * (1 - Frame) / 2), std::floor(h * (1 - Frame) / 2)});
     }
     runner.Step();
-    const SavedPicture framed = SaveScreen(name + "_framed");
+    const SavedPicture framed = ReadScreen();
     show(false);
     runner.Step();
-    const SavedPicture without = SaveScreen(name + "_framed_without");
+    const SavedPicture without = ReadScreen();
     show(true);
     {
         Ctx c(nullptr, nullptr, "test");
@@ -158,6 +159,10 @@ int DrawnOutside(MatchRunner& runner, const std::string& name, const std::vector
             lit += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12;
         }
     EXPECT_EQ(lit, 0) << name << ": drawn past the window's edge";
+    if (lit) {
+        WritePicture(name + "_framed", framed);
+        WritePicture(name + "_framed_without", without);
+    }
     return lit;
 }
 

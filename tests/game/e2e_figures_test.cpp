@@ -28,6 +28,8 @@
 #include "engine/assets/texture.h"
 #include "engine/graphics/d3d_models.h"
 #include "engine/graphics/d3d_primitives.h"
+#include "engine/graphics/device/null/null_device.h"
+#include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/recorded_geometry.h"
@@ -78,17 +80,23 @@ struct Shape {
     double Outside(Point p) const
     {
         if (radius > 0) return std::max(0.0, std::hypot(p.x - centre.x, p.y - centre.y) - radius);
-        double best = 1e30;
+        // Box2D's corners run counter-clockwise with y up: inside lies to the
+        // left of every side (most points of a drawing lie inside its body,
+        // and need no distance).
         bool inside = true;
+        for (size_t i = 0; i < corners.size() && inside; ++i) {
+            const Point a = corners[i], b = corners[(i + 1) % corners.size()];
+            if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0) inside = false;
+        }
+        if (inside) return 0;
+        double best = 1e30;
         for (size_t i = 0; i < corners.size(); ++i) {
             const Point a = corners[i], b = corners[(i + 1) % corners.size()];
             const double ex = b.x - a.x, ey = b.y - a.y, length = ex * ex + ey * ey;
-            // Box2D's corners run counter-clockwise with y up: inside lies to the left.
-            if (ex * (p.y - a.y) - ey * (p.x - a.x) < 0) inside = false;
             const double t = length == 0 ? 0 : std::clamp(((p.x - a.x) * ex + (p.y - a.y) * ey) / length, 0.0, 1.0);
             best = std::min(best, std::hypot(p.x - a.x - t * ex, p.y - a.y - t * ey));
         }
-        return inside ? 0 : best;
+        return best;
     }
     // Within it by more than `margin`.
     bool Inside(Point p, double margin) const
@@ -190,9 +198,18 @@ struct TestedFloor {
         const int32_t w = entry->fullWidth, h = entry->fullHeight;
         const double u = (p.x - x1) / (x2 - x1) * hrepeat * w - 0.5, v = (p.y - y1) / (y2 - y1) * vrepeat * h - 0.5;
         const double fu = std::floor(u), fv = std::floor(v);
+        // The page found once for the four texels (as PagePixel reads them:
+        // clear outside the stored rectangle, -1 where the page is unread).
+        int32_t pageWidth = 0;
+        const std::vector<uint32_t>* rows = PageRows(entry, &pageWidth);
+        const TPageEntry& e = *entry;
         const auto alpha = [&](double tx, double ty) {
             const int32_t x = int32_t(((int64_t(tx) % w) + w) % w), y = int32_t(((int64_t(ty) % h) + h) % h);
-            return double(PagePixel(entry, x, y)[3]);
+            if (!rows) return -1.0;
+            if (x < e.targetX || y < e.targetY || x >= e.targetX + e.targetWidth || y >= e.targetY + e.targetHeight)
+                return 0.0;
+            return double((*rows)[size_t(e.sourceY + y - e.targetY) * size_t(pageWidth) +
+                                  size_t(e.sourceX + x - e.targetX)] >> 24);
         };
         const double a = u - fu, b = v - fv;
         const double filtered = (1 - a) * (1 - b) * alpha(fu, fv) + a * (1 - b) * alpha(fu + 1, fv) +
@@ -304,9 +321,18 @@ void TakeTriangles(const SolidDraw& d)
     return ::testing::AssertionSuccess();
 }
 
+// The recording null device keeps every draw it is given, vertices and
+// all: a test that draws event after event without a step between reads
+// none of them, and the log grew by hundreds of megabytes.
+void ForgetTheDevicesDraws()
+{
+    if (NullDevice* device = dynamic_cast<NullDevice*>(GfxDevice)) device->ClearLog();
+}
+
 // What an instance's Draw event draws.
 std::vector<Triangle3> DrawnBy(CInstance* instance)
 {
+    ForgetTheDevicesDraws();
     std::vector<Triangle3> triangles;
     Drawn = &triangles;
     DrawCall = 0;
@@ -321,6 +347,7 @@ std::vector<Triangle3> DrawnBy(CInstance* instance)
 // `caught`: ModelDraws alone.
 void ModelsDrawnBy(CaughtSolids& caught, CInstance* instance)
 {
+    ForgetTheDevicesDraws();
     Drawn = nullptr;
     DrawCall = 0;
     ModelDraws.clear();
@@ -334,9 +361,11 @@ struct Sample {
     int call;
     double z = 0;
 };
-std::vector<Sample> Between(const std::vector<Triangle3>& triangles, double low, double high)
+// Each of them handed to `take` in turn, for a drawing whose points are too
+// many to keep (a forest's edge, some twenty million).
+template <class Take>
+void EachBetween(const std::vector<Triangle3>& triangles, double low, double high, Take take)
 {
-    std::vector<Sample> out;
     for (const Triangle3& t : triangles) {
         const auto& k = t.c;
         if (std::max({k[0].z, k[1].z, k[2].z}) <= low || std::min({k[0].z, k[1].z, k[2].z}) > high) continue;
@@ -352,10 +381,14 @@ std::vector<Sample> Between(const std::vector<Triangle3>& triangles, double low,
                 const double u = double(i) / n, v = double(j) / n, w = 1 - u - v;
                 const double z = u * k[0].z + v * k[1].z + w * k[2].z;
                 if (z <= low || z > high) continue;
-                out.push_back(
-                    {{u * k[0].x + v * k[1].x + w * k[2].x, u * k[0].y + v * k[1].y + w * k[2].y}, t.call, z});
+                take(Sample{{u * k[0].x + v * k[1].x + w * k[2].x, u * k[0].y + v * k[1].y + w * k[2].y}, t.call, z});
             }
     }
+}
+std::vector<Sample> Between(const std::vector<Triangle3>& triangles, double low, double high)
+{
+    std::vector<Sample> out;
+    EachBetween(triangles, low, high, [&](const Sample& s) { out.push_back(s); });
     return out;
 }
 
@@ -378,7 +411,12 @@ public:
             for (int64_t x = cx - reach; x <= cx + reach; ++x) {
                 const auto it = cells_.find(x * 1000003 + y);
                 if (it == cells_.end()) continue;
-                for (const Point& q : it->second) best = std::min(best, std::hypot(q.x - p.x, q.y - p.y));
+                for (const Point& q : it->second) {
+                    // A point plainly farther than the nearest yet needs no exact distance.
+                    const double dx = q.x - p.x, dy = q.y - p.y;
+                    if (dx * dx + dy * dy > best * best * (1 + 1e-9)) continue;
+                    best = std::min(best, std::hypot(dx, dy));
+                }
             }
         return best;
     }
@@ -621,9 +659,18 @@ void ScaleAll(int32_t object, double scale)
 // those drawn at a random scale at both ends of its draw as well.
 void ExpectFiguresOfTheRoom()
 {
-    std::vector<Sample> world;  // the match controller's drawing at a player's height
+    // The match controller's drawing, drawn first, and its points at a
+    // player's height, taken where a figure drawn over by it first asks.
+    std::vector<Triangle3> worldDrawn;
     for (CInstance* i : AllInstances())
-        if (i->object->index == Obj::obj_ctrl) world = LegHigh(DrawnBy(i));
+        if (i->object->index == Obj::obj_ctrl) worldDrawn = DrawnBy(i);
+    std::vector<Sample> world;
+    bool worldTaken = false;
+    const auto theWorld = [&]() -> const std::vector<Sample>& {
+        if (!worldTaken) world = LegHigh(worldDrawn);
+        worldTaken = true;
+        return world;
+    };
     std::set<std::string> seen;
     const auto expect = [&](CInstance* i) {
         Body body = BodyOf(i);
@@ -639,7 +686,7 @@ void ExpectFiguresOfTheRoom()
         const bool underTheWorld = std::count(std::begin(DrawnOverByTheWorld), std::end(DrawnOverByTheWorld),
                                               i->object->index) > 0;
         ExpectDrawnAsItsBody(Named(i), drawn, body, AllowanceFor(i),
-                             underTheWorld ? world : std::vector<Sample>{});
+                             underTheWorld ? theWorld() : std::vector<Sample>{});
         ExpectTrunkAsItsBody(i, drawn, body);
     };
     for (CInstance* i : AllInstances()) expect(i);
@@ -794,7 +841,7 @@ double DistanceTo(const Triangle3d& t, double x, double y, double low, double hi
 
 // A figure's drawing as the eyes meet it: its triangles and their boxes.
 // The loops over them are written out, without the library's helpers: they
-// run for every pose of every figure, and the tests are built unoptimised.
+// run for every pose of every figure, and the sanitizers check every call.
 struct Drawing {
     std::string name;
     std::vector<Triangle3d> triangles;
@@ -2360,11 +2407,18 @@ TEST(Figures, BigFiguresMeetTheirBodiesWithinAFewUnits)
         {1, Obj::obj_rock_big, 100381, "a suburb's big rock at the west edge, placed 8 x 5 at 260"},
         {2, Obj::obj_rock_big, 100558, "a camp's big rock at the east edge"},
     };
+    // Rows of one map in a row share its match: they only read its figures.
+    int32_t map = 0;
+    std::unique_ptr<MatchRunner> runner;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        MatchRunner runner(KW_GAME_DATA);
-        ASSERT_TRUE(StartMatch(runner, row.map));
-        CInstance* figure = InstanceId_Lookup(row.id ? row.id : MakeInTheOpen(runner, row.object));
+        if (row.map != map) {
+            runner.reset();
+            runner = std::make_unique<MatchRunner>(KW_GAME_DATA);
+            ASSERT_TRUE(StartMatch(*runner, row.map));
+            map = row.map;
+        }
+        CInstance* figure = InstanceId_Lookup(row.id ? row.id : MakeInTheOpen(*runner, row.object));
         ASSERT_NE(figure, nullptr);
         ASSERT_EQ(figure->object->index, row.object);
         ExpectDrawnAsItsBody(Named(figure), DrawnBy(figure), BodyOf(figure));
@@ -2437,12 +2491,38 @@ TEST(Figures, InvisibleWallsStandWhereSomethingIsDrawn)
         SCOPED_TRACE("map " + std::to_string(row.map));
         MatchRunner runner(KW_GAME_DATA);
         ASSERT_TRUE(StartMatch(runner, row.map));
-        std::vector<Sample> drawn;
         std::vector<std::pair<CInstance*, Body>> walls;
-        for (CInstance* i : AllInstances()) {
-            const std::vector<Sample> points = LegHigh(DrawnBy(i));
-            drawn.insert(drawn.end(), points.begin(), points.end());
+        for (CInstance* i : AllInstances())
             if (i->object->IsDescendantOf(Obj::obj_wall)) walls.emplace_back(i, BodyOf(i));
+        // What is drawn is searched for within Reach of the invisible walls'
+        // sides: only what lies that near their boxes is taken (the room's
+        // whole drawing, two units apart, is millions of points).
+        constexpr double Reach = 40;
+        std::vector<std::array<double, 4>> near;  // low x, low y, high x, high y
+        for (const auto& [wall, body] : walls) {
+            if (wall->object->index != Obj::obj_wall_generic) continue;
+            std::array<double, 4> box{1e30, 1e30, -1e30, -1e30};
+            for (const Shape& shape : body)
+                for (const Point& p : shape.Outline())
+                    box = {std::min(box[0], p.x), std::min(box[1], p.y), std::max(box[2], p.x), std::max(box[3], p.y)};
+            near.push_back({box[0] - Reach - 1, box[1] - Reach - 1, box[2] + Reach + 1, box[3] + Reach + 1});
+        }
+        const auto meets = [&](double x0, double y0, double x1, double y1) {
+            return std::any_of(near.begin(), near.end(), [&](const std::array<double, 4>& b) {
+                return x0 <= b[2] && x1 >= b[0] && y0 <= b[3] && y1 >= b[1];
+            });
+        };
+        std::vector<Sample> drawn;
+        for (CInstance* i : AllInstances()) {
+            std::vector<Triangle3> nearby;
+            for (const Triangle3& t : DrawnBy(i)) {
+                const auto& k = t.c;
+                if (meets(std::min({k[0].x, k[1].x, k[2].x}), std::min({k[0].y, k[1].y, k[2].y}),
+                          std::max({k[0].x, k[1].x, k[2].x}), std::max({k[0].y, k[1].y, k[2].y})))
+                    nearby.push_back(t);
+            }
+            for (const Sample& sample : LegHigh(nearby))
+                if (meets(sample.p.x, sample.p.y, sample.p.x, sample.p.y)) drawn.push_back(sample);
         }
         const Cells cells(drawn);
         int invisible = 0;
@@ -2460,7 +2540,7 @@ TEST(Figures, InvisibleWallsStandWhereSomethingIsDrawn)
                         return other.first != self && OutsideOf(other.second, p) < 0.5;
                     });
                     if (within || !InTheField(p)) continue;
-                    if (const double d = cells.Nearest(p, 40); d > most) most = d, worst = p;
+                    if (const double d = cells.Nearest(p, Reach); d > most) most = d, worst = p;
                 }
             EXPECT_LE(most, Few + Spacing) << "stops players " << most << " short of what is drawn at (" << worst.x
                                            << "," << worst.y << ")";
@@ -2479,6 +2559,13 @@ public:
     {
         for (size_t n = 0; n < triangles_.size(); ++n) {
             const auto& k = triangles_[n].c;
+            // Its box, wider than the slack the searches below give a point
+            // past its edges (a millionth of the triangle, three times over):
+            // a point outside it is outside the triangle, without a division.
+            const double lowX = std::min({k[0].x, k[1].x, k[2].x}), highX = std::max({k[0].x, k[1].x, k[2].x});
+            const double lowY = std::min({k[0].y, k[1].y, k[2].y}), highY = std::max({k[0].y, k[1].y, k[2].y});
+            const double pad = 1e-5 * std::max(highX - lowX, highY - lowY) + 1e-9;
+            boxes_.push_back({lowX - pad, lowY - pad, highX + pad, highY + pad});
             if (std::fabs(Cross(k[0], k[1], k[2])) < 1e-6) continue;  // upright
             // A point on a cell's edge, a rounding off it, finds the triangle from either side.
             constexpr double Edge = 1e-6;
@@ -2495,10 +2582,11 @@ public:
     double Under(Point p, double top) const
     {
         double best = -1e30;
-        const auto it = cells_.find(Key(Cell(p.x), Cell(p.y)));
-        if (it == cells_.end()) return best;
+        const std::vector<size_t>* cell = At(p);
+        if (!cell) return best;
         const Corner3 at{p.x, p.y, 0};
-        for (const size_t n : it->second) {
+        for (const size_t n : *cell) {
+            if (!boxes_[n].Holds(p)) continue;
             const Triangle3& t = triangles_[n];
             const auto& k = t.c;
             const double whole = Cross(k[0], k[1], k[2]);
@@ -2513,10 +2601,11 @@ public:
     double Lowest(Point p) const
     {
         double best = 1e30;
-        const auto it = cells_.find(Key(Cell(p.x), Cell(p.y)));
-        if (it == cells_.end()) return best;
+        const std::vector<size_t>* cell = At(p);
+        if (!cell) return best;
         const Corner3 at{p.x, p.y, 0};
-        for (const size_t n : it->second) {
+        for (const size_t n : *cell) {
+            if (!boxes_[n].Holds(p)) continue;
             const auto& k = triangles_[n].c;
             const double whole = Cross(k[0], k[1], k[2]);
             const double a = Cross(at, k[1], k[2]) / whole, b = Cross(k[0], at, k[2]) / whole, c = 1 - a - b;
@@ -2534,8 +2623,27 @@ private:
     static constexpr double Size = 64;
     static int64_t Cell(double v) { return int64_t(std::floor(v / Size)); }
     static int64_t Key(int64_t x, int64_t y) { return x * 1000003 + y; }
+    // The triangles of p's cell, or null; the cell asked last is kept (the
+    // points of a drawing come a row of a triangle at a time).
+    const std::vector<size_t>* At(Point p) const
+    {
+        const int64_t key = Key(Cell(p.x), Cell(p.y));
+        if (key != lastKey_) {
+            const auto it = cells_.find(key);
+            lastKey_ = key;
+            last_ = it == cells_.end() ? nullptr : &it->second;
+        }
+        return last_;
+    }
+    struct Box {
+        double x0, y0, x1, y1;
+        bool Holds(Point p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+    };
     std::vector<Triangle3> triangles_;
+    std::vector<Box> boxes_;
     std::unordered_map<int64_t, std::vector<size_t>> cells_;
+    mutable int64_t lastKey_ = std::numeric_limits<int64_t>::min();
+    mutable const std::vector<size_t>* last_ = nullptr;
 };
 
 // The outer grounds' height in the three maps with scenery: what lies
@@ -2561,13 +2669,13 @@ Foot FootOf(const std::vector<Triangle3>& drawn, const Surfaces& beneath, bool b
         for (const Corner3& k : t.c) foot.low = std::min(foot.low, k.z), high = std::max(high, k.z);
     if (drawn.empty()) return foot;
     const Surfaces itself(drawn);
-    for (const Sample& s : Between(drawn, foot.low - 1e-3, std::max(foot.low, GroundHeight) + Few)) {
-        if (beyondTheField && InTheField(s.p)) continue;
+    EachBetween(drawn, foot.low - 1e-3, std::max(foot.low, GroundHeight) + Few, [&](const Sample& s) {
+        if (beyondTheField && InTheField(s.p)) return;
         const double under = beneath.Under(s.p, high);
         const double gap = std::min(s.z, itself.Lowest(s.p)) - under;
         ++foot.samples, foot.over += gap > Few, foot.overNothing += under == -1e30;
         if (gap > foot.most) foot.most = gap, foot.worst = s.p;
-    }
+    });
     return foot;
 }
 

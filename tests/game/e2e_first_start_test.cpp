@@ -86,18 +86,31 @@ void Frames(MatchRunner& runner, int32_t frames, bool drawing)
     MatchRunner::SetDrawing(false);
 }
 
+// Frames drawn, the last of them read back and saved as `name`.png: only it
+// is filled in.
+Picture Looked(MatchRunner& runner, int32_t frames, const std::string& name)
+{
+    {
+        const UnseenFrames unseen;
+        Frames(runner, frames - 1, true);
+    }
+    {
+        const SeenFrames seen;
+        Frames(runner, 1, true);
+    }
+    return SaveScreen(name);
+}
+
 // The title (after its opening) and the main page, looked at.
 void LookAtTitleAndMainPage(MatchRunner& runner, const std::string& when)
 {
     CInstance* menu = MatchRunner::Find(Obj::obj_mm);
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(MatchRunner::Read(menu, V::go_in).real(), 0);
-    Frames(runner, 120, true);
-    const Picture title = SaveScreen("first_start_" + when + "_title");
+    const Picture title = Looked(runner, 120, "first_start_" + when + "_title");
     ExpectLightOnDark(title, {"the prompt", 0.40, 0.80, 0.60, 0.95}, 3.0, when);
     MatchRunner::Write(menu, V::go_in, 2);
-    Frames(runner, 90, true);
-    const Picture main = SaveScreen("first_start_" + when + "_main");
+    const Picture main = Looked(runner, 90, "first_start_" + when + "_main");
     ExpectLightOnDark(main, {"the rows below the selected one", 0.47, 0.645, 0.53, 0.715}, 3.0, when);
     MatchRunner::Write(menu, V::go_in, 0);
     Frames(runner, 30, false);
@@ -109,6 +122,7 @@ TEST(FirstStart, TheTitleAndTheMainPageAreLitAsOnReturnFromAMatch)
     DesktopStart desktop;
     ASSERT_TRUE(desktop.Start());
     {
+        const UnseenFrames unseen;  // but for the frames read
         MatchRunner runner(KW_GAME_DATA);
         ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
         // The opening's camera flight and the window's resets.

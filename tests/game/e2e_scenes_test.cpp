@@ -225,6 +225,7 @@ std::string PlayHere(const Scene& scene, const std::string* record, bool& failed
     if (!runner.Report().errors.empty()) return "before the record: " + runner.Report().Summary();
     MatchRunner::SetDrawing(true);
     SceneTrace trace;
+    SceneState state;  // each step's written over the one before
     SceneRecorder recorder;
     std::vector<std::string> kept;
     if (record) kept = SceneRecorder::SplitSteps(*record);
@@ -235,7 +236,8 @@ std::string PlayHere(const Scene& scene, const std::string* record, bool& failed
         scene.act(runner, s);
         runner.Run(1, false);
         if (!runner.Report().errors.empty()) return where + std::to_string(s) + ": " + runner.Report().Summary();
-        const SceneRecorder::Step now = recorder.Next(s, trace.Snapshot());
+        trace.Snapshot(state);
+        const SceneRecorder::Step now = recorder.Next(s, state);
         const std::string stepText = now.Text();
         if (!record) {
             text += stepText;

@@ -29,13 +29,16 @@ namespace {
 
 constexpr PictureWindow StandInWindows[] = {{"720p", 1280, 720}, {"default", 1863, 1048}};
 
-// A frame of the running game saved as `name`.png, read back as RGB rows.
+// A frame of the running game read as RGB rows, as a screenshot of it reads
+// back, and saved as `name`.png to be looked at.
 SavedPicture SaveStandInPicture(MatchRunner& runner, const std::string& name)
 {
     MatchRunner::SetDrawing(true);
     for (int32_t f = 0; f < 3; ++f) runner.Step();
     MatchRunner::SetDrawing(false);
-    return SaveScreen(name);
+    const SavedPicture picture = ReadScreen();
+    WritePicture(name, picture);
+    return picture;
 }
 
 // Pixels of rows [y0, y1) reddish as the defeat title's ink: red well above
@@ -476,7 +479,8 @@ TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
                     runner.Step();
                 }
                 MatchRunner::SetDrawing(false);
-                const SavedPicture shot = SaveScreen("standin_bot_signs" + tag);
+                const SavedPicture shot = ReadScreen();
+                WritePicture("standin_bot_signs" + tag, shot);
                 ASSERT_EQ(watch.signs.size(), 4u);
                 for (const BotSignWatch::Sign& sign : watch.signs) {
                     const SignReading read = ReadBotSign(shot, sign);

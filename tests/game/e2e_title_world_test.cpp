@@ -451,6 +451,8 @@ TEST_P(TitleWorld, FiguresAndTheSignStandClearOfTheTexts)
     ClientSizeKept kept;
     ASSERT_TRUE(StartPictureDevice(window.width, window.height));
     {
+        // The rows read the calls, not the pixels.
+        const UnseenFrames unseen;
         MatchRunner runner(KW_GAME_DATA);
         MatchRunner::SetDrawing(false);
         ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
@@ -467,6 +469,11 @@ TEST_P(TitleWorld, FiguresAndTheSignStandClearOfTheTexts)
             for (const std::string& o : Overlaps(drawn, titleSweeping)) ADD_FAILURE() << frame << ": " << o;
         });
         EXPECT_GT(frames, 0);
+        // One frame more, filled in, to be looked at.
+        {
+            const SeenFrames seen;
+            DrawnFrame(runner);
+        }
         SaveScreen(std::string("title_world_") + row.name + "_" + window.name);
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }

@@ -88,8 +88,8 @@ private:
 
 // The match held still (paused: the camera and the day and night cycle keep
 // what the test writes), the HUD put away, a few frames drawn (`steps`) and
-// the last saved as `name`.png.
-SavedPicture Frame(MatchRunner& runner, const std::string& name, int32_t steps = 3)
+// the last read back: only it is filled in.
+SavedPicture Drawn(MatchRunner& runner, int32_t steps = 3)
 {
     {
         Ctx c(nullptr, nullptr, "test");
@@ -98,10 +98,25 @@ SavedPicture Frame(MatchRunner& runner, const std::string& name, int32_t steps =
     MatchRunner::Write(runner.Ctrl(), V::introduction_fd, 0);
     SetHud(false);
     MatchRunner::SetDrawing(true);
-    for (int32_t f = 0; f < steps; ++f) runner.Step();
+    {
+        const UnseenFrames unseen;
+        for (int32_t f = 1; f < steps; ++f) runner.Step();
+    }
+    {
+        const SeenFrames seen;
+        runner.Step();
+    }
     MatchRunner::SetDrawing(false);
     SetHud(true);
-    return SaveScreen(name);
+    return ReadScreen();
+}
+
+// As Drawn, the frame saved as `name`.png.
+SavedPicture Frame(MatchRunner& runner, const std::string& name, int32_t steps = 3)
+{
+    SavedPicture p = Drawn(runner, steps);
+    WritePicture(name, p);
+    return p;
 }
 
 // The day and night cycle held at a level of its blend (1 full day, 0 full
@@ -613,6 +628,7 @@ TEST(WorldDepth, FromTheFarthestCameraTheFieldHidesTheOuterGround)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
     OnEachMapByDay({1, 2, 3, 4}, [](MatchRunner& runner, int32_t map) {
         FloorWatch watch;
         FarthestPullBack(runner);
@@ -741,6 +757,7 @@ TEST(WorldDepth, FromAPlayersEyesTheSkyByDayIsTheDayFogsColourAndTheFarGroundHol
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
     OnEachMapByDay({1, 2, 3}, [](MatchRunner& runner, int32_t map) {
         // The room's colour: the day fog's, within a step of each channel.
         const uint32_t dayFog = [] {
@@ -847,21 +864,22 @@ private:
 };
 
 // Where each caught draw shows in the frame through the camera as it stands:
-// a frame with them all (saved as `name`), and one for each bit of their
-// codes without those that have it; a pixel shows the draw whose code is the
-// bits whose frames differ there. Pixels within `margin` of another draw's or
-// of none are left out (0). The frame with them all is kept in `all`.
+// a frame with them all (saved as `name`, where `save`), and one for each
+// bit of their codes without those that have it; a pixel shows the draw
+// whose code is the bits whose frames differ there. Pixels within `margin` of
+// another draw's or of none are left out (0). The frame with them all is kept
+// in `all`.
 std::vector<uint32_t> WhereEachShows(MatchRunner& runner, PictureDraws& draws, const std::string& name, int margin,
-                                     SavedPicture& all)
+                                     SavedPicture& all, bool save = true)
 {
     draws.hidden = -1;
-    all = Frame(runner, name);
+    all = save ? Frame(runner, name) : Drawn(runner);
     int bits = 0;
     while ((size_t(1) << bits) <= draws.draws.size()) ++bits;
     std::vector<uint32_t> code(size_t(all.width) * all.height, 0);
     for (int b = 0; b < bits; ++b) {
         draws.hidden = b;
-        const SavedPicture without = Frame(runner, name + "_without_" + std::to_string(b), 1);
+        const SavedPicture without = save ? Frame(runner, name + "_without_" + std::to_string(b), 1) : Drawn(runner, 1);
         for (size_t k = 0; k < code.size(); ++k)
             if (std::memcmp(&all.rgb[3 * k], &without.rgb[3 * k], 3) != 0) code[k] |= 1u << b;
     }
@@ -922,6 +940,7 @@ TEST(WorldDepth, FromTheMatchCameraTheRockAndTheWaterHoldStillAsTheCameraDrifts)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
     const std::map<int32_t, std::set<std::string>> shown = {
         {1, {"bg_rockBIG_tex", "bg_mountain", "bg_water"}},
         {2, {"bg_rockBIG_tex", "bg_mountain", "bg_riverflow", "bg_riverflow90", "bg_forestedge"}},
@@ -1006,6 +1025,7 @@ TEST(WorldDepth, FromTheCampsSouthEdgeTheViewSouthIsGroundBelowTheHorizon)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
     OnEachMapByDay({2}, [](MatchRunner& runner, int32_t) {
         const MarkedRoomColour marked;
         std::vector<double> along;
@@ -1040,6 +1060,7 @@ TEST(WorldDepth, FromTheFarthestCameraNothingShowsTheRoomsColour)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
     OnEachMapByDay({1, 2, 3}, [](MatchRunner& runner, int32_t map) {
         for (const bool menu : {false, true}) {
             SCOPED_TRACE(menu ? "the pause menu open" : "in play");
@@ -1077,6 +1098,7 @@ TEST(WorldDepth, InTheVoidTheRoomsColourIsTheOuterFloorsOwn)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
     // By day, past the void's opening static.
     OnEachMapByDay({4}, [](MatchRunner& runner, int32_t) {
         const uint32_t sky = ActiveRoom->colour;
@@ -1236,6 +1258,7 @@ TEST(WorldDepth, FromAPlayersEyesNothingBelowTheHorizonShowsTheRoomsColour)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
     const struct {
         double x, y, direction;
     } views[] = {{RoomSize / 2, 20, 90},  {RoomSize - 20, RoomSize / 2, 0},   {RoomSize / 2, RoomSize - 20, 270},
@@ -1397,6 +1420,7 @@ TEST(WorldDepth, TheOuterGroundMeetsTheFieldsEdgesWithoutASlit)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
     OnEachMapByDay({1, 2, 3}, [](MatchRunner& runner, int32_t map) {
         PlainLight(runner);
         FloorWatch watch;
@@ -1420,6 +1444,7 @@ TEST(WorldDepth, TheFarGroundMeetsTheOuterGroundsEdgesWithoutASlit)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
     OnEachMapByDay({1, 2, 3}, [](MatchRunner& runner, int32_t map) {
         PlainLight(runner);
         FloorWatch watch;
@@ -1691,7 +1716,7 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
 #endif
 #endif
     ASSERT_TRUE(StartPictureDevice());
-    const auto drop = [](const std::string& name) { std::remove((PictureFolder() + "/" + name + ".png").c_str()); };
+    const UnseenFrames unseen;  // but for the frames read
     OnEachMapByDay({1, 2}, [&](MatchRunner& runner, int32_t map) {
         std::map<std::string, double> byDay;  // each view's rock's brightness by day
         for (const double level : {1.0, 0.0}) {
@@ -1718,16 +1743,16 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
                            std::lround(self->x) == LightX && std::lround(self->y) == LightY;
                 };
                 FloorWatch watch;
-                const SavedPicture world = Frame(runner, name + "_world");
+                // (Read, not saved: the saved frame shows what they show.)
+                const SavedPicture world = Drawn(runner);
                 ASSERT_TRUE(watch.fieldSeen);
                 leftOut = cone;
-                const Pixels litAll = Differ(world, Frame(runner, name + "_no_cone"));
+                const Pixels litAll = Differ(world, Drawn(runner));
                 leftOut = pole;
-                const Pixels lightAll = Differ(world, Frame(runner, name + "_no_pole"));
+                const Pixels lightAll = Differ(world, Drawn(runner));
                 leftOut = -1;
-                const Pixels stirred = Differ(world, Frame(runner, name + "_again"));
+                const Pixels stirred = Differ(world, Drawn(runner));
                 still.reset();
-                for (const char* s : {"_world", "_no_cone", "_no_pole", "_again"}) drop(name + s);
                 // Of what differs, what lies near the light (within the
                 // frame's box about it and the yard 80 north of the row)
                 // and not where the world stirred between two frames alike.
@@ -1809,11 +1834,9 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
                 {
                     const StillWorld still(runner, v.stand.eyes);
                     PictureDraws draws;
-                    where = WhereEachShows(runner, draws, name + "_world", 2, world);
+                    where = WhereEachShows(runner, draws, name + "_world", 2, world, false);
                     drawn = draws.draws;
                 }
-                drop(name + "_world");
-                for (int b = 0; b < 8; ++b) drop(name + "_world_without_" + std::to_string(b));
                 ASSERT_EQ(world.rgb.size(), seen.rgb.size());
                 std::map<std::string, size_t> shown;
                 std::vector<const uint8_t*> bigRocks;
@@ -1882,19 +1905,23 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
         std::vector<Val> held;
         for (const VariableId v : swings) held.push_back(MatchRunner::Read(menu, v));
         const HeldProjection camera;
-        const auto frame = [&](const std::string& name) {
+        // Each frame read; the one with everything saved.
+        const auto frame = [&] {
             for (size_t k = 0; k < std::size(swings); ++k) MatchRunner::Write(menu, swings[k], held[k]);
             MatchRunner::SetDrawing(true);
-            runner.Step();
+            {
+                const SeenFrames seen;
+                runner.Step();
+            }
             MatchRunner::SetDrawing(false);
-            return SaveScreen(name);
+            return ReadScreen();
         };
-        const std::string name = "standin_title_dresser_mohawk";
-        const SavedPicture all = frame(name);
+        const SavedPicture all = frame();
+        WritePicture("standin_title_dresser_mohawk", all);
         leftOut = dresser;
-        const Pixels chestAll = Differ(all, frame(name + "_no_dresser"));
+        const Pixels chestAll = Differ(all, frame());
         leftOut = mohawk;
-        const Pixels hairAll = Differ(all, frame(name + "_no_mohawk"));
+        const Pixels hairAll = Differ(all, frame());
         leftOut = -1;
         const auto box = [](const Pixels& p) {
             Rect r;
@@ -1903,9 +1930,8 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
         };
         // What changes by itself from frame to frame, the TV's static, is
         // left out: the screen's rectangle, and 2 about it.
-        Rect screen = box(Differ(all, frame(name + "_again")));
+        Rect screen = box(Differ(all, frame()));
         screen = {screen.x0 - 2, screen.y0 - 2, screen.x1 + 2, screen.y1 + 2};
-        for (const char* s : {"_no_dresser", "_no_mohawk", "_again"}) drop(name + s);
         const auto steady = [&](const Pixels& p) {
             Pixels out;
             for (const auto& [x, y] : p)
@@ -1988,6 +2014,40 @@ private:
     bool inRock_ = false, drawn_ = false;
 };
 
+// While it lives, the camp's valley floor under the gap between the cliff
+// face and the waterfall (the rock floor 1000 down over x 968 to 1199 along
+// the face's 2) is left out.
+class NoFloorUnderTheGap {
+public:
+    NoFloorUnderTheGap()
+    {
+        Current = this;
+        rock_ = TextureValue(Background_FromIndex(Bg::bg_mountain)->entry);
+        original_ = ReplaceBuiltin("d3d_draw_floor", Hook);
+    }
+    ~NoFloorUnderTheGap()
+    {
+        Code_Function_Replace("d3d_draw_floor", original_);
+        Current = nullptr;
+    }
+    NoFloorUnderTheGap(const NoFloorUnderTheGap&) = delete;
+    NoFloorUnderTheGap& operator=(const NoFloorUnderTheGap&) = delete;
+
+private:
+    static void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        double a[6];
+        for (int k = 0; k < 6; ++k) a[k] = Value_ToReal(&args[k]);
+        const bool gap = Arg_GetTextureValue(args, 6) == Current->rock_ && a[2] == -1000 && a[5] == -1000 &&
+                         std::min(a[0], a[3]) <= 968 && std::max(a[0], a[3]) >= 1199 &&
+                         std::min(a[1], a[4]) == RoomSize && std::max(a[1], a[4]) == RoomSize + 2;
+        if (!gap) Current->original_(result, self, other, argc, args);
+    }
+    static inline NoFloorUnderTheGap* Current = nullptr;
+    BuiltinFunction original_ = nullptr;
+    TextureValue rock_{};
+};
+
 // From a player's eyes on the camp's field, looking south over the
 // waterfall's stretch of the edge, near and far, from the head and from the
 // chase camera behind it, by day and by night, the frame is the one the
@@ -1999,6 +2059,7 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
     OnEachMapByDay({2}, [](MatchRunner& runner, int32_t) {
         for (const double level : {1.0, 0.0}) {
             AtDayLevel(runner, level);
@@ -2027,6 +2088,75 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
                     EXPECT_EQ(Differ(drawn, whole).size(), 0u);
                 }
         }
+        // From an eye just before the face's plane, on it and just past it,
+        // over the gap between the face and the waterfall, looking steeply
+        // down (48, 53 and 60 degrees), by day: the chase camera 80 behind
+        // player 1, who faces the field 80 from its edge (the room's edge
+        // keeps a player's own eyes 16 or more from the face); and 0.2
+        // before the plane, player 1 facing north-east, 74 degrees down.
+        // Down the face's plane the eye sees past the face, edge on, to the
+        // valley floor under the gap, and nothing of the frame shows the
+        // room's colour (marked); on the plane and before it the frame is
+        // the one the world's table draws. The floor lay in parts round the
+        // pool, the strip under the gap left open: a row of about a hundred
+        // pixels of sky (at the frame's foot looking 48 degrees down). A
+        // strip drawn there from x 0, for the floor's picture, ran past the
+        // corner of the waterfall's foot: a pinhole of sky from the eye
+        // facing north-east, and 7 to 10 pixels from the table's on the plane.
+        AtDayLevel(runner, 1);
+        WorldAlone(true, runner.Player(1)->id);
+        SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 0);
+        {
+            const MarkedRoomColour marked;
+            struct Eye {
+                double past, pitch, direction;
+            };
+            const Eye eyes[] = {{-0.1, 40, 90}, {-0.1, 60, 90}, {-0.1, 100, 90}, {0, 40, 90},  {0, 60, 90},
+                                {0, 100, 90},   {0.1, 40, 90},  {0.1, 60, 90},   {0.1, 100, 90}, {-0.2, 250, 60}};
+            for (const Eye& eye : eyes) {
+                const std::string name = "depth_camp_face_plane_" + std::to_string(int(std::lround(10 * eye.past))) +
+                                         "_" + std::to_string(int(eye.pitch)) +
+                                         (eye.direction == 90 ? "" : "_" + std::to_string(int(eye.direction)));
+                SCOPED_TRACE(name);
+                const double a = eye.direction * M_PI / 180;
+                FirstPerson(runner, 1083 + 80 * std::cos(a), RoomSize - 80 * std::sin(a) + eye.past, eye.direction);
+                MatchRunner::Write(runner.Ctrl(), V::cam_fpsmode, 2);
+                MatchRunner::Write(runner.Ctrl(), V::cam_fps_pitch, -eye.pitch);
+                const SavedPicture p = Frame(runner, name);
+                ASSERT_FALSE(p.rgb.empty());
+                EXPECT_EQ(Share(p, 0, p.height, Marked), 0) << "the room's colour";
+                if (eye.past != 0 && eye.direction == 90) continue;
+                SavedPicture whole;
+                {
+                    const WholeCampRock table;
+                    whole = Drawn(runner, 1);
+                }
+                EXPECT_EQ(Differ(p, whole).size(), 0u) << "pixels apart from the table's drawing";
+            }
+        }
+        SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 1);
+        // From the match camera, the players 2560 and 3620 apart about the
+        // south edge, by day, nothing of the floor under the gap shows: the
+        // waterfall, 2 before it, covers it. Drawn there, it fought the
+        // waterfall over the depth and showed through its foot in a dotted
+        // line (8 to 11 pixels 34 to 48 levels from the water's).
+        WorldAlone(true);
+        const Spread apart[] = {{0, 2540, 3620, "about (0, 2540)"},
+                                {640, 2540, 2560, "about (640, 2540)"},
+                                {1760.4, 2540, 3620, "about (1760, 2540)"}};
+        for (const Spread& spread : apart) {
+            SCOPED_TRACE(spread.what);
+            PullBack(runner, spread, 1);
+            const SavedPicture drawn = Drawn(runner);
+            SavedPicture open;
+            {
+                const NoFloorUnderTheGap left;
+                open = Drawn(runner, 1);
+            }
+            ASSERT_FALSE(drawn.rgb.empty());
+            EXPECT_EQ(Differ(drawn, open).size(), 0u) << "pixels of the floor under the gap";
+        }
+        WorldAlone(false);
     });
     StopPictureDevice();
 }

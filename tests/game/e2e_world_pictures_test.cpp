@@ -67,8 +67,16 @@ SavedPicture LookAt(MatchRunner& runner, const View& view, const std::string& na
     }
     // Plain: the HUD's sun rays, laid over the whole frame, are left out too.
     if (plainLight) SetHud(false);
+    // Only the last frame, which is read, is filled in.
     MatchRunner::SetDrawing(true);
-    for (int32_t f = 0; f < 3; ++f) runner.Step();
+    {
+        const UnseenFrames unseen;
+        for (int32_t f = 0; f < 2; ++f) runner.Step();
+    }
+    {
+        const SeenFrames seen;
+        runner.Step();
+    }
     MatchRunner::SetDrawing(false);
     if (plainLight) {
         SetHud(true);
@@ -126,6 +134,7 @@ TEST(WorldPictures, TheSuburbsTreeLineShowsOnlyItsPictureAndItsWaterShowsThrough
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
     {
         MatchRunner runner(KW_GAME_DATA);
         MatchRunner::SetDrawing(false);
@@ -336,6 +345,7 @@ TEST(WorldPictures, TheCampsCliffWaterfallAndStreamShowThroughTheGround)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
     {
         MatchRunner runner(KW_GAME_DATA);
         MatchRunner::SetDrawing(false);
@@ -432,6 +442,7 @@ TEST(WorldPictures, TheWaterReadsAsWaterByDayAndByNight)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
     const struct {
         int32_t map;
         View view;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -929,13 +930,17 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
           {false, "bg_map_forest"},
           {false, "bg_riverflow"},
           // The cliff face beside the waterfall (west, east, the top and the
-          // sides of the 2 between them), the valley floor beside the pool
-          // and the 2 under the pool's sides.
+          // sides of the 2 between them), the valley floor along the face
+          // (west and east of the gap: an eye on the field's side has the
+          // face and the floor whole) and beside the pool, and the 2 under
+          // the pool's sides.
           {true, "bg_mountain"},
           {true, "bg_mountain"},
           {false, "bg_mountain"},
           {true, "bg_mountain"},
           {true, "bg_mountain"},
+          {false, "bg_mountain"},
+          {false, "bg_mountain"},
           {false, "bg_mountain"},
           {false, "bg_mountain"},
           {true, "bg_mountain"},
@@ -1038,58 +1043,110 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
 // coordinates are the whole's, to a whole repeat, and they run as fast.
 // Drawn from x 1199 on, the parts east of the water showed the picture's
 // west part there (a shift of 1199 units: 44,000 of the frame's pixels over
-// the east cliff differed by 3 to 25 levels from the whole face's).
+// the east cliff differed by 3 to 25 levels from the whole face's). The
+// parts cover the whole but for the water's stretch. From an eye on the
+// field's side, up to the face's plane (the chase camera on it), the face
+// and the floor are drawn whole: the floor under the gap between the face
+// and the waterfall (2 deep, from x 968 to 1199), left out of the parts,
+// shows there (a strip drawn under the gap alone covered the floor but for
+// the pool's 231 by 898).
 TEST_F(MatchTest, TheCampsCliffAndValleyPartsShowThePictureWhereTheWholeFaceAndFloorShowIt)
 {
     const double w = 2560, h = 2560;
     EnterSeenFromTheMatchCamera(Rm::rm_forest, w, h);
     ErrorCapture errors;
-    std::vector<BuiltinRecorder::Call> rock;
-    {
-        BuiltinRecorder rec({"background_get_texture", "d3d_draw_floor", "d3d_draw_wall"});
-        kwl_Object_obj_ctrl_Draw_0(ctrl, ctrl);
-        double background = -1;
-        for (const BuiltinRecorder::Call& call : rec.Calls()) {
-            if (call.name == "background_get_texture") background = call.args.at(0);
-            else if (background == Bg::bg_mountain) rock.push_back(call);
-        }
-    }
     // Whole repeats apart.
     const auto same = [](double a, double b) { return std::fabs(a - b - std::round(a - b)) < 1e-9; };
-    const struct {
-        const char* plane;
-        bool wall;
-        // The whole's texture coordinates at a point (x, y, z) of its plane.
-        double (*u)(double x, double y, double z);
-        double (*v)(double x, double y, double z);
-        double parts;  // the length of the parts together, along x
-    } planes[] = {
-        {"the cliff face", true, [](double x, double, double) { return x / 2560; },
-         [](double, double, double z) { return -z / 1000; }, w - (1199 - 968)},
-        {"the valley floor", false, [](double x, double, double) { return x / 3560; },
-         [](double, double y, double) { return (y - 2560) / 900; }, w + 1000 - (1199 - 968)},
+    // The area the rectangles (a1, b1, a2, b2) cover together.
+    const auto covered = [](const std::vector<std::array<double, 4>>& parts) {
+        std::vector<double> as, bs;
+        for (const auto& r : parts) as.insert(as.end(), {r[0], r[2]}), bs.insert(bs.end(), {r[1], r[3]});
+        std::sort(as.begin(), as.end()), std::sort(bs.begin(), bs.end());
+        double area = 0;
+        for (size_t i = 0; i + 1 < as.size(); ++i)
+            for (size_t j = 0; j + 1 < bs.size(); ++j) {
+                const double a = (as[i] + as[i + 1]) / 2, b = (bs[j] + bs[j + 1]) / 2;
+                for (const auto& r : parts)
+                    if (a > std::min(r[0], r[2]) && a < std::max(r[0], r[2]) && b > std::min(r[1], r[3]) &&
+                        b < std::max(r[1], r[3])) {
+                        area += (as[i + 1] - as[i]) * (bs[j + 1] - bs[j]);
+                        break;
+                    }
+            }
+        return area;
     };
-    for (const auto& plane : planes) {
-        SCOPED_TRACE(plane.plane);
-        double length = 0;
-        for (const BuiltinRecorder::Call& call : rock) {
-            const std::vector<double>& a = call.args;
-            ASSERT_GE(a.size(), 9u);
-            const bool wall = call.name == "d3d_draw_wall";
-            const bool in = wall ? plane.wall && a[1] == h && a[4] == h : !plane.wall && a[2] == -1000 && a[5] == -1000;
-            if (!in) continue;
-            SCOPED_TRACE(call.name + " from x " + std::to_string(a[0]) + " to " + std::to_string(a[3]));
-            length += std::fabs(a[3] - a[0]);
-            // The part's coordinates: u 0 at its first end (x1) and hrepeat
-            // at its second; v 0 at z1 (a floor: y1) and vrepeat at z2 (y2).
-            const double u1 = plane.u(a[0], a[1], a[2]), u2 = plane.u(a[3], a[4], a[5]);
-            const double v1 = plane.v(a[0], a[1], a[2]), v2 = plane.v(a[3], a[4], a[5]);
-            EXPECT_TRUE(same(u1, 0)) << "u at its first end: the whole's is " << u1;
-            EXPECT_NEAR(a[7], u2 - u1, 1e-9) << "u at its second end";
-            EXPECT_TRUE(same(v1, 0)) << "v at its first edge: the whole's is " << v1;
-            EXPECT_NEAR(a[8], v2 - v1, 1e-9) << "v at its second edge";
+    const struct {
+        const char* eye;
+        int32_t mode;       // the camera mode
+        double face, floor; // the area the parts of each cover
+    } eyes[] = {
+        {"the match camera", 0, (w - (1199 - 968)) * 1000, (w + 1000) * 900 - (1199 - 968) * 900},
+        {"the chase camera on the face's plane", 2, w * 1000, (w + 1000) * 900},
+    };
+    for (const auto& eye : eyes) {
+        SCOPED_TRACE(eye.eye);
+        if (eye.mode == 2) {
+            // 80 behind player 1, who faces north 80 from the field's edge.
+            CInstance* p1 = Player(1);
+            p1->x = 1083;
+            p1->y = h - 80;
+            W(p1, V::z, 0);
+            W(p1, V::shoot_rot, -90);
+            W(p1, V::footmove, 0);
+            W(p1, V::dead_fd, 0);
         }
-        EXPECT_EQ(length, plane.parts) << "the parts cover the whole but for the water's stretch";
+        W(ctrl, V::cam_fpsmode, eye.mode);
+        std::vector<BuiltinRecorder::Call> rock;
+        {
+            BuiltinRecorder rec({"background_get_texture", "d3d_draw_floor", "d3d_draw_wall"});
+            kwl_Object_obj_ctrl_Draw_0(ctrl, ctrl);
+            double background = -1;
+            for (const BuiltinRecorder::Call& call : rec.Calls()) {
+                if (call.name == "background_get_texture") background = call.args.at(0);
+                else if (background == Bg::bg_mountain) rock.push_back(call);
+            }
+        }
+        if (eye.mode == 2) {
+            EXPECT_NEAR(ReadCamera().eye[1], h, 0.01) << "the eye on the face's plane";
+        }
+        const struct {
+            const char* plane;
+            bool wall;
+            // The whole's texture coordinates at a point (x, y, z) of its plane.
+            double (*u)(double x, double y, double z);
+            double (*v)(double x, double y, double z);
+            double parts;  // the area the parts cover
+        } planes[] = {
+            {"the cliff face", true, [](double x, double, double) { return x / 2560; },
+             [](double, double, double z) { return -z / 1000; }, eye.face},
+            {"the valley floor", false, [](double x, double, double) { return x / 3560; },
+             [](double, double y, double) { return (y - 2560) / 900; }, eye.floor},
+        };
+        for (const auto& plane : planes) {
+            SCOPED_TRACE(plane.plane);
+            std::vector<std::array<double, 4>> parts;
+            for (const BuiltinRecorder::Call& call : rock) {
+                const std::vector<double>& a = call.args;
+                ASSERT_GE(a.size(), 9u);
+                const bool wall = call.name == "d3d_draw_wall";
+                const bool in =
+                    wall ? plane.wall && a[1] == h && a[4] == h : !plane.wall && a[2] == -1000 && a[5] == -1000;
+                if (!in) continue;
+                SCOPED_TRACE(call.name + " from (" + std::to_string(a[0]) + ", " + std::to_string(a[1]) + ") to (" +
+                             std::to_string(a[3]) + ", " + std::to_string(a[4]) + ")");
+                parts.push_back(wall ? std::array<double, 4>{a[0], a[2], a[3], a[5]}
+                                     : std::array<double, 4>{a[0], a[1], a[3], a[4]});
+                // The part's coordinates: u 0 at its first end (x1) and hrepeat
+                // at its second; v 0 at z1 (a floor: y1) and vrepeat at z2 (y2).
+                const double u1 = plane.u(a[0], a[1], a[2]), u2 = plane.u(a[3], a[4], a[5]);
+                const double v1 = plane.v(a[0], a[1], a[2]), v2 = plane.v(a[3], a[4], a[5]);
+                EXPECT_TRUE(same(u1, 0)) << "u at its first end: the whole's is " << u1;
+                EXPECT_NEAR(a[7], u2 - u1, 1e-9) << "u at its second end";
+                EXPECT_TRUE(same(v1, 0)) << "v at its first edge: the whole's is " << v1;
+                EXPECT_NEAR(a[8], v2 - v1, 1e-9) << "v at its second edge";
+            }
+            EXPECT_EQ(covered(parts), plane.parts) << "the parts cover the whole but for the water's stretch";
+        }
     }
     EXPECT_EQ(AllErrors(errors), "");
 }

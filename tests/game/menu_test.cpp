@@ -80,6 +80,13 @@ protected:
         Write(ctrlp, V::done_loading, 1);
         SetGlobal(V::saving, 1);  // the quit's save starts nothing, as while a load runs
     }
+    // The difficulty page of the second map, with `chosen` as its choice so far.
+    void OnDifficultyPage(double chosen = 0)
+    {
+        Write(menu, V::go_in, 8);
+        Write(menu, V::level_selected, 2);
+        Write(menu, V::diff_selected, chosen);
+    }
     // One menu step with this input; the input is gone afterwards.
     void Step()
     {
@@ -610,9 +617,7 @@ TEST_F(MenuTest, TheDifficultyPageConfirmsTakesBackAndReturnsToTheMapPage)
 {
     EnterMenu();
     const auto onPage = [&](double cursor) {
-        Write(menu, V::go_in, 8);
-        Write(menu, V::level_selected, 2);
-        Write(menu, V::diff_selected, 0);
+        OnDifficultyPage();
         Write(menu, V::sel_which_4, cursor);
     };
     onPage(2);
@@ -755,9 +760,7 @@ TEST_F(MenuTest, TheReadyPageOpenedWithNoDifficultyStartsNothingAndGoesBack)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         EnterMenu();
-        Write(menu, V::go_in, 8);
-        Write(menu, V::level_selected, 2);
-        Write(menu, V::diff_selected, 0);
+        OnDifficultyPage();
         Write(menu, V::sel_which_4, 2);
         SetGlobal(V::difficulty_level, 5);
         press(k.both);
@@ -831,9 +834,7 @@ TEST_F(MenuTest, TheDifficultyPagesKeyboardTouchesNoPadLatch)
         RoomInstances_Delete(ActiveRoom, menu);
         menu = harness->Create(Obj::obj_mm);
         EnterMenu();
-        Write(menu, V::go_in, 8);
-        Write(menu, V::level_selected, 2);
-        Write(menu, V::diff_selected, k.chosen);
+        OnDifficultyPage(k.chosen);
         Write(menu, V::sel_which_4, 1);
         Key(k.key);
         Step();
@@ -864,9 +865,7 @@ TEST_F(MenuTest, TheDifficultyPagesPadMovesSpendTheirOwnStickLatch)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         EnterMenu();
-        Write(menu, V::go_in, 8);
-        Write(menu, V::level_selected, 2);
-        Write(menu, V::diff_selected, 0);
+        OnDifficultyPage();
         for (size_t s = 0; s < k.cursors.size(); ++s) {
             Write(menu, V::sel_which_4, 2);
             if (k.dpadPad >= 0) Pad(k.dpadPad, GP_PADL);

@@ -554,6 +554,120 @@ TEST_F(GLBackEnd, TextureWritesTakeTheCallersRowsAndKeepALocksCopyInStep)
     }
 }
 
+// The recording device's clears read back as they fill: the viewport's part
+// of each target, over what earlier clears and writes through a lock left,
+// and what a stretch copies from a cleared surface (a clear of a whole
+// surface is kept as its word until the pixels are read).
+TEST(NullDeviceClears, ReadBackAsTheViewportWasFilled)
+{
+    NullDevice null(8, 4);
+    const auto pixel = [](DeviceSurface* s, int32_t x, int32_t y) {
+        DeviceLockedRect locked;
+        EXPECT_TRUE(s->Lock(&locked, nullptr, DEVLOCK_READONLY));
+        const uint32_t p = static_cast<const uint32_t*>(locked.bits)[y * locked.pitch / 4 + x];
+        s->Unlock();
+        return p;
+    };
+    DeviceSurface* back = null.BackBuffer();
+    EXPECT_EQ(pixel(back, 7, 3), 0u) << "a new surface";
+    null.Clear(DEVCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+    null.SetViewport(DeviceViewport{2, 1, 3, 2, 0.0f, 1.0f});
+    null.Clear(DEVCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+    EXPECT_EQ(pixel(back, 2, 1), 0xFF00FF00u);
+    EXPECT_EQ(pixel(back, 4, 2), 0xFF00FF00u);
+    EXPECT_EQ(pixel(back, 5, 2), 0xFFFF0000u);
+    EXPECT_EQ(pixel(back, 2, 3), 0xFFFF0000u);
+    EXPECT_EQ(pixel(back, 0, 0), 0xFFFF0000u);
+    // A write through a lock, then a clear of the whole surface over it.
+    DeviceLockedRect locked;
+    ASSERT_TRUE(back->Lock(&locked, nullptr, 0));
+    static_cast<uint32_t*>(locked.bits)[1] = 0xFF123456u;
+    back->Unlock();
+    EXPECT_EQ(pixel(back, 1, 0), 0xFF123456u);
+    null.SetViewport(DeviceViewport{0, 0, 8, 4, 0.0f, 1.0f});
+    null.Clear(DEVCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+    EXPECT_EQ(pixel(back, 1, 0), 0xFF0000FFu);
+    // A clear of only the depth leaves the colours; a target of its own, cleared, is copied whole.
+    null.Clear(DEVCLEAR_ZBUFFER, 0xFFFFFFFFu, 1.0f, 0);
+    EXPECT_EQ(pixel(back, 6, 3), 0xFF0000FFu);
+    DeviceSurface* target = null.CreateRenderTarget(4, 4, DEVFMT_A8R8G8B8, 0, false);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(null.SetRenderTarget(0, target));
+    null.Clear(DEVCLEAR_TARGET, 0x80FFFF00u, 1.0f, 0);
+    EXPECT_EQ(pixel(back, 0, 0), 0xFF0000FFu) << "the back buffer, no longer the target";
+    ASSERT_TRUE(null.StretchRect(target, nullptr, back, nullptr, false));
+    EXPECT_EQ(pixel(back, 7, 3), 0x80FFFF00u);
+    EXPECT_EQ(pixel(target, 3, 3), 0x80FFFF00u);
+    null.SetRenderTarget(0, back);
+    delete target;
+}
+
+// The recording device's log keeps each draw's own vertices: an indexed draw
+// the ones its indices pick, in their order, leaving out an index past the
+// draw's vertices or past the buffer's end, and nothing for a stream without
+// a stride; a draw after the log was cleared has only its own, never what an
+// earlier, longer draw left in a buffer kept for it.
+TEST(NullDeviceLog, DrawsRecordTheirOwnVerticesOverAClearedLog)
+{
+    NullDevice null(8, 4);
+    DeviceVertexBuffer* buffer = null.CreateVertexBuffer(5 * sizeof(VertexPC), 0, DEVPOOL_DEFAULT);
+    ASSERT_NE(buffer, nullptr);
+    void* at = nullptr;
+    ASSERT_TRUE(buffer->Lock(0, 0, &at, 0));
+    VertexPC vertices[5];
+    for (uint32_t n = 0; n < 5; ++n) vertices[n] = VertexPC{float(n), 0, 0, 0xFF000000u | n};
+    std::memcpy(at, vertices, sizeof vertices);
+    buffer->Unlock();
+    const auto colours = [&](const NullCall& call) {
+        std::vector<uint32_t> out;
+        for (size_t from = 0; from + sizeof(VertexPC) <= call.data.size(); from += sizeof(VertexPC)) {
+            VertexPC v;
+            std::memcpy(&v, call.data.data() + from, sizeof v);
+            out.push_back(v.colour & 0xFF);
+        }
+        EXPECT_EQ(call.data.size() % sizeof(VertexPC), 0u);
+        return out;
+    };
+    const std::vector<uint32_t> none;
+    for (int32_t round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        null.SetFVF(FVF_PC);
+        null.SetStreamSource(buffer, 0, sizeof(VertexPC));
+        const VertexPC up[3] = {{9, 0, 0, 0xFF000009u}, {8, 0, 0, 0xFF000008u}, {7, 0, 0, 0xFF000007u}};
+        ASSERT_TRUE(null.DrawPrimitiveUP(DEVPRIM_TRIANGLELIST, 1, up, sizeof(VertexPC)));
+        EXPECT_EQ(colours(*null.Last(NULLCALL_DRAW)), (std::vector<uint32_t>{9, 8, 7}));
+        ASSERT_TRUE(null.DrawPrimitive(DEVPRIM_LINELIST, 1, 2));
+        EXPECT_EQ(colours(*null.Last(NULLCALL_DRAW)), (std::vector<uint32_t>{1, 2, 3, 4}));
+        // A line past the buffer's end: only the vertices the buffer holds.
+        ASSERT_TRUE(null.DrawPrimitive(DEVPRIM_LINELIST, 3, 1));
+        EXPECT_EQ(colours(*null.Last(NULLCALL_DRAW)), (std::vector<uint32_t>{3, 4}));
+        const uint32_t picks[6] = {4, 0, 7, 2, 4, 1};
+        ASSERT_TRUE(null.DrawIndexedPrimitive(DEVPRIM_TRIANGLELIST, 5, 2, picks));
+        EXPECT_EQ(colours(*null.Last(NULLCALL_DRAW)), (std::vector<uint32_t>{4, 0, 2, 4, 1}));
+        EXPECT_EQ(null.Last(NULLCALL_DRAW)->d, 5u);
+        // An index inside the draw's vertices but past the buffer's end, from an offset.
+        null.SetStreamSource(buffer, 2 * sizeof(VertexPC), sizeof(VertexPC));
+        const uint32_t past[3] = {0, 3, 2};
+        ASSERT_TRUE(null.DrawIndexedPrimitive(DEVPRIM_TRIANGLELIST, 5, 1, past));
+        EXPECT_EQ(colours(*null.Last(NULLCALL_DRAW)), (std::vector<uint32_t>{2, 4}));
+        null.SetStreamSource(buffer, 0, 0);
+        ASSERT_TRUE(null.DrawIndexedPrimitive(DEVPRIM_TRIANGLELIST, 5, 1, past));
+        EXPECT_TRUE(null.Last(NULLCALL_DRAW)->data.empty());
+        ASSERT_TRUE(null.DrawPrimitive(DEVPRIM_TRIANGLELIST, 0, 1));
+        EXPECT_TRUE(null.Last(NULLCALL_DRAW)->data.empty());
+        null.SetStreamSource(nullptr, 0, 0);
+        ASSERT_TRUE(null.DrawIndexedPrimitive(DEVPRIM_TRIANGLELIST, 5, 1, past));
+        EXPECT_TRUE(null.Last(NULLCALL_DRAW)->data.empty());
+        ASSERT_TRUE(null.DrawPrimitive(DEVPRIM_TRIANGLELIST, 0, 1));
+        EXPECT_TRUE(null.Last(NULLCALL_DRAW)->data.empty());
+        EXPECT_EQ(null.Count(NULLCALL_DRAW), 9);
+        // The second and third rounds draw over the buffers the first kept.
+        null.ClearLog();
+        EXPECT_TRUE(null.calls.empty());
+    }
+    delete buffer;
+}
+
 TEST_F(GLBackEnd, RenderTargetTexturesSampleRightWayUp)
 {
     DeviceTexture* target = device->CreateTexture(Size, Size, 1, DEVUSAGE_RENDERTARGET, DEVFMT_A8R8G8B8,

@@ -1,7 +1,7 @@
 // Pictures of the running game for end-to-end tests: the offscreen GL device
-// at 1280 x 720, and frames saved as the game saves its screenshots, in
-// $LAWNSIEGE_E2E_PICTURES (default: /tmp/e2e- and a mark of the build), to be
-// looked at.
+// at 1280 x 720, and frames read back as the game's screenshots read them and
+// saved in $LAWNSIEGE_E2E_PICTURES (default: /tmp/e2e- and a mark of the
+// build), to be looked at.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,10 +19,14 @@
 #include <png.h>
 #include <unistd.h>
 
+#include "engine/base/memory_manager.h"
+#include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
+#include "engine/graphics/pixels.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/os/gl_context.h"
 #include "engine/os/window.h"
 #include "engine/services/file_io.h"
 #include "game/kwl/kwl.h"
@@ -91,18 +95,105 @@ inline SavedPicture ReadPicture(const std::string& name)
     return out;
 }
 
-// The back buffer as it stands, saved as `name`.png as the game saves its
-// screenshots (to be looked at) and read back.
+// While it lives, the frames drawn reach no pixel: every event runs and the
+// device takes every call as in any frame, but the GL drops what is drawn
+// and cleared before it is filled in. For the frames that only lead up to
+// one an assertion reads (a match's start, the steps to a view): the
+// software renderer spends most of a picture test's time filling pixels,
+// the frames drawn with draw events off included (each still clears the
+// window and lays the application surface over it). The frames an assertion
+// reads are drawn under SeenFrames. Where the GL lacks the switch, every
+// frame is drawn as ever.
+class UnseenFrames {
+public:
+    UnseenFrames() { ++Unseen, Apply(); }
+    ~UnseenFrames() { --Unseen, Apply(); }
+    UnseenFrames(const UnseenFrames&) = delete;
+    UnseenFrames& operator=(const UnseenFrames&) = delete;
+
+private:
+    friend class SeenFrames;
+    // The GL told to drop the frames while some UnseenFrames and no
+    // SeenFrames lives (only then: other tests never reach the GL from here).
+    static void Apply()
+    {
+        const bool dropped = Unseen > 0 && Seen == 0;
+        if (!GfxDevice || Display_PlatformFactory != GLPlatform_Create) {
+            Dropping = false;  // a device started later has a context of its own
+            return;
+        }
+        if (dropped == Dropping) return;
+        constexpr unsigned RasterizerDiscard = 0x8C89;
+        using Switch = void (*)(unsigned);
+        using Error = unsigned (*)();
+        static const auto enable = reinterpret_cast<Switch>(OS_GLGetProcAddress(nullptr, "glEnable"));
+        static const auto disable = reinterpret_cast<Switch>(OS_GLGetProcAddress(nullptr, "glDisable"));
+        static const auto error = reinterpret_cast<Error>(OS_GLGetProcAddress(nullptr, "glGetError"));
+        if (!enable || !disable || !error) return;
+        // What was batched before goes out as it was drawn.
+        Batch_Submit();
+        (dropped ? enable : disable)(RasterizerDiscard);
+        // A GL without the switch says so here, not to the device.
+        error();
+        Dropping = dropped;
+    }
+    static inline int32_t Unseen = 0, Seen = 0;
+    static inline bool Dropping = false;
+};
+
+// While it lives, the frames drawn are filled in, within an UnseenFrames.
+class SeenFrames {
+public:
+    SeenFrames() { ++UnseenFrames::Seen, UnseenFrames::Apply(); }
+    ~SeenFrames() { --UnseenFrames::Seen, UnseenFrames::Apply(); }
+    SeenFrames(const SeenFrames&) = delete;
+    SeenFrames& operator=(const SeenFrames&) = delete;
+};
+
+// The back buffer as it stands, read as the game's screen_save reads it (the
+// window's size, the top row first): the pixels its PNG holds.
+inline SavedPicture ReadScreen()
+{
+    SavedPicture out;
+    // The device reads it through a drawing of its own.
+    const SeenFrames seen;
+    Batch_Submit();
+    int32_t w = ClientWidth, h = ClientHeight;
+    uint32_t* block = Screen_ReadPixels(ClientWidth, ClientHeight, 0, 0, &w, &h);
+    if (!block) return out;
+    out.width = uint32_t(w);
+    out.height = uint32_t(h);
+    out.rgb.resize(size_t(w) * size_t(h) * 3);
+    // Device words 0xAARRGGBB (plain pointers: the tests' own code is built
+    // unoptimised).
+    uint8_t* to = out.rgb.data();
+    for (const uint32_t *p = block, *end = block + size_t(w) * size_t(h); p < end; ++p, to += 3)
+        to[0] = uint8_t(*p >> 16), to[1] = uint8_t(*p >> 8), to[2] = uint8_t(*p);
+    MemoryManager_FreeBlock(block);
+    return out;
+}
+
+// A picture read by ReadScreen saved as `name`.png, to be looked at: written
+// for speed (the game's own screenshot took longer than the frame's drawing).
+inline void WritePicture(const std::string& name, const SavedPicture& picture)
+{
+    if (picture.rgb.empty()) return;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = picture.width;
+    png.height = picture.height;
+    png.format = PNG_FORMAT_RGB;
+    png.flags = PNG_IMAGE_FLAG_FAST;
+    png_image_write_to_file(&png, (PictureFolder() + "/" + name + ".png").c_str(), 0, picture.rgb.data(), 0, nullptr);
+}
+
+// The back buffer as it stands, saved as `name`.png (to be looked at) and
+// handed back, the pixels the game's screen_save would save.
 inline SavedPicture SaveScreen(const std::string& name)
 {
-    const std::string path = PictureFolder() + "/" + name + ".png";
-    std::remove(path.c_str());
-    Path_AddToWhitelist(&WriteWhitelist, path.c_str(), false);
-    {
-        kwl::Ctx c(nullptr, nullptr, "test");
-        kwl::CallBuiltin(c, KWL_BUILTIN("screen_save"), {path.c_str()});
-    }
-    return ReadPicture(name);
+    SavedPicture picture = ReadScreen();
+    WritePicture(name, picture);
+    return picture;
 }
 
 // Draws a few frames, saves the last as `name`.png and checks it is a
@@ -146,8 +237,11 @@ void OnEachMapByDay(std::initializer_list<int32_t> maps, Look look)
         MatchRunner::SetDrawing(false);
         MatchSetup setup;
         setup.map = map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        ByDay(runner);
+        {
+            const UnseenFrames unseen;
+            ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+            ByDay(runner);
+        }
         look(runner, map);
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }

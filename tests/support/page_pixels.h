@@ -29,22 +29,30 @@ inline const std::vector<uint32_t>* PageRows(const TPageEntry* e, int32_t* width
         std::vector<uint32_t> rows;
     };
     static std::map<int32_t, Page> pages;
+    // The page read last: a test reads texel after texel of one picture,
+    // and the search of the map cost more than the reads (a map's entries
+    // stay where they are).
+    static int32_t lastId = -1;
+    static Page* last = nullptr;
     if (!e) return nullptr;
     const BackendTexture* texture = Texture_GetHandle(e->textureId);
     if (!texture || !texture->sourceData) return nullptr;
-    auto page = pages.find(e->textureId);
-    if (page == pages.end() || page->second.source != texture->sourceData ||
-        page->second.size != int32_t(texture->sourceSize)) {
+    Page* page = e->textureId == lastId ? last : nullptr;
+    if (!page) {
+        const auto found = pages.find(e->textureId);
+        if (found != pages.end()) page = &found->second;
+    }
+    if (!page || page->source != texture->sourceData || page->size != int32_t(texture->sourceSize)) {
         int32_t w = 0, h = 0;
         uint32_t* pixels = PNG_DecodeMemory(texture->sourceData, texture->sourceSize, &w, &h);
         if (!pixels) return nullptr;
-        pages[e->textureId] = Page{texture->sourceData, int32_t(texture->sourceSize), w,
-                                   std::vector<uint32_t>(pixels, pixels + size_t(w) * size_t(h))};
-        page = pages.find(e->textureId);
+        page = &(pages[e->textureId] = Page{texture->sourceData, int32_t(texture->sourceSize), w,
+                                            std::vector<uint32_t>(pixels, pixels + size_t(w) * size_t(h))});
         MemoryManager_FreeBlock(pixels);
     }
-    *width = page->second.width;
-    return &page->second.rows;
+    lastId = e->textureId, last = page;
+    *width = page->width;
+    return &page->rows;
 }
 
 // A pixel of an image the archive keeps on a texture page, as the engine

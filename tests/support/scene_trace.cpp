@@ -146,36 +146,62 @@ void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* a
     Originals()[size_t(index)](result, self, other, argc, args);
 }
 
-void AddEntry(SceneUnit& u, const char* key, double value)
-{
-    std::string text;
-    AddNumber(text, value);
-    u.entries.emplace_back(key, std::move(text));
-}
+// Fills a unit's entries over those of the step before: their texts are
+// written into the strings already there (a step makes tens of thousands
+// of entries, and a string made anew for each cost more than the step).
+class Filler {
+public:
+    explicit Filler(SceneUnit& unit) : u_(unit) {}
+    ~Filler() { u_.entries.resize(used_); }
+    // The next entry's value, emptied, under `key`.
+    std::string& Entry(const char* key, size_t length)
+    {
+        if (used_ == u_.entries.size()) u_.entries.emplace_back();
+        auto& [k, value] = u_.entries[used_++];
+        k.assign(key, length);
+        value.clear();
+        return value;
+    }
+    std::string& Entry(const std::string& key) { return Entry(key.data(), key.size()); }
+    std::string& Entry(const char* key) { return Entry(key, std::strlen(key)); }
+    // The entries filled so far.
+    size_t Used() const { return used_; }
+    const std::string& KeyAt(size_t n) const { return u_.entries[n].first; }
+
+private:
+    SceneUnit& u_;
+    size_t used_ = 0;
+};
+
+void AddEntry(Filler& u, const char* key, double value) { AddNumber(u.Entry(key), value); }
 
 // A variable: one entry, or one per element of a one- or two-row array.
-void AddVariable(SceneUnit& u, const std::string& name, const RValue* v)
+void AddVariable(Filler& u, const std::string& name, const RValue* v)
 {
     if (Value_Kind(v) == VALUE_ARRAY && v->arr) {
         const bool rows = v->arr->rowCount > 1;
-        u.entries.emplace_back(name, "array " + std::to_string(v->arr->rowCount));
+        u.Entry(name) = "array " + std::to_string(v->arr->rowCount);
+        std::string key;
         for (int32_t r = 0; r < v->arr->rowCount; ++r) {
             const RValueArrayRow& row = v->arr->rows[r];
             for (int32_t i = 0; i < row.length; ++i) {
-                std::string text;
-                AddValue(text, &row.items[i], 1);
-                u.entries.emplace_back(name + "[" + (rows ? std::to_string(r) + "][" : "") + std::to_string(i) + "]",
-                                       std::move(text));
+                key.assign(name);
+                key += '[';
+                if (rows) {
+                    key += std::to_string(r);
+                    key += "][";
+                }
+                key += std::to_string(i);
+                key += ']';
+                AddValue(u.Entry(key), &row.items[i], 1);
             }
         }
         return;
     }
-    std::string text;
-    AddValue(text, v, 0);
-    u.entries.emplace_back(name, std::move(text));
+    AddValue(u.Entry(name), v, 0);
 }
 
-void AddMembers(SceneUnit& u, const VTObjectBase* object)
+void AddMembers(Filler& u, const VTObjectBase* object)
 {
     const auto cells = MatchDigest_MemberCells(object);
     for (const auto& [slot, value] : cells) {
@@ -185,9 +211,9 @@ void AddMembers(SceneUnit& u, const VTObjectBase* object)
     }
 }
 
-void AddCalls(SceneUnit& u, std::vector<std::string>& calls)
+void AddCalls(Filler& u, std::vector<std::string>& calls)
 {
-    for (size_t n = 0; n < calls.size(); ++n) u.entries.emplace_back("call" + std::to_string(n), std::move(calls[n]));
+    for (size_t n = 0; n < calls.size(); ++n) u.Entry("call" + std::to_string(n)).swap(calls[n]);
     calls.clear();
 }
 
@@ -226,19 +252,30 @@ SceneTrace::~SceneTrace()
 
 SceneState SceneTrace::Snapshot()
 {
+    SceneState state;
+    Snapshot(state);
+    return state;
+}
+
+void SceneTrace::Snapshot(SceneState& state)
+{
     const std::vector<CInstance*> live = MatchDigest_LiveInstances();
 
-    SceneState state;
-    SceneUnit global;
+    state.resize(live.size() + 1);
+    SceneUnit& global = state.front();
     global.id = -1;
     global.object = "global";
-    if (GlobalObject) AddMembers(global, GlobalObject);
-    AddCalls(global, Calls()[-1]);
-    state.push_back(std::move(global));
-    for (CInstance* i : live) {
-        SceneUnit u;
-        u.id = i->id;
-        u.object = Object_GetName(i->object_index);
+    Filler g(global);
+    if (GlobalObject) AddMembers(g, GlobalObject);
+    AddCalls(g, Calls()[-1]);
+    static const std::string alarms[12] = {"alarm[0]", "alarm[1]", "alarm[2]", "alarm[3]",  "alarm[4]",  "alarm[5]",
+                                           "alarm[6]", "alarm[7]", "alarm[8]", "alarm[9]", "alarm[10]", "alarm[11]"};
+    for (size_t n = 0; n < live.size(); ++n) {
+        CInstance* i = live[n];
+        SceneUnit& unit = state[n + 1];
+        unit.id = i->id;
+        unit.object = Object_GetName(i->object_index);
+        Filler u(unit);
         const std::pair<const char*, double> fields[] = {
             {"x", i->x},
             {"y", i->y},
@@ -269,26 +306,23 @@ SceneState SceneTrace::Snapshot()
             {"path_position", i->path_position},
         };
         for (const auto& [key, value] : fields) AddEntry(u, key, value);
-        for (int32_t a = 0; a < 12; ++a) {
-            const std::string key = "alarm[" + std::to_string(a) + "]";
-            AddEntry(u, key.c_str(), i->alarm[a]);
-        }
+        for (int32_t a = 0; a < 12; ++a) AddNumber(u.Entry(alarms[a]), i->alarm[a]);
         AddMembers(u, reinterpret_cast<const VTObjectBase*>(i));
         auto calls = Calls().find(i->id);
         if (calls != Calls().end()) AddCalls(u, calls->second);
-        state.push_back(std::move(u));
     }
     // Calls for instances gone by the step's end are kept with the globals'.
-    SceneUnit& g = state.front();
     size_t n = 0;
-    for (const auto& e : g.entries) n += e.first.rfind("call", 0) == 0;
+    for (size_t e = 0; e < g.Used(); ++e) n += g.KeyAt(e).rfind("call", 0) == 0;
     for (auto& [id, calls] : Calls()) {
-        for (std::string& call : calls)
-            g.entries.emplace_back("call" + std::to_string(n++), "(by gone " + std::to_string(id) + ") " + call);
+        for (std::string& call : calls) {
+            std::string& entry = g.Entry("call" + std::to_string(n++));
+            entry = "(by gone " + std::to_string(id) + ") ";
+            entry += call;
+        }
         calls.clear();
     }
     Calls().clear();
-    return state;
 }
 
 
@@ -392,37 +426,56 @@ SceneRecorder::Step SceneRecorder::Next(int64_t step, const SceneState& state)
         if (!history_.count(u.id) || objects_[u.id] != u.object) {
             out.added.emplace_back(u.id, u.object);
             history_[u.id].clear();
+            places_.erase(u.id);
             objects_[u.id] = u.object;
         }
         std::map<std::string, History>& h = history_[u.id];
         Unit unit;
         unit.id = u.id;
-        std::set<std::string> keys;
         auto surprise = [&](const std::string& key, const std::string& value, const std::string& foreseen) {
             unit.keys.push_back(key);
             unit.values.push_back(value);
             unit.foreseen.push_back(foreseen);
             unit.hashes.push_back(ValueHash(value));
         };
+        // An instance's entries come in the same order step after step: each
+        // is first looked for where it stood last time (one comparison, not a
+        // search of the names), and marked as seen in this step.
+        ++pass_;
+        std::vector<std::map<std::string, History>::iterator>& places = places_[u.id];
+        std::vector<std::map<std::string, History>::iterator> now;
+        now.reserve(u.entries.size());
+        std::string foreseenHere;
         int32_t order = 0;
         for (const auto& [key, value] : u.entries) {
-            keys.insert(key);
-            History& e = h[key];
+            const size_t at = size_t(order);
+            auto found = at < places.size() && places[at]->first == key ? places[at] : h.try_emplace(key).first;
+            now.push_back(found);
+            History& e = found->second;
             e.order = order++;
-            const std::string foreseen = e.seen == 0 ? Gone : e.seen == 1 ? e.last : Foresee(e.last, e.before);
-            if (value != foreseen) surprise(key, value, foreseen);
-            e.before = std::move(e.last);
+            e.pass = pass_;
+            const std::string* foreseen = &e.last;
+            if (e.seen == 0) {
+                foreseenHere = Gone;
+                foreseen = &foreseenHere;
+            } else if (e.seen > 1 && e.last != e.before) {
+                foreseenHere = Foresee(e.last, e.before);
+                foreseen = &foreseenHere;
+            }
+            if (value != *foreseen) surprise(key, value, *foreseen);
+            e.before.swap(e.last);
             e.last = value;
             ++e.seen;
         }
         for (auto e = h.begin(); e != h.end();) {
-            if (keys.count(e->first)) {
+            if (e->second.pass == pass_) {
                 ++e;
                 continue;
             }
             surprise(e->first, Gone, e->second.seen == 1 ? e->second.last : Foresee(e->second.last, e->second.before));
             e = h.erase(e);
         }
+        places = std::move(now);
         if (unit.keys.empty()) continue;
         uint32_t hash = 2166136261u;
         for (size_t i = 0; i < unit.keys.size(); ++i) {
@@ -438,6 +491,7 @@ SceneRecorder::Step SceneRecorder::Next(int64_t step, const SceneState& state)
             continue;
         }
         out.removed.push_back(h->first);
+        places_.erase(h->first);
         h = history_.erase(h);
     }
     return out;

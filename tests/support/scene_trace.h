@@ -35,6 +35,9 @@ public:
 
     // The state now with the calls made since the last snapshot (then cleared).
     SceneState Snapshot();
+    // The same written over `state` (a step's state before), whose strings
+    // it reuses.
+    void Snapshot(SceneState& state);
     size_t Hooked() const { return hooked_.size(); }
 
 private:
@@ -85,7 +88,11 @@ private:
         std::string last, before;
         int seen = 0;
         int32_t order = 0;  // its place among the instance's entries now
+        uint64_t pass = 0;  // the last Next that saw it
     };
     std::map<int32_t, std::string> objects_;
     std::map<int32_t, std::map<std::string, History>> history_;
+    // Each instance's entries in the order the last step gave them.
+    std::map<int32_t, std::vector<std::map<std::string, History>::iterator>> places_;
+    uint64_t pass_ = 0;
 };

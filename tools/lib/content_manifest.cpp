@@ -881,7 +881,7 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
         std::copy(std::begin(s.bbox), std::end(s.bbox), std::begin(d.bbox));
         for (int32_t frame = 0; frame < s.frames; ++frame) {
             ImageDescription image;
-            if (!ContentPictures_Sprite(text, s.name, s.width, s.height, frame, &image)) {
+            if (!options.withMedia || !ContentPictures_Sprite(text, s.name, s.width, s.height, frame, &image)) {
                 if (frame > 0) {  // the placeholder is the same for every frame
                     d.frames.push_back(d.frames.back());
                     continue;
@@ -901,7 +901,9 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
         const bool trimmed = b.stored[2] > 0;
         const int32_t w = trimmed ? b.stored[2] : b.width, h = trimmed ? b.stored[3] : b.height;
         ImageDescription image;
-        if (b.coloured)
+        if (!options.withMedia)
+            image = Manifest_PlaceholderImage(b.name, w, h);
+        else if (b.coloured)
             image = b.plain ? ContentPictures_Plain(b.colour, w, h) : ContentPictures_Texture(b.colour, w, h, b.cells);
         else if (!ContentPictures_Sprite(text, b.name, w, h, 0, &image))
             image = Manifest_PlaceholderImage(b.name, w, h);

@@ -169,7 +169,9 @@ struct ManifestFile {
 
 struct ManifestBuildOptions {
     std::string fontFolder = "/usr/share/fonts/truetype/dejavu";
-    bool withMedia = true;    // false: no fonts and sounds (for tests of the tables alone)
+    // false: no fonts and sounds, and each picture the placeholder of its
+    // size (for tests of the tables alone)
+    bool withMedia = true;
 };
 
 // The archive of the game: objects with their events bound to code indices,

@@ -31,9 +31,29 @@ int32_t BytesPerPixel(DeviceFormat format)
 }  // namespace
 
 NullSurface::NullSurface(int32_t width, int32_t height, DeviceFormat format)
-    : width(width), height(height), format(format),
-      pixels(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)), 0u)
+    : width(width), height(height), format(format)
 {
+}
+
+void NullSurface::Settle()
+{
+    whole = false;
+    pixels.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)), wholeWord);
+}
+
+void NullSurface::Fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t word)
+{
+    if (x0 <= 0 && y0 <= 0 && x1 >= width && y1 >= height) {
+        whole = true;
+        wholeWord = word;
+        return;
+    }
+    // A row at a time through one pointer: a pixel store may alias the
+    // surface's width, which the compiler then reloads for every pixel.
+    uint32_t* const rows = Pixels();
+    const size_t w = static_cast<size_t>(width);
+    for (int32_t y = y0; y < y1; ++y)
+        std::fill(rows + static_cast<size_t>(y) * w + x0, rows + static_cast<size_t>(y) * w + x1, word);
 }
 
 bool NullSurface::Lock(DeviceLockedRect* out, const DeviceRect* rect, uint32_t)
@@ -42,7 +62,7 @@ bool NullSurface::Lock(DeviceLockedRect* out, const DeviceRect* rect, uint32_t)
     int32_t y = rect ? rect->top : 0;
     if (x < 0 || y < 0 || x > width || y > height) return false;
     out->pitch = width * BytesPerPixel(format);
-    out->bits = reinterpret_cast<uint8_t*>(pixels.data()) + static_cast<size_t>(y) * out->pitch +
+    out->bits = reinterpret_cast<uint8_t*>(Pixels()) + static_cast<size_t>(y) * out->pitch +
                 static_cast<size_t>(x) * BytesPerPixel(format);
     return true;
 }
@@ -207,12 +227,7 @@ bool NullDevice::Clear(uint32_t flags, uint32_t argb, float, uint32_t)
         int32_t x1 = std::min(viewport.x + viewport.width, surface->Width());
         int32_t y1 = std::min(viewport.y + viewport.height, surface->Height());
         if (x1 <= x0) continue;
-        // A row at a time through one pointer: a pixel store may alias the
-        // surface's width, which the compiler then reloads for every pixel.
-        uint32_t* const pixels = surface->Pixels();
-        const size_t width = static_cast<size_t>(surface->Width());
-        for (int32_t y = y0; y < y1; ++y)
-            std::fill(pixels + static_cast<size_t>(y) * width + x0, pixels + static_cast<size_t>(y) * width + x1, argb);
+        surface->Fill(x0, y0, x1, y1, argb);
     }
     return true;
 }
@@ -307,7 +322,7 @@ bool NullDevice::DrawPrimitive(DevicePrimitive type, uint32_t startVertex, uint3
 {
     uint32_t vertices = Device_VertexCount(type, primitiveCount);
     NullCall call{NULLCALL_DRAW, static_cast<uint32_t>(type), primitiveCount, vertices, 0, textures[0], targets[0],
-                  declaration ? 0 : fvf, {}};
+                  declaration ? 0 : fvf, TakeBuffer()};
     if (stream) {
         auto* buffer = static_cast<NullVertexBuffer*>(stream);
         size_t from = streamOffset + static_cast<size_t>(startVertex) * streamStride;
@@ -322,7 +337,7 @@ bool NullDevice::DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCount, 
 {
     uint32_t vertices = Device_VertexCount(type, primitiveCount);
     NullCall call{NULLCALL_DRAW, static_cast<uint32_t>(type), primitiveCount, vertices, 0, textures[0], targets[0],
-                  declaration ? 0 : fvf, {}};
+                  declaration ? 0 : fvf, TakeBuffer()};
     const auto* bytes = static_cast<const uint8_t*>(data);
     call.data.assign(bytes, bytes + static_cast<size_t>(vertices) * stride);
     calls.push_back(std::move(call));
@@ -336,19 +351,44 @@ bool NullDevice::DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount
 {
     uint32_t vertices = Device_VertexCount(type, primitiveCount);
     NullCall call{NULLCALL_DRAW, static_cast<uint32_t>(type), primitiveCount, vertices, vertexCount, textures[0],
-                  targets[0], declaration ? 0 : fvf, {}};
-    if (stream && indices) {
+                  targets[0], declaration ? 0 : fvf, TakeBuffer()};
+    // A stream without a stride gives no vertices (the copy below would be
+    // handed a null destination for nothing).
+    if (stream && indices && streamStride > 0) {
         auto* buffer = static_cast<NullVertexBuffer*>(stream);
-        call.data.reserve(static_cast<size_t>(vertices) * streamStride);
+        // Sized for every vertex and cut to those taken: a copy a vertex
+        // into place, not a growing insert.
+        call.data.resize(static_cast<size_t>(vertices) * streamStride);
+        uint8_t* to = call.data.data();
+        const uint8_t* const bytes = buffer->bytes.data();
+        const size_t size = buffer->bytes.size(), stride = streamStride;
         for (uint32_t i = 0; i < vertices; ++i) {
             if (indices[i] >= vertexCount) continue;
-            size_t from = streamOffset + static_cast<size_t>(indices[i]) * streamStride;
-            if (from + streamStride > buffer->bytes.size()) continue;
-            call.data.insert(call.data.end(), buffer->bytes.begin() + from, buffer->bytes.begin() + from + streamStride);
+            size_t from = streamOffset + static_cast<size_t>(indices[i]) * stride;
+            if (from + stride > size) continue;
+            std::memcpy(to, bytes + from, stride);
+            to += stride;
         }
+        call.data.resize(static_cast<size_t>(to - call.data.data()));
     }
     calls.push_back(std::move(call));
     return true;
+}
+
+void NullDevice::ClearLog()
+{
+    for (NullCall& call : calls)
+        if (call.data.capacity() > 0) spareBuffers.push_back(std::move(call.data));
+    calls.clear();
+}
+
+std::vector<uint8_t> NullDevice::TakeBuffer()
+{
+    if (spareBuffers.empty()) return {};
+    std::vector<uint8_t> buffer = std::move(spareBuffers.back());
+    spareBuffers.pop_back();
+    buffer.clear();
+    return buffer;
 }
 
 int32_t NullDevice::Count(NullCallKind kind) const

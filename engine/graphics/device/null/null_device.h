@@ -48,11 +48,24 @@ public:
     DeviceFormat Format() const override { return format; }
     bool Lock(DeviceLockedRect* out, const DeviceRect* rect, uint32_t flags) override;
     void Unlock() override {}
-    uint32_t* Pixels() { return pixels.data(); }
+    uint32_t* Pixels()
+    {
+        if (whole) Settle();
+        return pixels.data();
+    }
+    // Fills the rectangle from (x0, y0) up to (x1, y1) with one word.
+    void Fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t word);
 
 private:
+    void Settle();
+
     int32_t width, height;
     DeviceFormat format;
+    // A surface filled whole keeps only the word until its pixels are
+    // locked or read: a frame clears its targets whole and draws nothing
+    // into them here, and the fills cost more than the rest of a frame.
+    bool whole = true;
+    uint32_t wholeWord = 0;
     std::vector<uint32_t> pixels;
 };
 
@@ -122,7 +135,10 @@ public:
 
     // Test helpers.
     int32_t Count(NullCallKind kind) const;
-    void ClearLog() { calls.clear(); }
+    // Forgets the calls; their vertices' buffers are kept for the draws to
+    // come (a test that clears the log every frame made them anew for every
+    // draw of every frame).
+    void ClearLog();
     const NullCall* Last(NullCallKind kind) const;
 
     std::vector<NullCall> calls;
@@ -154,6 +170,10 @@ private:
     uint32_t streamOffset = 0;
     uint32_t streamStride = 0;
     bool inScene = false;
+    std::vector<std::vector<uint8_t>> spareBuffers;
+
+    // An empty buffer for a draw's vertices, one a cleared log left if any.
+    std::vector<uint8_t> TakeBuffer();
 };
 
 // A platform of one adapter whose devices are NullDevices; with
