@@ -240,11 +240,9 @@ public:
     BotSignWatch()
     {
         Current = this;
-        original_ = ReplaceBuiltin("d3d_draw_wall", Wall);
     }
     ~BotSignWatch()
     {
-        Code_Function_Replace("d3d_draw_wall", original_);
         Current = nullptr;
     }
     BotSignWatch(const BotSignWatch&) = delete;
@@ -265,7 +263,7 @@ private:
         Current->original_(result, self, other, argc, args);
     }
     static inline BotSignWatch* Current = nullptr;
-    BuiltinFunction original_ = nullptr;
+    ReplacedBuiltin original_{"d3d_draw_wall", Wall};
 };
 
 // What a bot sign reads in the frame: its letters' block (the texels from

@@ -58,11 +58,9 @@ public:
     FloorWatch()
     {
         Current = this;
-        original_ = ReplaceBuiltin("d3d_draw_floor", Floor);
     }
     ~FloorWatch()
     {
-        Code_Function_Replace("d3d_draw_floor", original_);
         Current = nullptr;
     }
     bool withoutOuterGround = false;
@@ -83,7 +81,7 @@ private:
         Current->original_(result, self, other, argc, args);
     }
     static inline FloorWatch* Current = nullptr;
-    BuiltinFunction original_ = nullptr;
+    ReplacedBuiltin original_{"d3d_draw_floor", Floor};
 };
 
 // The match held still (paused: the camera and the day and night cycle keep
@@ -1473,11 +1471,9 @@ public:
     ModelsLeftOut()
     {
         Current = this;
-        original_ = ReplaceBuiltin("d3d_model_draw", Draw);
     }
     ~ModelsLeftOut()
     {
-        Code_Function_Replace("d3d_model_draw", original_);
         Current = nullptr;
     }
     ModelsLeftOut(const ModelsLeftOut&) = delete;
@@ -1491,7 +1487,7 @@ private:
         Current->original_(result, self, other, argc, args);
     }
     static inline ModelsLeftOut* Current = nullptr;
-    BuiltinFunction original_ = nullptr;
+    ReplacedBuiltin original_{"d3d_model_draw", Draw};
 };
 
 // The pixels where two frames differ by more than 8 levels of a channel.
@@ -1573,11 +1569,9 @@ public:
     HeldProjection()
     {
         Current = this;
-        original_ = ReplaceBuiltin("d3d_set_projection_ext", Set);
     }
     ~HeldProjection()
     {
-        Code_Function_Replace("d3d_set_projection_ext", original_);
         Current = nullptr;
     }
     HeldProjection(const HeldProjection&) = delete;
@@ -1592,7 +1586,7 @@ private:
         Current->original_(result, self, other, int(held.size()), held.data());
     }
     static inline HeldProjection* Current = nullptr;
-    BuiltinFunction original_ = nullptr;
+    ReplacedBuiltin original_{"d3d_set_projection_ext", Set};
     std::vector<RValue> held_;
 };
 
@@ -2023,11 +2017,9 @@ public:
     {
         Current = this;
         rock_ = TextureValue(Background_FromIndex(Bg::bg_mountain)->entry);
-        original_ = ReplaceBuiltin("d3d_draw_floor", Hook);
     }
     ~NoFloorUnderTheGap()
     {
-        Code_Function_Replace("d3d_draw_floor", original_);
         Current = nullptr;
     }
     NoFloorUnderTheGap(const NoFloorUnderTheGap&) = delete;
@@ -2044,7 +2036,7 @@ private:
         if (!gap) Current->original_(result, self, other, argc, args);
     }
     static inline NoFloorUnderTheGap* Current = nullptr;
-    BuiltinFunction original_ = nullptr;
+    ReplacedBuiltin original_{"d3d_draw_floor", Hook};
     TextureValue rock_{};
 };
 

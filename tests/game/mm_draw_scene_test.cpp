@@ -11,22 +11,6 @@ using namespace kwl;
 
 namespace {
 
-// Puts a built-in back when the test ends.
-class StubBuiltin {
-public:
-    StubBuiltin(const char* name, BuiltinFunction stub) : name_(name)
-    {
-        original_ = ReplaceBuiltin(name, stub);
-    }
-    ~StubBuiltin() { Code_Function_Replace(name_, original_); }
-    StubBuiltin(const StubBuiltin&) = delete;
-    StubBuiltin& operator=(const StubBuiltin&) = delete;
-
-private:
-    const char* name_;
-    BuiltinFunction original_ = nullptr;
-};
-
 // Background textures as plain numbers (1000 + the background's index), so a
 // log shows which one was asked for; random answers half its range.
 void FakeBackgroundTexture(RValue& result, CInstance*, CInstance*, int, RValue* args)
@@ -113,7 +97,7 @@ const std::string PropsLog =
 
 TEST_F(SceneModelsTest, WithNothingOwnedOnlyThePropsAreDrawnButEveryTransformIsSet)
 {
-    StubBuiltin textures("background_get_texture", FakeBackgroundTexture);
+    ReplacedBuiltin textures("background_get_texture", FakeBackgroundTexture);
     BuiltinRecorder rec(Drawing);
     Own(0, 0);
     DrawScene();
@@ -136,8 +120,8 @@ TEST_F(SceneModelsTest, WithNothingOwnedOnlyThePropsAreDrawnButEveryTransformIsS
 
 TEST_F(SceneModelsTest, WithEverythingOwnedEveryKeepsakeStandsInPlace)
 {
-    StubBuiltin textures("background_get_texture", FakeBackgroundTexture);
-    StubBuiltin random("random", HalfRandom);
+    ReplacedBuiltin textures("background_get_texture", FakeBackgroundTexture);
+    ReplacedBuiltin random("random", HalfRandom);
     BuiltinRecorder rec(Drawing);
     Own(1, 1);
     DrawScene();
@@ -200,7 +184,7 @@ TEST_F(SceneModelsTest, WithEverythingOwnedEveryKeepsakeStandsInPlace)
 // not a number equals nothing.
 TEST_F(SceneModelsTest, KeepsakesWaitForTheConsoleProfile)
 {
-    StubBuiltin textures("background_get_texture", FakeBackgroundTexture);
+    ReplacedBuiltin textures("background_get_texture", FakeBackgroundTexture);
     struct Case {
         Val isXbone, inited;
         bool shown;
@@ -226,7 +210,7 @@ TEST_F(SceneModelsTest, KeepsakesWaitForTheConsoleProfile)
 
 TEST_F(SceneModelsTest, AnItemIsOwnedOnlyWhenItsFlagEqualsOne)
 {
-    StubBuiltin textures("background_get_texture", FakeBackgroundTexture);
+    ReplacedBuiltin textures("background_get_texture", FakeBackgroundTexture);
     struct Case {
         Val flag;
         bool owned;
@@ -254,7 +238,7 @@ TEST_F(SceneModelsTest, AnItemIsOwnedOnlyWhenItsFlagEqualsOne)
 // the pulse rises, while its shadow grows from side 16 to side 24.
 TEST_F(SceneModelsTest, TheBasketballBouncesAndItsShadowGrows)
 {
-    StubBuiltin textures("background_get_texture", FakeBackgroundTexture);
+    ReplacedBuiltin textures("background_get_texture", FakeBackgroundTexture);
     Own(0, 0);
     WriteAt(menu, V::map_on, 3, 1);
     for (double pulse : {0.0, 1.0}) {

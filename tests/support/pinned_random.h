@@ -19,9 +19,7 @@ public:
     {
         Fractions() = fractions;
         Next() = 0;
-        original_ = ReplaceBuiltin("random", Answer);
     }
-    ~PinnedRandom() { Code_Function_Replace("random", original_); }
     PinnedRandom(const PinnedRandom&) = delete;
     PinnedRandom& operator=(const PinnedRandom&) = delete;
 
@@ -47,5 +45,5 @@ private:
         Value_Clear(&result);
         result = Value_Real(Value_ToReal(&args[0]) * fraction);
     }
-    BuiltinFunction original_ = nullptr;
+    ReplacedBuiltin replaced_{"random", Answer};
 };

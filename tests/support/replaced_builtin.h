@@ -13,3 +13,21 @@ inline BuiltinFunction ReplaceBuiltin(const char* name, BuiltinFunction hook)
     Code_Function_Replace(name, hook);
     return original;
 }
+
+// While it lives, the built-in `name` runs `hook`; the one it replaced comes
+// back when it goes.
+class ReplacedBuiltin {
+public:
+    ReplacedBuiltin(const char* name, BuiltinFunction hook) : name_(name), original_(ReplaceBuiltin(name, hook)) {}
+    ~ReplacedBuiltin() { Code_Function_Replace(name_, original_); }
+    ReplacedBuiltin(const ReplacedBuiltin&) = delete;
+    ReplacedBuiltin& operator=(const ReplacedBuiltin&) = delete;
+    void operator()(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) const
+    {
+        original_(result, self, other, argc, args);
+    }
+
+private:
+    const char* name_;
+    BuiltinFunction original_;
+};
