@@ -181,6 +181,15 @@ protected:
         return description;
     }
 
+    // The built program as "lawnsiege" in the folder `program`, as a user
+    // keeps it (a link where the file system allows one, else a copy).
+    static void PlaceProgram(const std::string& program)
+    {
+        if (link(KW_PROGRAM, (program + "/lawnsiege").c_str()) == 0) return;
+        std::filesystem::copy_file(KW_PROGRAM, program + "/lawnsiege");
+        ASSERT_EQ(chmod((program + "/lawnsiege").c_str(), 0755), 0);
+    }
+
     std::string WriteArchive(const ArchiveDescription& description, const char* name = "game.win")
     {
         std::string path = folder + "/" + name;
@@ -914,10 +923,7 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
     const std::string program = folder + "/program", elsewhere = folder + "/elsewhere", other = folder + "/other";
     for (const std::string& made : {program, elsewhere, other, folder + "/data", folder + "/PROGRAM"})
         ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
-    if (link(KW_PROGRAM, (program + "/lawnsiege").c_str()) != 0) {
-        std::filesystem::copy_file(KW_PROGRAM, program + "/lawnsiege");
-        ASSERT_EQ(chmod((program + "/lawnsiege").c_str(), 0755), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(PlaceProgram(program));
     WriteArchive(SmallGame(), "program/beside.win");
     WriteArchive(SmallGame(), "program/both.win");
     WriteArchive(SmallGame(), "other/there.win");
@@ -972,10 +978,7 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
 {
     const std::string program = folder + "/program";
     for (const std::string& made : {program, folder + "/data"}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
-    if (link(KW_PROGRAM, (program + "/lawnsiege").c_str()) != 0) {
-        std::filesystem::copy_file(KW_PROGRAM, program + "/lawnsiege");
-        ASSERT_EQ(chmod((program + "/lawnsiege").c_str(), 0755), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(PlaceProgram(program));
     ArchiveDescription game = SmallGame();
     game.rooms[0]->instances.clear();  // the program's own compiled game is not the test game's
     const std::string archive = WriteArchive(game, "program/data.win");
@@ -1097,10 +1100,7 @@ TEST_F(StartUpTest, TheGameChosenInTheOpenFileChooserRunsWhateverItsPath)
     const std::string games = folder + "/Spi\xC3\xABle \xE6\x97\xA5\xE6\x9C\xAC";
     for (const std::string& made : {program, chooser, games, folder + "/data"})
         ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
-    if (link(KW_PROGRAM, (program + "/lawnsiege").c_str()) != 0) {
-        std::filesystem::copy_file(KW_PROGRAM, program + "/lawnsiege");
-        ASSERT_EQ(chmod((program + "/lawnsiege").c_str(), 0755), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(PlaceProgram(program));
     // No instance in its room: the program's own compiled game is not the
     // test game's, and none of its code is run.
     ArchiveDescription game = SmallGame();
@@ -1132,10 +1132,7 @@ TEST_F(StartUpTest, AChosenPathTheChoosersBufferCannotHoldPicksNoGame)
     const std::string program = folder + "/program", chooser = folder + "/chooser";
     for (const std::string& made : {program, chooser, folder + "/data"})
         ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
-    if (link(KW_PROGRAM, (program + "/lawnsiege").c_str()) != 0) {
-        std::filesystem::copy_file(KW_PROGRAM, program + "/lawnsiege");
-        ASSERT_EQ(chmod((program + "/lawnsiege").c_str(), 0755), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(PlaceProgram(program));
     // 30 of each character a folder: 211 bytes, 121 units, 91 characters.
     std::string part;
     for (int i = 0; i < 30; ++i) part += i % 2 ? "\xC3\xA9\xF0\x9F\x8E\xAE" "a" : "a\xC3\xA9\xF0\x9F\x8E\xAE";
@@ -1185,10 +1182,7 @@ TEST_F(StartUpTest, AnotherGamesEventsNamingThisGamesScriptsRunNoCode)
 {
     const std::string program = folder + "/program";
     for (const std::string& made : {program, folder + "/data"}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
-    if (link(KW_PROGRAM, (program + "/lawnsiege").c_str()) != 0) {
-        std::filesystem::copy_file(KW_PROGRAM, program + "/lawnsiege");
-        ASSERT_EQ(chmod((program + "/lawnsiege").c_str(), 0755), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(PlaceProgram(program));
     WriteArchive(SmallGame(), "program/data.win");
     const std::string log = folder + "/program.log", trace = folder + "/program.trace";
     const int code = StartTheProgram(program + "/lawnsiege", folder, {"-headless", "-noaudio", "-debugoutput", trace},
