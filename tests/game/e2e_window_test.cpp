@@ -698,17 +698,25 @@ void DragByTheTitleBar(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool
         OwnDisplay_PointerTo(x, y);
         PlayerStep(runner);
     }
-    OwnDisplay_Button(1, false);
-    const bool moved = PumpUntil([&] {
+    // The hand lets go once the window stands where it took it, as a user's
+    // does: the window manager, scheduled late on a loaded machine, may not
+    // yet have begun the move when the moves and the release are all sent.
+    const auto where = [&](bool heard) {
         OwnDisplayPlace now;
         return OwnDisplay_WindowPlace(OS_WindowNativeHandle(MainWindow), &now) && now.x == corner.x + DragX &&
-               now.y == corner.y + DragY && Window_GetX() == now.x && Window_GetY() == now.y;
-    });
+               now.y == corner.y + DragY && (!heard || (Window_GetX() == now.x && Window_GetY() == now.y));
+    };
+    const bool carried = PumpUntil([&] { return where(false); });
+    OwnDisplayPlace held;
+    OwnDisplay_WindowPlace(OS_WindowNativeHandle(MainWindow), &held);
+    OwnDisplay_Button(1, false);
+    const bool moved = carried && PumpUntil([&] { return where(true); });
     OwnDisplayPlace now;
     OwnDisplay_WindowPlace(OS_WindowNativeHandle(MainWindow), &now);
     Expect(moved, phase,
-           "the window went from " + Text(corner.x) + ", " + Text(corner.y) + " to " + Text(now.x) + ", " +
-               Text(now.y) + ", the drag took it " + Text(DragX) + ", " + Text(DragY));
+           "the window went from " + Text(corner.x) + ", " + Text(corner.y) + " to " + Text(held.x) + ", " +
+               Text(held.y) + " with the button held and to " + Text(now.x) + ", " + Text(now.y) +
+               " after, the drag took it " + Text(DragX) + ", " + Text(DragY));
     PlayerStep(runner);
     const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
     Expect(turn == 0, phase, "the view turned " + Text(turn));
