@@ -98,8 +98,10 @@ void Enemy_BattleCry(Ctx& c, int32_t sound)
 
 void Enemy_BackIntoRoom(Ctx& c)
 {
-    // Only the edges hold it outside; a room without them lets it walk back.
+    // Only the edges hold it outside; a room without them lets it walk back,
+    // and the ghost's sensor body passes them both ways.
     if (InstanceNumber(c, Obj::obj_roomboundaries) < 0.5) return;
+    if (Is(GetB(c, KWL_BVAR("object_index")), Obj::obj_enemy_ghost)) return;
     const double w = GetBuiltinReal(c, KWL_BVAR("room_width"));
     const double h = GetBuiltinReal(c, KWL_BVAR("room_height"));
     const double x = X(c);

@@ -71,7 +71,7 @@ bool Enemy_WallToTarget(Ctx& c);
 // position) leaves it outside for good, as its walks are too short to carry
 // it back, and its wave never ends. In a room with those edges an enemy
 // whose centre is beyond the room is put back one pixel inside, where the
-// edge pushes it in.
+// edge pushes it in; not the ghost, whose sensor body the edges let pass.
 void Enemy_BackIntoRoom(Ctx& c);
 // The target's position (0, 0 when it no longer exists).
 double TargetX(Ctx& c);

@@ -92,6 +92,7 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
         double x, y;      // where it is created
         double px, py;    // where the players are held
         bool boss;  // fights once born, before only materialises where it is
+        bool passes = false;  // a sensor body, which the edges do not hold: left where it floats
     };
     const Row rows[] = {
         {"a dodgeball in the slot between the camp's east edge and the big rock there", 2, Obj::obj_enemy_dodgeball,
@@ -102,6 +103,7 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
         {"a robot beyond the camp's east edge", 2, Obj::obj_enemy_robo, 2590, 1450, 2300, 1450, false},
         {"a foot minion beyond the camp's north edge", 2, Obj::obj_enemy_footminion, 1200, -20, 1200, 300, false},
         {"the wizard boss beyond the camp's east edge", 2, Obj::obj_enemy_boss_wizard, 2600, 1450, 2300, 1450, true},
+        {"a ghost beyond the camp's east edge", 2, Obj::obj_enemy_ghost, 2700, 1450, 2300, 1450, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -140,6 +142,11 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
             runner.Step();
             CInstance* e = InstanceIdMap_Get().Find(id);
             ASSERT_NE(e, nullptr) << "gone at step " << s;
+            if (row.passes) {
+                EXPECT_GT(e->x, 2600) << "put back in";
+                inside = fights;
+                break;
+            }
             const bool in = e->x > 0 && e->x < 2560 && e->y > 0 && e->y < 2560;
             if (fights < 0) {
                 EXPECT_FALSE(in) << "in while materialising, at step " << s;
