@@ -81,6 +81,13 @@ int main(int argc, char** argv)
         std::printf("step %d: at %.2f,%.2f dir %.1f rot %.1f v %.2f,%.2f strafe %.2f lunge %.2f born %.0f state %.0f line %d here %d box %d..%d x %d..%d hp %.0f\n", s, e->x, e->y,
                     e->direction, GetB(c, KWL_BVAR("phy_rotation")).real(), vx, vy, num(V::strafe), num(V::lunge), num(V::born), num(V::state), wall, here,
                     e->bbox_left, e->bbox_right, e->bbox_top, e->bbox_bottom, num(V::hp));
+        // The worm's head drags its tail: where each segment is and the wall its mask meets.
+        for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); ++n)
+            if (CInstance* t = MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n)) {
+                Ctx ct(t, t, "probe");
+                std::printf("  tail %d at %.2f,%.2f here %d\n", n, t->x, t->y,
+                            CallBuiltin(ct, KWL_BUILTIN("instance_place"), {t->x, t->y, Obj::obj_wall}).i32());
+            }
     }
     return 0;
 }

@@ -9,6 +9,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_enemy_step_bosswiz(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    Enemy_BackIntoRoom(c);
     c.At(1);
     Set(c, V::my_timer, Get(c, V::my_timer) + Val(1));
     c.At(2);

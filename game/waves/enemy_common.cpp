@@ -96,6 +96,22 @@ void Enemy_BattleCry(Ctx& c, int32_t sound)
     }
 }
 
+void Enemy_BackIntoRoom(Ctx& c)
+{
+    // Only the edges hold it outside; a room without them lets it walk back,
+    // and the ghost's sensor body passes them both ways.
+    if (InstanceNumber(c, Obj::obj_roomboundaries) < 0.5) return;
+    if (Is(GetB(c, KWL_BVAR("object_index")), Obj::obj_enemy_ghost)) return;
+    const double w = GetBuiltinReal(c, KWL_BVAR("room_width"));
+    const double h = GetBuiltinReal(c, KWL_BVAR("room_height"));
+    const double x = X(c);
+    const double y = Y(c);
+    if (x < 0) SetB(c, KWL_BVAR("x"), 1.0);
+    if (x > w) SetB(c, KWL_BVAR("x"), w - 1);
+    if (y < 0) SetB(c, KWL_BVAR("y"), 1.0);
+    if (y > h) SetB(c, KWL_BVAR("y"), h - 1);
+}
+
 bool Enemy_WallToTarget(Ctx& c)
 {
     const double x = X(c);

@@ -9,6 +9,7 @@ RValue& kwl_Script_scr_enemy_step_def(CInstance* self, CInstance* other, RValue&
 {
     Ctx c(self, other, __func__);
     ReturnZero(result);
+    Enemy_BackIntoRoom(c);
     c.At(1);
     AddTo(c, V::my_timer, 1);
     c.At(2);

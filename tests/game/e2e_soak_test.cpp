@@ -2,13 +2,16 @@
 // match in one process, the runner gives back what a match took (the
 // archive's texture pages, the loaded models), and the null device's call
 // log does not grow with the steps of a long match; each match plays from
-// the seed it is given, so that a printed seed plays it again.
+// the seed it is given, so that a printed seed plays it again; an enemy
+// beyond a room's edge comes back, so that its wave can end.
 #include <gtest/gtest.h>
 
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/services/random.h"
+#include "engine/world/instance.h"
+#include "game/kwl/kwl.h"
 #include "tests/support/match_digest.h"
 #include "tests/support/match_runner.h"
 
@@ -71,6 +74,92 @@ TEST(SoakSeeds, AMatchPlaysFromItsOwnSeedAndThatSeedPlaysItAgain)
     EXPECT_EQ(other.seed, 1234568u);
     EXPECT_EQ(again.digest, first.digest);
     EXPECT_NE(other.digest, first.digest);
+}
+
+// An enemy whose centre a step carried past a room's thin edge was held
+// outside by that edge for good, its walks too short to carry it back, and
+// its wave never ended: each is put back inside, the regular kinds by their
+// common step, the bosses by theirs. Each row is one enemy created beyond an
+// edge, the players held inside with full health and every other enemy
+// removed; a row's enemy has its centre in the room within a few steps of
+// its first fighting step (a boss fights once born, some 430 steps on).
+TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
+{
+    using namespace kwl;
+    struct Row {
+        const char* what;
+        int32_t map, object;
+        double x, y;      // where it is created
+        double px, py;    // where the players are held
+        bool boss;  // fights once born, before only materialises where it is
+        bool passes = false;  // a sensor body, which the edges do not hold: left where it floats
+    };
+    const Row rows[] = {
+        {"a dodgeball in the slot between the camp's east edge and the big rock there", 2, Obj::obj_enemy_dodgeball,
+         2574, 1200, 2300, 1200, false},
+        {"a ninja beyond the camp's east edge, nothing between it and the players", 2, Obj::obj_enemy_ninja, 2590, 1450,
+         2300, 1450, false},
+        {"a snowman beyond the camp's east edge", 2, Obj::obj_enemy_tank, 2590, 1450, 2300, 1450, false},
+        {"a robot beyond the camp's east edge", 2, Obj::obj_enemy_robo, 2590, 1450, 2300, 1450, false},
+        {"a foot minion beyond the camp's north edge", 2, Obj::obj_enemy_footminion, 1200, -20, 1200, 300, false},
+        {"the wizard boss beyond the camp's east edge", 2, Obj::obj_enemy_boss_wizard, 2600, 1450, 2300, 1450, true},
+        {"a ghost beyond the camp's east edge", 2, Obj::obj_enemy_ghost, 2700, 1450, 2300, 1450, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = row.map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        runner.Run(60, false);
+        // Past the first choice screen, which pauses the match.
+        for (int32_t s = 0; s < 600 && !Is(GetGlobal(V::game_pause), 0); ++s) runner.Run(1, false);
+        ASSERT_TRUE(Is(GetGlobal(V::game_pause), 0));
+        CInstance* p1 = runner.Player(1);
+        ASSERT_NE(p1, nullptr);
+        Ctx c0(p1, p1, "test");
+        const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {row.x, row.y, row.object}).i32();
+        int32_t fights = row.boss ? -1 : 0, inside = -1;
+        for (int32_t s = 0; s < 900 && inside < 0; ++s) {
+            for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
+                CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
+                if (o && o->id != id) {
+                    Ctx c(o, o, "test");
+                    CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+                }
+            }
+            for (int32_t k = 1; k <= 4; ++k) {
+                CInstance* p = runner.Player(k);
+                if (!p) continue;
+                Ctx c(p, p, "test");
+                SetB(c, KWL_BVAR("phy_position_x"), row.px + 30 * k);
+                SetB(c, KWL_BVAR("phy_position_y"), row.py);
+                SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+                SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+                MatchRunner::Write(p, V::hp, Val(100));
+            }
+            runner.Step();
+            CInstance* e = InstanceIdMap_Get().Find(id);
+            ASSERT_NE(e, nullptr) << "gone at step " << s;
+            if (row.passes) {
+                EXPECT_GT(e->x, 2600) << "put back in";
+                inside = fights;
+                break;
+            }
+            const bool in = e->x > 0 && e->x < 2560 && e->y > 0 && e->y < 2560;
+            if (fights < 0) {
+                EXPECT_FALSE(in) << "in while materialising, at step " << s;
+                if (MatchRunner::Read(e, V::born).real() == 1) fights = s;
+                continue;
+            }
+            if (in) inside = s;
+        }
+        ASSERT_GE(fights, 0);
+        EXPECT_GE(inside, fights);
+        EXPECT_LE(inside, fights + 5) << "in at step " << inside << ", fighting from " << fights;
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
 }
 
 }  // namespace
