@@ -691,6 +691,16 @@ void DragByTheTitleBar(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool
     OwnDisplay_PointerTo(x, y);
     PumpUntil([] { return !PointerOverTheGame(); });
     for (int32_t s = 0; s < 3; ++s) PlayerStep(runner);
+    {
+        int32_t px = 0, py = 0, top = 0, left = 0, bottom = 0, right = 0;
+        OwnDisplay_PointerAt(&px, &py);
+        SDL_GetWindowBordersSize(static_cast<SDL_Window*>(OS_WindowNativeHandle(MainWindow)), &top, &left, &bottom,
+                                 &right);
+        Expect(px == x && py == y, phase,
+               "before the press the pointer went from the title bar by " + Text(px - x) + ", " + Text(py - y) +
+                   " (the window at " + Text(Window_GetX()) + ", " + Text(Window_GetY()) + " to the game, its frame " +
+                   Text(top) + " high to the game, " + Text(place.frameTop) + " to the server)");
+    }
     OwnDisplay_Button(1, true);
     constexpr int32_t DragX = 160, DragY = 90, DragSteps = 12;
     for (int32_t s = 0; s < DragSteps; ++s) {

@@ -320,6 +320,19 @@ bool OwnDisplay_PointerTo(int32_t x, int32_t y)
     return true;
 }
 
+bool OwnDisplay_PointerAt(int32_t* x, int32_t* y)
+{
+    Display* display = Hand();
+    if (!display) return false;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &windowX, &windowY, &mask))
+        return false;
+    *x = rootX, *y = rootY;
+    return true;
+}
+
 bool OwnDisplay_Button(int32_t button, bool down)
 {
     Display* display = Hand();

@@ -80,3 +80,5 @@ void OwnDisplay_CloseWindow(unsigned long window);
 // (1 left) down or up. The server is done with each before the call returns.
 bool OwnDisplay_PointerTo(int32_t x, int32_t y);
 bool OwnDisplay_Button(int32_t button, bool down);
+// Where the server has the pointer on the desktop now.
+bool OwnDisplay_PointerAt(int32_t* x, int32_t* y);
