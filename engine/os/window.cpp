@@ -959,6 +959,21 @@ bool OS_WindowHasFocus(OsWindow* window)
     return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+namespace {
+
+// The pointer on the desktop beside the window's client area there.
+struct PointerOnClient {
+    int32_t px = 0, py = 0, x = 0, y = 0, width = 0, height = 0;
+};
+bool PointerAgainstClient(OsWindow* window, PointerOnClient* at)
+{
+    SDL_GetGlobalMouseState(&at->px, &at->py);
+    return OS_WindowGetClientPosition(window, &at->x, &at->y) &&
+           OS_WindowGetClientSize(window, &at->width, &at->height);
+}
+
+}  // namespace
+
 bool OS_WindowHasMouse(OsWindow* window)
 {
     if (!window) return false;
@@ -967,22 +982,21 @@ bool OS_WindowHasMouse(OsWindow* window)
     // from a press in the window keeps it where the pointer has left the
     // client area, so the pointer's place is asked too.
     if (SDL_GetMouseFocus() != window->sdl) return false;
-    int32_t px = 0, py = 0, x = 0, y = 0, width = 0, height = 0;
-    SDL_GetGlobalMouseState(&px, &py);
-    if (!OS_WindowGetClientPosition(window, &x, &y) || !OS_WindowGetClientSize(window, &width, &height)) return false;
-    return px >= x && py >= y && px < x + width && py < y + height;
+    PointerOnClient at;
+    return PointerAgainstClient(window, &at) && at.px >= at.x && at.py >= at.y && at.px < at.x + at.width &&
+           at.py < at.y + at.height;
 }
 
 bool OS_WindowMouseOffFrame(OsWindow* window)
 {
     if (!window || !window->sdl) return false;
-    int32_t px = 0, py = 0, x = 0, y = 0, width = 0, height = 0;
-    SDL_GetGlobalMouseState(&px, &py);
-    if (!OS_WindowGetClientPosition(window, &x, &y) || !OS_WindowGetClientSize(window, &width, &height)) return false;
+    PointerOnClient at;
+    if (!PointerAgainstClient(window, &at)) return false;
     // No window manager: no frame.
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-    return px < x - left || py < y - top || px >= x + width + right || py >= y + height + bottom;
+    return at.px < at.x - left || at.py < at.y - top || at.px >= at.x + at.width + right ||
+           at.py >= at.y + at.height + bottom;
 }
 
 void OS_WindowWarpMouse(OsWindow* window, int32_t x, int32_t y)
