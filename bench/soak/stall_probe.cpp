@@ -53,16 +53,7 @@ int main(int argc, char** argv)
                 CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
             }
         }
-        for (int k = 1; k <= 4; ++k) {
-            CInstance* p = runner.Player(k);
-            if (!p) continue;
-            Ctx c(p, p, "probe");
-            SetB(c, KWL_BVAR("phy_position_x"), px + 30 * k);
-            SetB(c, KWL_BVAR("phy_position_y"), py);
-            SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
-            SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
-            MatchRunner::Write(p, V::hp, Val(100));
-        }
+        runner.HoldPlayers(px, py);
         runner.Step();
         e = nullptr;
         for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy); ++n)

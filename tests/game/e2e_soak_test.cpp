@@ -129,16 +129,7 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
                     CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
                 }
             }
-            for (int32_t k = 1; k <= 4; ++k) {
-                CInstance* p = runner.Player(k);
-                if (!p) continue;
-                Ctx c(p, p, "test");
-                SetB(c, KWL_BVAR("phy_position_x"), row.px + 30 * k);
-                SetB(c, KWL_BVAR("phy_position_y"), row.py);
-                SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
-                SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
-                MatchRunner::Write(p, V::hp, Val(100));
-            }
+            runner.HoldPlayers(row.px, row.py);
             runner.Step();
             CInstance* e = InstanceIdMap_Get().Find(id);
             ASSERT_NE(e, nullptr) << "gone at step " << s;

@@ -415,6 +415,20 @@ void MatchRunner::Arm(CInstance* player, int32_t kind)
 
 CInstance* MatchRunner::Ctrl() const { return Find(Obj::obj_ctrl); }
 
+void MatchRunner::HoldPlayers(double x, double y) const
+{
+    for (int32_t k = 1; k <= 4; ++k) {
+        CInstance* p = Player(k);
+        if (!p) continue;
+        kwl::Ctx c(p, p, "hold");
+        kwl::SetB(c, KWL_BVAR("phy_position_x"), x + 30 * k);
+        kwl::SetB(c, KWL_BVAR("phy_position_y"), y);
+        kwl::SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+        kwl::SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+        Write(p, V::hp, kwl::Val(100));
+    }
+}
+
 CInstance* MatchRunner::Player(int32_t slot) const
 {
     CInstance* ctrl = Ctrl();

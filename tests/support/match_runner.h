@@ -99,6 +99,9 @@ public:
     // down when one opens and up when none is left.
     static void HoldSpaceWhileAChoiceIsOpen();
     CInstance* Player(int32_t slot) const;  // slot 1..4
+    // The players held still in a row from (x + 30, y), 30 apart, at full
+    // health (100), so an enemy hunts them where they stand.
+    void HoldPlayers(double x, double y) const;
     CInstance* Ctrl() const;
 
     // Offscreen there is no monitor to measure: the game is given the size of
