@@ -48,6 +48,21 @@ inline void Arm(MatchRunner& runner)
     }
 }
 
+// The shots the bots fired since they were last armed: each of the four guns
+// uses one unit of its ammunition a shot, and Arm fills it again.
+inline int32_t ShotsSinceArmed(MatchRunner& runner)
+{
+    int32_t shots = 0;
+    for (int32_t n = 1; n <= 4; ++n) {
+        CInstance* player = runner.Player(n);
+        if (!player) continue;
+        const int32_t kind = Guns[n - 1];
+        const double full = kwl::GetOf(Obj::obj_ctrl, V::wep_pool, ArrayIndex_Make(kind, 4)).real();
+        shots += int32_t(full - MatchRunner::Read(player, Weapons::AmmoVar(kind)).real());
+    }
+    return shots;
+}
+
 // Spawns at the open portals in turn until the cap is reached. The portals'
 // quotas are raised so that none closes and ends the wave.
 inline void TopUp(MatchRunner& runner, int32_t& turn)

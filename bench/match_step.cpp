@@ -3,7 +3,9 @@
 // first wave is under way (portals open, enemies about, bots firing).
 // Counters: enemies alive and instances in the room at the end.
 // BM_MatchStepAtCap: the same under full load (bench/match_load.h): the
-// enemies kept at the match's cap of 120, the bots in god mode firing.
+// enemies kept at the match's cap of 120, the bots in god mode firing; the
+// shots they fire over the timed steps stand beside the step time, since
+// bots that fire less make a step cheaper without it being faster.
 #include <benchmark/benchmark.h>
 
 #include "engine/runner/layer_hooks.h"
@@ -46,18 +48,22 @@ void BM_MatchStepAtCap(benchmark::State& state)
     double lowSum = 0;
     int32_t lows = 0;
     int32_t n = 0;
+    int64_t shots = 0;
     for (auto _ : state) {
         runner.Step();
         if (++n % MatchLoad::TopUpSteps == 0) {
             state.PauseTiming();
             lowSum += MatchRunner::Count(Obj::obj_enemy);
             ++lows;
+            shots += MatchLoad::ShotsSinceArmed(runner);  // before the top-up arms them again
             MatchLoad::TopUp(runner, turn);
             state.ResumeTiming();
         }
     }
+    shots += MatchLoad::ShotsSinceArmed(runner);
     MatchLoad::Count(state, runner);
     state.counters["enemies_low_avg"] = lows ? lowSum / lows : 0;
+    state.counters["shots"] = double(shots);
     state.counters["cap"] = double(MatchLoad::Cap());
 }
 BENCHMARK(BM_MatchStepAtCap)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond)->Iterations(3000);

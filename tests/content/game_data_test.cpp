@@ -2832,14 +2832,19 @@ TEST_F(GameDataTest, EveryWallMaskFitsItsBodyWherePlacedAndEnemiesKeepTheStatedM
     // spr_tree32 (a 5 pixel patch at the centre).
     const std::set<std::string> statedMasks = {"sprite1", "sprite2", "sprite22", "spr_trashcan", "spr_tree32"};
     // Bodies the object record does not hold: the merry-go-round's Create
-    // binds two crossed bars 128 long that turn as players push them, and
-    // its ring of radius 80 keeps enemies off them.
+    // binds two crossed bars 128 long and 4 wide that turn as players push
+    // them, and its ring of radius 80 keeps enemies off them. Its mask is
+    // those bars, its own (the game states none for it): the sprite it
+    // shares with the jungle gym is that round body. Players and bots
+    // stand between the bars, where a mask over them blinded a bot.
     struct BoundBody {
         const char* object;
         float reach, keptOff;
         bool turns;
+        float barHalfWidth;  // crossed bars through the origin, as wide as this twice
     };
-    const BoundBody bound[] = {{"obj_merrygoround", 64, 80, true}};
+    const BoundBody bound[] = {{"obj_merrygoround", 64, 80, true, 2}};
+    const std::set<std::string> ownMasks = {"obj_merrygoround"};
 
     const int32_t wall = ObjectIndex("obj_wall");
     ASSERT_GE(wall, 0);
@@ -2848,7 +2853,9 @@ TEST_F(GameDataTest, EveryWallMaskFitsItsBodyWherePlacedAndEnemiesKeepTheStatedM
         CObjectDef* object = Object_Get(index);
         if (!object || index == wall || !object->IsDescendantOf(wall)) continue;
         SCOPED_TRACE(object->name);
-        EXPECT_LT(object->mask, 0) << "the wall family's collision areas are their sprites, no mask of their own";
+        if (!ownMasks.count(object->name)) {
+            EXPECT_LT(object->mask, 0) << "the wall family's collision areas are their sprites, no mask of their own";
+        }
         const int32_t maskIndex = object->mask >= 0 ? object->mask : object->sprite;
         CSprite* sprite = Sprite_FromIndex(maskIndex);
         ASSERT_NE(sprite, nullptr);
@@ -2867,6 +2874,25 @@ TEST_F(GameDataTest, EveryWallMaskFitsItsBodyWherePlacedAndEnemiesKeepTheStatedM
             body = {-row->reach, -row->reach, row->reach, row->reach};
             keptOff = row->keptOff;
             turnsInPlay = row->turns;
+            // The bars' shape: every pixel on them solid, none beyond a pixel of them.
+            if (row->barHalfWidth > 0) {
+                sprite->DecodeMasks();
+                ASSERT_EQ(sprite->maskCount, 1);
+                int onClear = 0, offSolid = 0;
+                for (int32_t y = 0; y < sprite->height; ++y)
+                    for (int32_t x = 0; x < sprite->width; ++x) {
+                        const float u = std::fabs(x + 0.5f - float(sprite->xorigin));
+                        const float v = std::fabs(y + 0.5f - float(sprite->yorigin));
+                        const auto within = [&](float w, float r) {
+                            return (u <= w && v <= r) || (v <= w && u <= r);
+                        };
+                        const bool solid = sprite->masks[0][size_t(y) * size_t(sprite->width) + size_t(x)] != 0;
+                        if (within(row->barHalfWidth, row->reach) && !solid) ++onClear;
+                        if (!within(row->barHalfWidth + 1, row->reach + 1) && solid) ++offSolid;
+                    }
+                EXPECT_EQ(onClear, 0) << "pixels on the bars left clear";
+                EXPECT_EQ(offSolid, 0) << "pixels off the bars solid";
+            }
         } else {
             ASSERT_TRUE(object->physicsEnabled && object->shapePointCount >= 2) << "a wall with no body to fit";
             const float* p = object->shapePoints;
