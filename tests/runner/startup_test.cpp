@@ -68,6 +68,7 @@
 #include "engine/world/debug_info.h"
 #include "engine/world/descriptor.h"
 #include "engine/world/game_data.h"
+#include "engine/world/instance.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/run_commands.h"
@@ -111,9 +112,12 @@ void ActingCreate(CInstance*, CInstance*)
 
 // What its Step event does, when set.
 void (*stepAction)() = nullptr;
+// The instance whose Step event runs it.
+CInstance* actingSelf = nullptr;
 
-void ActingStep(CInstance*, CInstance*)
+void ActingStep(CInstance* self, CInstance*)
 {
+    actingSelf = self;
     if (stepAction) stepAction();
 }
 
@@ -1504,7 +1508,7 @@ std::string chainedName;
 std::string externalsSeen;
 
 // A built-in called by name, as game code calls it; the arguments are freed.
-RValue CallBuiltin(const char* name, std::vector<RValue> args = {})
+RValue CallBuiltin(const char* name, std::vector<RValue> args = {}, CInstance* self = nullptr)
 {
     RValue result = Value_Undefined();
     const int index = Code_Function_Find(name);
@@ -1512,7 +1516,7 @@ RValue CallBuiltin(const char* name, std::vector<RValue> args = {})
         std::fprintf(stderr, "no built-in %s\n", name);
         return result;
     }
-    Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, int(args.size()), args.data());
+    Code_Function_Entry(index)->entryPoint(result, self, nullptr, int(args.size()), args.data());
     for (RValue& arg : args) Value_Free(&arg);
     return result;
 }
@@ -1930,6 +1934,18 @@ struct ChainedStateRow {
     const char* fileText = nullptr;
 };
 
+// The stepping instance's direction after one mp_potential_step from facing
+// right towards a goal straight above it.
+std::string PotentialStepDirection()
+{
+    CInstance* self = actingSelf;
+    if (!self) return "no instance";
+    self->SetDirection(0);
+    CallBuiltin("mp_potential_step", {Value_Real(self->x), Value_Real(self->y - 100), Value_Real(1), Value_Real(0)},
+                self);
+    return NumberText(self->direction);
+}
+
 // Games with layers and the new audio system.
 const ChainedStateRow layersRows[] = {
     {"the listener's position",
@@ -2057,6 +2073,11 @@ const ChainedStateRow classicRows[] = {
     // Kept for the process: fixture definitions are freed at its end and
     // their ids are never used again (each read makes and deletes one).
     {"the fixture numbering", [] { CallBuiltin("physics_fixture_create"); }, NextFixtureId, "2", "3", "4"},
+    // Facing right with the goal straight above, one step turns as far as
+    // the most the planner may turn in a step.
+    {"the potential-field settings",
+     [] { CallBuiltin("mp_potential_settings", {Value_Real(1), Value_Real(1), Value_Real(1), Value_Real(0)}); },
+     PotentialStepDirection, "1", "30", "30"},
     // Kept for the process: the generator is seeded once, at its start.
     {"the random seed", [] { CallBuiltin("random_set_seed", {Value_Real(1234)}); },
      [] { return ValueText(CallBuiltin("random_get_seed")); }, "1234", "1234", "1234"},
