@@ -250,6 +250,41 @@ TEST_F(Mp3MusicTest, AliasNumbersFollowTheMusicFunctions)
     EXPECT_EQ(Answer("status MediaFile1 volume"), "500");
 }
 
+// Whether the music plays is asked of its alias number, whatever it is: once
+// a script has closed every device (the number back at 0), the question goes
+// to MediaFile0, which answers with its failure line, or with the mode of a
+// file a script opened under that name.
+TEST_F(Mp3MusicTest, WhetherTheMusicPlaysIsAskedOfItsAliasNumber)
+{
+    WriteFile("theme.mp3", Mp3Tone(2.0));
+    LoadMusic({"theme.mp3"});
+    const struct {
+        const char* what;
+        const char* scriptOpens;  // under MediaFile0, then played; null: nothing
+        double playing;
+        const char* said;
+    } rows[] = {
+        {"no file under the alias", nullptr, 0, "error getting mp3 status - No device is open under that name.\n"},
+        {"a script's file under the alias", "open theme.mp3 alias MediaFile0", 1, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Call("sound_play", {Value_Real(0)});
+        Call("MCI_command", {Text("close all")});
+        ASSERT_EQ(Mp3_AliasNumber(), 0);
+        if (row.scriptOpens) {
+            Call("MCI_command", {Text(row.scriptOpens)});
+            Call("MCI_command", {Text("play MediaFile0")});
+        }
+        ConsoleCapture console;
+        Mci_ClearSent();
+        EXPECT_EQ(Call("sound_isplaying", {Value_Real(0)}).real, row.playing);
+        EXPECT_EQ(SentSinceClear(), (std::vector<std::string>{"status MediaFile0 mode"}));
+        EXPECT_EQ(console.Runner(), row.said);
+        Mci_CloseAll();
+    }
+}
+
 TEST_F(Mp3MusicTest, TheMusicVolumeScalesTheSamples)
 {
     WriteFile("theme.mp3", Mp3Tone(2.0));
