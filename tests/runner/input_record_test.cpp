@@ -156,12 +156,13 @@ TEST_F(InputRecordRun, TargetsThatTakeNoRecordingAreSaidAndTheRunGoesOn)
         const char* option;
         std::string target;
         std::string said;
+        int32_t steps = 40;  // past a pipe's worth of frames
     } rows[] = {
         {"-record", fifo, "Cannot record input to " + fifo + ": not a regular file"},
         {"-record", "/dev/full", "Cannot record input to /dev/full: not a regular file"},
         {"-record", folder, "Cannot record input to " + folder + ": Is a directory"},
         {"-record", missing, "Cannot record input to " + missing + ": No such file or directory"},
-        {"-record", game, "Cannot record input to " + game + ": the running game's data file"},
+        {"-record", game, "Cannot record input to " + game + ": the running game's data file", 2},
         {"-record", "", "Cannot record input: no file named"},
         {"-playback", "", "Cannot play back input: no file named"},
     };
@@ -171,7 +172,7 @@ TEST_F(InputRecordRun, TargetsThatTakeNoRecordingAreSaidAndTheRunGoesOn)
         EXPECT_EXIT(
             {
                 alarm(120);
-                runSteps = 40;
+                runSteps = row.steps;
                 Play(game, row.option, row.target, 65, log.c_str());
             },
             testing::ExitedWithCode(0), "");
@@ -185,7 +186,7 @@ TEST_F(InputRecordRun, TargetsThatTakeNoRecordingAreSaidAndTheRunGoesOn)
         EXPECT_EQ(said.find(row.said, at + 1), std::string::npos) << said;
         // Every step ran.
         const std::string steps = ReadTrace();
-        EXPECT_NE(steps.find("39:"), std::string::npos) << steps;
+        EXPECT_NE(steps.find("\n" + std::to_string(row.steps - 1) + ":"), std::string::npos) << steps;
         EXPECT_EQ(steps.rfind("randomize ", 0), 0u) << steps;
         EXPECT_NE(steps.rfind("randomize 0\n", 0), 0u) << steps;
     }
