@@ -42,6 +42,6 @@ bool LegacySound_IsPlaying(int32_t index);
 bool LegacySound_SetVolume(int32_t index, double volume, int32_t milliseconds, bool store);
 void LegacySound_StopAll();
 void Sound_SetMasterVolume(float volume);
-// The volumes of a new hardware object: master and music volume 1, no music
-// fade under way.
-void LegacySound_ResetVolumes();
+// What a new hardware object starts with: master and music volume 1, no music
+// fade under way, no music file.
+void LegacySound_ResetHardwareState();

@@ -250,38 +250,62 @@ TEST_F(Mp3MusicTest, AliasNumbersFollowTheMusicFunctions)
     EXPECT_EQ(Answer("status MediaFile1 volume"), "500");
 }
 
-// Whether the music plays is asked of its alias number, whatever it is: once
-// a script has closed every device (the number back at 0), the question goes
-// to MediaFile0, which answers with its failure line, or with the mode of a
-// file a script opened under that name.
+// Whether the music plays is asked of its alias number, whatever it is, for
+// as long as the sound that started the music was not stopped itself. Every
+// sound stopped, the music was stopped and closed and the number is 0: the
+// question goes to MediaFile0, which answers with its failure line, or with
+// the mode of a file a script opened under that name.
 TEST_F(Mp3MusicTest, WhetherTheMusicPlaysIsAskedOfItsAliasNumber)
 {
     WriteFile("theme.mp3", Mp3Tone(2.0));
     LoadMusic({"theme.mp3"});
+    const std::string path = std::string(Runner_ProgramDirectory()) + "/theme.mp3";
+    const std::string noDevice = "error getting mp3 status - No device is open under that name.\n";
     const struct {
         const char* what;
+        const char* stop;         // what the script stops the music with
         const char* scriptOpens;  // under MediaFile0, then played; null: nothing
         double playing;
-        const char* said;
     } rows[] = {
-        {"no file under the alias", nullptr, 0, "error getting mp3 status - No device is open under that name.\n"},
-        {"a script's file under the alias", "open theme.mp3 alias MediaFile0", 1, ""},
+        {"every sound stopped, no file under the alias", "sound_stop_all", nullptr, 0},
+        {"every sound stopped, a script's file under the alias", "sound_stop_all",
+         "open theme.mp3 alias MediaFile0", 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         Call("sound_play", {Value_Real(0)});
-        Call("MCI_command", {Text("close all")});
-        ASSERT_EQ(Mp3_AliasNumber(), 0);
+        Call(row.stop);
+        const int32_t asked = 0;
+        ASSERT_EQ(Mp3_AliasNumber(), asked);
         if (row.scriptOpens) {
             Call("MCI_command", {Text(row.scriptOpens)});
             Call("MCI_command", {Text("play MediaFile0")});
         }
-        ConsoleCapture console;
-        Mci_ClearSent();
-        EXPECT_EQ(Call("sound_isplaying", {Value_Real(0)}).real, row.playing);
-        EXPECT_EQ(SentSinceClear(), (std::vector<std::string>{"status MediaFile0 mode"}));
-        EXPECT_EQ(console.Runner(), row.said);
-        Mci_CloseAll();
+        const std::string status = "status MediaFile" + std::to_string(asked) + " mode";
+        {
+            ConsoleCapture console;
+            Mci_ClearSent();
+            EXPECT_EQ(Call("sound_isplaying", {Value_Real(0)}).real, row.playing);
+            EXPECT_EQ(SentSinceClear(), (std::vector<std::string>{status}));
+            EXPECT_EQ(console.Runner(), row.playing ? "" : noDevice);
+        }
+        {
+            // The next music: a number other than 0 is asked first.
+            ConsoleCapture console;
+            Mci_ClearSent();
+            Call("sound_play", {Value_Real(0)});
+            const std::vector<std::string> sent = SentSinceClear();
+            std::vector<std::string> expected = {"open \"" + path + "\" type mpegvideo alias MediaFile" +
+                                                 std::to_string(asked + 1)};
+            if (asked) expected.insert(expected.begin(), status);
+            ASSERT_GE(sent.size(), expected.size());
+            EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + expected.size()), expected);
+            EXPECT_EQ(console.Runner(), asked ? noDevice : "");
+            EXPECT_EQ(Call("sound_isplaying", {Value_Real(0)}).real, 1.0);
+        }
+        Call("sound_stop", {Value_Real(0)});
+        if (row.scriptOpens) Call("MCI_command", {Text("close MediaFile0")});
+        ASSERT_EQ(Mci_OpenCount(), 0);
     }
 }
 

@@ -1752,6 +1752,39 @@ std::string MusicOpeningVolume()
     return volume;
 }
 
+// The media commands sent since the log was cleared, oldest first, up to the
+// first that opens a file.
+std::string MediaCommandsBeforeAnOpen()
+{
+    std::string sent;
+    for (int32_t back = 63; back >= 0; --back) {
+        const char* command = Mci_SentCommand(back);
+        if (!command) continue;
+        if (std::strncmp(command, "open ", 5) == 0) break;
+        sent += (sent.empty() ? "" : ", ") + std::string(command);
+    }
+    return sent;
+}
+
+// The media commands sound_isplaying of the legacy music (sound 1) sends.
+std::string MusicStatusAsked()
+{
+    Mci_ClearSent();
+    CallBuiltin("sound_isplaying", {Value_Real(1)});
+    return MediaCommandsBeforeAnOpen();
+}
+
+// What sound_play of the legacy music sends before it opens its file; the
+// music is stopped after.
+std::string MusicStartAsks()
+{
+    Mci_ClearSent();
+    CallBuiltin("sound_play", {Value_Real(1)});
+    const std::string asked = MediaCommandsBeforeAnOpen();
+    CallBuiltin("sound_stop", {Value_Real(1)});
+    return asked;
+}
+
 // The id the next fixture definition gets (the one made to see it is deleted).
 std::string NextFixtureId()
 {
@@ -2067,6 +2100,19 @@ const ChainedStateRow classicRows[] = {
     // Each game's cameras are numbered from the first, as in a fresh process.
     {"the cameras", [] { CallBuiltin("camera_create"); }, [] { return ValueText(CallBuiltin("camera_create")); },
      "1", "0", "0"},
+    // Every sound stopped, the sound that started the music is still asked
+    // whether it plays (of the music's alias); a later game's sound of that
+    // file started no music.
+    {"the sound that started the music",
+     [] {
+         CallBuiltin("sound_play", {Value_Real(1)});
+         CallBuiltin("sound_stop_all");
+     },
+     MusicStatusAsked, "status MediaFile2 mode", "", ""},
+    // The music the first game leaves playing is not the next game's to stop
+    // before it plays its own.
+    {"the music a game leaves playing", [] { CallBuiltin("sound_play", {Value_Real(1)}); }, MusicStartAsks, nullptr,
+     "", ""},
     // The music fades out as the first game chains (a frame a millisecond).
     {"the legacy music volume", [] { CallBuiltin("sound_fade", {Value_Real(1), Value_Real(0), Value_Real(1000)}); },
      MusicOpeningVolume, nullptr, "1000", "1000"},
