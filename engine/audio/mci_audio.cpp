@@ -274,4 +274,4 @@ void Mp3_SetVolume(float volume)
 
 int32_t Mp3_AliasNumber() { return Mp3Alias; }
 
-void Mp3_Forget() { Mp3Alias = 0; }
+void Mp3_ResetAliasNumber() { Mp3Alias = 0; }

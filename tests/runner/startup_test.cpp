@@ -1785,6 +1785,16 @@ std::string MusicStartAsks()
     return asked;
 }
 
+// An MP3 file a script opens and plays, under an alias of its own.
+std::string scriptMusicFile;
+
+void PlayTheScriptsMusic()
+{
+    const std::string open = "open \"" + scriptMusicFile + "\" alias kept";
+    CallBuiltin("MCI_command", {StringValue(open.c_str())});
+    CallBuiltin("MCI_command", {StringValue("play kept repeat")});
+}
+
 // The id the next fixture definition gets (the one made to see it is deleted).
 std::string NextFixtureId()
 {
@@ -2109,6 +2119,14 @@ const ChainedStateRow classicRows[] = {
          CallBuiltin("sound_stop_all");
      },
      MusicStatusAsked, "status MediaFile2 mode", "", ""},
+    // Kept for the process: the music's file never opens, so no stop closes
+    // it, and each music play of these rows takes the next number (two in
+    // the first game, two in the chained one).
+    {"the MP3 alias number", [] {}, [] { return NumberText(Mp3_AliasNumber()); }, "2", "2", "4"},
+    // Kept for the process, playing on through each game change.
+    {"a media device a script opened", PlayTheScriptsMusic,
+     [] { return ValueText(CallBuiltin("MCI_command", {StringValue("status kept mode")})); }, "playing", "playing",
+     "playing"},
     // The music the first game leaves playing is not the next game's to stop
     // before it plays its own.
     {"the music a game leaves playing", [] { CallBuiltin("sound_play", {Value_Real(1)}); }, MusicStartAsks, nullptr,
@@ -2229,6 +2247,12 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstBackStartWithTheValuesEachGameStartsW
     sounds.sounds = {tone, music};
     sounds.entries = {ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.5, 22050, 1), 22050, 1)};
     ArchiveAudio_Add(classic, sounds);
+    scriptMusicFile = folder + "/kept.mp3";
+    {
+        const std::vector<uint8_t> mp3 = ArchiveAudio_EncodeMp3(ArchiveAudio_Tone(441, 0.5, 22050, 1), 22050, 1);
+        std::ofstream(scriptMusicFile, std::ios::binary)
+            .write(reinterpret_cast<const char*>(mp3.data()), std::streamsize(mp3.size()));
+    }
     ArchiveDescription legacy = classic;
     ResourceDescription legacyOptions;
     legacyOptions.options = OptionsDescription{};
