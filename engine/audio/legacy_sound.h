@@ -1,6 +1,6 @@
 // The legacy sound system, used by archives whose options leave the new-audio
 // flag clear: one OpenAL buffer and four sources per sound, MP3 music through
-// the media control interface (not available here), volume fades per frame.
+// the media control interface (our own, over libmpg123), volume fades per frame.
 #pragma once
 
 #include <cstdint>
