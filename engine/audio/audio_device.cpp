@@ -157,8 +157,8 @@ bool AudioDevice_OpenSilent()
 
 void AudioDevice_Close()
 {
-    // The media devices' sources belong to this context.
-    if (Context) Mci_CloseAll();
+    // The media devices' sources belong to this context; the devices stay open.
+    if (Context) Mci_ReleaseOutput();
     if (Context) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(Context);

@@ -86,8 +86,8 @@ int Audio_Start()
 {
     ReadNewAudioFlag();
     // Each game makes its hardware object anew: a chained game does not
-    // play at the volumes the game before left.
-    LegacySound_ResetVolumes();
+    // play at the volumes the game before left, nor stop its music first.
+    LegacySound_ResetHardwareState();
     SoundHardware_Init();
     Audio_Init();
     return 1;

@@ -56,7 +56,8 @@ std::vector<CLegacySound*> Sounds;
 std::vector<std::string*> Names;
 std::vector<HardwareEntry> Hardware;
 float MasterVolume = 1.0f;
-std::string MusicSound;  // the file name of the sound that started the music
+std::string MusicFileName;      // the file the music plays, none once the music was stopped
+std::string CurrentMusicSound;  // the file name of the sound that started it, until that sound is stopped
 float MusicVolume = 1.0f;
 float MusicFadeStep = 0.0f;
 int32_t MusicFadeFrames = 0;
@@ -165,7 +166,7 @@ void StopHardware(HardwareSound* sound)
 
 void StopMusic()
 {
-    MusicSound.clear();
+    MusicFileName.clear();
     Mp3_StopAndClose();
 }
 
@@ -325,6 +326,11 @@ bool Wave_Init(const uint8_t* chunk, uint32_t size, uint8_t*)
 
 void Sound_ClearAll()
 {
+    // Mend: the sound that started the music is known by its record's file
+    // name; with every record gone it is none of them, and a later game's
+    // sound of that file name would be asked of and stopped as music it never
+    // started.
+    CurrentMusicSound.clear();
     for (CLegacySound* sound : Sounds) Destroy(sound);
     for (std::string* name : Names) delete name;
     Sounds.clear();
@@ -432,9 +438,10 @@ bool LegacySound_Play(int32_t index, bool loop)
     if (EndsWith(sound->fileName, ".mp3") || EndsWith(sound->fileName, ".mid") || EndsWith(sound->fileName, ".midi")) {
         std::string file = sound->fileName;
         if (!EndsWith(file, ".mp3")) file = file.substr(0, file.rfind('.')) + ".mp3";
-        if (!MusicSound.empty()) StopMusic();
+        if (!MusicFileName.empty()) StopMusic();
+        MusicFileName = file;
         Mp3_Open(file.c_str(), loop, MusicVolume);
-        MusicSound = sound->fileName;
+        CurrentMusicSound = sound->fileName;
     } else if (handle >= 0 && handle < static_cast<int32_t>(Hardware.size()) && Hardware[handle].sound) {
         HardwareSound* hw = Hardware[handle].sound;
         const ALuint source = hw->sources[hw->next];
@@ -455,8 +462,9 @@ bool LegacySound_Stop(int32_t index)
     CLegacySound* sound = Get(index);
     if (!sound) return false;
     const int32_t handle = Handle(sound);
-    if (!MusicSound.empty() && sound->fileName == MusicSound) {
+    if (!CurrentMusicSound.empty() && sound->fileName == CurrentMusicSound) {
         StopMusic();
+        CurrentMusicSound.clear();
     } else if (handle >= 0 && handle < static_cast<int32_t>(Hardware.size())) {
         StopHardware(Hardware[handle].sound);
     }
@@ -468,7 +476,7 @@ bool LegacySound_IsPlaying(int32_t index)
     CLegacySound* sound = Get(index);
     if (!sound) return false;
     const int32_t handle = Handle(sound);
-    if (!MusicSound.empty() && sound->fileName == MusicSound) return Mp3_IsPlaying();
+    if (!CurrentMusicSound.empty() && sound->fileName == CurrentMusicSound) return Mp3_IsPlaying();
     if (handle < 0 || handle >= static_cast<int32_t>(Hardware.size())) return false;
     return PlayingHardware(Hardware[handle].sound);
 }
@@ -491,8 +499,9 @@ void LegacySound_StopAll()
 
 void Sound_SetMasterVolume(float volume) { MasterVolume = volume; }
 
-void LegacySound_ResetVolumes()
+void LegacySound_ResetHardwareState()
 {
+    MusicFileName.clear();
     MasterVolume = 1.0f;
     MusicVolume = 1.0f;
     MusicFadeStep = 0.0f;

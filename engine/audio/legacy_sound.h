@@ -1,6 +1,6 @@
 // The legacy sound system, used by archives whose options leave the new-audio
 // flag clear: one OpenAL buffer and four sources per sound, MP3 music through
-// the media control interface (not available here), volume fades per frame.
+// the media control interface (our own, over libmpg123), volume fades per frame.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,6 @@ bool LegacySound_IsPlaying(int32_t index);
 bool LegacySound_SetVolume(int32_t index, double volume, int32_t milliseconds, bool store);
 void LegacySound_StopAll();
 void Sound_SetMasterVolume(float volume);
-// The volumes of a new hardware object: master and music volume 1, no music
-// fade under way.
-void LegacySound_ResetVolumes();
+// What a new hardware object starts with: master and music volume 1, no music
+// fade under way, no music file.
+void LegacySound_ResetHardwareState();

@@ -236,7 +236,6 @@ void Mp3_Open(const char* fileName, bool loop, float volume)
 
 static bool Mp3Mode(const char* wanted1, const char* wanted2)
 {
-    if (Mp3Alias == 0) return false;
     char command[64], answer[1024];
     std::snprintf(command, sizeof command, "status MediaFile%d mode", Mp3Alias);
     if (!Mp3Command(command, answer, sizeof answer, "error getting mp3 status - %s\n", nullptr)) return false;
@@ -275,4 +274,4 @@ void Mp3_SetVolume(float volume)
 
 int32_t Mp3_AliasNumber() { return Mp3Alias; }
 
-void Mp3_Forget() { Mp3Alias = 0; }
+void Mp3_ResetAliasNumber() { Mp3Alias = 0; }

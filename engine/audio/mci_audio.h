@@ -48,8 +48,14 @@ void Mci_GetErrorString(uint32_t error, char* text, size_t size);
 // Keeps the playing devices' queues filled and notices the ones that ended
 // (once a frame; every command to a device does it for that device too).
 void Mci_Tick();
-// Closes every open device (before the audio output closes).
+// Closes every open device (a script's "close all"). The MP3 music's alias
+// number stays: it changes only as the music opens, stops and closes files.
 void Mci_CloseAll();
+// The audio output is about to close (a game ends): the devices give back
+// its sources and stay open, keeping their modes and places; each takes a
+// source of the next output when it is next used (a playing one at the next
+// tick).
+void Mci_ReleaseOutput();
 // Open devices (for the tests).
 int32_t Mci_OpenCount();
 
@@ -84,5 +90,6 @@ bool Mp3_IsPlaying();
 void Mp3_SetVolume(float volume);
 // The alias number of the file opened last (0 when none is open).
 int32_t Mp3_AliasNumber();
-// Every device was closed: no file is open under any alias.
-void Mp3_Forget();
+// The alias number a process starts with, 0 (for the tests, each of which
+// starts as a new process would).
+void Mp3_ResetAliasNumber();

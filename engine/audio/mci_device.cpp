@@ -167,7 +167,7 @@ void Fill(Mp3Device& d)
 // restarts a source that ran dry, and stops a device whose stream ended.
 void Update(Mp3Device& d)
 {
-    if (d.mode != Mode::Playing) return;
+    if (d.mode != Mode::Playing || !d.source) return;
     Unqueue(d, false);
     Fill(d);
     ALint state = 0;
@@ -188,6 +188,58 @@ void Halt(Mp3Device& d, int64_t frame)
     d.position = std::clamp<int64_t>(frame, 0, d.decoder.LengthFrames());
     d.decoder.SeekFrame(d.position);
     d.decoderEnded = false;
+}
+
+// Gives the device a source and its buffers on the open audio output: when it
+// is opened, and again once the output that held its last ones was closed and
+// another opened (a game ended and the next one began). False without an
+// output.
+bool Attach(Mp3Device& d)
+{
+    if (d.source) return true;
+    if (!alcGetCurrentContext()) return false;
+    alGetError();
+    alGenSources(1, &d.source);
+    if (alGetError() != AL_NO_ERROR) {
+        d.source = 0;
+        return false;
+    }
+    alGenBuffers(BufferCount, d.buffers);
+    // Music is heard as it is, wherever the listener stands.
+    alSourcei(d.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(d.source, AL_POSITION, 0, 0, 0);
+    alSourcef(d.source, AL_ROLLOFF_FACTOR, 0);
+    alSourcef(d.source, AL_GAIN, static_cast<float>(d.volume) / 1000.0f);
+    alGetError();
+    d.queue.clear();
+    d.spare.clear();
+    for (int32_t b = BufferCount - 1; b >= 0; --b) d.spare.push_back(b);
+    return true;
+}
+
+// The audio output closes: the device gives its source and buffers back to
+// it and stays open, as an open media device stays for the whole process. It
+// keeps its mode and the place it was heard at; a playing one plays on from
+// there once it has an output again.
+void Detach(Mp3Device& d)
+{
+    if (!d.source) return;
+    if (d.mode != Mode::Stopped) {
+        const int64_t frame = PlayingFrame(d);
+        Unqueue(d, true);
+        d.position = frame;
+        d.decoder.SeekFrame(frame);
+        d.decoderEnded = false;
+    }
+    alSourceStop(d.source);
+    alSourcei(d.source, AL_BUFFER, 0);
+    alDeleteSources(1, &d.source);
+    alDeleteBuffers(BufferCount, d.buffers);
+    alGetError();
+    d.source = 0;
+    std::fill(std::begin(d.buffers), std::end(d.buffers), 0u);
+    d.queue.clear();
+    d.spare.clear();
 }
 
 void Answer(char* answer, size_t size, const std::string& text)
@@ -248,20 +300,7 @@ uint32_t Open(const std::vector<std::string>& w)
     auto device = std::make_unique<Mp3Device>();
     std::string reason;
     if (!device->decoder.OpenFile(fd, &reason)) return MCI_ERROR_NOT_MP3;
-    if (!alcGetCurrentContext()) return MCI_ERROR_NO_OUTPUT;
-    alGetError();
-    alGenSources(1, &device->source);
-    if (alGetError() != AL_NO_ERROR) {
-        device->source = 0;
-        return MCI_ERROR_NO_OUTPUT;
-    }
-    alGenBuffers(BufferCount, device->buffers);
-    // Music is heard as it is, wherever the listener stands.
-    alSourcei(device->source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(device->source, AL_POSITION, 0, 0, 0);
-    alSourcef(device->source, AL_ROLLOFF_FACTOR, 0);
-    alGetError();
-    for (int32_t b = BufferCount - 1; b >= 0; --b) device->spare.push_back(b);
+    if (!Attach(*device)) return MCI_ERROR_NO_OUTPUT;
     device->alias = alias;
     Devices.push_back(std::move(device));
     return 0;
@@ -387,6 +426,8 @@ uint32_t Execute(const char* command, char* answer, size_t size)
     }
     Mp3Device* device = Find(w[1]);
     if (!device) return MCI_ERROR_NOT_OPEN;
+    // Closing and asking need no output; the rest act on the device's source.
+    if (!Attach(*device) && verb != "close" && verb != "status") return MCI_ERROR_NO_OUTPUT;
     Update(*device);
     if (verb == "close") {
         if (w.size() != 2) return MCI_ERROR_BAD_PARAMETER;
@@ -408,6 +449,7 @@ uint32_t Execute(const char* command, char* answer, size_t size)
         if (device->mode == Mode::Paused) {
             alSourcePlay(device->source);
             device->mode = Mode::Playing;
+            Update(*device);  // one paused while the output closed has nothing queued yet
         }
     } else {  // stop
         if (device->mode != Mode::Stopped) Halt(*device, PlayingFrame(*device));
@@ -450,13 +492,15 @@ void Mci_GetErrorString(uint32_t error, char* text, size_t size)
 
 void Mci_Tick()
 {
-    for (auto& device : Devices) Update(*device);
+    for (auto& device : Devices)
+        if (device->mode == Mode::Playing && Attach(*device)) Update(*device);
 }
 
-void Mci_CloseAll()
+void Mci_CloseAll() { Devices.clear(); }
+
+void Mci_ReleaseOutput()
 {
-    Devices.clear();
-    Mp3_Forget();
+    for (auto& device : Devices) Detach(*device);
 }
 
 int32_t Mci_OpenCount() { return static_cast<int32_t>(Devices.size()); }

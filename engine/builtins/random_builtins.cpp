@@ -1,6 +1,6 @@
 #include "engine/builtins/random_builtins.h"
 
-#include "engine/base/launch_switches.h"
+#include "engine/input/input_record.h"
 #include "engine/os/clock.h"
 #include "engine/runtime/argument.h"
 #include "engine/services/random.h"
@@ -90,8 +90,10 @@ void Randomize(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     // A recorded run holds only its input: seeding from the clock would make
     // its playback draw other numbers, so while input is recorded or played
-    // back every run takes the program-start seed instead.
-    if (InputRecording || InputPlayback) {
+    // back every run takes the program-start seed instead. A record or
+    // playback file that was refused records nothing: that run plays as one
+    // without the option, its draws from the clock.
+    if (InputRecordOrPlaybackOpen()) {
         Random_SetSeed(0);
         result = Value_Real(0.0);
         return;

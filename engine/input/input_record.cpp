@@ -219,6 +219,8 @@ void IO_CloseRecordOrPlayback()
 
 bool InputPlaybackActive() { return playingBack; }
 
+bool InputRecordOrPlaybackOpen() { return file != nullptr; }
+
 void IO_RecordFrame()
 {
     if (!recording || !file) return;

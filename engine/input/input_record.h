@@ -19,6 +19,10 @@ void IO_CloseRecordOrPlayback();
 // called again; past the file's end the step state then only loses its
 // edges each step. A playback file that could not be opened leaves it false.
 bool InputPlaybackActive();
+// True while a record or a playback file is open: from IO_OpenRecordOrPlayback
+// opening one until it is closed (or a recording stops on a failed write).
+// A file the options named that was refused leaves it false.
+bool InputRecordOrPlaybackOpen();
 // Writes StepInput as one frame (nothing without a record file); the first
 // write that fails ends the recording, with a message.
 void IO_RecordFrame();

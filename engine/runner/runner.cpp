@@ -48,6 +48,7 @@
 #include "engine/os/file_system.h"
 #include "engine/os/process.h"
 #include "engine/os/window.h"
+#include "engine/physics/motion.h"
 #include "engine/physics/motion_grid.h"
 #include "engine/physics/particle_shapes.h"
 #include "engine/physics/particle_systems.h"
@@ -192,6 +193,10 @@ void TakeGameStartValues()
     MainGameClock.SetFPS(0.0);
     VectorSpriteAntialias = false;
     VectorSpriteAALevel = 1.0f;
+    // The potential-field planner's settings hold for the whole run, as the
+    // SWF level does; each game still starts with the defaults, not with
+    // what the game before it set.
+    Motion_ResetPotentialSettings();
     ShaderCornerIds = false;
     VertexBufferDynamic = VertexBufferDynamicAtStart;
     VertexBufferSystemMemory = VertexBufferSystemMemoryAtStart;

@@ -21,6 +21,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_groups.h"
+#include "engine/audio/mci_audio.h"
 #include "engine/base/launch_switches.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/services/game_clock.h"
@@ -104,6 +105,10 @@ protected:
         AudioDisabled = false;
         GameOptions.flags |= 4;
         Audio_InstallServices();
+        // Media devices and their alias numbers live for the process: each
+        // test starts without them, as a new process would.
+        Mci_CloseAll();
+        Mp3_ResetAliasNumber();
         ASSERT_TRUE(AudioDevice_OpenLoopback(kRate));
         ASSERT_TRUE(alutInitWithoutContext(nullptr, nullptr));
         AudioNewSystem = true;
@@ -116,6 +121,8 @@ protected:
         Audio_Quit();
         Audio_FreeEmittersAndListener();
         alutExit();
+        Mci_CloseAll();
+        Mp3_ResetAliasNumber();
         AudioDevice_Close();
         TestArchive_Unload();
         GameOptions.flags &= ~4u;

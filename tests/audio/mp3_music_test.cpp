@@ -232,7 +232,7 @@ TEST_F(Mp3MusicTest, AliasNumbersFollowTheMusicFunctions)
         {"play b", [] { Mp3_StopAndClose(); Mp3_Open("b.mp3", false, 1.0f); }, 2, 2},
         {"pause b", [] { Mci_SendString("pause MediaFile2", nullptr, 0); }, 2, 2},
         {"stop while paused closes it", [] { Mp3_StopAndClose(); }, 0, 1},
-        {"the audio output closes", [] { Mci_CloseAll(); }, 0, 0},
+        {"a script closes every device", [] { Mci_SendString("close all", nullptr, 0); }, 0, 0},
     };
     ConsoleCapture console;
     for (const Step& step : steps) {
@@ -248,6 +248,126 @@ TEST_F(Mp3MusicTest, AliasNumbersFollowTheMusicFunctions)
     Mp3_SetVolume(0.5f);
     EXPECT_STREQ(Mci_SentCommand(0), "setaudio MediaFile1 volume to 500");
     EXPECT_EQ(Answer("status MediaFile1 volume"), "500");
+}
+
+// Whether the music plays is asked of its alias number, whatever it is, for
+// as long as the sound that started the music was not stopped itself. Every
+// sound stopped, the music was stopped and closed and the number is 0: the
+// question goes to MediaFile0, which answers with its failure line, or with
+// the mode of a file a script opened under that name. A script that closed
+// every device leaves the number as it was: the question goes to that alias,
+// and the next music first asks it whether it plays and then opens the one
+// after.
+TEST_F(Mp3MusicTest, WhetherTheMusicPlaysIsAskedOfItsAliasNumber)
+{
+    WriteFile("theme.mp3", Mp3Tone(2.0));
+    LoadMusic({"theme.mp3"});
+    const std::string path = std::string(Runner_ProgramDirectory()) + "/theme.mp3";
+    const std::string noDevice = "error getting mp3 status - No device is open under that name.\n";
+    const struct {
+        const char* what;
+        const char* stop;         // what the script stops the music with
+        const char* scriptOpens;  // under MediaFile0, then played; null: nothing
+        double playing;
+    } rows[] = {
+        {"every sound stopped, no file under the alias", "sound_stop_all", nullptr, 0},
+        {"every sound stopped, a script's file under the alias", "sound_stop_all",
+         "open theme.mp3 alias MediaFile0", 1},
+        {"every device closed by a script", "close all", nullptr, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Call("sound_play", {Value_Real(0)});
+        const bool closedAll = std::strcmp(row.stop, "close all") == 0;
+        const int32_t opened = Mp3_AliasNumber();
+        if (closedAll)
+            Call("MCI_command", {Text(row.stop)});
+        else
+            Call(row.stop);
+        const int32_t asked = closedAll ? opened : 0;
+        ASSERT_EQ(Mp3_AliasNumber(), asked);
+        if (row.scriptOpens) {
+            Call("MCI_command", {Text(row.scriptOpens)});
+            Call("MCI_command", {Text("play MediaFile0")});
+        }
+        const std::string status = "status MediaFile" + std::to_string(asked) + " mode";
+        {
+            ConsoleCapture console;
+            Mci_ClearSent();
+            EXPECT_EQ(Call("sound_isplaying", {Value_Real(0)}).real, row.playing);
+            EXPECT_EQ(SentSinceClear(), (std::vector<std::string>{status}));
+            EXPECT_EQ(console.Runner(), row.playing ? "" : noDevice);
+        }
+        {
+            // The next music: a number other than 0 is asked first.
+            ConsoleCapture console;
+            Mci_ClearSent();
+            Call("sound_play", {Value_Real(0)});
+            const std::vector<std::string> sent = SentSinceClear();
+            std::vector<std::string> expected = {"open \"" + path + "\" type mpegvideo alias MediaFile" +
+                                                 std::to_string(asked + 1)};
+            if (asked) expected.insert(expected.begin(), status);
+            ASSERT_GE(sent.size(), expected.size());
+            EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + expected.size()), expected);
+            EXPECT_EQ(console.Runner(), asked ? noDevice : "");
+            EXPECT_EQ(Call("sound_isplaying", {Value_Real(0)}).real, 1.0);
+        }
+        Call("sound_stop", {Value_Real(0)});
+        if (row.scriptOpens) Call("MCI_command", {Text("close MediaFile0")});
+        ASSERT_EQ(Mci_OpenCount(), 0);
+    }
+}
+
+// Open devices live for the process, past the audio output a game closes as
+// it ends: in the next game a finished music file's alias still answers (the
+// next music opens under the number after it), a script's paused file is
+// still paused, and its playing file plays on from where it was.
+TEST_F(Mp3MusicTest, OpenDevicesOutliveTheAudioOutputOfAGame)
+{
+    WriteFile("short.mp3", Mp3Tone(0.25));
+    WriteFile("theme.mp3", Mp3Tone(2.0));
+    ConsoleCapture console;
+    Mp3_Open("short.mp3", false, 1.0f);
+    Play(0.6);
+    ASSERT_EQ(Answer("status MediaFile1 mode"), "stopped");
+    Answer("open theme.mp3 alias kept");
+    Answer("play kept repeat");
+    Answer("setaudio kept volume to 500");
+    Answer("open theme.mp3 alias held");
+    Answer("play held");
+    Answer("pause held");
+    const std::vector<int16_t> first = Play(0.3);
+    const double loud = Peak(first, first.size() / 2);  // at the volume it was given
+    ASSERT_GT(loud, 2000);
+    const int32_t before = std::atoi(Answer("status kept position").c_str());
+    ASSERT_GT(before, 200);
+
+    // The game ends and the next one starts.
+    Mp3_StopAndClose();
+    Audio_Quit();
+    AudioDevice_Close();
+    ASSERT_TRUE(AudioDevice_OpenLoopback(kRate));
+    Audio_Init();
+
+    EXPECT_EQ(Mp3_AliasNumber(), 1);
+    EXPECT_EQ(Mci_OpenCount(), 3);
+    EXPECT_EQ(Answer("status MediaFile1 mode"), "stopped");
+    EXPECT_EQ(Answer("status held mode"), "paused");
+    EXPECT_EQ(Answer("status kept mode"), "playing");
+    EXPECT_NEAR(std::atoi(Answer("status kept position").c_str()), before, 40);
+    const std::vector<int16_t> heard = Play(0.3);
+    EXPECT_NEAR(Peak(heard, heard.size() / 2), loud, loud / 10);
+    EXPECT_NEAR(std::atoi(Answer("status kept position").c_str()), before + 300, 60);
+    Answer("resume held");
+    EXPECT_EQ(Answer("status held mode"), "playing");
+    Mci_ClearSent();
+    Mp3_StopAndClose();
+    Mp3_Open("short.mp3", false, 1.0f);
+    const std::vector<std::string> sent = SentSinceClear();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "status MediaFile1 mode");
+    EXPECT_NE(sent[1].find("alias MediaFile2"), std::string::npos) << sent[1];
+    EXPECT_EQ(console.Runner(), "");
 }
 
 TEST_F(Mp3MusicTest, TheMusicVolumeScalesTheSamples)
@@ -390,8 +510,9 @@ TEST_F(Mp3MusicTest, FilesThatCannotPlayGiveTheFailureLinesWithAReason)
     };
     for (const Case& c : cases) {
         if (std::strcmp(c.file, "short.mp3") == 0 && !shortFile) continue;
-        // The next alias is MediaFile1; for the last case a script holds it.
-        if (std::strcmp(c.file, "taken.mp3") == 0) Answer("open taken.mp3 alias MediaFile1");
+        // Each open takes the next alias; for the last case a script holds it.
+        if (std::strcmp(c.file, "taken.mp3") == 0)
+            Answer(("open taken.mp3 alias MediaFile" + std::to_string(Mp3_AliasNumber() + 1)).c_str());
         ConsoleCapture console;
         Mp3_Open(c.file, false, 1.0f);
         const std::string path = std::string(Runner_ProgramDirectory()) + "/" + c.file;
@@ -411,6 +532,9 @@ TEST_F(Mp3MusicTest, FilesThatCannotPlayGiveTheFailureLinesWithAReason)
         EXPECT_EQ(Mp3_IsPlaying(), std::strcmp(c.file, "taken.mp3") == 0) << c.file;
         Mci_CloseAll();
     }
+    // The failed opens took numbers no open device has: the fixture's stop
+    // would ask the last one and print its failure line.
+    Mp3_ResetAliasNumber();
 }
 
 // Damaged MP3 images: each decode ends by itself, and the interpreter plays

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <set>
+#include <string>
 
 #include "engine/base/launch_switches.h"
+#include "engine/base/memory_manager.h"
 #include "engine/builtins/random_builtins.h"
+#include "engine/input/input_record.h"
 #include "engine/services/game_clock.h"
 #include "engine/services/random.h"
 #include "tests/builtins/builtin_fixture.h"
@@ -200,11 +206,20 @@ TEST(RandomBuiltins, SeedsReadBackUnsigned)
 }
 
 // A recorded run replays only its input, so randomize must not take the
-// clock while input is recorded or played back.
+// clock while input is recorded or played back (a record, then a playback
+// file open).
 TEST(RandomBuiltins, RandomizeUnderRecordOrPlaybackDrawsTheSameNumbers)
 {
-    for (bool* mode : {&InputRecording, &InputPlayback}) {
-        *mode = true;
+    const std::string path = testing::TempDir() + "random_test_" + std::to_string(getpid()) + ".rec";
+    for (bool record : {true, false}) {
+        bool& mode = record ? InputRecording : InputPlayback;
+        char*& name = record ? InputRecordPath : InputPlaybackPath;
+        mode = true;
+        KW_FREE(name);
+        name = static_cast<char*>(KW_ALLOC(path.size() + 1));
+        std::snprintf(name, path.size() + 1, "%s", path.c_str());
+        IO_OpenRecordOrPlayback();
+        ASSERT_TRUE(InputRecordOrPlaybackOpen()) << path;
         Call("random", {1});
         Call("randomize");
         const double first = Call("random", {1000}).Real();
@@ -213,8 +228,10 @@ TEST(RandomBuiltins, RandomizeUnderRecordOrPlaybackDrawsTheSameNumbers)
         EXPECT_EQ(Call("random", {1000}).Real(), first);
         Call("random_set_seed", {0});
         EXPECT_EQ(Call("random", {1000}).Real(), first);
-        *mode = false;
+        IO_CloseRecordOrPlayback();
+        mode = false;
     }
+    std::remove(path.c_str());
 }
 
 TEST(RandomBuiltins, UseOldVersionKeepsTheSequence)

@@ -20,6 +20,8 @@
 #include "engine/input/io_state.h"
 #include "engine/os/window.h"
 #include "engine/runner/runner.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/value.h"
 #include "engine/world/descriptor.h"
 #include "engine/world/run_commands.h"
 #include "tests/support/run_game.h"
@@ -79,8 +81,14 @@ protected:
         // the child shares the test program's data folder otherwise.
         setenv("XDG_DATA_HOME", std::filesystem::path(game).parent_path().c_str(), 1);
         typedKey = key;
-        RunGame::Handlers()[CODE_STEP] = [](CInstance*, CInstance*) {
+        RunGame::Handlers()[CODE_STEP] = [](CInstance* self, CInstance*) {
             if (std::FILE* out = std::fopen(tracePath.c_str(), "a")) {
+                // The seed the game's randomize takes, as a game's first step might.
+                if (stepNumber == 0) {
+                    RValue seed = Value_Undefined();
+                    Code_Function_Entry(Code_Function_Find("randomize"))->entryPoint(seed, self, nullptr, 0, nullptr);
+                    std::fprintf(out, "randomize %.0f\n", seed.real);
+                }
                 std::fprintf(out, "%d:", stepNumber);
                 for (int32_t k = 0; k < 256; ++k)
                     if (IO_KeyPressed(k)) std::fprintf(out, " %d", k);
@@ -126,6 +134,8 @@ TEST_F(InputRecordRun, RecordThenPlayBack)
     EXPECT_EQ(info.st_size, STEPS * 3034);
     const std::string recorded = ReadTrace();
     EXPECT_NE(recorded.find(" 65"), std::string::npos) << recorded;
+    // The program-start seed, not the clock's, so the playback draws the same.
+    EXPECT_EQ(recorded.rfind("randomize 0\n", 0), 0u) << recorded;
 
     // Played back with other keys typed: the recorded keys come out.
     EXPECT_EXIT(Play(game, "-playback", recording, 80), testing::ExitedWithCode(0), "");
@@ -134,7 +144,8 @@ TEST_F(InputRecordRun, RecordThenPlayBack)
 
 // Targets that take no recording, or no name at all: each run says why once
 // and plays on with its live input to its end, within a bound (an alarm ends
-// a run that blocks).
+// a run that blocks), and as a run without the option: randomize seeds from
+// the clock.
 TEST_F(InputRecordRun, TargetsThatTakeNoRecordingAreSaidAndTheRunGoesOn)
 {
     const std::string game = WriteGame();
@@ -145,11 +156,13 @@ TEST_F(InputRecordRun, TargetsThatTakeNoRecordingAreSaidAndTheRunGoesOn)
         const char* option;
         std::string target;
         std::string said;
+        int32_t steps = 40;  // past a pipe's worth of frames
     } rows[] = {
         {"-record", fifo, "Cannot record input to " + fifo + ": not a regular file"},
         {"-record", "/dev/full", "Cannot record input to /dev/full: not a regular file"},
         {"-record", folder, "Cannot record input to " + folder + ": Is a directory"},
         {"-record", missing, "Cannot record input to " + missing + ": No such file or directory"},
+        {"-record", game, "Cannot record input to " + game + ": the running game's data file", 2},
         {"-record", "", "Cannot record input: no file named"},
         {"-playback", "", "Cannot play back input: no file named"},
     };
@@ -159,7 +172,7 @@ TEST_F(InputRecordRun, TargetsThatTakeNoRecordingAreSaidAndTheRunGoesOn)
         EXPECT_EXIT(
             {
                 alarm(120);
-                runSteps = 40;
+                runSteps = row.steps;
                 Play(game, row.option, row.target, 65, log.c_str());
             },
             testing::ExitedWithCode(0), "");
@@ -173,7 +186,9 @@ TEST_F(InputRecordRun, TargetsThatTakeNoRecordingAreSaidAndTheRunGoesOn)
         EXPECT_EQ(said.find(row.said, at + 1), std::string::npos) << said;
         // Every step ran.
         const std::string steps = ReadTrace();
-        EXPECT_NE(steps.find("39:"), std::string::npos) << steps;
+        EXPECT_NE(steps.find("\n" + std::to_string(row.steps - 1) + ":"), std::string::npos) << steps;
+        EXPECT_EQ(steps.rfind("randomize ", 0), 0u) << steps;
+        EXPECT_NE(steps.rfind("randomize 0\n", 0), 0u) << steps;
     }
 }
 

@@ -68,6 +68,7 @@
 #include "engine/world/debug_info.h"
 #include "engine/world/descriptor.h"
 #include "engine/world/game_data.h"
+#include "engine/world/instance.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/run_commands.h"
@@ -111,9 +112,12 @@ void ActingCreate(CInstance*, CInstance*)
 
 // What its Step event does, when set.
 void (*stepAction)() = nullptr;
+// The instance whose Step event runs it.
+CInstance* actingSelf = nullptr;
 
-void ActingStep(CInstance*, CInstance*)
+void ActingStep(CInstance* self, CInstance*)
 {
+    actingSelf = self;
     if (stepAction) stepAction();
 }
 
@@ -1504,7 +1508,7 @@ std::string chainedName;
 std::string externalsSeen;
 
 // A built-in called by name, as game code calls it; the arguments are freed.
-RValue CallBuiltin(const char* name, std::vector<RValue> args = {})
+RValue CallBuiltin(const char* name, std::vector<RValue> args = {}, CInstance* self = nullptr)
 {
     RValue result = Value_Undefined();
     const int index = Code_Function_Find(name);
@@ -1512,7 +1516,7 @@ RValue CallBuiltin(const char* name, std::vector<RValue> args = {})
         std::fprintf(stderr, "no built-in %s\n", name);
         return result;
     }
-    Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, int(args.size()), args.data());
+    Code_Function_Entry(index)->entryPoint(result, self, nullptr, int(args.size()), args.data());
     for (RValue& arg : args) Value_Free(&arg);
     return result;
 }
@@ -1748,6 +1752,49 @@ std::string MusicOpeningVolume()
     return volume;
 }
 
+// The media commands sent since the log was cleared, oldest first, up to the
+// first that opens a file.
+std::string MediaCommandsBeforeAnOpen()
+{
+    std::string sent;
+    for (int32_t back = 63; back >= 0; --back) {
+        const char* command = Mci_SentCommand(back);
+        if (!command) continue;
+        if (std::strncmp(command, "open ", 5) == 0) break;
+        sent += (sent.empty() ? "" : ", ") + std::string(command);
+    }
+    return sent;
+}
+
+// The media commands sound_isplaying of the legacy music (sound 1) sends.
+std::string MusicStatusAsked()
+{
+    Mci_ClearSent();
+    CallBuiltin("sound_isplaying", {Value_Real(1)});
+    return MediaCommandsBeforeAnOpen();
+}
+
+// What sound_play of the legacy music sends before it opens its file; the
+// music is stopped after.
+std::string MusicStartAsks()
+{
+    Mci_ClearSent();
+    CallBuiltin("sound_play", {Value_Real(1)});
+    const std::string asked = MediaCommandsBeforeAnOpen();
+    CallBuiltin("sound_stop", {Value_Real(1)});
+    return asked;
+}
+
+// An MP3 file a script opens and plays, under an alias of its own.
+std::string scriptMusicFile;
+
+void PlayTheScriptsMusic()
+{
+    const std::string open = "open \"" + scriptMusicFile + "\" alias kept";
+    CallBuiltin("MCI_command", {StringValue(open.c_str())});
+    CallBuiltin("MCI_command", {StringValue("play kept repeat")});
+}
+
 // The id the next fixture definition gets (the one made to see it is deleted).
 std::string NextFixtureId()
 {
@@ -1930,6 +1977,18 @@ struct ChainedStateRow {
     const char* fileText = nullptr;
 };
 
+// The stepping instance's direction after one mp_potential_step from facing
+// right towards a goal straight above it.
+std::string PotentialStepDirection()
+{
+    CInstance* self = actingSelf;
+    if (!self) return "no instance";
+    self->SetDirection(0);
+    CallBuiltin("mp_potential_step", {Value_Real(self->x), Value_Real(self->y - 100), Value_Real(1), Value_Real(0)},
+                self);
+    return NumberText(self->direction);
+}
+
 // Games with layers and the new audio system.
 const ChainedStateRow layersRows[] = {
     {"the listener's position",
@@ -2051,12 +2110,38 @@ const ChainedStateRow classicRows[] = {
     // Each game's cameras are numbered from the first, as in a fresh process.
     {"the cameras", [] { CallBuiltin("camera_create"); }, [] { return ValueText(CallBuiltin("camera_create")); },
      "1", "0", "0"},
+    // Every sound stopped, the sound that started the music is still asked
+    // whether it plays (of the music's alias); a later game's sound of that
+    // file started no music.
+    {"the sound that started the music",
+     [] {
+         CallBuiltin("sound_play", {Value_Real(1)});
+         CallBuiltin("sound_stop_all");
+     },
+     MusicStatusAsked, "status MediaFile2 mode", "", ""},
+    // Kept for the process: the music's file never opens, so no stop closes
+    // it, and each music play of these rows takes the next number (two in
+    // the first game, two in the chained one).
+    {"the MP3 alias number", [] {}, [] { return NumberText(Mp3_AliasNumber()); }, "2", "2", "4"},
+    // Kept for the process, playing on through each game change.
+    {"a media device a script opened", PlayTheScriptsMusic,
+     [] { return ValueText(CallBuiltin("MCI_command", {StringValue("status kept mode")})); }, "playing", "playing",
+     "playing"},
+    // The music the first game leaves playing is not the next game's to stop
+    // before it plays its own.
+    {"the music a game leaves playing", [] { CallBuiltin("sound_play", {Value_Real(1)}); }, MusicStartAsks, nullptr,
+     "", ""},
     // The music fades out as the first game chains (a frame a millisecond).
     {"the legacy music volume", [] { CallBuiltin("sound_fade", {Value_Real(1), Value_Real(0), Value_Real(1000)}); },
      MusicOpeningVolume, nullptr, "1000", "1000"},
     // Kept for the process: fixture definitions are freed at its end and
     // their ids are never used again (each read makes and deletes one).
     {"the fixture numbering", [] { CallBuiltin("physics_fixture_create"); }, NextFixtureId, "2", "3", "4"},
+    // Facing right with the goal straight above, one step turns as far as
+    // the most the planner may turn in a step.
+    {"the potential-field settings",
+     [] { CallBuiltin("mp_potential_settings", {Value_Real(1), Value_Real(1), Value_Real(1), Value_Real(0)}); },
+     PotentialStepDirection, "1", "30", "30"},
     // Kept for the process: the generator is seeded once, at its start.
     {"the random seed", [] { CallBuiltin("random_set_seed", {Value_Real(1234)}); },
      [] { return ValueText(CallBuiltin("random_get_seed")); }, "1234", "1234", "1234"},
@@ -2162,6 +2247,12 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstBackStartWithTheValuesEachGameStartsW
     sounds.sounds = {tone, music};
     sounds.entries = {ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.5, 22050, 1), 22050, 1)};
     ArchiveAudio_Add(classic, sounds);
+    scriptMusicFile = folder + "/kept.mp3";
+    {
+        const std::vector<uint8_t> mp3 = ArchiveAudio_EncodeMp3(ArchiveAudio_Tone(441, 0.5, 22050, 1), 22050, 1);
+        std::ofstream(scriptMusicFile, std::ios::binary)
+            .write(reinterpret_cast<const char*>(mp3.data()), std::streamsize(mp3.size()));
+    }
     ArchiveDescription legacy = classic;
     ResourceDescription legacyOptions;
     legacyOptions.options = OptionsDescription{};
