@@ -3,7 +3,8 @@
 // archive's texture pages, the loaded models), and the null device's call
 // log does not grow with the steps of a long match; each match plays from
 // the seed it is given, so that a printed seed plays it again; an enemy
-// beyond a room's edge comes back, so that its wave can end.
+// beyond a room's edge comes back, so that its wave can end, and a player,
+// so that it stays in its teammates' reach.
 #include <gtest/gtest.h>
 
 #include "engine/base/memory_manager.h"
