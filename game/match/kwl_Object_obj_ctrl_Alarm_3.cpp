@@ -2,7 +2,7 @@
 // over, near the living players with the B-DAY superpower (up to 40 crates),
 // anywhere in the playing area without it (up to 28); never near a wall or
 // outside the portal zones. Re-arms itself in every case, by the crates
-// present.
+// present, a drop that found no place included.
 #include "game/match/match_support.h"
 #include "game/match/unstated_values.h"
 
@@ -20,7 +20,10 @@ void kwl_Object_obj_ctrl_Alarm_3(CInstance* self, CInstance* other)
             const double w = BGet(c, VarRoomWidth()).real();
             const double h = BGet(c, VarRoomHeight()).real();
             for (int32_t draw = 0;; ++draw) {
-                if (draw == MatchUnstated::PlacementDrawLimit) return NoPlaceFound("obj_crate");
+                if (draw == MatchUnstated::PlacementDrawLimit) {
+                    NoPlaceFound(c, "obj_crate", "this drop is skipped");
+                    break;
+                }
                 if (bday) {
                     const double cx = (GetReal(c, V::xaliveAVG) - 320) + Random(c, 640);
                     Set(c, V::crate_x, cx);

@@ -26,5 +26,5 @@ void kwl_Object_obj_ctrl_Alarm_4(CInstance* self, CInstance* other)
         InstanceCreate(c, px, py, Obj::obj_portal);
         return;
     }
-    NoPlaceFound("obj_portal");
+    NoPlaceFound(c, "obj_portal", "no portal is placed");
 }

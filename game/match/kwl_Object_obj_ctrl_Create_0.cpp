@@ -4,6 +4,7 @@
 // the controller's alarms. The objects created here run their own Create
 // events before the set-up goes on.
 #include <cstdio>
+#include <string>
 
 #include "game/match/match_support.h"
 #include "game/match/unstated_values.h"
@@ -78,7 +79,7 @@ void SetUpPlayer(Ctx& c, int32_t n)
 
 // A point for a crate: inside the room's playing area, clear of walls by
 // 100, farther than 600 from the living players' centre, inside a portal
-// zone. False when the draw limit ran out (the game has then ended).
+// zone. False when the draw limit ran out.
 bool PlaceFirstCrate(Ctx& c)
 {
     const double w = BGet(c, VarRoomWidth()).real();
@@ -99,7 +100,6 @@ bool PlaceFirstCrate(Ctx& c)
         if (EqN(zone, -4)) continue;
         return true;
     }
-    NoPlaceFound("obj_crate");
     return false;
 }
 
@@ -350,7 +350,14 @@ void RunSetUp(Ctx& c)
     SetAlarm(c, 3, 200);
     Set(c, V::first_wep_chosen, 0);
     for (int32_t k = 0; k < 15; ++k) {
-        if (!PlaceFirstCrate(c)) return;
+        // Every crate's place passes the same tests (the crates are no
+        // walls), so where one finds none the ones after it would not
+        // either: they are skipped with it, and the set-up goes on.
+        if (!PlaceFirstCrate(c)) {
+            const std::string skipped = std::to_string(15 - k) + " of the first 15 crates are skipped";
+            NoPlaceFound(c, "obj_crate", skipped.c_str());
+            break;
+        }
         InstanceCreate(c, GetReal(c, V::crate_x), GetReal(c, V::crate_y), Obj::obj_crate);
     }
 

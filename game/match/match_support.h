@@ -3,6 +3,8 @@
 // tolerant tests of values that may not be numbers.
 #pragma once
 
+#include <cstdio>
+
 #include "engine/world/instance.h"
 #include "game/kwl/kwl.h"
 #include "game/match/unstated_values.h"
@@ -66,14 +68,16 @@ inline Val InstanceCreate(Ctx& c, double x, double y, int32_t object)
 inline double Lerp(double a, double b, double t) { return a + (b - a) * t; }
 
 // Mend: a crate or portal placement draws again until a point passes, so a
-// room without a free place for it would hang the game forever. After
-// PlacementDrawLimit draws the game ends as on a script fault, with a fatal
-// error naming the object left without a place, instead of going on without
-// it; the caller returns at once (the report comes back only to a chained
-// game, which ends after the frame, or to a test).
-inline void NoPlaceFound(const char* object)
+// room without a free place for it would hang the game. After
+// PlacementDrawLimit draws the placement is given up: the console names the
+// object left without a place and what is skipped, and the caller goes on
+// with its next step as after a placement (the match goes on without it).
+inline void NoPlaceFound(Ctx& c, const char* object, const char* skipped)
 {
-    Error_Runtime("%s found no free place in %d draws", object, int(MatchUnstated::PlacementDrawLimit));
+    char text[160];
+    std::snprintf(text, sizeof text, "%s found no free place in %d draws: %s", object,
+                  int(MatchUnstated::PlacementDrawLimit), skipped);
+    CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {Val(text)});
 }
 
 }  // namespace match

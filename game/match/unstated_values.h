@@ -6,10 +6,10 @@
 
 namespace MatchUnstated {
 
-// Draws a crate or portal placement makes before it ends the game (see
+// Draws a crate or portal placement makes before it is given up (see
 // match::NoPlaceFound): the game's rooms pass within a few dozen draws, so
-// the bound is reached only in a room without a free place, which drawing
-// again without end would hang.
+// the bound is reached only where no free place lies within reach, which
+// drawing again without end would hang.
 inline constexpr int32_t PlacementDrawLimit = 100000;
 
 }  // namespace MatchUnstated

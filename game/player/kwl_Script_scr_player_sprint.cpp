@@ -2,6 +2,7 @@
 // along the facing, a little hop, and the dash superpowers (DOUBLE DASH,
 // HOT FEET, SLIPPY SLIDE, BLINKY). During the tutorial every call counts as
 // the player having dashed, dash or not.
+#include "engine/physics/physics_queries.h"
 #include "game/player/player_common.h"
 
 using namespace kwl;
@@ -55,8 +56,8 @@ void Water(Ctx& c)
     }
 }
 
-// A short teleport ahead, allowed only where it lands near a portal zone;
-// crates on the way are smashed either way.
+// A short teleport ahead, allowed only where it lands near a portal zone and
+// outside the walls; crates on the way are smashed either way.
 void Blink(Ctx& c)
 {
     for (int i = 0; i < 3; ++i) {
@@ -91,7 +92,11 @@ void Blink(Ctx& c)
     c.At(43);
     const Val zone = CallBuiltin(c, KWL_BUILTIN("collision_circle"),
                                  {Val(tx), Val(ty), Val(110), Val(Obj::obj_portalzone), Val(1), Val(0)});
-    if (!Eq(zone, Val(-4))) {
+    // Mend: the jump was checked only against the zones, so it could end
+    // inside a house or another wall, whose body then held the player; an
+    // end inside a static body the player collides with is refused as one
+    // away from the zones is, and the dash goes on without the jump.
+    if (!Eq(zone, Val(-4)) && !Physics_PointInStaticBody(c.self, float(tx), float(ty))) {
         SetB(c, KWL_BVAR("phy_position_x"), Val(tx));
         SetB(c, KWL_BVAR("phy_position_y"), Val(ty));
     }

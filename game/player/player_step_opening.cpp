@@ -2,6 +2,7 @@
 // body, the step counter, a bot's stuck meter, the hand-off to the computer
 // control and the countdowns of the hit spell and of the revive progress.
 #include "game/player/player_step.h"
+#include "game/scenery/room_boundaries.h"
 
 using namespace kwl;
 
@@ -10,6 +11,16 @@ namespace player::step {
 void Opening(Ctx& c)
 {
     c.At(5);
+    // Mend: a push through a landed foot's box can carry the player's centre
+    // past the room's edge, which then holds it outside for good, where no
+    // teammate reaches it; its body is put back inside (Room_BackInside),
+    // up, down or riding alike, before its position is taken from it.
+    double bx, by;
+    if (GetBuiltinNumber(c, KWL_BVAR("phy_position_x"), &bx) && GetBuiltinNumber(c, KWL_BVAR("phy_position_y"), &by) &&
+        Room_BackInside(c, &bx, &by)) {
+        SetB(c, KWL_BVAR("phy_position_x"), bx);
+        SetB(c, KWL_BVAR("phy_position_y"), by);
+    }
     SetB(c, KWL_BVAR("x"), GetB(c, KWL_BVAR("phy_position_x")));
     SetB(c, KWL_BVAR("y"), GetB(c, KWL_BVAR("phy_position_y")));
     c.At(9);

@@ -1,6 +1,8 @@
 // The shared helpers of the wave and enemy code (see enemy_common.h).
 #include "game/waves/enemy_common.h"
 
+#include "game/scenery/room_boundaries.h"
+
 namespace kwl {
 
 Val Random(Ctx& c, double n)
@@ -98,18 +100,14 @@ void Enemy_BattleCry(Ctx& c, int32_t sound)
 
 void Enemy_BackIntoRoom(Ctx& c)
 {
-    // Only the edges hold it outside; a room without them lets it walk back,
-    // and the ghost's sensor body passes them both ways.
-    if (InstanceNumber(c, Obj::obj_roomboundaries) < 0.5) return;
+    // The ghost's sensor body passes the edges both ways.
     if (Is(GetB(c, KWL_BVAR("object_index")), Obj::obj_enemy_ghost)) return;
-    const double w = GetBuiltinReal(c, KWL_BVAR("room_width"));
-    const double h = GetBuiltinReal(c, KWL_BVAR("room_height"));
-    const double x = X(c);
-    const double y = Y(c);
-    if (x < 0) SetB(c, KWL_BVAR("x"), 1.0);
-    if (x > w) SetB(c, KWL_BVAR("x"), w - 1);
-    if (y < 0) SetB(c, KWL_BVAR("y"), 1.0);
-    if (y > h) SetB(c, KWL_BVAR("y"), h - 1);
+    double x = X(c);
+    double y = Y(c);
+    if (!Room_BackInside(c, &x, &y)) return;
+    // Its step gives the body this position.
+    SetB(c, KWL_BVAR("x"), x);
+    SetB(c, KWL_BVAR("y"), y);
 }
 
 bool Enemy_WallToTarget(Ctx& c)

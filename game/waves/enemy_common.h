@@ -66,12 +66,10 @@ void Enemy_HurtSound(Ctx& c);
 void Enemy_BattleCry(Ctx& c, int32_t sound);
 // True when an obj_wall crosses the line from self to its target.
 bool Enemy_WallToTarget(Ctx& c);
-// The room's edges are thin and hold a body from either side: a step that
-// carries an enemy's centre past one (its walks move the body by its
-// position) leaves it outside for good, as its walks are too short to carry
-// it back, and its wave never ends. In a room with those edges an enemy
-// whose centre is beyond the room is put back one pixel inside, where the
-// edge pushes it in; not the ghost, whose sensor body the edges let pass.
+// The room's edges hold an enemy whose centre a step carried past one (its
+// walks move the body by its position) outside for good, its walks too short
+// to carry it back, and its wave never ends: it is put back one pixel inside
+// (Room_BackInside); not the ghost, whose sensor body the edges let pass.
 void Enemy_BackIntoRoom(Ctx& c);
 // The target's position (0, 0 when it no longer exists).
 double TargetX(Ctx& c);

@@ -258,6 +258,59 @@ TEST_F(PlayerMatch, KeysWalkInTheHeldDirectionShiftDashesTheMouseAimsAndFires)
     Run(30);
     MouseButton(1, false);
     EXPECT_LT(Num(p1, Weapons::AmmoVar(MarshmallowGun)), full);
+
+    // With BLINKY, Shift jumps 100 ahead near a portal zone, but not into a
+    // wall (the mend of the blink): facing the house east of it from 60 px
+    // away, the jump would end 40 inside its body; the dash goes on without
+    // it and the player stays outside. Facing away, it jumps.
+    CInstance* house = nullptr;
+    for (int32_t k = 0; k < MatchRunner::Count(Obj::obj_house1); ++k) {
+        CInstance* h = MatchRunner::Find(Obj::obj_house1, k);
+        if (h->object_index == Obj::obj_house1 && std::hypot(PosX(h) - 1568, PosY(h) - 897) < 1) house = h;
+    }
+    ASSERT_NE(house, nullptr);
+    const auto inside = [&] {
+        const double x = PosX(p1), y = PosY(p1);
+        return x > GetOfB(house->id, KWL_BVAR("bbox_left")).real() && x < GetOfB(house->id, KWL_BVAR("bbox_right")).real() &&
+               y > GetOfB(house->id, KWL_BVAR("bbox_top")).real() && y < GetOfB(house->id, KWL_BVAR("bbox_bottom")).real();
+    };
+    SetOn(Obj::obj_ctrl, V::dream_pool, Val(1), ArrayIndex_Make(31, 2));
+    for (const double facing : {0.0, 180.0}) {
+        SCOPED_TRACE(facing);
+        Ctx c(p1, p1, "test");
+        SetB(c, KWL_BVAR("phy_position_x"), 1472 - 60.0);
+        SetB(c, KWL_BVAR("phy_position_y"), 897.0);
+        SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+        SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+        SetB(c, KWL_BVAR("phy_rotation"), facing);
+        MatchRunner::Write(p1, V::hp, Val(100));
+        Rest();
+        ASSERT_LE(Num(p1, V::sprint_timer), 0);
+        const double x0 = GetOfB(p1->id, KWL_BVAR("phy_position_x")).real();
+        // The trail a blink leaves where it starts (the teammates blink too).
+        const auto trails = [&] {
+            int32_t n = 0;
+            for (int32_t k = 0; k < MatchRunner::Count(Obj::obj_playerblinktrail); ++k) {
+                CInstance* t = MatchRunner::Find(Obj::obj_playerblinktrail, k);
+                if (std::hypot(PosX(t) - x0, PosY(t) - 897) < 10) ++n;
+            }
+            return n;
+        };
+        const int32_t before = trails();
+        Key(VkShift, true);
+        Run(1);
+        Key(VkShift, false);
+        EXPECT_EQ(Num(p1, V::sprint_timer), 30);
+        EXPECT_EQ(trails(), before + 1);
+        if (facing == 0) {
+            // Pushed on towards the house's face, never inside.
+            EXPECT_LT(PosX(p1) - x0, 30);
+            for (int32_t s = 0; s <= 30 && !inside(); ++s) Run(1);
+            EXPECT_FALSE(inside()) << PosX(p1) << ", " << PosY(p1);
+        } else {
+            EXPECT_LT(PosX(p1) - x0, -100);
+        }
+    }
 }
 
 TEST_F(PlayerMatch, APadOnTheDesktopHotJoinsAComputerSlotThatItsSticksMoveAndAimAndItsTriggerFires)

@@ -3,7 +3,8 @@
 // archive's texture pages, the loaded models), and the null device's call
 // log does not grow with the steps of a long match; each match plays from
 // the seed it is given, so that a printed seed plays it again; an enemy
-// beyond a room's edge comes back, so that its wave can end.
+// beyond a room's edge comes back, so that its wave can end, and a player,
+// so that it stays in its teammates' reach.
 #include <gtest/gtest.h>
 
 #include "engine/base/memory_manager.h"
@@ -83,6 +84,14 @@ TEST(SoakSeeds, AMatchPlaysFromItsOwnSeedAndThatSeedPlaysItAgain)
 // edge, the players held inside with full health and every other enemy
 // removed; a row's enemy has its centre in the room within a few steps of
 // its first fighting step (a boss fights once born, some 430 steps on).
+// A player is held outside alike, out of its teammates' reach, when a push
+// (a landed foot's box near an edge) carries it past an edge: its step puts
+// its body back inside (the mend of the room's edges). A player row puts
+// player 1 (up, down or riding) beyond an edge, the others held inside; it
+// is in after its first step and stays in. The foot's row lands a foot whose
+// box reaches past the void's north and west edges over player 1: pushed
+// out by the box, it is in again on the next step, and in once the foot is
+// gone.
 TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 {
     using namespace kwl;
@@ -93,6 +102,10 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
         double px, py;    // where the players are held
         bool boss;  // fights once born, before only materialises where it is
         bool passes = false;  // a sensor body, which the edges do not hold: left where it floats
+        int32_t down = 0, riding = 0;  // player 1 put there (obj_player): downed, on a skateboard
+        // A foot (obj_footstomp) landing at once at (x, y), turned by dir,
+        // over player 1 standing at (sx, sy).
+        double dir = 0, sx = 0, sy = 0;
     };
     const Row rows[] = {
         {"a dodgeball in the slot between the camp's east edge and the big rock there", 2, Obj::obj_enemy_dodgeball,
@@ -104,7 +117,16 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
         {"a foot minion beyond the camp's north edge", 2, Obj::obj_enemy_footminion, 1200, -20, 1200, 300, false},
         {"the wizard boss beyond the camp's east edge", 2, Obj::obj_enemy_boss_wizard, 2600, 1450, 2300, 1450, true},
         {"a ghost beyond the camp's east edge", 2, Obj::obj_enemy_ghost, 2700, 1450, 2300, 1450, false, true},
+        {"a player beyond the void's north edge", 4, Obj::obj_player, 1280, -20, 1200, 300, false},
+        {"a player on a skateboard beyond the camp's east edge", 2, Obj::obj_player, 2590, 1450, 2300, 1450, false,
+         false, 0, 1},
+        {"a downed player beyond the suburb's south edge", 1, Obj::obj_player, 1280, 2580, 1200, 2300, false, false,
+         1},
+        {"a player beyond the school's west edge", 3, Obj::obj_player, -20, 1280, 300, 1280, false},
+        {"a landed foot over a player in the void's north-west corner", 4, Obj::obj_footstomp, 24, 101, 1200, 300,
+         false, false, 0, 0, 58, 13, 63},
     };
+    const auto in = [](const CInstance* e) { return e->x > 0 && e->x < 2560 && e->y > 0 && e->y < 2560; };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         MatchRunner runner(KW_GAME_DATA);
@@ -119,7 +141,46 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
         CInstance* p1 = runner.Player(1);
         ASSERT_NE(p1, nullptr);
         Ctx c0(p1, p1, "test");
-        const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {row.x, row.y, row.object}).i32();
+        const bool player = row.object == Obj::obj_player, foot = row.object == Obj::obj_footstomp;
+        if (player || foot) {
+            SetB(c0, KWL_BVAR("phy_position_x"), player ? row.x : row.sx);
+            SetB(c0, KWL_BVAR("phy_position_y"), player ? row.y : row.sy);
+            SetB(c0, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+            SetB(c0, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+            if (row.riding) MatchRunner::Write(p1, V::sk8ing, Val(1));
+            if (row.down) CallScript(c0, Scr::scr_player_die, {});
+        }
+        if (foot) {
+            const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {row.x, row.y, row.object}).i32();
+            CInstance* f = InstanceIdMap_Get().Find(id);
+            ASSERT_NE(f, nullptr);
+            MatchRunner::Write(f, V::dir, Val(row.dir));
+            MatchRunner::Write(f, V::delay_stomp, Val(0));
+            MatchRunner::Write(f, V::z, Val(0));
+            // Up to its rise out of sight (some 200 steps).
+            int32_t out = 0, outside = -1;
+            for (int32_t s = 0; s < 400 && InstanceIdMap_Get().Find(id); ++s) {
+                runner.HoldPlayers(row.px, row.py, 2);
+                runner.Step();
+                if (in(p1)) {
+                    outside = -1;
+                    continue;
+                }
+                ++out;
+                if (outside >= 0) {
+                    ADD_FAILURE() << "outside at steps " << outside << " and " << s;
+                    break;
+                }
+                outside = s;
+            }
+            EXPECT_EQ(InstanceIdMap_Get().Find(id), nullptr) << "the foot is not gone";
+            EXPECT_GT(out, 0) << "the box never pushed the player out";
+            EXPECT_TRUE(in(p1)) << p1->x << ", " << p1->y;
+            EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+            continue;
+        }
+        const int32_t id =
+            player ? p1->id : CallBuiltin(c0, KWL_BUILTIN("instance_create"), {row.x, row.y, row.object}).i32();
         int32_t fights = row.boss ? -1 : 0, inside = -1;
         for (int32_t s = 0; s < 900 && inside < 0; ++s) {
             for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
@@ -129,7 +190,7 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
                     CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
                 }
             }
-            runner.HoldPlayers(row.px, row.py);
+            runner.HoldPlayers(row.px, row.py, player ? 2 : 1);
             runner.Step();
             CInstance* e = InstanceIdMap_Get().Find(id);
             ASSERT_NE(e, nullptr) << "gone at step " << s;
@@ -138,17 +199,26 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
                 inside = fights;
                 break;
             }
-            const bool in = e->x > 0 && e->x < 2560 && e->y > 0 && e->y < 2560;
             if (fights < 0) {
-                EXPECT_FALSE(in) << "in while materialising, at step " << s;
+                EXPECT_FALSE(in(e)) << "in while materialising, at step " << s;
                 if (MatchRunner::Read(e, V::born).real() == 1) fights = s;
                 continue;
             }
-            if (in) inside = s;
+            if (in(e)) inside = s;
         }
         ASSERT_GE(fights, 0);
         EXPECT_GE(inside, fights);
-        EXPECT_LE(inside, fights + 5) << "in at step " << inside << ", fighting from " << fights;
+        EXPECT_LE(inside, fights + (player ? 0 : 5)) << "in at step " << inside << ", fighting from " << fights;
+        if (player) {
+            EXPECT_EQ(MatchRunner::Read(p1, V::dead).real(), row.down);
+            EXPECT_EQ(MatchRunner::Read(p1, V::sk8ing).real(), row.riding);
+        }
+        for (int32_t s = 0; player && s < 60; ++s) {
+            runner.HoldPlayers(row.px, row.py, 2);
+            runner.Step();
+            EXPECT_TRUE(in(p1)) << "out again at step " << s << ": " << p1->x << ", " << p1->y;
+            if (!in(p1)) break;
+        }
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
 }

@@ -31,6 +31,7 @@
 #include "engine/world/run_state.h"
 #include "game/content/save_request.h"
 #include "tests/support/builtin_recorder.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/menu_pads.h"
@@ -1209,39 +1210,73 @@ TEST_F(MatchTest, AlarmsDropCratesAfterTheTutorialAndStompOnlyWithAFootMinion)
 
 // The crate and portal placements draw again until a point passes. Mend: in
 // a room with no free place that would hang the game, so after 100000 draws
-// the game ends with a fatal error naming the object left without a place,
-// and nothing goes on without it: no crate, no portal, the crate alarm not
-// armed again, the match's set-up stopped there. Each placement in turn:
-// the crates dropped later (a portal zone holds every crate), the first
-// fifteen, and the portal (clear of the houses, which here cover the room).
-TEST_F(MatchTest, APlacementWithNoFreePlaceEndsTheGameNamingTheObject)
+// the placement is given up and the match goes on without it: no runtime
+// error, nothing placed, the console naming the object and what is skipped,
+// and the event going on with its next step. Each placement in turn: a
+// B-DAY crate while the living players' centre lies beyond the void's
+// corner (its drawing box about the centre never reaches the void's zone),
+// then, the zones gone (a zone holds every crate), the crates dropped later
+// and the first fifteen, and the portal (clear of the houses, which here
+// cover the room).
+TEST_F(MatchTest, APlacementWithNoFreePlaceIsSkippedAndTheMatchGoesOn)
 {
-    Enter(MatchChoice{});
+    const auto noPlace = [](const char* object, const std::string& skipped) {
+        return std::string(object) + " found no free place in 100000 draws: " + skipped + "\n";
+    };
+    MatchChoice m;
+    m.room = Rm::rm_void;
+    Enter(m);
     W(ctrl, V::tutorial_over, 1);
     Ctx c(ctrl, ctrl, "test");
+    {
+        SCOPED_TRACE("a B-DAY crate, the centre beyond the void's corner");
+        Set(c, V::dream_pool, 37, 2, Val(1));
+        W(ctrl, V::xaliveAVG, 77);
+        W(ctrl, V::yaliveAVG, -55);
+        while (Count(Obj::obj_crate) < 19)
+            CallBuiltin(c, KWL_BUILTIN("instance_create"), {Val(1200), Val(1200), Val(Obj::obj_crate)});
+        ASSERT_EQ(Count(Obj::obj_crate), 19);
+        ErrorCapture errors;
+        DebugCapture console;
+        kwl_Object_obj_ctrl_Alarm_3(ctrl, ctrl);
+        EXPECT_EQ(AllErrors(errors), "");
+        EXPECT_EQ(console.text, noPlace("obj_crate", "this drop is skipped"));
+        EXPECT_EQ(Count(Obj::obj_crate), 19);
+        EXPECT_EQ(BuiltinVar(ctrl, "alarm", 3), 60 + std::floor(19 * 0.5));
+        Set(c, V::dream_pool, 37, 2, Val(0));
+    }
     for (With w(c, Obj::obj_portalzone); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
     const int32_t crates = Count(Obj::obj_crate);
     for (const auto& [event, name] : {std::pair{&kwl_Object_obj_ctrl_Alarm_3, "Alarm 3"},
                                       std::pair{&kwl_Object_obj_ctrl_Create_0, "Create"}}) {
         SCOPED_TRACE(name);
+        const bool create = name == std::string("Create");
         SetB(c, KWL_BVAR("alarm"), -1, 3);
+        const int32_t overlays = Count(Obj::obj_statichud);
         ErrorCapture errors;
+        DebugCapture console;
         event(ctrl, ctrl);
-        EXPECT_EQ(AllErrors(errors), "obj_crate found no free place in 100000 draws\n");
-        EXPECT_TRUE(errors.LastFatal());
+        EXPECT_EQ(AllErrors(errors), "");
+        EXPECT_NE(console.text.find(noPlace("obj_crate", create ? "15 of the first 15 crates are skipped"
+                                                                 : "this drop is skipped")),
+                  std::string::npos)
+            << console.text;
         EXPECT_EQ(Count(Obj::obj_crate), crates);
-        // Not armed again by Alarm 3; the Create stops at its first crate,
-        // its crate alarm set just before the crates.
-        EXPECT_EQ(BuiltinVar(ctrl, "alarm", 3), name == std::string("Create") ? 200 : -1);
+        // Alarm 3 arms itself again by the crates present; the Create sets
+        // its crate alarm before the crates and goes on past them to its
+        // last step, the static overlay.
+        EXPECT_EQ(BuiltinVar(ctrl, "alarm", 3), create ? 200 : 70 + std::floor(crates * 1.4));
+        EXPECT_EQ(Count(Obj::obj_statichud), overlays + (create ? 1 : 0));
     }
     const Val house = CallBuiltin(c, KWL_BUILTIN("instance_create"), {Val(0), Val(0), Val(Obj::obj_house1)});
     SetOnB(house.i32(), KWL_BVAR("image_xscale"), 1000);
     SetOnB(house.i32(), KWL_BVAR("image_yscale"), 1000);
     const int32_t portals = Count(Obj::obj_portal);
     ErrorCapture errors;
+    DebugCapture console;
     kwl_Object_obj_ctrl_Alarm_4(ctrl, ctrl);
-    EXPECT_EQ(AllErrors(errors), "obj_portal found no free place in 100000 draws\n");
-    EXPECT_TRUE(errors.LastFatal());
+    EXPECT_EQ(AllErrors(errors), "");
+    EXPECT_EQ(console.text, noPlace("obj_portal", "no portal is placed"));
     EXPECT_EQ(Count(Obj::obj_portal), portals);
 }
 

@@ -1,6 +1,7 @@
 // The physics world over Box2D: units, sub-steps, impulses and forces, body
 // kinds, write-back into instances, collision events from contacts and the
-// categories that allow them, joints, pausing, and the errors on bad input.
+// categories that allow them, the static bodies a point lies in, joints,
+// pausing, and the errors on bad input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "engine/physics/physics_joints.h"
 #include "engine/physics/physics_object.h"
 #include "engine/physics/physics_particles.h"
+#include "engine/physics/physics_queries.h"
 #include "engine/physics/physics_services.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world/archive.h"
@@ -856,6 +858,44 @@ TEST_F(PhysicsTest, ObjectsWithoutCollisionEventsPassThroughEachOther)
     const CollisionCategory& b = World()->categories[wall->physicsObject->category];
     EXPECT_NE(a.maskBits & b.categoryBits, 0u);
     EXPECT_NE(b.maskBits & a.categoryBits, 0u);
+}
+
+// The walls a body cannot push: a point lies in one only inside a solid
+// fixture of a static body that the body collides with.
+TEST_F(PhysicsTest, APointLiesInAStaticBodyOnlyInsideASolidFixtureTheBodyCollidesWith)
+{
+    LoadWorld();
+    CInstance* ball = Body(BALL, 0, 0, Fixture("circle", 5, 1));
+    const struct {
+        const char* what;
+        int32_t object;
+        float density;
+        bool kinematic, sensor, edge;
+        float px;  // the point's x, the wall's centre at (200 + 100 n, 100)
+        bool in;
+    } rows[] = {
+        {"a static wall, at its centre", WALL, 0, false, false, false, 0, true},
+        {"a static wall, just inside its side", WALL, 0, false, false, false, 9.5f, true},
+        {"a static wall, just outside its side", WALL, 0, false, false, false, 10.5f, false},
+        {"a static body the ball passes through", GHOST, 0, false, false, false, 0, false},
+        {"a moving wall", WALL, 1, false, false, false, 0, false},
+        {"a kinematic wall", WALL, 0, true, false, false, 0, false},
+        {"a sensor wall", WALL, 0, false, true, false, 0, false},
+        {"a static edge, on its line", WALL, 0, false, false, true, 0, false},
+    };
+    float cx = 200;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int32_t f = Fixture("box", 10, row.density, row.kinematic);
+        if (row.sensor) CallOn(nullptr, "physics_fixture_set_sensor", {f, 1});
+        if (row.edge) CallOn(nullptr, "physics_fixture_set_edge_shape", {f, -10, 0, 10, 0});
+        Body(row.object, cx, 100, f);
+        EXPECT_EQ(Physics_PointInStaticBody(ball, cx + row.px, 100), row.in);
+        cx += 100;
+    }
+    // Without a body of its own nothing holds it.
+    EXPECT_FALSE(Physics_PointInStaticBody(Place(BALL, 0, 0), 200, 100));
+    EXPECT_TRUE(Physics_PointInStaticBody(ball, 200, 100));
 }
 
 TEST_F(PhysicsTest, PauseStopsTheWorldButNotItsSettings)

@@ -415,9 +415,9 @@ void MatchRunner::Arm(CInstance* player, int32_t kind)
 
 CInstance* MatchRunner::Ctrl() const { return Find(Obj::obj_ctrl); }
 
-void MatchRunner::HoldPlayers(double x, double y) const
+void MatchRunner::HoldPlayers(double x, double y, int32_t first) const
 {
-    for (int32_t k = 1; k <= 4; ++k) {
+    for (int32_t k = first; k <= 4; ++k) {
         CInstance* p = Player(k);
         if (!p) continue;
         kwl::Ctx c(p, p, "hold");

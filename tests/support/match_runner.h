@@ -100,8 +100,9 @@ public:
     static void HoldSpaceWhileAChoiceIsOpen();
     CInstance* Player(int32_t slot) const;  // slot 1..4
     // The players held still in a row from (x + 30, y), 30 apart, at full
-    // health (100), so an enemy hunts them where they stand.
-    void HoldPlayers(double x, double y) const;
+    // health (100), so an enemy hunts them where they stand; those from slot
+    // `first` on, the others left free.
+    void HoldPlayers(double x, double y, int32_t first = 1) const;
     CInstance* Ctrl() const;
 
     // Offscreen there is no monitor to measure: the game is given the size of
