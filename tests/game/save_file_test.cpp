@@ -726,6 +726,12 @@ TEST_F(SaveRecoveryTest, ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
     } workedIn;
     ASSERT_TRUE(std::filesystem::create_directory(root + "/working"));
     std::filesystem::current_path(root + "/working");
+    // A folder opened to the game's writes, outside the save area, with a
+    // link into it.
+    const std::string listed = root + "/listed/";
+    ASSERT_TRUE(std::filesystem::create_directory(listed));
+    ASSERT_EQ(symlink(save.c_str(), (listed + "into").c_str()), 0);
+    Path_AddToWhitelist(&WriteWhitelist, listed.c_str(), true);
     const GameBuiltinServices services = Game_Services;
     GameSave_InstallServices();
     Ctx c(ctrlp, ctrlp, "test");
@@ -811,6 +817,15 @@ TEST_F(SaveRecoveryTest, ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
              return Val();
          },
          0},
+        // The name through the link: the folder as the system resolves it.
+        {"file_text_open_write through a link",
+         [&](const std::string& n) {
+             const Val f = call("file_text_open_write", {(listed + "into/" + n).c_str()});
+             call("file_text_write_string", {f, "second's"});
+             call("file_text_close", {f});
+             return Val();
+         },
+         0},
         {"file_copy", [&](const std::string& n) { return call("file_copy", {"source.txt", n.c_str()}); }, -1},
         {"file_rename", [&](const std::string& n) { return call("file_rename", {n.c_str(), "first/moved.txt"}); }, 0},
         {"file_delete", [&](const std::string& n) { return call("file_delete", {n.c_str()}); }, 0},
@@ -838,8 +853,6 @@ TEST_F(SaveRecoveryTest, ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
         }
     }
     // Outside the save area (a folder opened to the game's writes) it writes as any copy does.
-    const std::string listed = root + "/listed/";
-    Path_AddToWhitelist(&WriteWhitelist, listed.c_str(), true);
     const Val notes = call("file_text_open_write", {(listed + "notes.txt").c_str()});
     call("file_text_write_string", {notes, "second's"});
     call("file_text_close", {notes});
