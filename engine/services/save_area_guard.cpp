@@ -14,9 +14,11 @@
 
 #include "engine/base/console.h"
 #include "engine/base/player_notice.h"
+#include "engine/os/file_system.h"
 #include "engine/services/directory_services.h"
 #include "engine/services/file_io.h"
 #include "engine/services/runner_paths.h"
+#include "engine/world/archive.h"
 
 namespace {
 
@@ -146,7 +148,19 @@ bool SaveArea_Claim()
 {
     SaveArea_Release();
     std::string folder = Runner_SaveAreaPrefix();
-    if (folder.empty()) return true;
+    if (folder.empty()) {
+        // A game with a name and no data folder to put it in (no HOME, and
+        // the account has no home either) saves nowhere: the player learns it
+        // now, not at each save that fails.
+        char data[4096];
+        if (GameName && *GameName && !OS_UserDataFolder(data, sizeof data)) {
+            const char* said = "Cannot find the save folder: no HOME is set and the account has no home folder; "
+                               "this copy will not save.";
+            RunnerConsole->Print("%s\n", said);
+            PlayerNotice_Post("%s", said);
+        }
+        return true;
+    }
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     Directory_CreateRecursive(folder.c_str());
     // Mend: the lock was a file in the folder (".lock"), which the game's

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -1050,33 +1051,55 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
 // XDG_DATA_HOME is no data folder and is ignored, as an empty one is: the
 // folder under HOME holds the save. (Taken as it was, the relative folder
 // made the save land nowhere the next start looked, and every start began a
-// new game.) A start while another copy holds the save folder (this test
-// program, claiming it as a start does) is told so, loads, and writes nothing.
+// new game.) Without HOME (unset or empty) the folder is under the account's
+// home in the password database (the mend: there was no save folder at all,
+// every write was refused and every start began a new game); the database
+// answers with a home of the test's own there (support/account_home.c,
+// preloaded), so the account's real home is never written. An account
+// without a home anywhere is told at the start that this copy will not save.
+// A start while another copy holds the save folder (this test program,
+// claiming it as a start does) is told so, loads, and writes nothing.
 TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderSetting)
 {
-    const std::string work = folder + "/work", home = folder + "/home";
-    for (const std::string& made : {work, home}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    const std::string work = folder + "/work", home = folder + "/home", account = folder + "/account";
+    for (const std::string& made : {work, home, account}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    // A stand-in the program would not load would leave it the real database.
+    void* standIn = dlopen(KW_ACCOUNT_HOME_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(standIn, nullptr) << dlerror();
+    dlclose(standIn);
     const std::string save = "/Lawnsiege/asyncsavegroup/lssavefile.sav";
+    const std::string byTheAccount = std::string("LD_PRELOAD=") + KW_ACCOUNT_HOME_LIBRARY;
+    const std::string homeless = "Cannot find the save folder: no HOME is set and the account has no home folder; "
+                                 "this copy will not save.";
     struct Start {
         const char* said;
         bool held = false;  // another copy holds the save folder
     };
     const struct {
         const char* what;
-        std::string setting;
-        std::string saved;  // where the save is
+        std::vector<std::string> settings;  // "NAME" alone: unset
+        std::string saved;                  // where the save is, "" for nowhere
         std::vector<Start> starts;
     } rows[] = {
-        {"absolute", "XDG_DATA_HOME=" + folder + "/data", folder + "/data" + save,
+        {"absolute", {"XDG_DATA_HOME=" + folder + "/data", "HOME=" + home}, folder + "/data" + save,
          {{"save complete."}, {"load complete.", true}}},
-        {"relative", "XDG_DATA_HOME=data", home + "/.local/share" + save, {{"save complete."}, {"load complete."}}},
+        {"relative", {"XDG_DATA_HOME=data", "HOME=" + home}, home + "/.local/share" + save,
+         {{"save complete."}, {"load complete."}}},
         // The same folder as the relative setting's.
-        {"empty", "XDG_DATA_HOME=", home + "/.local/share" + save, {{"load complete."}}},
+        {"empty", {"XDG_DATA_HOME=", "HOME=" + home}, home + "/.local/share" + save, {{"load complete."}}},
+        {"HOME unset, no XDG_DATA_HOME", {"XDG_DATA_HOME", "HOME", byTheAccount, "KW_ACCOUNT_HOME=" + account},
+         account + "/.local/share" + save, {{"save complete."}, {"load complete."}}},
+        // The same folder again, HOME empty.
+        {"HOME empty, a relative XDG_DATA_HOME", {"XDG_DATA_HOME=data", "HOME=", byTheAccount,
+                                                  "KW_ACCOUNT_HOME=" + account},
+         account + "/.local/share" + save, {{"load complete."}}},
+        {"no home at all", {"XDG_DATA_HOME", "HOME", byTheAccount, "KW_ACCOUNT_HOME="}, "", {{homeless.c_str()}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         for (const Start& start : row.starts) {
-            const std::string area = row.saved.substr(0, row.saved.size() - save.size()) + "/Lawnsiege";
+            const std::string area =
+                row.saved.empty() ? "" : row.saved.substr(0, row.saved.size() - save.size()) + "/Lawnsiege";
             const std::string before = ReadFile(row.saved);
             if (start.held) {
                 Runner_SetSaveAreaPrefix((area + "/").c_str());
@@ -1084,14 +1107,17 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
             }
             const std::string log = folder + "/program.log", trace = folder + "/program.trace";
             const int code = StartTheProgram(KW_PROGRAM, work, {"-noaudio", "-debugoutput", trace}, folder + "/data",
-                                             log, trace, {row.setting, "HOME=" + home}, "",
-                                             {"save complete.", "load complete.", "save failed"});
+                                             log, trace, row.settings, "",
+                                             {"save complete.", "load complete.", "save failed", start.said});
             SaveArea_Release();
             Runner_SetSaveAreaPrefix(nullptr);
             const std::string output = ReadFile(log);
             EXPECT_EQ(code, 0) << output;
             EXPECT_NE(output.find(std::string(start.said) + "\n"), std::string::npos) << start.said << "\n" << output;
-            EXPECT_TRUE(std::filesystem::is_regular_file(row.saved)) << row.saved;
+            if (!row.saved.empty()) {
+                EXPECT_TRUE(std::filesystem::is_regular_file(row.saved)) << row.saved;
+            }
+            EXPECT_EQ(output.find(homeless + "\n") != std::string::npos, row.saved.empty()) << output;
             const std::string told = "Another copy of the game is using the save folder " + area +
                                      ": this copy will not save.\n";
             EXPECT_EQ(output.find(told) != std::string::npos, start.held) << output;
