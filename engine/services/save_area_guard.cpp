@@ -162,7 +162,19 @@ bool SaveArea_Claim()
         return true;
     }
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    Directory_CreateRecursive(folder.c_str());
+    // Writes fail on their own where the folder cannot hold them, but the
+    // player learns it now, not at the first save that fails.
+    const auto tell = [&folder](const char* what, int error) {
+        const std::string reason = std::generic_category().message(error);
+        RunnerConsole->Print("%s %s: %s\n", what, folder.c_str(), reason.c_str());
+        PlayerNotice_Post("%s %s: %s", what, folder.c_str(), reason.c_str());
+    };
+    // The creation's own reason (a parent that cannot be written, a
+    // read-only file system), not the opening's that follows it.
+    if (!Directory_CreateRecursive(folder.c_str())) {
+        tell("Cannot make the save folder", errno);
+        return true;
+    }
     // Mend: the lock was a file in the folder (".lock"), which the game's
     // file built-ins listed among its saves, opened and deleted; once it was
     // deleted, a second copy wrote beside the first. The lock is held on the
@@ -180,16 +192,9 @@ bool SaveArea_Claim()
                           folder.c_str());
         return false;
     }
-    // Writes fail on their own where the folder cannot hold them, but the
-    // player learns it now, not at the first save that fails.
-    const auto tell = [&folder](const char* what, int error) {
-        const std::string reason = std::generic_category().message(error);
-        RunnerConsole->Print("%s %s: %s\n", what, folder.c_str(), reason.c_str());
-        PlayerNotice_Post("%s %s: %s", what, folder.c_str(), reason.c_str());
-    };
     if (!locked) {
-        // No lock can be taken (a folder that cannot be made or opened, a
-        // file system that locks nothing).
+        // No lock can be taken (a folder that cannot be opened, a file system
+        // that locks nothing).
         const int error = errno;
         if (lockedFolder >= 0) close(lockedFolder);
         lockedFolder = -1;

@@ -881,12 +881,30 @@ TEST_F(SaveRecoveryTest, AtStartThePlayerIsToldWhenThisCopyCannotHoldTheSaveFold
              *held = HoldAsTheFirstCopy(folder);
              ASSERT_GE(*held, 0);
          }},
-        // A file where the folder goes: no lock can be made, for root as for anyone.
-        {"no lock can be made", true, "Cannot lock the save folder " + save.substr(0, save.size() - 1) + ": ",
+        // A file where the folder goes: no folder can be made, for root as for anyone.
+        {"a file where the folder goes", true,
+         "Cannot make the save folder " + save.substr(0, save.size() - 1) + ": File exists",
          [](const std::string& folder, int*) {
              std::filesystem::remove_all(folder);
              std::ofstream(folder) << "no folder";
          }},
+        // The creation's own reason (the mend: the notice gave the opening's
+        // that followed it, "Cannot lock the save folder <f>: No such file
+        // or directory").
+        {"a folder that cannot be made", true,
+         "Cannot make the save folder " + save.substr(0, save.size() - 1) + ": Permission denied",
+         [](const std::string& folder, int*) {
+             std::filesystem::remove_all(folder);
+             ASSERT_EQ(chmod(std::filesystem::path(folder).parent_path().c_str(), 0555), 0);
+         },
+         true},
+        // A folder there that cannot be opened: no lock can be taken.
+        {"no lock can be taken", true, "Cannot lock the save folder " + save.substr(0, save.size() - 1) + ": Permission denied",
+         [](const std::string& folder, int*) {
+             ASSERT_EQ(chmod(std::filesystem::path(folder).parent_path().c_str(), 0755), 0);
+             ASSERT_EQ(chmod(folder.c_str(), 0300), 0);
+         },
+         true},
         // A folder the game cannot write is locked, and said all the same (the
         // lock on the folder itself left it unsaid until the first save failed).
         {"a folder the game cannot write", true, "Cannot write to the save folder " + save.substr(0, save.size() - 1) + ": ",
@@ -941,6 +959,7 @@ TEST_F(SaveRecoveryTest, AtStartThePlayerIsToldWhenThisCopyCannotHoldTheSaveFold
             EXPECT_EQ(line.rfind(row.said, 0), 0u) << where << ": " << text;
         }
         if (held >= 0) close(held);
+        chmod(std::filesystem::path(folder).parent_path().c_str(), 0700);
         chmod(folder.c_str(), 0755);
         if (!std::filesystem::is_directory(folder)) std::filesystem::remove(folder);
     }
