@@ -1,8 +1,11 @@
 #include "engine/base/console.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -29,6 +32,36 @@ bool outputGiven = false;
 bool debugOutputGiven = false;
 
 constexpr size_t MessageCapacity = 4096;
+
+// The log files' text kept while the files may not be written yet
+// (Console_HoldLogFiles); plain memory, as the consoles outlive every
+// destructor. [0] the -debugoutput file's, [1] the -output file's.
+struct HeldText {
+    char* text;
+    size_t length;
+    size_t capacity;
+};
+constinit Immortal<std::mutex> heldLock{};
+std::atomic<bool> holding{false};
+HeldText held[2] = {};
+
+// False when the text is no longer held (released meanwhile).
+bool Keep(HeldText& kept, const char* text)
+{
+    const std::lock_guard<std::mutex> lock(heldLock.object);
+    if (!holding.load(std::memory_order_relaxed)) return false;
+    const size_t length = std::strlen(text);
+    if (kept.length + length > kept.capacity) {
+        const size_t capacity = (kept.length + length) * 2 + 4096;
+        char* grown = static_cast<char*>(std::realloc(kept.text, capacity));
+        if (!grown) return true;  // a line lost rather than the run
+        kept.text = grown;
+        kept.capacity = capacity;
+    }
+    std::memcpy(kept.text + kept.length, text, length);
+    kept.length += length;
+    return true;
+}
 
 // A path longer than the system opens is kept as no file, as the system
 // would refuse it: cut to fit, it would name another file.
@@ -86,8 +119,9 @@ void TConsole::Print(const char* format, ...)
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
 
-    if (logFlag == 1 && debugOutputGiven) AppendToFile(debugOutputPath, text);
-    if (logFlag == 0 && outputGiven) AppendToFile(outputPath, text);
+    const bool toFile = logFlag == 1 ? debugOutputGiven : logFlag == 0 && outputGiven;
+    if (toFile && (!holding.load(std::memory_order_acquire) || !Keep(held[logFlag == 1 ? 0 : 1], text)))
+        AppendToFile(logFlag == 1 ? debugOutputPath : outputPath, text);
 
     if (!HeadlessMode && ConsoleLayersMode) PrintLines(text);
     std::fflush(stdout);
@@ -112,4 +146,45 @@ void Console_SetDebugOutputFile(const char* path)
 const char* Console_DebugOutputFile()
 {
     return debugOutputGiven ? debugOutputPath : nullptr;
+}
+
+namespace {
+
+// A run that ends before the text was released (a start that fails before it
+// knows its save folder) writes it, as it would have been written.
+void WriteHeldAtExit() { Console_ReleaseLogFiles(true, true); }
+
+}  // namespace
+
+void Console_HoldLogFiles()
+{
+    static const bool atExit = std::atexit(WriteHeldAtExit) == 0;
+    (void)atExit;
+    holding.store(true, std::memory_order_release);
+}
+
+void Console_ReleaseLogFiles(bool writeDebugOutput, bool writeOutput)
+{
+    const std::lock_guard<std::mutex> lock(heldLock.object);
+    const bool wasHeld = holding.exchange(false, std::memory_order_acq_rel);
+    const struct {
+        HeldText& kept;
+        bool write;
+        bool given;
+        char* path;
+    } files[] = {{held[0], writeDebugOutput, debugOutputGiven, debugOutputPath},
+                 {held[1], writeOutput, outputGiven, outputPath}};
+    for (const auto& f : files) {
+        if (wasHeld && f.write && f.given && f.kept.length > 0) {
+            if (FILE* file = std::fopen(f.path, "a+")) {
+                std::fwrite(f.kept.text, 1, f.kept.length, file);
+                std::fclose(file);
+            }
+        }
+        // Refused, the option stays given (the trace still prints) with no
+        // file, as a file that cannot be opened.
+        if (!f.write) f.path[0] = '\0';
+        std::free(f.kept.text);
+        f.kept = HeldText{};
+    }
 }

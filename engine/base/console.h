@@ -45,3 +45,11 @@ const char* Console_OutputFile();
 // console prints exactly like the runner console (null: no file, no trace).
 void Console_SetDebugOutputFile(const char* path);
 const char* Console_DebugOutputFile();
+// While held, the text for the -debugoutput and -output files is kept in
+// memory, not written: the runner holds it while the files may lie in a save
+// folder it has not yet claimed. Released, each file's kept text is written
+// and writing goes on, or, refused (its flag false), its kept text is dropped
+// and the file is written no more. A run that ends while they are held
+// writes the kept text.
+void Console_HoldLogFiles();
+void Console_ReleaseLogFiles(bool writeDebugOutput, bool writeOutput);

@@ -131,6 +131,16 @@ void SayCannot(bool playback, const char* path, const char* reason)
 // emptied.
 std::FILE* OpenRecordFile(const char* path)
 {
+    // Mend (lost data): a recording into the save folder emptied the game's
+    // save before it was read, or, from a second copy that had just said it
+    // would not save, replaced the first copy's save with input frames. The
+    // game's saves live there, so no recording goes into it, whichever copy
+    // holds it; asked before the file is opened, which would make it there,
+    // by the path as it is spelt and as the system resolves it.
+    if (File_LiesInSaveArea(path)) {
+        SayCannot(false, path, "a file in the game's save folder");
+        return nullptr;
+    }
     const int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 bool OS_ForEachPlainFile(const char* folder, OsFileVisitor visit, void* context)
 {
@@ -54,11 +57,43 @@ bool OS_CurrentFolder(char* out, size_t capacity)
     return false;
 }
 
+namespace {
+
+// The account's home in the password database, "" when it has none there
+// (or none that is an absolute path).
+std::string AccountHome()
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    for (;;) {
+        passwd entry;
+        passwd* found = nullptr;
+        const int error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (size_t(1) << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || !found || !found->pw_dir || found->pw_dir[0] != '/') return {};
+        return found->pw_dir;
+    }
+}
+
+}  // namespace
+
 bool OS_UserDataFolder(char* out, size_t capacity)
 {
     if (!out || capacity == 0) return false;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
+    // Mend: without HOME (a service, a cron job, a cleared environment) there
+    // was no save folder at all, and every start was a new game. "~" is the
+    // account's home, as the base-directory convention's users take it: the
+    // password database's when HOME is unset or empty.
+    std::string account;
+    if (!(dataHome && dataHome[0] == '/') && !(home && *home)) {
+        account = AccountHome();
+        home = account.c_str();
+    }
     int written = -1;
     // Only an absolute path names the folder: a relative one is ignored, as
     // the base-directory convention says, like an empty one. (Mend: taken as

@@ -19,5 +19,6 @@ bool OS_MoveFile(const char* from, const char* to);
 // The working folder; false when it cannot be told.
 bool OS_CurrentFolder(char* out, size_t capacity);
 // The user's data folder: $XDG_DATA_HOME when it is an absolute path, else
-// $HOME/.local/share; false when neither is set.
+// $HOME/.local/share, the account's home in the password database standing
+// for an unset or empty HOME; false when there is no home either.
 bool OS_UserDataFolder(char* out, size_t capacity);

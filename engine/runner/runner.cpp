@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <tuple>
 
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/background.h"
@@ -23,6 +24,7 @@
 #include "engine/base/launch_switches.h"
 #include "engine/base/main_thread.h"
 #include "engine/base/memory_manager.h"
+#include "engine/base/player_notice.h"
 #include "engine/base/timing.h"
 #include "engine/builtins/date_builtins.h"
 #include "engine/builtins/graphic_builtins.h"
@@ -78,6 +80,7 @@
 #include "engine/services/runner_paths.h"
 #include "engine/services/save_area_guard.h"
 #include "engine/services/file_builtins.h"
+#include "engine/services/file_io.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/error_dialog.h"
@@ -303,6 +306,42 @@ bool PrepareGame()
     return true;
 }
 
+namespace {
+
+// Mend (lost data): a second copy's -debugoutput and -output files went on
+// appending into the save folder the first copy holds (into its files, under
+// their names), where the second copy said it writes nothing. Both are
+// written from the first lines of the start, before the save folder is
+// known: while one lies in the user's data folder, where save folders lie,
+// their text is held in memory until the folder is claimed, then written, or
+// dropped with the file where another copy holds the folder.
+void HoldLogFilesInTheDataFolder()
+{
+    char data[4096];
+    if (!OS_UserDataFolder(data, sizeof data)) return;
+    for (const char* file : {Console_DebugOutputFile(), Console_OutputFile()})
+        if (file && *file && File_LiesIn(file, data)) Console_HoldLogFiles();
+}
+
+void RefuseLogFilesInAHeldSaveArea()
+{
+    const char* debug = Console_DebugOutputFile();
+    const char* output = Console_OutputFile();
+    const std::string debugName = debug ? debug : "", outputName = output ? output : "";
+    const bool debugHeld = !debugName.empty() && File_WriteHeldBack(debugName.c_str());
+    const bool outputHeld = !outputName.empty() && File_WriteHeldBack(outputName.c_str());
+    Console_ReleaseLogFiles(!debugHeld, !outputHeld);
+    const char* reason = "another copy of the game is using the save folder";
+    for (const auto& [refused, what, name] :
+         {std::tuple{debugHeld, "the debug output", &debugName}, std::tuple{outputHeld, "the output", &outputName}}) {
+        if (!refused) continue;
+        RunnerConsole->Print("Cannot write %s to %s: %s\n", what, name->c_str(), reason);
+        PlayerNotice_Post("Cannot write %s to %s: %s", what, name->c_str(), reason);
+    }
+}
+
+}  // namespace
+
 void Runner_StartUp()
 {
     PrintBanner();
@@ -353,13 +392,16 @@ void Runner_StartUp()
         return;
     }
     if (ClosedDuringStartUp()) return;
+    // One copy of the game saves into a save area at a time. Claimed before
+    // the recording and the log files are opened: none of them may go into a
+    // save folder another copy holds.
+    SaveArea_Claim();
+    RefuseLogFilesInAHeldSaveArea();
     TraceConsole->Print("IO Init\n");
     IO_Init();
     Input_InstallRunServices();
     Platform_InstallRunServices();
     GameSave_InstallServices();
-    // One copy of the game saves into a save area at a time.
-    SaveArea_Claim();
     Run_Services.usageReportStep = UsageReport_Step;
     TraceConsole->Print("Process Messages\n");
     Messages_Pump();
@@ -496,11 +538,14 @@ int Runner_Main(int argc, char** argv)
         Message_ClearQuit();
         FindDataFileBesideProgram();
         Runner_ParseCommandLine(CommandLineText);
+        HoldLogFilesInTheDataFolder();
         if (HeadlessMode) InstallHeadlessHandlers();
         if (GamePath && *GamePath) ReplaceText(GamePath, Runner_AbsolutePath(GamePath));
         if (!Runner_InitGlobals()) break;
 
         Runner_StartUp();
+        // A start that ended before it claimed a save folder writes what it held.
+        Console_ReleaseLogFiles(true, true);
         // The game window takes the keyboard focus.
         OS_WindowRaise(MainWindow);
         // The input module's copy of the live input array joins the loop

@@ -232,13 +232,25 @@ bool Directory_CreateRecursive(const char* path)
     if (Directory_Exists(p.c_str())) return true;
     char* parent = Path_GetDirectory(p.c_str());
     const bool hasParent = parent && *parent && p != parent;
+    // A folder made meanwhile by another program counts as made. Where one
+    // cannot be made, errno keeps the creation's own reason.
+    int error = ENOENT;
+    const auto make = [&error](const char* folder) {
+        if (Directory_Create(folder)) return true;
+        error = errno;
+        return Directory_Exists(folder);
+    };
     bool ok = false;
-    // A folder made meanwhile by another program counts as made.
-    if (hasParent) ok = Directory_CreateRecursive(parent) && (Directory_Create(p.c_str()) || Directory_Exists(p.c_str()));
+    if (hasParent) {
+        ok = Directory_CreateRecursive(parent);
+        if (!ok) error = errno;
+        else ok = make(p.c_str());
+    }
     // A folder just under "/" has the empty parent here; the root stands where
     // a drive would, so it is made rather than refused as a relative name is.
-    else if (p[0] == '/') ok = Directory_Create(p.c_str()) || Directory_Exists(p.c_str());
+    else if (p[0] == '/') ok = make(p.c_str());
     KW_FREE(parent);
+    if (!ok) errno = error;
     return ok;
 }
 

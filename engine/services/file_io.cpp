@@ -711,17 +711,22 @@ bool File_DeleteInSaveArea(const char* name)
 // the system resolves it, so that neither a link nor a climb reaches past it.
 bool File_WriteHeldBack(const char* path)
 {
-    const char* area = Runner_SaveAreaPrefix();
-    if (SaveArea_WritesAllowed() || !path || !*path || !area || !*area) return false;
-    const std::string save = FullPath(area);
-    const std::string full = FullPath(path);
-    std::string rest;
-    if (!InsideRoot(full, save, &rest) &&
-        !InsideRoot(ResolvedAsFarAsItExists(full), ResolvedAsFarAsItExists(save), &rest))
-        return false;
+    if (SaveArea_WritesAllowed() || !File_LiesInSaveArea(path)) return false;
     errno = EBUSY;
     return true;
 }
+
+bool File_LiesIn(const char* path, const char* folder)
+{
+    if (!path || !*path || !folder || !*folder) return false;
+    const std::string root = FullPath(folder);
+    const std::string full = FullPath(path);
+    std::string rest;
+    return InsideRoot(full, root, &rest) ||
+           InsideRoot(ResolvedAsFarAsItExists(full), ResolvedAsFarAsItExists(root), &rest);
+}
+
+bool File_LiesInSaveArea(const char* path) { return File_LiesIn(path, Runner_SaveAreaPrefix()); }
 
 void File_CreatePathFolders(const char* path)
 {

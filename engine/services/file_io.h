@@ -81,6 +81,12 @@ bool File_DeleteInSaveArea(const char* name);
 // the file cannot be written. The writers above and the built-ins that
 // rename, delete or make folders ask it.
 bool File_WriteHeldBack(const char* path);
+// True when the path is the folder or lies in it, asked both as it is spelt
+// (made absolute, "." and ".." taken out) and as the system resolves it
+// (links followed as far as the path exists), so that neither a link nor a
+// climb reaches past it. The save area's form is false while it is unknown.
+bool File_LiesIn(const char* path, const char* folder);
+bool File_LiesInSaveArea(const char* path);
 
 // Creates every missing folder of a file path (the text up to its last
 // separator).

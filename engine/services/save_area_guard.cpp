@@ -14,9 +14,11 @@
 
 #include "engine/base/console.h"
 #include "engine/base/player_notice.h"
+#include "engine/os/file_system.h"
 #include "engine/services/directory_services.h"
 #include "engine/services/file_io.h"
 #include "engine/services/runner_paths.h"
+#include "engine/world/archive.h"
 
 namespace {
 
@@ -146,9 +148,33 @@ bool SaveArea_Claim()
 {
     SaveArea_Release();
     std::string folder = Runner_SaveAreaPrefix();
-    if (folder.empty()) return true;
+    if (folder.empty()) {
+        // A game with a name and no data folder to put it in (no HOME, and
+        // the account has no home either) saves nowhere: the player learns it
+        // now, not at each save that fails.
+        char data[4096];
+        if (GameName && *GameName && !OS_UserDataFolder(data, sizeof data)) {
+            const char* said = "Cannot find the save folder: no HOME is set and the account has no home folder; "
+                               "this copy will not save.";
+            RunnerConsole->Print("%s\n", said);
+            PlayerNotice_Post("%s", said);
+        }
+        return true;
+    }
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    Directory_CreateRecursive(folder.c_str());
+    // Writes fail on their own where the folder cannot hold them, but the
+    // player learns it now, not at the first save that fails.
+    const auto tell = [&folder](const char* what, int error) {
+        const std::string reason = std::generic_category().message(error);
+        RunnerConsole->Print("%s %s: %s\n", what, folder.c_str(), reason.c_str());
+        PlayerNotice_Post("%s %s: %s", what, folder.c_str(), reason.c_str());
+    };
+    // The creation's own reason (a parent that cannot be written, a
+    // read-only file system), not the opening's that follows it.
+    if (!Directory_CreateRecursive(folder.c_str())) {
+        tell("Cannot make the save folder", errno);
+        return true;
+    }
     // Mend: the lock was a file in the folder (".lock"), which the game's
     // file built-ins listed among its saves, opened and deleted; once it was
     // deleted, a second copy wrote beside the first. The lock is held on the
@@ -166,16 +192,9 @@ bool SaveArea_Claim()
                           folder.c_str());
         return false;
     }
-    // Writes fail on their own where the folder cannot hold them, but the
-    // player learns it now, not at the first save that fails.
-    const auto tell = [&folder](const char* what, int error) {
-        const std::string reason = std::generic_category().message(error);
-        RunnerConsole->Print("%s %s: %s\n", what, folder.c_str(), reason.c_str());
-        PlayerNotice_Post("%s %s: %s", what, folder.c_str(), reason.c_str());
-    };
     if (!locked) {
-        // No lock can be taken (a folder that cannot be made or opened, a
-        // file system that locks nothing).
+        // No lock can be taken (a folder that cannot be opened, a file system
+        // that locks nothing).
         const int error = errno;
         if (lockedFolder >= 0) close(lockedFolder);
         lockedFolder = -1;

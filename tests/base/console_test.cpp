@@ -137,6 +137,34 @@ TEST_F(ConsoleTest, LayersModePrintsWholeLines)
     }
 }
 
+// Held (while the save folder the files may lie in is not yet claimed), the
+// log files' text waits in memory: released, each file gets all of it in its
+// order and goes on; refused, a file gets none of it and nothing more, while
+// the trace still prints.
+TEST_F(ConsoleTest, HeldLogFilesAreWrittenWhenReleasedAndNotWhenRefused)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "released");
+        std::ofstream(debugOutputPath, std::ios::trunc) << "kept\n";
+        std::ofstream(outputPath, std::ios::trunc) << "kept\n";
+        Console_SetDebugOutputFile(debugOutputPath.c_str());
+        Console_SetOutputFile(outputPath.c_str());
+        Console_HoldLogFiles();
+        testing::internal::CaptureStdout();
+        TraceConsole->Print("Get Resolution\n");
+        RunnerConsole->Print("engine %d\n", 1);
+        GameConsole->Print("game %d\n", 1);
+        EXPECT_EQ(ReadFile(debugOutputPath), "kept\n");
+        EXPECT_EQ(ReadFile(outputPath), "kept\n");
+        Console_ReleaseLogFiles(!refused, true);
+        TraceConsole->Print("Init Graphics\n");
+        GameConsole->Print("game %d\n", 2);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Get Resolution\nengine 1\ngame 1\nInit Graphics\ngame 2\n");
+        EXPECT_EQ(ReadFile(debugOutputPath), refused ? "kept\n" : "kept\nGet Resolution\nengine 1\nInit Graphics\n");
+        EXPECT_EQ(ReadFile(outputPath), "kept\ngame 1\ngame 2\n");
+    }
+}
+
 TEST_F(ConsoleTest, NullFormatAndUnopenableLogPrintWhatTheyCan)
 {
     Console_SetOutputFile("/nonexistent-folder/log.txt");

@@ -726,6 +726,12 @@ TEST_F(SaveRecoveryTest, ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
     } workedIn;
     ASSERT_TRUE(std::filesystem::create_directory(root + "/working"));
     std::filesystem::current_path(root + "/working");
+    // A folder opened to the game's writes, outside the save area, with a
+    // link into it.
+    const std::string listed = root + "/listed/";
+    ASSERT_TRUE(std::filesystem::create_directory(listed));
+    ASSERT_EQ(symlink(save.c_str(), (listed + "into").c_str()), 0);
+    Path_AddToWhitelist(&WriteWhitelist, listed.c_str(), true);
     const GameBuiltinServices services = Game_Services;
     GameSave_InstallServices();
     Ctx c(ctrlp, ctrlp, "test");
@@ -811,6 +817,15 @@ TEST_F(SaveRecoveryTest, ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
              return Val();
          },
          0},
+        // The name through the link: the folder as the system resolves it.
+        {"file_text_open_write through a link",
+         [&](const std::string& n) {
+             const Val f = call("file_text_open_write", {(listed + "into/" + n).c_str()});
+             call("file_text_write_string", {f, "second's"});
+             call("file_text_close", {f});
+             return Val();
+         },
+         0},
         {"file_copy", [&](const std::string& n) { return call("file_copy", {"source.txt", n.c_str()}); }, -1},
         {"file_rename", [&](const std::string& n) { return call("file_rename", {n.c_str(), "first/moved.txt"}); }, 0},
         {"file_delete", [&](const std::string& n) { return call("file_delete", {n.c_str()}); }, 0},
@@ -838,8 +853,6 @@ TEST_F(SaveRecoveryTest, ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
         }
     }
     // Outside the save area (a folder opened to the game's writes) it writes as any copy does.
-    const std::string listed = root + "/listed/";
-    Path_AddToWhitelist(&WriteWhitelist, listed.c_str(), true);
     const Val notes = call("file_text_open_write", {(listed + "notes.txt").c_str()});
     call("file_text_write_string", {notes, "second's"});
     call("file_text_close", {notes});
@@ -868,12 +881,30 @@ TEST_F(SaveRecoveryTest, AtStartThePlayerIsToldWhenThisCopyCannotHoldTheSaveFold
              *held = HoldAsTheFirstCopy(folder);
              ASSERT_GE(*held, 0);
          }},
-        // A file where the folder goes: no lock can be made, for root as for anyone.
-        {"no lock can be made", true, "Cannot lock the save folder " + save.substr(0, save.size() - 1) + ": ",
+        // A file where the folder goes: no folder can be made, for root as for anyone.
+        {"a file where the folder goes", true,
+         "Cannot make the save folder " + save.substr(0, save.size() - 1) + ": File exists",
          [](const std::string& folder, int*) {
              std::filesystem::remove_all(folder);
              std::ofstream(folder) << "no folder";
          }},
+        // The creation's own reason (the mend: the notice gave the opening's
+        // that followed it, "Cannot lock the save folder <f>: No such file
+        // or directory").
+        {"a folder that cannot be made", true,
+         "Cannot make the save folder " + save.substr(0, save.size() - 1) + ": Permission denied",
+         [](const std::string& folder, int*) {
+             std::filesystem::remove_all(folder);
+             ASSERT_EQ(chmod(std::filesystem::path(folder).parent_path().c_str(), 0555), 0);
+         },
+         true},
+        // A folder there that cannot be opened: no lock can be taken.
+        {"no lock can be taken", true, "Cannot lock the save folder " + save.substr(0, save.size() - 1) + ": Permission denied",
+         [](const std::string& folder, int*) {
+             ASSERT_EQ(chmod(std::filesystem::path(folder).parent_path().c_str(), 0755), 0);
+             ASSERT_EQ(chmod(folder.c_str(), 0300), 0);
+         },
+         true},
         // A folder the game cannot write is locked, and said all the same (the
         // lock on the folder itself left it unsaid until the first save failed).
         {"a folder the game cannot write", true, "Cannot write to the save folder " + save.substr(0, save.size() - 1) + ": ",
@@ -928,6 +959,7 @@ TEST_F(SaveRecoveryTest, AtStartThePlayerIsToldWhenThisCopyCannotHoldTheSaveFold
             EXPECT_EQ(line.rfind(row.said, 0), 0u) << where << ": " << text;
         }
         if (held >= 0) close(held);
+        chmod(std::filesystem::path(folder).parent_path().c_str(), 0700);
         chmod(folder.c_str(), 0755);
         if (!std::filesystem::is_directory(folder)) std::filesystem::remove(folder);
     }

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -978,42 +979,71 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
 // live input (the mend: the recording emptied the file, and the game never
 // started again). Each run starts the game from that file again: it is left
 // byte for byte. The program runs from its own folder, data.win beside it.
+// Nor does a recording go into the save folder, where the game's saves live,
+// by any name (the mend, of lost data: it emptied the save before the game
+// read it, and a second copy's replaced the first copy's save), nor, while
+// another copy holds that folder (this test program, claiming it as a start
+// does), the debug output or the output (they appended to the first copy's
+// files): each is refused, and the file keeps its bytes.
 TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
 {
-    const std::string program = folder + "/program";
-    for (const std::string& made : {program, folder + "/data"}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    const std::string program = folder + "/program", area = folder + "/data/TestGame";
+    for (const std::string& made : {program, folder + "/data", area, area + "/asyncsavegroup"})
+        ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
     ASSERT_NO_FATAL_FAILURE(PlaceProgram(program));
     ArchiveDescription game = SmallGame();
     game.rooms[0]->instances.clear();  // the program's own compiled game is not the test game's
     const std::string archive = WriteArchive(game, "program/data.win");
-    const std::string bytes = ReadFile(archive);
     ASSERT_EQ(symlink("data.win", (program + "/linked.win").c_str()), 0);
     ASSERT_EQ(link(archive.c_str(), (program + "/hard.win").c_str()), 0);
+    ASSERT_EQ(symlink("data", (folder + "/linked-data").c_str()), 0);
+    const auto recording = [](const std::string& name, const char* reason) {
+        return "Cannot record input to " + name + ": " + reason + "; live input stays on\n";
+    };
+    const char* heldReason = "another copy of the game is using the save folder\n";
     const struct {
-        std::vector<std::string> game;  // the -game option, none for data.win beside the program
-        std::string record;
+        std::vector<std::string> options;  // with -debugoutput of its own, the run is not headless
+        std::string target;                // the file that keeps its bytes
+        std::string said;
+        bool held = false;  // another copy holds the save folder
     } rows[] = {
-        {{}, "data.win"},
-        {{"-game", "data.win"}, "./data.win"},
-        {{"-game", archive}, program + "/linked.win"},
-        {{"-game", "linked.win"}, "hard.win"},
+        {{"-record", "data.win"}, archive, recording("data.win", "the running game's data file")},
+        {{"-game", "data.win", "-record", "./data.win"}, archive, recording("./data.win", "the running game's data file")},
+        {{"-game", archive, "-record", program + "/linked.win"}, archive,
+         recording(program + "/linked.win", "the running game's data file")},
+        {{"-game", "linked.win", "-record", "hard.win"}, archive, recording("hard.win", "the running game's data file")},
+        // The game's own save, by a relative name.
+        {{"-record", "../data/TestGame/asyncsavegroup/lssavefile.sav"}, area + "/asyncsavegroup/lssavefile.sav",
+         recording("../data/TestGame/asyncsavegroup/lssavefile.sav", "a file in the game's save folder")},
+        // A file of the first copy's, through a link to the data folder.
+        {{"-record", folder + "/linked-data/TestGame/g.sav"}, area + "/g.sav",
+         recording(folder + "/linked-data/TestGame/g.sav", "a file in the game's save folder"), true},
+        {{"-debugoutput", area + "/t.txt"}, area + "/t.txt",
+         "Cannot write the debug output to " + area + "/t.txt: " + heldReason, true},
+        {{"-output", "../data/TestGame/o.txt"}, area + "/o.txt",
+         std::string("Cannot write the output to ../data/TestGame/o.txt: ") + heldReason, true},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.record);
+        SCOPED_TRACE(row.said);
+        if (row.target != archive) std::ofstream(row.target, std::ios::binary) << "the first copy's";
+        const std::string bytes = ReadFile(row.target);
+        if (row.held) {
+            Runner_SetSaveAreaPrefix((area + "/").c_str());
+            ASSERT_TRUE(SaveArea_Claim());
+        }
         const std::string log = folder + "/program.log", trace = folder + "/program.trace";
-        std::vector<std::string> arguments = row.game;
-        for (const std::string& a : {std::string("-headless"), std::string("-noaudio"), std::string("-record"),
-                                     row.record, std::string("-debugoutput"), trace})
-            arguments.push_back(a);
+        std::vector<std::string> arguments = row.options;
+        arguments.push_back("-noaudio");
+        if (std::find(arguments.begin(), arguments.end(), "-debugoutput") == arguments.end())
+            arguments.insert(arguments.end(), {"-headless", "-debugoutput", trace});
         const int code = StartTheProgram(program + "/lawnsiege", program, arguments, folder + "/data", log, trace);
+        SaveArea_Release();
+        Runner_SetSaveAreaPrefix(nullptr);
         const std::string said = ReadFile(log) + ReadFile(trace);
         EXPECT_EQ(code, 0) << said;
         EXPECT_NE(said.find("Entering main loop"), std::string::npos) << said;
-        EXPECT_NE(said.find("Cannot record input to " + row.record + ": the running game's data file; live input "
-                            "stays on\n"),
-                  std::string::npos)
-            << said;
-        EXPECT_TRUE(ReadFile(archive) == bytes);
+        EXPECT_NE(said.find(row.said), std::string::npos) << said;
+        EXPECT_TRUE(ReadFile(row.target) == bytes);
         std::remove(log.c_str());
         std::remove(trace.c_str());
     }
@@ -1025,33 +1055,55 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
 // XDG_DATA_HOME is no data folder and is ignored, as an empty one is: the
 // folder under HOME holds the save. (Taken as it was, the relative folder
 // made the save land nowhere the next start looked, and every start began a
-// new game.) A start while another copy holds the save folder (this test
-// program, claiming it as a start does) is told so, loads, and writes nothing.
+// new game.) Without HOME (unset or empty) the folder is under the account's
+// home in the password database (the mend: there was no save folder at all,
+// every write was refused and every start began a new game); the database
+// answers with a home of the test's own there (support/account_home.c,
+// preloaded), so the account's real home is never written. An account
+// without a home anywhere is told at the start that this copy will not save.
+// A start while another copy holds the save folder (this test program,
+// claiming it as a start does) is told so, loads, and writes nothing.
 TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderSetting)
 {
-    const std::string work = folder + "/work", home = folder + "/home";
-    for (const std::string& made : {work, home}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    const std::string work = folder + "/work", home = folder + "/home", account = folder + "/account";
+    for (const std::string& made : {work, home, account}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    // A stand-in the program would not load would leave it the real database.
+    void* standIn = dlopen(KW_ACCOUNT_HOME_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(standIn, nullptr) << dlerror();
+    dlclose(standIn);
     const std::string save = "/Lawnsiege/asyncsavegroup/lssavefile.sav";
+    const std::string byTheAccount = std::string("LD_PRELOAD=") + KW_ACCOUNT_HOME_LIBRARY;
+    const std::string homeless = "Cannot find the save folder: no HOME is set and the account has no home folder; "
+                                 "this copy will not save.";
     struct Start {
         const char* said;
         bool held = false;  // another copy holds the save folder
     };
     const struct {
         const char* what;
-        std::string setting;
-        std::string saved;  // where the save is
+        std::vector<std::string> settings;  // "NAME" alone: unset
+        std::string saved;                  // where the save is, "" for nowhere
         std::vector<Start> starts;
     } rows[] = {
-        {"absolute", "XDG_DATA_HOME=" + folder + "/data", folder + "/data" + save,
+        {"absolute", {"XDG_DATA_HOME=" + folder + "/data", "HOME=" + home}, folder + "/data" + save,
          {{"save complete."}, {"load complete.", true}}},
-        {"relative", "XDG_DATA_HOME=data", home + "/.local/share" + save, {{"save complete."}, {"load complete."}}},
+        {"relative", {"XDG_DATA_HOME=data", "HOME=" + home}, home + "/.local/share" + save,
+         {{"save complete."}, {"load complete."}}},
         // The same folder as the relative setting's.
-        {"empty", "XDG_DATA_HOME=", home + "/.local/share" + save, {{"load complete."}}},
+        {"empty", {"XDG_DATA_HOME=", "HOME=" + home}, home + "/.local/share" + save, {{"load complete."}}},
+        {"HOME unset, no XDG_DATA_HOME", {"XDG_DATA_HOME", "HOME", byTheAccount, "KW_ACCOUNT_HOME=" + account},
+         account + "/.local/share" + save, {{"save complete."}, {"load complete."}}},
+        // The same folder again, HOME empty.
+        {"HOME empty, a relative XDG_DATA_HOME", {"XDG_DATA_HOME=data", "HOME=", byTheAccount,
+                                                  "KW_ACCOUNT_HOME=" + account},
+         account + "/.local/share" + save, {{"load complete."}}},
+        {"no home at all", {"XDG_DATA_HOME", "HOME", byTheAccount, "KW_ACCOUNT_HOME="}, "", {{homeless.c_str()}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         for (const Start& start : row.starts) {
-            const std::string area = row.saved.substr(0, row.saved.size() - save.size()) + "/Lawnsiege";
+            const std::string area =
+                row.saved.empty() ? "" : row.saved.substr(0, row.saved.size() - save.size()) + "/Lawnsiege";
             const std::string before = ReadFile(row.saved);
             if (start.held) {
                 Runner_SetSaveAreaPrefix((area + "/").c_str());
@@ -1059,14 +1111,17 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
             }
             const std::string log = folder + "/program.log", trace = folder + "/program.trace";
             const int code = StartTheProgram(KW_PROGRAM, work, {"-noaudio", "-debugoutput", trace}, folder + "/data",
-                                             log, trace, {row.setting, "HOME=" + home}, "",
-                                             {"save complete.", "load complete.", "save failed"});
+                                             log, trace, row.settings, "",
+                                             {"save complete.", "load complete.", "save failed", start.said});
             SaveArea_Release();
             Runner_SetSaveAreaPrefix(nullptr);
             const std::string output = ReadFile(log);
             EXPECT_EQ(code, 0) << output;
             EXPECT_NE(output.find(std::string(start.said) + "\n"), std::string::npos) << start.said << "\n" << output;
-            EXPECT_TRUE(std::filesystem::is_regular_file(row.saved)) << row.saved;
+            if (!row.saved.empty()) {
+                EXPECT_TRUE(std::filesystem::is_regular_file(row.saved)) << row.saved;
+            }
+            EXPECT_EQ(output.find(homeless + "\n") != std::string::npos, row.saved.empty()) << output;
             const std::string told = "Another copy of the game is using the save folder " + area +
                                      ": this copy will not save.\n";
             EXPECT_EQ(output.find(told) != std::string::npos, start.held) << output;
