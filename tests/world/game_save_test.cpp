@@ -15,12 +15,18 @@
 #include "engine/assets/layers.h"
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/misc_builtins.h"
+#include "engine/graphics/batcher.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/device/null/null_device.h"
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
 #include "engine/graphics/frame_world.h"
 #include "engine/graphics/transforms.h"
 #include "engine/input/virtual_buttons.h"
 #include "engine/physics/particle_builtins.h"
 #include "engine/physics/particle_layers.h"
+#include "engine/physics/particle_shapes.h"
 #include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/value_save.h"
@@ -1053,18 +1059,30 @@ protected:
         return text;
     }
 
-    // The text of Contents() without the particle system's element, which is
-    // not saved: the element's kind, never a digit of a layer id (layer ids
-    // grow over the program's tests, and " 6" of "layer 63:" is no element).
-    static std::string WithoutParticles(std::string text)
+    // Vertices the room's layers draw, on a recording null device started
+    // for the walk and stopped after it (what its start prints is dropped).
+    size_t LayerVertices()
     {
-        const std::string element = " " + std::to_string(LAYER_ELEMENT_PARTICLES);
-        for (size_t at = text.find(element); at != std::string::npos; at = text.find(element, at + 1)) {
-            const size_t end = at + element.size();
-            if (end == text.size() || text[end] == ' ' || text[end] == '\n') return text.erase(at, element.size());
+        const size_t said = console.text.size();
+        Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
+        EXPECT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
+        auto* device = dynamic_cast<NullDevice*>(GfxDevice);
+        size_t vertices = 0;
+        if (device) {
+            Particle_CreateShapeTextures();
+            Frame_Begin();
+            Batch_Submit();
+            device->ClearLog();
+            Render_DrawLayers(CullRectangle{0, 0, 640, 480});
+            Batch_Submit();
+            for (const NullCall& c : device->calls)
+                if (c.kind == NULLCALL_DRAW) vertices += c.data.size() / sizeof(VertexPCT);
+            Particle_FreeShapeTextures();
         }
-        ADD_FAILURE() << "no particle system element in:\n" << text;
-        return text;
+        Graphics_Shutdown();
+        Display_PlatformFactory = nullptr;
+        console.text.resize(said);
+        return vertices;
     }
 
     // Adds an element of every kind, a camera, a virtual button, an instance
@@ -1167,8 +1185,7 @@ TEST_F(GameSaveLayersTest, TheCheckPassesEveryRecordKindAsItsWriterWroteIt)
 TEST_F(GameSaveLayersTest, TheCheckWalksASnapshotAsItsBuffersAlignmentPlacedIt)
 {
     FillRoom();
-    // The particle system's element is not saved.
-    const std::string expected = WithoutParticles(Contents());
+    const std::string expected = Contents();
     const SaveStateShape shape = SaveState_CurrentShape();
     for (const int32_t alignment : {1, 2, 4, 8}) {
         SCOPED_TRACE(alignment);
@@ -1216,7 +1233,7 @@ TEST_F(GameSaveLayersTest, ASnapshotAcrossTheWrapPointOfAWrapBufferIsLoaded)
     const char* caption = "Knights of the lawn: ";
     CaptionScore = RValueString_Drop(CaptionScore);
     CaptionScore = RValueString_New(caption);
-    const std::string expected = WithoutParticles(Contents());
+    const std::string expected = Contents();
     const SaveStateShape shape = SaveState_CurrentShape();
 
     // Every wrap point, in a buffer a little larger than the snapshot.
@@ -1278,16 +1295,24 @@ TEST_F(GameSaveLayersTest, ASnapshotAcrossTheWrapPointOfAWrapBufferIsLoaded)
 }
 
 // Saved and loaded through the built-ins, by file and by buffer, one load
-// after the other: the room comes back with each layer and element once, and
-// the cameras are those saved.
+// after the other: the room comes back with each layer and element once, the
+// particle system's put back on its layer (the state holds none) and drawn
+// there, and the cameras are those saved.
 TEST_F(GameSaveLayersTest, EveryElementKindIsLoadedBackOnceByFileAndByBuffer)
 {
     FillRoom();
     ASSERT_EQ(console.text, "");
-    const std::string before = Contents();
-    // The particle system's element is not saved.
-    const std::string expected = WithoutParticles(before);
+    const std::string expected = Contents();
     ASSERT_EQ(Reals(Call("layer_get_all")).size(), 4u);
+    // One particle of a shape in the room's system: six vertices more drawn.
+    const size_t withoutParticle = LayerVertices();
+    const Val type = Call("part_type_create");
+    Call("part_type_shape", {type, 0});
+    Call("part_type_life", {type, 1000, 1000});
+    for (int32_t system = 0; system < 16; ++system)
+        if (Call("part_system_exists", {system}).Real() != 0) Call("part_particles_create", {system, 20, 20, type, 1});
+    const size_t drawn = LayerVertices();
+    ASSERT_EQ(drawn, withoutParticle + 6);
 
     const int32_t cameras = CameraRegistry_Count();
     Call("game_save", {"layers.sav"});
@@ -1303,6 +1328,7 @@ TEST_F(GameSaveLayersTest, EveryElementKindIsLoadedBackOnceByFileAndByBuffer)
         EXPECT_EQ(console.text, "") << way;
         console.text.clear();
         EXPECT_EQ(Contents(), expected) << way;
+        EXPECT_EQ(LayerVertices(), drawn) << way;
         // The cameras are the snapshot's, none made beside them for the views.
         EXPECT_EQ(CameraRegistry_Count(), cameras) << way;
         CInstance* a = InstanceIdMap_Get().Find(100001);
@@ -1319,10 +1345,11 @@ TEST_F(GameSaveLayersTest, EveryElementKindIsLoadedBackOnceByFileAndByBuffer)
 }
 
 // Particle systems are the game's, not the snapshot's: a load keeps those
-// that live (their elements, unsaved, go with the replaced room's layers), a
-// room change ends those made to end with their room, and a new session
-// starts with none (the ones its predecessor left were never freed: at exit
-// they were memory nothing held).
+// that live and puts each back on its layer, one element each (their
+// elements, unsaved, went with the replaced room's layers, and no system was
+// drawn again until the next room start), a room change ends those made to
+// end with their room, and a new session starts with none (the ones its
+// predecessor left were never freed: at exit they were memory nothing held).
 TEST_F(GameSaveLayersTest, ParticleSystemsLiveAsTheirRoomsAndTheirGameDo)
 {
     const auto live = [] {
@@ -1342,6 +1369,11 @@ TEST_F(GameSaveLayersTest, ParticleSystemsLiveAsTheirRoomsAndTheirGameDo)
     GameLoad_ProcessQueued();
     EXPECT_EQ(console.text, "");
     EXPECT_EQ(live(), (std::vector<int32_t>{withRoom, kept})) << "after the load";
+    std::vector<int32_t> kinds;
+    for (int32_t e : Reals(Call("layer_get_all_elements", {layer})))
+        kinds.push_back(int32_t(Call("layer_get_element_type", {e}).Real()));
+    EXPECT_EQ(kinds, (std::vector<int32_t>{LAYER_ELEMENT_PARTICLES, LAYER_ELEMENT_PARTICLES})) << "after the load";
+    EXPECT_EQ(Call("part_system_get_layer", {withRoom}).Real(), layer.Real());
     Call("room_goto", {1});
     Run_FrameTick();
     ASSERT_EQ(ActiveRoomIndex, 1);
