@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -522,9 +523,14 @@ void PutElement(CRoomLayer* layer, CLayerElement* element, bool atTail)
     ++layer->elementCount;
 }
 
+// Mend: a loaded state may hold any layer id, the largest int too (a loaded
+// id counts as made), and the id after it overflowed. When no id is left
+// above the largest made, -1: no layer is made.
 int32_t NewLayerId()
 {
-    LastNewLayerId = (LastNewLayerId > MaxArchiveLayerId ? LastNewLayerId : MaxArchiveLayerId) + 1;
+    const int32_t last = LastNewLayerId > MaxArchiveLayerId ? LastNewLayerId : MaxArchiveLayerId;
+    if (last == INT32_MAX) return -1;
+    LastNewLayerId = last + 1;
     return LastNewLayerId;
 }
 
@@ -563,8 +569,10 @@ bool Layer_IsDynamic(const CRoomLayer* layer) { return layer && layer->dynamic; 
 CRoomLayer* Layer_CreateNamed(CRoomData* room, int32_t depth, const char* name)
 {
     if (!room) return nullptr;
+    const int32_t id = NewLayerId();
+    if (id == -1) return nullptr;
     CRoomLayer* layer = Layer_TakeLayer();
-    layer->id = NewLayerId();
+    layer->id = id;
     layer->depth = depth;
     layer->dynamic = false;
     if (name) layer->name = KW_COPY_TEXT(name);

@@ -35,6 +35,8 @@
 #include "engine/services/file_builtins.h"
 #include "engine/services/platform_builtins.h"
 #include "engine/services/runner_paths.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/error_display.h"
 #include "engine/world/frame_world_engine.h"
 #include "engine/world/game_save.h"
 #include "engine/world/layer_drawing.h"
@@ -497,6 +499,7 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         bool layers = false;                       // saved and loaded by the game with layers
         std::function<void()> loaded = nullptr;    // after the loading step, before all are woken
         std::function<void()> after = nullptr;     // after the checks
+        std::function<void(std::vector<uint8_t>&)> edit = nullptr;  // the saved file's bytes, before the load
     };
     const auto nothing = [] {};
     // The instances whose Draw event the room's layers run.
@@ -660,6 +663,40 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  EXPECT_EQ(std::count(all.begin(), all.end(), 8), 1);
                  EXPECT_EQ(Call("layer_get_depth", {8}).Real(), 10);
              }},
+        // A save edited to hold a layer id just below the largest int: the
+        // next layer made takes the largest, and then none is left, so none
+        // is made (a mend: the id after the largest overflowed).
+        {.name = "layers: an edited save's layer id near the largest int",
+         .before = nothing,
+         .act = [](CInstance* self) { Call("layer_create", {123456789}, self); },
+         .layers = true,
+         .after =
+             [] {
+                 const int32_t edited = INT32_MAX - 1;
+                 EXPECT_EQ(Call("layer_get_depth", {edited}).Real(), 123456789);
+                 EXPECT_EQ(Call("layer_create", {20}).Real(), INT32_MAX);
+                 BuiltinVariables_SetLastError("");
+                 EXPECT_EQ(Call("layer_create", {30}).Real(), -1);
+                 EXPECT_STREQ(LastErrorText ? LastErrorText->text : "", "layer_create() - can't create layer");
+                 const std::vector<int> all = Reals(Call("layer_get_all"));
+                 EXPECT_EQ(std::count(all.begin(), all.end(), INT32_MAX), 1);
+                 EXPECT_EQ(std::count(all.begin(), all.end(), edited), 1);
+                 EXPECT_EQ(all.size(), 6u);
+                 // The ids before this session's stay counted as handed out
+                 // (the fixture keeps the highest); these two are forgotten
+                 // with the session, or every later game would make no layer.
+                 LastNewLayerId = 0;
+             },
+         .edit =
+             [](std::vector<uint8_t>& bytes) {
+                 // The layer record: its id, then its depth.
+                 const int32_t depth = 123456789, edited = INT32_MAX - 1;
+                 const uint8_t* d = reinterpret_cast<const uint8_t*>(&depth);
+                 const auto at = std::search(bytes.begin(), bytes.end(), d, d + 4);
+                 ASSERT_NE(at, bytes.end());
+                 ASSERT_GE(at - bytes.begin(), 4);
+                 std::memcpy(&*(at - 4), &edited, 4);
+             }},
         // Saved in room1 with room0 kept, one of its instances asleep,
         // loaded, room0 entered again: its instances are on its layer as they
         // were, and hidden with it. (The saving step is that of an instance
@@ -706,6 +743,18 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         Run_FrameTick();
         ASSERT_FALSE(saving);
 
+        if (row.edit) {
+            const std::string file = area + "state.sav";
+            std::vector<uint8_t> bytes(size_t(std::filesystem::file_size(file)));
+            FILE* f = std::fopen(file.c_str(), "r+b");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+            row.edit(bytes);
+            std::rewind(f);
+            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+            std::fclose(f);
+            ASSERT_FALSE(HasFatalFailure());
+        }
         Restart(Game(false, row.layers));
         ASSERT_FALSE(HasFatalFailure());
         const bool refused = *row.warning != '\0';
