@@ -524,12 +524,13 @@ void PutElement(CRoomLayer* layer, CLayerElement* element, bool atTail)
 }
 
 // Mend: a loaded state may hold any layer id, the largest int too (a loaded
-// id counts as made), and the id after it overflowed. When no id is left
-// above the largest made, -1: no layer is made.
+// id counts as made), and the id after it overflowed; the largest int itself,
+// made, was a layer the layer map cannot hold, found by no id. When no id is
+// left up to the largest the map holds, -1: no layer is made.
 int32_t NewLayerId()
 {
     const int32_t last = LastNewLayerId > MaxArchiveLayerId ? LastNewLayerId : MaxArchiveLayerId;
-    if (last == INT32_MAX) return -1;
+    if (last >= ID_MAP_LARGEST_ID) return -1;
     LastNewLayerId = last + 1;
     return LastNewLayerId;
 }

@@ -663,23 +663,26 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  EXPECT_EQ(std::count(all.begin(), all.end(), 8), 1);
                  EXPECT_EQ(Call("layer_get_depth", {8}).Real(), 10);
              }},
-        // A save edited to hold a layer id just below the largest int: the
-        // next layer made takes the largest, and then none is left, so none
-        // is made (a mend: the id after the largest overflowed).
+        // A save edited to hold a layer id two below the largest int: the
+        // next layer made takes the one below it, the largest id the layer
+        // map holds, and is found by it; then none is left, so none is made
+        // (a mend: the id after the largest overflowed, and a layer of the
+        // largest was found by no id).
         {.name = "layers: an edited save's layer id near the largest int",
          .before = nothing,
          .act = [](CInstance* self) { Call("layer_create", {123456789}, self); },
          .layers = true,
          .after =
              [] {
-                 const int32_t edited = INT32_MAX - 1;
+                 const int32_t edited = INT32_MAX - 2;
                  EXPECT_EQ(Call("layer_get_depth", {edited}).Real(), 123456789);
-                 EXPECT_EQ(Call("layer_create", {20}).Real(), INT32_MAX);
+                 EXPECT_EQ(Call("layer_create", {20}).Real(), INT32_MAX - 1);
+                 EXPECT_EQ(Call("layer_get_depth", {INT32_MAX - 1}).Real(), 20);
                  BuiltinVariables_SetLastError("");
                  EXPECT_EQ(Call("layer_create", {30}).Real(), -1);
                  EXPECT_STREQ(LastErrorText ? LastErrorText->text : "", "layer_create() - can't create layer");
                  const std::vector<int> all = Reals(Call("layer_get_all"));
-                 EXPECT_EQ(std::count(all.begin(), all.end(), INT32_MAX), 1);
+                 EXPECT_EQ(std::count(all.begin(), all.end(), INT32_MAX - 1), 1);
                  EXPECT_EQ(std::count(all.begin(), all.end(), edited), 1);
                  EXPECT_EQ(all.size(), 6u);
                  // The ids before this session's stay counted as handed out
@@ -690,7 +693,7 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
          .edit =
              [](std::vector<uint8_t>& bytes) {
                  // The layer record: its id, then its depth.
-                 const int32_t depth = 123456789, edited = INT32_MAX - 1;
+                 const int32_t depth = 123456789, edited = INT32_MAX - 2;
                  const uint8_t* d = reinterpret_cast<const uint8_t*>(&depth);
                  const auto at = std::search(bytes.begin(), bytes.end(), d, d + 4);
                  ASSERT_NE(at, bytes.end());
