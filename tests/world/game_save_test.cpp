@@ -8,13 +8,19 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/assets/background.h"
 #include "engine/assets/layer_services.h"
 #include "engine/assets/layers.h"
+#include "engine/builtins/action_builtins.h"
+#include "engine/builtins/builtin_rows.h"
 #include "engine/builtins/game_builtins.h"
+#include "engine/builtins/graphic_builtins.h"
 #include "engine/builtins/misc_builtins.h"
+#include "engine/builtins/resource_builtins.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device/null/null_device.h"
@@ -66,7 +72,37 @@ Val Call(const char* name, std::initializer_list<Val> args = {}, CInstance* self
     if (Code_Function_Find("camera_create") < 0) Camera_RegisterBuiltins();
     if (Code_Function_Find("virtual_key_add") < 0) Vantoo_Functions_Register();
     if (Code_Function_Find("buffer_create") < 0) Buffer_Manager_Register();
+    // The few of other groups the edited-save rows call, by themselves (their
+    // groups would bring hooks and names of a mode the next test may not have).
+    static const BuiltinRowSet others[] = {TileBuiltins_Rows(), ResourceWorldBuiltins_Rows(),
+                                           ActionMotionBuiltins_Rows()};
+    for (const char* other : {"tile_add", "tile_exists", "room_tile_add", "room_instance_add", "action_create_object"})
+        if (Code_Function_Find(other) < 0) BuiltinRows_RegisterInOrder(&other, 1, others, std::size(others));
     return Builtins_CallNamed(self, self, name, args);
+}
+
+// Where a saved state's rooms section starts in its bytes: the slot count,
+// then the last instance id and the last tile id issued.
+size_t RoomsSectionAt(const std::vector<uint8_t>& bytes)
+{
+    save_io::SaveCursor c(bytes.data(), bytes.size());
+    c.S32();  // the version
+    SaveState_WalkHeader(&c);
+    Variable_WalkSavedGlobals(&c, SaveState_CurrentShape().globalSlots);
+    CameraRegistry_WalkSaved(&c);
+    EXPECT_FALSE(c.Failed());
+    return size_t(c.Position());
+}
+
+// Writes the s32 at that offset of the bytes, answering the one it replaced.
+int32_t ReplaceS32At(std::vector<uint8_t>& bytes, size_t at, int32_t v)
+{
+    int32_t was = 0;
+    EXPECT_LE(at + 4, bytes.size());
+    if (at + 4 > bytes.size()) return was;
+    std::memcpy(&was, &bytes[at], 4);
+    std::memcpy(&bytes[at], &v, 4);
+    return was;
 }
 
 // The code of obj_a's Step event, and of its Draw event in the game with layers.
@@ -501,6 +537,8 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         std::function<void()> after = nullptr;     // after the checks
         std::function<void(std::vector<uint8_t>&)> edit = nullptr;  // the saved file's bytes, before the load
     };
+    // What the edited-save rows note in the saving step.
+    int32_t savedLastId = 0, tileMade = -1, background = -1;
     const auto nothing = [] {};
     // The instances whose Draw event the room's layers run.
     const auto drawnByLayers = [] {
@@ -699,6 +737,66 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  ASSERT_NE(at, bytes.end());
                  ASSERT_GE(at - bytes.begin(), 4);
                  std::memcpy(&*(at - 4), &edited, 4);
+             }},
+        // A save edited to hold a last instance id two below the largest
+        // int: the next instance made takes the one below it, the largest id
+        // the layers' maps hold, and then none is left, so no creation makes
+        // one (a mend: the id after the largest overflowed, and each made
+        // after took a negative id; one of the largest id left its element
+        // on its layer when it was deleted).
+        {.name = "an edited save's last instance id near the largest int",
+         .before = nothing,
+         .act = [&](CInstance*) { savedLastId = NextInstanceId; },
+         .layers = true,
+         .after =
+             [&] {
+                 EXPECT_EQ(Call("instance_create_depth", {0, 0, 0, 0}).Real(), INT32_MAX - 1);
+                 EXPECT_EQ(Call("instance_create_depth", {0, 0, 0, 0}).Real(), -1);
+                 EXPECT_EQ(Call("instance_create_layer", {0, 0, "Instances", 0}).Real(), -4);
+                 CInstance* first = Find(100001);
+                 ASSERT_NE(first, nullptr);
+                 EXPECT_EQ(Call("instance_copy", {1}, first).Real(), -4);
+                 Call("action_create_object", {0, 0, 0}, first);
+                 EXPECT_EQ(Call("room_instance_add", {1, 0, 0, 0}).Real(), -1);
+                 const PlacedInstanceBlock* placed = Room_Get(1)->placedInstances;
+                 EXPECT_EQ(placed ? placed->count : 0, 0);
+                 EXPECT_EQ(Call("instance_number", {0}).Real(), 4);
+                 EXPECT_EQ(NextInstanceId, INT32_MAX - 1);
+                 EXPECT_EQ(console.text, "");
+                 NextInstanceId = savedLastId;
+             },
+         .edit =
+             [&](std::vector<uint8_t>& bytes) {
+                 EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 4, INT32_MAX - 2), savedLastId);
+             }},
+        // A save edited to hold the largest int as its last tile id, with a
+        // tile: the tile loads with its own id, and no tile is added after
+        // (a mend: the load counted an id up and down again past the
+        // largest, and the next tile added took a negative id).
+        {.name = "an edited save's last tile id at the largest int",
+         .before = [&] { background = Background_CreateBlank(); },
+         .act =
+             [&](CInstance* self) {
+                 tileMade = int32_t(Call("tile_add", {background, 0, 0, 8, 8, 10, 20, 500}, self).Real());
+                 savedLastId = TileIdCounter;
+             },
+         .after =
+             [&] {
+                 EXPECT_EQ(Call("tile_exists", {tileMade}).Real(), 1);
+                 background = Background_CreateBlank();
+                 EXPECT_EQ(Call("tile_add", {background, 0, 0, 8, 8, 30, 20, 500}).Real(), -1);
+                 EXPECT_EQ(Call("room_tile_add", {1, background, 0, 0, 8, 8, 30, 20, 500}).Real(), -1);
+                 const PlacedTileBlock* placed = Room_Get(1)->placedTiles;
+                 EXPECT_EQ(placed ? placed->count : 0, 0);
+                 EXPECT_EQ(ActiveRoom->tileCount, 1);
+                 EXPECT_EQ(TileIdCounter, INT32_MAX);
+                 TileIdCounter = savedLastId;
+                 Background_ResetAll();
+             },
+         .edit =
+             [&](std::vector<uint8_t>& bytes) {
+                 ASSERT_GT(tileMade, 0);
+                 EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 8, INT32_MAX), savedLastId);
              }},
         // Saved in room1 with room0 kept, one of its instances asleep,
         // loaded, room0 entered again: its instances are on its layer as they
