@@ -44,6 +44,7 @@
 #include "engine/world/builtin_variables.h"
 #include "engine/world/error_display.h"
 #include "engine/world/frame_world_engine.h"
+#include "engine/world/game_step.h"
 #include "engine/world/game_save.h"
 #include "engine/world/layer_drawing.h"
 #include "engine/world/run_globals.h"
@@ -75,8 +76,9 @@ Val Call(const char* name, std::initializer_list<Val> args = {}, CInstance* self
     // The few of other groups the edited-save rows call, by themselves (their
     // groups would bring hooks and names of a mode the next test may not have).
     static const BuiltinRowSet others[] = {TileBuiltins_Rows(), ResourceWorldBuiltins_Rows(),
-                                           ActionMotionBuiltins_Rows()};
-    for (const char* other : {"tile_add", "tile_exists", "room_tile_add", "room_instance_add", "action_create_object"})
+                                           ActionMotionBuiltins_Rows(), ActionTestBuiltins_Rows()};
+    for (const char* other : {"tile_add", "tile_exists", "room_tile_add", "room_instance_add", "action_set_relative",
+                              "action_create_object", "action_set_score", "action_set_life"})
         if (Code_Function_Find(other) < 0) BuiltinRows_RegisterInOrder(&other, 1, others, std::size(others));
     return Builtins_CallNamed(self, self, name, args);
 }
@@ -92,6 +94,17 @@ size_t RoomsSectionAt(const std::vector<uint8_t>& bytes)
     CameraRegistry_WalkSaved(&c);
     EXPECT_FALSE(c.Failed());
     return size_t(c.Position());
+}
+
+// Where the step count lies in a saved state's bytes: the header's last
+// number but one.
+size_t StepCountAt(const std::vector<uint8_t>& bytes)
+{
+    save_io::SaveCursor c(bytes.data(), bytes.size());
+    c.S32();  // the version
+    SaveState_WalkHeader(&c);
+    EXPECT_FALSE(c.Failed());
+    return size_t(c.Position()) - 8;
 }
 
 // Writes the s32 at that offset of the bytes, answering the one it replaced.
@@ -536,9 +549,10 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         std::function<void()> loaded = nullptr;    // after the loading step, before all are woken
         std::function<void()> after = nullptr;     // after the checks
         std::function<void(std::vector<uint8_t>&)> edit = nullptr;  // the saved file's bytes, before the load
+        int32_t score = 250;                       // as loaded
     };
     // What the edited-save rows note in the saving step.
-    int32_t savedLastId = 0, tileMade = -1, background = -1;
+    int32_t savedLastId = 0, savedSteps = 0, tileMade = -1, background = -1;
     const auto nothing = [] {};
     // The instances whose Draw event the room's layers run.
     const auto drawnByLayers = [] {
@@ -798,6 +812,53 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  ASSERT_GT(tileMade, 0);
                  EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 8, INT32_MAX), savedLastId);
              }},
+        // A save edited to hold the largest int as its step count: the steps
+        // after the load keep it there (a mend: the next step overflowed
+        // into a negative count).
+        {.name = "an edited save's step count at the largest int",
+         .before = nothing,
+         .act = [&](CInstance*) { savedSteps = StepCounter; },
+         .after =
+             [&] {
+                 EXPECT_EQ(StepCounter, INT32_MAX);
+                 StepCounter = savedSteps;
+             },
+         .edit =
+             [&](std::vector<uint8_t>& bytes) {
+                 EXPECT_EQ(ReplaceS32At(bytes, StepCountAt(bytes), INT32_MAX), savedSteps);
+             }},
+        // Saved with the largest score, loaded, a relative 1 added: the score
+        // stays the largest (a mend: it overflowed to the most negative).
+        {.name = "the largest score saved, then added to",
+         .before = nothing,
+         .act = [](CInstance* self) { Call("action_set_score", {INT32_MAX}, self); },
+         .after =
+             [] {
+                 Call("action_set_relative", {1});
+                 Call("action_set_score", {1});
+                 EXPECT_EQ(Score, INT32_MAX);
+                 Call("action_set_score", {-2});
+                 EXPECT_EQ(Score, INT32_MAX - 2);
+                 Call("action_set_relative", {0});
+                 Score = 250;
+             },
+         .score = INT32_MAX},
+        // Saved with the largest life count, loaded, a relative 1 added: the
+        // count stays the largest (a mend: it overflowed to the most negative).
+        {.name = "the largest life count saved, then added to",
+         .before = nothing,
+         .act = [](CInstance* self) { Call("action_set_life", {INT32_MAX}, self); },
+         .after =
+             [] {
+                 EXPECT_EQ(Lives, INT32_MAX);
+                 Call("action_set_relative", {1});
+                 Call("action_set_life", {1});
+                 EXPECT_EQ(Lives, INT32_MAX);
+                 Call("action_set_life", {-2});
+                 EXPECT_EQ(Lives, INT32_MAX - 2);
+                 Call("action_set_relative", {0});
+                 Lives = -1;
+             }},
         // Saved in room1 with room0 kept, one of its instances asleep,
         // loaded, room0 entered again: its instances are on its layer as they
         // were, and hidden with it. (The saving step is that of an instance
@@ -870,7 +931,7 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         EXPECT_EQ(console.text, row.warning);
         EXPECT_TRUE(GameRunning);
         EXPECT_EQ(ActiveRoomIndex, 0);
-        EXPECT_EQ(Score, refused ? 3 : 250);
+        EXPECT_EQ(Score, refused ? 3 : row.score);
         EXPECT_EQ(DrawnIds(), (std::vector<int32_t>{100001, 100002, 100003}));
         std::vector<int32_t> stepped;
         for (const RunGameCall& c : RunGame::CallsOf(STEP)) stepped.push_back(c.self);
