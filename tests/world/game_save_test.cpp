@@ -35,6 +35,7 @@
 #include "engine/physics/particle_shapes.h"
 #include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/error_report.h"
 #include "engine/runtime/value_save.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_builtins.h"
@@ -733,6 +734,9 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  BuiltinVariables_SetLastError("");
                  EXPECT_EQ(Call("layer_create", {30}).Real(), -1);
                  EXPECT_STREQ(LastErrorText ? LastErrorText->text : "", "layer_create() - can't create layer");
+                 // The report is this row's: the tests after it start without one.
+                 ErrorReported = false;
+                 BuiltinVariables_SetLastError("");
                  const std::vector<int> all = Reals(Call("layer_get_all"));
                  EXPECT_EQ(std::count(all.begin(), all.end(), INT32_MAX - 1), 1);
                  EXPECT_EQ(std::count(all.begin(), all.end(), edited), 1);
