@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -522,9 +523,15 @@ void PutElement(CRoomLayer* layer, CLayerElement* element, bool atTail)
     ++layer->elementCount;
 }
 
+// Mend: a loaded state may hold any layer id, the largest int too (a loaded
+// id counts as made), and the id after it overflowed; the largest int itself,
+// made, was a layer the layer map cannot hold, found by no id. When no id is
+// left up to the largest the map holds, -1: no layer is made.
 int32_t NewLayerId()
 {
-    LastNewLayerId = (LastNewLayerId > MaxArchiveLayerId ? LastNewLayerId : MaxArchiveLayerId) + 1;
+    const int32_t last = LastNewLayerId > MaxArchiveLayerId ? LastNewLayerId : MaxArchiveLayerId;
+    if (last >= ID_MAP_LARGEST_ID) return -1;
+    LastNewLayerId = last + 1;
     return LastNewLayerId;
 }
 
@@ -563,8 +570,10 @@ bool Layer_IsDynamic(const CRoomLayer* layer) { return layer && layer->dynamic; 
 CRoomLayer* Layer_CreateNamed(CRoomData* room, int32_t depth, const char* name)
 {
     if (!room) return nullptr;
+    const int32_t id = NewLayerId();
+    if (id == -1) return nullptr;
     CRoomLayer* layer = Layer_TakeLayer();
-    layer->id = NewLayerId();
+    layer->id = id;
     layer->depth = depth;
     layer->dynamic = false;
     if (name) layer->name = KW_COPY_TEXT(name);

@@ -12,6 +12,10 @@ struct CInstance;
 class CRoomData;
 struct ArchiveList;
 
+// The largest id an id map holds: the largest int hashes to 0, an empty
+// slot. Layer and instance ids are issued up to it.
+constexpr int32_t ID_MAP_LARGEST_ID = INT32_MAX - 1;
+
 // Id -> pointer, open addressing with robin-hood displacement.
 struct CIdMap {
     struct Slot {

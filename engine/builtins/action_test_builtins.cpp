@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -204,9 +206,19 @@ void F_Inherited(RValue&, CInstance* self, CInstance* other, int, RValue*)
 
 // ---- Score, lives, health, captions ---------------------------------------------------
 
+// Mend: a loaded state may hold a score or a life count near the largest
+// int (so may the variables), and a relative change past either end
+// overflowed (the largest score plus 1 was the most negative). The sum
+// stays at the end it passes.
+int32_t Added(int32_t given, int32_t old)
+{
+    return int32_t(std::clamp<int64_t>(int64_t(given) + old, INT32_MIN, INT32_MAX));
+}
+double Added(double given, double old) { return given + old; }
+
 void F_SetScore(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    GameValues.score = VTGI32(a, 0) + (Relative() ? GameValues.score : 0);
+    GameValues.score = Added(VTGI32(a, 0), Relative() ? GameValues.score : 0);
 }
 
 void F_IfScore(RValue& r, CInstance*, CInstance*, int, RValue* a)
@@ -220,7 +232,7 @@ template <typename T>
 void SetDwindling(T* value, T given, int32_t subtype)
 {
     const T old = *value;
-    *value = given + (Relative() ? old : T(0));
+    *value = Added(given, Relative() ? old : T(0));
     if (old > 0 && *value <= 0) Room_PerformEventAll(EVENT_TYPE_OTHER, subtype);
 }
 

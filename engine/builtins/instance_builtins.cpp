@@ -88,6 +88,11 @@ void InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* args
         return;
     }
     CInstance* copy = ActiveRoom->CreateInstance(self->x, self->y, self->object_index);
+    // No instance id left: nothing is copied either.
+    if (!copy) {
+        Real(result, kNoone);
+        return;
+    }
     const int32_t id = copy->id;
     copy->CopyFrom(self, true);
     copy->id = id;

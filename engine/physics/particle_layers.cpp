@@ -51,14 +51,42 @@ bool ParticleLayers_PlaceNew(int32_t layerId, int32_t system, int32_t* elementId
     return true;
 }
 
+namespace {
+
+// A new element for a system that has none: on its layer when the current
+// room has it, else at its depth.
+void Attach(CParticleSystem& s, int32_t system)
+{
+    if (s.layerId != -1 && CurrentRoomHas(s.layerId)) s.layerElementId = InsertInto(s.layerId, system);
+    if (s.layerElementId == -1) s.layerElementId = InsertAtDepth(s.depth, system);
+}
+
+}  // namespace
+
 void ParticleSystem_AttachLayers()
 {
     if (!LayersMode) return;
     for (int32_t i = 0; i < ParticleSystem_TableLength(); ++i) {
         CParticleSystem* s = ParticleSystem_Get(i);
-        if (!s || s->layerElementId != -1) continue;
-        if (s->layerId != -1 && CurrentRoomHas(s->layerId)) s->layerElementId = InsertInto(s->layerId, i);
-        if (s->layerElementId == -1) s->layerElementId = InsertAtDepth(s->depth, i);
+        if (s && s->layerElementId == -1) Attach(*s, i);
+    }
+}
+
+// Mend: a load replaces the rooms and their layers, and the particle
+// elements go with them (the saved layers hold none), while the systems live
+// on holding the ids of those elements: none was drawn again until the next
+// room start, which passes over a system that has an element id. Each system
+// that was on a layer is put back on it in the loaded room (at its depth when
+// that room lacks the layer), as a room start places it; one that was on
+// none (cleared) stays so.
+void ParticleSystem_AttachLayersAfterLoad()
+{
+    if (!LayersMode) return;
+    for (int32_t i = 0; i < ParticleSystem_TableLength(); ++i) {
+        CParticleSystem* s = ParticleSystem_Get(i);
+        if (!s || s->layerElementId == -1) continue;
+        s->layerElementId = -1;  // gone with the replaced room
+        Attach(*s, i);
     }
 }
 

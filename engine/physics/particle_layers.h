@@ -37,6 +37,9 @@ bool ParticleLayers_PlaceNew(int32_t layerId, int32_t system, int32_t* elementId
 // Room start and room end in layers mode.
 void ParticleSystem_AttachLayers();
 void ParticleSystem_DetachLayers();
+// After a game load, which replaced the room whose layers held the systems'
+// elements: each system that had one gets a new one in the loaded room.
+void ParticleSystem_AttachLayersAfterLoad();
 // Takes a system off its layer (clearing; no-op outside layers mode).
 void ParticleLayers_Remove(int32_t system);
 // After a depth change in layers mode: a new element at that depth.

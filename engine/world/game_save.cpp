@@ -11,6 +11,7 @@
 #include "engine/builtins/game_services.h"
 #include "engine/graphics/camera.h"
 #include "engine/input/virtual_buttons.h"
+#include "engine/physics/particle_layers.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/value_save.h"
 #include "engine/services/buffer_table.h"
@@ -203,6 +204,9 @@ void ApplyLoad(IBuffer* b)
     CameraRegistry_Load(b);
     ReadRooms(b);
     IO_LoadVirtualButtons(b);
+    // The particle systems are the game's, not the state's: back on the
+    // layers of the room they are drawn in now.
+    ParticleSystem_AttachLayersAfterLoad();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/world/game_step.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/assets/options.h"
 #include "engine/assets/sprite.h"
@@ -238,6 +239,9 @@ void DoAStep()
         OverlaySection section("Scroll", 0xff008080u);
         if (ActiveRoom) ActiveRoom->ScrollBackgrounds();
         UpdateActiveLists();
-        ++StepCounter;
+        // Mend: a loaded state may hold the largest int (an edited one, or one
+        // saved after as many steps), and the step after it overflowed into
+        // a negative count. The count stays at the largest.
+        if (StepCounter < INT32_MAX) ++StepCounter;
     }
 }

@@ -3,8 +3,10 @@
 #include "engine/world/instance.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
+#include "engine/assets/layers.h"
 #include "engine/runtime/variable_table.h"
 #include "engine/scriptobj/script_object.h"
 #include "engine/world/archive.h"
@@ -838,9 +840,23 @@ bool RoomInstances_HoldsActive(const CRoomData* room, const CInstance* instance)
     return instance->roomPrevious ? instance->roomPrevious->roomNext == instance : room->activeHead == instance;
 }
 
+// Mend: a loaded state holds the last instance id issued, and an edited one
+// may hold the largest int (so may an archive's header): the id after it
+// overflowed, and the next instances took negative ids. The largest int
+// itself is no id either: the layers' instance element map cannot hold it,
+// and such an instance's element stayed on its layer after it was deleted.
+// When no id is left up to the largest the map holds, -1: no instance is made.
+int32_t NewInstanceId()
+{
+    if (NextInstanceId >= ID_MAP_LARGEST_ID) return -1;
+    return ++NextInstanceId;
+}
+
 CInstance* RoomInstances_Create(CRoomData* room, float px, float py, int32_t objectIndex)
 {
-    auto* instance = new CInstance(px, py, ++NextInstanceId, objectIndex, true);
+    const int32_t id = NewInstanceId();
+    if (id == -1) return nullptr;
+    auto* instance = new CInstance(px, py, id, objectIndex, true);
     instance->CreatePhysicsBody(room);
     RoomInstances_InsertByDepth(room, instance);
     InstanceIdMap_Get().Insert(instance->id, instance);

@@ -263,8 +263,12 @@ void RoomInstances_UnlinkDeactivated(CRoomData* room, CInstance* instance);
 // its activation changes.
 bool RoomInstances_HoldsActive(const CRoomData* room, const CInstance* instance);
 
+// The next instance id, counted as issued; -1 when none is left (no
+// instance is then made).
+int32_t NewInstanceId();
 // Creates an instance in a played room: next instance id, physics body,
-// active list by depth, id map, layer, collision tree. No event runs.
+// active list by depth, id map, layer, collision tree. No event runs. Null
+// when no id is left.
 CInstance* RoomInstances_Create(CRoomData* room, float x, float y, int32_t objectIndex);
 // Removes an instance from its layer, the id map and its room list, and deletes it.
 void RoomInstances_Delete(CRoomData* room, CInstance* instance);

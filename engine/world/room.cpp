@@ -568,13 +568,16 @@ void CRoomData::AssignFrom(CRoomData* source, bool createPlacedInstances)
     CopyInstances(this, source);
 }
 
+// None is added (-1) when no instance id is left (NewInstanceId).
 int CRoomData::AddPlacedInstance(float x, float y, int objectIndex)
 {
+    const int32_t id = NewInstanceId();
+    if (id == -1) return -1;
     auto& r = AppendRecord<PlacedInstanceBlock, PlacedInstanceRecord>(placedInstances);
     r.x = TruncateToInt(x);
     r.y = TruncateToInt(y);
     r.objectIndex = objectIndex;
-    r.id = ++NextInstanceId;
+    r.id = id;
     r.creationCode = -1;
     r.xScale = r.yScale = 1.0f;
     r.colour = 0xFFFFFFFF;
@@ -585,6 +588,8 @@ int CRoomData::AddPlacedInstance(float x, float y, int objectIndex)
 int CRoomData::AddPlacedTile(int background, int sourceX, int sourceY, int width, int height, float x, float y,
                              float depth, float xScale, float yScale, uint32_t colour)
 {
+    const int32_t id = NewTileId();
+    if (id == -1) return -1;
     auto& r = AppendRecord<PlacedTileBlock, PlacedTileRecord>(placedTiles);
     r.x = TruncateToInt(x);
     r.y = TruncateToInt(y);
@@ -594,7 +599,7 @@ int CRoomData::AddPlacedTile(int background, int sourceX, int sourceY, int width
     r.width = width;
     r.height = height;
     r.depth = TruncateToInt(depth);
-    r.id = ++TileIdCounter;
+    r.id = id;
     r.xScale = xScale;
     r.yScale = yScale;
     r.colour = colour;

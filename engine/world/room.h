@@ -146,8 +146,10 @@ public:
     void SaveToBuffer(IBuffer* buffer);
     void LoadFromBuffer(IBuffer* buffer, bool registerInstances);
 
-    // Live tiles of a played room.
+    // Live tiles of a played room. A tile added takes the next tile id
+    // (none is added, -1, when no id is left); one loaded keeps its own.
     int AddTile(const RoomTile& tile);
+    int AddLoadedTile(const RoomTile& tile);
     int FindTileIndex(int id);
     void DeleteTile(int index);
     void SortTilesByDepth();
@@ -160,7 +162,8 @@ public:
     void DeleteTilesAt(float depth, float x, float y);
 
     // Instances of a played room and the per-step upkeep (room_upkeep.cpp).
-    // Creation runs no event: the Create event is the caller's.
+    // Creation runs no event: the Create event is the caller's. It makes
+    // none (null) when no instance id is left (NewInstanceId).
     CInstance* CreateInstance(float x, float y, int objectIndex);
     CInstance* CreateInstanceDepth(float x, float y, float depth, int objectIndex);
     CInstance* CreateInstanceOnLayer(float x, float y, CRoomLayer* layer, int objectIndex);
@@ -231,6 +234,9 @@ void Room_DeleteAllInstances(CRoomData* room);
 // query of its own in place (null gives the table back).
 using RoomBackgroundSizeQuery = bool (*)(int background, int* width, int* height);
 void Room_SetBackgroundSizeQuery(RoomBackgroundSizeQuery query);
+
+// The next tile id, counted as issued; -1 when none is left.
+int32_t NewTileId();
 
 // Program-wide tables.
 extern int32_t* RoomOrder;

@@ -19,8 +19,6 @@
 #include "engine/world/variable_list.h"
 #include "engine/world/variable_names.h"
 
-extern int32_t TileIdCounter;
-
 namespace {
 
 using save_io::Get;
@@ -281,10 +279,8 @@ struct RoomGet : Get<CRoomData> {
             RoomTile tile{};
             Get<RoomTile> fields{b, &tile};
             TileFields(fields);
-            const int32_t savedId = tile.id;
-            const int index = object->AddTile(tile);
-            object->tiles[index].id = savedId;
-            --TileIdCounter;
+            // Its saved id: the tile counter is the state's own, read beside the rooms.
+            object->AddLoadedTile(tile);
         }
     }
     void Layers()

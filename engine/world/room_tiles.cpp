@@ -1,5 +1,6 @@
 // The live tiles of a played room (rooms without layers): one array, tiles
 // found by id, and tile layers addressed by depth.
+#include <cstdint>
 #include <cstring>
 
 #include "engine/world/archive.h"
@@ -23,7 +24,26 @@ bool BoxContains(const RoomTile& t, float x, float y)
 
 }  // namespace
 
+// Mend: a loaded state holds the last tile id issued, and an edited one may
+// hold the largest int (so may an archive's header): the id after it
+// overflowed, and the next tiles took negative ids. When no id is left above
+// the last, -1: no tile is made.
+int32_t NewTileId()
+{
+    if (TileIdCounter == INT32_MAX) return -1;
+    return ++TileIdCounter;
+}
+
 int CRoomData::AddTile(const RoomTile& tile)
+{
+    const int32_t id = NewTileId();
+    if (id == -1) return -1;
+    const int index = AddLoadedTile(tile);
+    tiles[index].id = id;
+    return index;
+}
+
+int CRoomData::AddLoadedTile(const RoomTile& tile)
 {
     if (tileCount >= tileCapacity) {
         int32_t capacity = tileCount + 10;
@@ -34,7 +54,6 @@ int CRoomData::AddTile(const RoomTile& tile)
         tileCapacity = capacity;
     }
     tiles[tileCount] = tile;
-    tiles[tileCount].id = ++TileIdCounter;
     lastTileIndex = tileCount;
     return tileCount++;
 }

@@ -31,16 +31,17 @@ void Enter(CRoomData* room, CInstance* instance)
 
 }  // namespace
 
+// Each makes no instance (null) when no id is left (NewInstanceId).
 CInstance* CRoomData::CreateInstance(float x, float y, int objectIndex)
 {
-    auto* instance = new CInstance(x, y, ++NextInstanceId, objectIndex, true);
-    Enter(this, instance);
-    return instance;
+    return RoomInstances_Create(this, x, y, objectIndex);
 }
 
 CInstance* CRoomData::CreateInstanceDepth(float x, float y, float depth, int objectIndex)
 {
-    auto* instance = new CInstance(x, y, ++NextInstanceId, objectIndex, true);
+    const int32_t id = NewInstanceId();
+    if (id == -1) return nullptr;
+    auto* instance = new CInstance(x, y, id, objectIndex, true);
     instance->depth = depth;
     Enter(this, instance);
     return instance;
@@ -49,7 +50,9 @@ CInstance* CRoomData::CreateInstanceDepth(float x, float y, float depth, int obj
 CInstance* CRoomData::CreateInstanceOnLayer(float x, float y, CRoomLayer* layer, int objectIndex)
 {
     if (!layer) return nullptr;
-    auto* instance = new CInstance(x, y, ++NextInstanceId, objectIndex, true);
+    const int32_t id = NewInstanceId();
+    if (id == -1) return nullptr;
+    auto* instance = new CInstance(x, y, id, objectIndex, true);
     // Placing takes the layer's depth, which the room list sorts by.
     Layer_PlaceInstance(this, layer, instance);
     instance->CreatePhysicsBody(this);

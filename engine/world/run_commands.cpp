@@ -50,8 +50,10 @@ bool CreatableObject(int32_t object)
     return false;
 }
 
+// The instance made, Create performed; null when none was made.
 CInstance* Created(CInstance* instance)
 {
+    if (!instance) return nullptr;
     Instance_PerformEvent(instance, instance, EVENT_CREATE, 0);
     instance->created = 1;
     return instance;
@@ -61,8 +63,7 @@ CInstance* Created(CInstance* instance)
 CInstance* CreatedOnLayer(int32_t object, float x, float y, CRoomLayer* layer)
 {
     if (!CreatableObject(object)) return nullptr;
-    CInstance* instance = ActiveRoom ? ActiveRoom->CreateInstanceOnLayer(x, y, layer, object) : nullptr;
-    return instance ? Created(instance) : nullptr;
+    return Created(ActiveRoom ? ActiveRoom->CreateInstanceOnLayer(x, y, layer, object) : nullptr);
 }
 
 // Calls visit for every instance a target names until it answers false:

@@ -8,28 +8,44 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/assets/background.h"
 #include "engine/assets/layer_services.h"
 #include "engine/assets/layers.h"
+#include "engine/builtins/action_builtins.h"
+#include "engine/builtins/builtin_rows.h"
 #include "engine/builtins/game_builtins.h"
+#include "engine/builtins/graphic_builtins.h"
 #include "engine/builtins/misc_builtins.h"
+#include "engine/builtins/resource_builtins.h"
+#include "engine/graphics/batcher.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/device/null/null_device.h"
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
 #include "engine/graphics/frame_world.h"
 #include "engine/graphics/transforms.h"
 #include "engine/input/virtual_buttons.h"
 #include "engine/physics/particle_builtins.h"
 #include "engine/physics/particle_layers.h"
+#include "engine/physics/particle_shapes.h"
 #include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/error_report.h"
 #include "engine/runtime/value_save.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_builtins.h"
 #include "engine/services/file_builtins.h"
 #include "engine/services/platform_builtins.h"
 #include "engine/services/runner_paths.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/error_display.h"
 #include "engine/world/frame_world_engine.h"
+#include "engine/world/game_step.h"
 #include "engine/world/game_save.h"
 #include "engine/world/layer_drawing.h"
 #include "engine/world/run_globals.h"
@@ -58,7 +74,49 @@ Val Call(const char* name, std::initializer_list<Val> args = {}, CInstance* self
     if (Code_Function_Find("camera_create") < 0) Camera_RegisterBuiltins();
     if (Code_Function_Find("virtual_key_add") < 0) Vantoo_Functions_Register();
     if (Code_Function_Find("buffer_create") < 0) Buffer_Manager_Register();
+    // The few of other groups the edited-save rows call, by themselves (their
+    // groups would bring hooks and names of a mode the next test may not have).
+    static const BuiltinRowSet others[] = {TileBuiltins_Rows(), ResourceWorldBuiltins_Rows(),
+                                           ActionMotionBuiltins_Rows(), ActionTestBuiltins_Rows()};
+    for (const char* other : {"tile_add", "tile_exists", "room_tile_add", "room_instance_add", "action_set_relative",
+                              "action_create_object", "action_set_score", "action_set_life"})
+        if (Code_Function_Find(other) < 0) BuiltinRows_RegisterInOrder(&other, 1, others, std::size(others));
     return Builtins_CallNamed(self, self, name, args);
+}
+
+// Where a saved state's rooms section starts in its bytes: the slot count,
+// then the last instance id and the last tile id issued.
+size_t RoomsSectionAt(const std::vector<uint8_t>& bytes)
+{
+    save_io::SaveCursor c(bytes.data(), bytes.size());
+    c.S32();  // the version
+    SaveState_WalkHeader(&c);
+    Variable_WalkSavedGlobals(&c, SaveState_CurrentShape().globalSlots);
+    CameraRegistry_WalkSaved(&c);
+    EXPECT_FALSE(c.Failed());
+    return size_t(c.Position());
+}
+
+// Where the step count lies in a saved state's bytes: the header's last
+// number but one.
+size_t StepCountAt(const std::vector<uint8_t>& bytes)
+{
+    save_io::SaveCursor c(bytes.data(), bytes.size());
+    c.S32();  // the version
+    SaveState_WalkHeader(&c);
+    EXPECT_FALSE(c.Failed());
+    return size_t(c.Position()) - 8;
+}
+
+// Writes the s32 at that offset of the bytes, answering the one it replaced.
+int32_t ReplaceS32At(std::vector<uint8_t>& bytes, size_t at, int32_t v)
+{
+    int32_t was = 0;
+    EXPECT_LE(at + 4, bytes.size());
+    if (at + 4 > bytes.size()) return was;
+    std::memcpy(&was, &bytes[at], 4);
+    std::memcpy(&bytes[at], &v, 4);
+    return was;
 }
 
 // The code of obj_a's Step event, and of its Draw event in the game with layers.
@@ -491,7 +549,11 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         bool layers = false;                       // saved and loaded by the game with layers
         std::function<void()> loaded = nullptr;    // after the loading step, before all are woken
         std::function<void()> after = nullptr;     // after the checks
+        std::function<void(std::vector<uint8_t>&)> edit = nullptr;  // the saved file's bytes, before the load
+        int32_t score = 250;                       // as loaded
     };
+    // What the edited-save rows note in the saving step.
+    int32_t savedLastId = 0, savedSteps = 0, tileMade = -1, background = -1;
     const auto nothing = [] {};
     // The instances whose Draw event the room's layers run.
     const auto drawnByLayers = [] {
@@ -654,6 +716,153 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  EXPECT_EQ(std::count(all.begin(), all.end(), 8), 1);
                  EXPECT_EQ(Call("layer_get_depth", {8}).Real(), 10);
              }},
+        // A save edited to hold a layer id two below the largest int: the
+        // next layer made takes the one below it, the largest id the layer
+        // map holds, and is found by it; then none is left, so none is made
+        // (a mend: the id after the largest overflowed, and a layer of the
+        // largest was found by no id).
+        {.name = "layers: an edited save's layer id near the largest int",
+         .before = nothing,
+         .act = [](CInstance* self) { Call("layer_create", {123456789}, self); },
+         .layers = true,
+         .after =
+             [] {
+                 const int32_t edited = INT32_MAX - 2;
+                 EXPECT_EQ(Call("layer_get_depth", {edited}).Real(), 123456789);
+                 EXPECT_EQ(Call("layer_create", {20}).Real(), INT32_MAX - 1);
+                 EXPECT_EQ(Call("layer_get_depth", {INT32_MAX - 1}).Real(), 20);
+                 BuiltinVariables_SetLastError("");
+                 EXPECT_EQ(Call("layer_create", {30}).Real(), -1);
+                 EXPECT_STREQ(LastErrorText ? LastErrorText->text : "", "layer_create() - can't create layer");
+                 // The report is this row's: the tests after it start without one.
+                 ErrorReported = false;
+                 BuiltinVariables_SetLastError("");
+                 const std::vector<int> all = Reals(Call("layer_get_all"));
+                 EXPECT_EQ(std::count(all.begin(), all.end(), INT32_MAX - 1), 1);
+                 EXPECT_EQ(std::count(all.begin(), all.end(), edited), 1);
+                 EXPECT_EQ(all.size(), 6u);
+                 // The ids before this session's stay counted as handed out
+                 // (the fixture keeps the highest); these two are forgotten
+                 // with the session, or every later game would make no layer.
+                 LastNewLayerId = 0;
+             },
+         .edit =
+             [](std::vector<uint8_t>& bytes) {
+                 // The layer record: its id, then its depth.
+                 const int32_t depth = 123456789, edited = INT32_MAX - 2;
+                 const uint8_t* d = reinterpret_cast<const uint8_t*>(&depth);
+                 const auto at = std::search(bytes.begin(), bytes.end(), d, d + 4);
+                 ASSERT_NE(at, bytes.end());
+                 ASSERT_GE(at - bytes.begin(), 4);
+                 std::memcpy(&*(at - 4), &edited, 4);
+             }},
+        // A save edited to hold a last instance id two below the largest
+        // int: the next instance made takes the one below it, the largest id
+        // the layers' maps hold, and then none is left, so no creation makes
+        // one (a mend: the id after the largest overflowed, and each made
+        // after took a negative id; one of the largest id left its element
+        // on its layer when it was deleted).
+        {.name = "an edited save's last instance id near the largest int",
+         .before = nothing,
+         .act = [&](CInstance*) { savedLastId = NextInstanceId; },
+         .layers = true,
+         .after =
+             [&] {
+                 EXPECT_EQ(Call("instance_create_depth", {0, 0, 0, 0}).Real(), INT32_MAX - 1);
+                 EXPECT_EQ(Call("instance_create_depth", {0, 0, 0, 0}).Real(), -1);
+                 EXPECT_EQ(Call("instance_create_layer", {0, 0, "Instances", 0}).Real(), -4);
+                 CInstance* first = Find(100001);
+                 ASSERT_NE(first, nullptr);
+                 EXPECT_EQ(Call("instance_copy", {1}, first).Real(), -4);
+                 Call("action_create_object", {0, 0, 0}, first);
+                 EXPECT_EQ(Call("room_instance_add", {1, 0, 0, 0}).Real(), -1);
+                 const PlacedInstanceBlock* placed = Room_Get(1)->placedInstances;
+                 EXPECT_EQ(placed ? placed->count : 0, 0);
+                 EXPECT_EQ(Call("instance_number", {0}).Real(), 4);
+                 EXPECT_EQ(NextInstanceId, INT32_MAX - 1);
+                 EXPECT_EQ(console.text, "");
+                 NextInstanceId = savedLastId;
+             },
+         .edit =
+             [&](std::vector<uint8_t>& bytes) {
+                 EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 4, INT32_MAX - 2), savedLastId);
+             }},
+        // A save edited to hold the largest int as its last tile id, with a
+        // tile: the tile loads with its own id, and no tile is added after
+        // (a mend: the load counted an id up and down again past the
+        // largest, and the next tile added took a negative id).
+        {.name = "an edited save's last tile id at the largest int",
+         .before = [&] { background = Background_CreateBlank(); },
+         .act =
+             [&](CInstance* self) {
+                 tileMade = int32_t(Call("tile_add", {background, 0, 0, 8, 8, 10, 20, 500}, self).Real());
+                 savedLastId = TileIdCounter;
+             },
+         .after =
+             [&] {
+                 EXPECT_EQ(Call("tile_exists", {tileMade}).Real(), 1);
+                 background = Background_CreateBlank();
+                 EXPECT_EQ(Call("tile_add", {background, 0, 0, 8, 8, 30, 20, 500}).Real(), -1);
+                 EXPECT_EQ(Call("room_tile_add", {1, background, 0, 0, 8, 8, 30, 20, 500}).Real(), -1);
+                 const PlacedTileBlock* placed = Room_Get(1)->placedTiles;
+                 EXPECT_EQ(placed ? placed->count : 0, 0);
+                 EXPECT_EQ(ActiveRoom->tileCount, 1);
+                 EXPECT_EQ(TileIdCounter, INT32_MAX);
+                 TileIdCounter = savedLastId;
+                 Background_ResetAll();
+             },
+         .edit =
+             [&](std::vector<uint8_t>& bytes) {
+                 ASSERT_GT(tileMade, 0);
+                 EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 8, INT32_MAX), savedLastId);
+             }},
+        // A save edited to hold the largest int as its step count: the steps
+        // after the load keep it there (a mend: the next step overflowed
+        // into a negative count).
+        {.name = "an edited save's step count at the largest int",
+         .before = nothing,
+         .act = [&](CInstance*) { savedSteps = StepCounter; },
+         .after =
+             [&] {
+                 EXPECT_EQ(StepCounter, INT32_MAX);
+                 StepCounter = savedSteps;
+             },
+         .edit =
+             [&](std::vector<uint8_t>& bytes) {
+                 EXPECT_EQ(ReplaceS32At(bytes, StepCountAt(bytes), INT32_MAX), savedSteps);
+             }},
+        // Saved with the largest score, loaded, a relative 1 added: the score
+        // stays the largest (a mend: it overflowed to the most negative).
+        {.name = "the largest score saved, then added to",
+         .before = nothing,
+         .act = [](CInstance* self) { Call("action_set_score", {INT32_MAX}, self); },
+         .after =
+             [] {
+                 Call("action_set_relative", {1});
+                 Call("action_set_score", {1});
+                 EXPECT_EQ(Score, INT32_MAX);
+                 Call("action_set_score", {-2});
+                 EXPECT_EQ(Score, INT32_MAX - 2);
+                 Call("action_set_relative", {0});
+                 Score = 250;
+             },
+         .score = INT32_MAX},
+        // Saved with the largest life count, loaded, a relative 1 added: the
+        // count stays the largest (a mend: it overflowed to the most negative).
+        {.name = "the largest life count saved, then added to",
+         .before = nothing,
+         .act = [](CInstance* self) { Call("action_set_life", {INT32_MAX}, self); },
+         .after =
+             [] {
+                 EXPECT_EQ(Lives, INT32_MAX);
+                 Call("action_set_relative", {1});
+                 Call("action_set_life", {1});
+                 EXPECT_EQ(Lives, INT32_MAX);
+                 Call("action_set_life", {-2});
+                 EXPECT_EQ(Lives, INT32_MAX - 2);
+                 Call("action_set_relative", {0});
+                 Lives = -1;
+             }},
         // Saved in room1 with room0 kept, one of its instances asleep,
         // loaded, room0 entered again: its instances are on its layer as they
         // were, and hidden with it. (The saving step is that of an instance
@@ -700,6 +909,18 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         Run_FrameTick();
         ASSERT_FALSE(saving);
 
+        if (row.edit) {
+            const std::string file = area + "state.sav";
+            std::vector<uint8_t> bytes(size_t(std::filesystem::file_size(file)));
+            FILE* f = std::fopen(file.c_str(), "r+b");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+            row.edit(bytes);
+            std::rewind(f);
+            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+            std::fclose(f);
+            ASSERT_FALSE(HasFatalFailure());
+        }
         Restart(Game(false, row.layers));
         ASSERT_FALSE(HasFatalFailure());
         const bool refused = *row.warning != '\0';
@@ -714,7 +935,7 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         EXPECT_EQ(console.text, row.warning);
         EXPECT_TRUE(GameRunning);
         EXPECT_EQ(ActiveRoomIndex, 0);
-        EXPECT_EQ(Score, refused ? 3 : 250);
+        EXPECT_EQ(Score, refused ? 3 : row.score);
         EXPECT_EQ(DrawnIds(), (std::vector<int32_t>{100001, 100002, 100003}));
         std::vector<int32_t> stepped;
         for (const RunGameCall& c : RunGame::CallsOf(STEP)) stepped.push_back(c.self);
@@ -1053,18 +1274,30 @@ protected:
         return text;
     }
 
-    // The text of Contents() without the particle system's element, which is
-    // not saved: the element's kind, never a digit of a layer id (layer ids
-    // grow over the program's tests, and " 6" of "layer 63:" is no element).
-    static std::string WithoutParticles(std::string text)
+    // Vertices the room's layers draw, on a recording null device started
+    // for the walk and stopped after it (what its start prints is dropped).
+    size_t LayerVertices()
     {
-        const std::string element = " " + std::to_string(LAYER_ELEMENT_PARTICLES);
-        for (size_t at = text.find(element); at != std::string::npos; at = text.find(element, at + 1)) {
-            const size_t end = at + element.size();
-            if (end == text.size() || text[end] == ' ' || text[end] == '\n') return text.erase(at, element.size());
+        const size_t said = console.text.size();
+        Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
+        EXPECT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
+        auto* device = dynamic_cast<NullDevice*>(GfxDevice);
+        size_t vertices = 0;
+        if (device) {
+            Particle_CreateShapeTextures();
+            Frame_Begin();
+            Batch_Submit();
+            device->ClearLog();
+            Render_DrawLayers(CullRectangle{0, 0, 640, 480});
+            Batch_Submit();
+            for (const NullCall& c : device->calls)
+                if (c.kind == NULLCALL_DRAW) vertices += c.data.size() / sizeof(VertexPCT);
+            Particle_FreeShapeTextures();
         }
-        ADD_FAILURE() << "no particle system element in:\n" << text;
-        return text;
+        Graphics_Shutdown();
+        Display_PlatformFactory = nullptr;
+        console.text.resize(said);
+        return vertices;
     }
 
     // Adds an element of every kind, a camera, a virtual button, an instance
@@ -1167,8 +1400,7 @@ TEST_F(GameSaveLayersTest, TheCheckPassesEveryRecordKindAsItsWriterWroteIt)
 TEST_F(GameSaveLayersTest, TheCheckWalksASnapshotAsItsBuffersAlignmentPlacedIt)
 {
     FillRoom();
-    // The particle system's element is not saved.
-    const std::string expected = WithoutParticles(Contents());
+    const std::string expected = Contents();
     const SaveStateShape shape = SaveState_CurrentShape();
     for (const int32_t alignment : {1, 2, 4, 8}) {
         SCOPED_TRACE(alignment);
@@ -1216,7 +1448,7 @@ TEST_F(GameSaveLayersTest, ASnapshotAcrossTheWrapPointOfAWrapBufferIsLoaded)
     const char* caption = "Knights of the lawn: ";
     CaptionScore = RValueString_Drop(CaptionScore);
     CaptionScore = RValueString_New(caption);
-    const std::string expected = WithoutParticles(Contents());
+    const std::string expected = Contents();
     const SaveStateShape shape = SaveState_CurrentShape();
 
     // Every wrap point, in a buffer a little larger than the snapshot.
@@ -1278,16 +1510,24 @@ TEST_F(GameSaveLayersTest, ASnapshotAcrossTheWrapPointOfAWrapBufferIsLoaded)
 }
 
 // Saved and loaded through the built-ins, by file and by buffer, one load
-// after the other: the room comes back with each layer and element once, and
-// the cameras are those saved.
+// after the other: the room comes back with each layer and element once, the
+// particle system's put back on its layer (the state holds none) and drawn
+// there, and the cameras are those saved.
 TEST_F(GameSaveLayersTest, EveryElementKindIsLoadedBackOnceByFileAndByBuffer)
 {
     FillRoom();
     ASSERT_EQ(console.text, "");
-    const std::string before = Contents();
-    // The particle system's element is not saved.
-    const std::string expected = WithoutParticles(before);
+    const std::string expected = Contents();
     ASSERT_EQ(Reals(Call("layer_get_all")).size(), 4u);
+    // One particle of a shape in the room's system: six vertices more drawn.
+    const size_t withoutParticle = LayerVertices();
+    const Val type = Call("part_type_create");
+    Call("part_type_shape", {type, 0});
+    Call("part_type_life", {type, 1000, 1000});
+    for (int32_t system = 0; system < 16; ++system)
+        if (Call("part_system_exists", {system}).Real() != 0) Call("part_particles_create", {system, 20, 20, type, 1});
+    const size_t drawn = LayerVertices();
+    ASSERT_EQ(drawn, withoutParticle + 6);
 
     const int32_t cameras = CameraRegistry_Count();
     Call("game_save", {"layers.sav"});
@@ -1303,6 +1543,7 @@ TEST_F(GameSaveLayersTest, EveryElementKindIsLoadedBackOnceByFileAndByBuffer)
         EXPECT_EQ(console.text, "") << way;
         console.text.clear();
         EXPECT_EQ(Contents(), expected) << way;
+        EXPECT_EQ(LayerVertices(), drawn) << way;
         // The cameras are the snapshot's, none made beside them for the views.
         EXPECT_EQ(CameraRegistry_Count(), cameras) << way;
         CInstance* a = InstanceIdMap_Get().Find(100001);
@@ -1319,10 +1560,11 @@ TEST_F(GameSaveLayersTest, EveryElementKindIsLoadedBackOnceByFileAndByBuffer)
 }
 
 // Particle systems are the game's, not the snapshot's: a load keeps those
-// that live (their elements, unsaved, go with the replaced room's layers), a
-// room change ends those made to end with their room, and a new session
-// starts with none (the ones its predecessor left were never freed: at exit
-// they were memory nothing held).
+// that live and puts each back on its layer, one element each (their
+// elements, unsaved, went with the replaced room's layers, and no system was
+// drawn again until the next room start), a room change ends those made to
+// end with their room, and a new session starts with none (the ones its
+// predecessor left were never freed: at exit they were memory nothing held).
 TEST_F(GameSaveLayersTest, ParticleSystemsLiveAsTheirRoomsAndTheirGameDo)
 {
     const auto live = [] {
@@ -1342,6 +1584,11 @@ TEST_F(GameSaveLayersTest, ParticleSystemsLiveAsTheirRoomsAndTheirGameDo)
     GameLoad_ProcessQueued();
     EXPECT_EQ(console.text, "");
     EXPECT_EQ(live(), (std::vector<int32_t>{withRoom, kept})) << "after the load";
+    std::vector<int32_t> kinds;
+    for (int32_t e : Reals(Call("layer_get_all_elements", {layer})))
+        kinds.push_back(int32_t(Call("layer_get_element_type", {e}).Real()));
+    EXPECT_EQ(kinds, (std::vector<int32_t>{LAYER_ELEMENT_PARTICLES, LAYER_ELEMENT_PARTICLES})) << "after the load";
+    EXPECT_EQ(Call("part_system_get_layer", {withRoom}).Real(), layer.Real());
     Call("room_goto", {1});
     Run_FrameTick();
     ASSERT_EQ(ActiveRoomIndex, 1);

@@ -10,6 +10,9 @@
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/resource_builtins.h"
 #include "engine/runner/command_line.h"
+#include "engine/services/buffer.h"
+#include "engine/services/buffer_table.h"
+#include "engine/world/game_save.h"
 #include "engine/world/run_commands.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/builtin_table_kept.h"
@@ -56,6 +59,7 @@ protected:
     {
         if (Code_Function_Find("room_assign") < 0) Resource_RegisterBuiltins();
         if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
+        if (Code_Function_Find("buffer_create") < 0) Buffer_Manager_Register();
         return Builtins_CallNamed(self, self, name, args.data(), args.size());
     }
 
@@ -179,29 +183,107 @@ TEST_F(RoomSwitchTest, ChangesMadeWhileLeavingAreAppliedBeforeTheRoomGoes)
     Run_FrameTick();
 }
 
+// Placed in room 0, which is not persistent: coming back (or restarting the
+// room) makes the placed instance again, and the carried one wins. With
+// layers it stays on the layer it was placed on, the one element there
+// pointing at it: destroyed, it leaves nothing on the layer, and a save and
+// load finds it there again. (The carried copy's layer id, cleared when the
+// room was left, was copied over the binding the room start had made: on
+// its layer with no layer id, the instance could not leave it, and the
+// element pointed at the freed instance after its destruction or a load.)
 TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
 {
-    // Placed in room 0, which is not persistent: coming back (or restarting
-    // the room) makes the placed instance again, and the carried one wins.
-    ArchiveDescription game = RunGame::Game({Tracked("obj_p", true)},
-                                            {RunGame::Room("room0", {RunGame::Placed(0, 100001, 10, 0)}), RunGame::Room("room1")});
-    MoveOnStep();
-    ASSERT_TRUE(RunGame::Load(game));
-    Run_Start();
-    Run_FrameTick();
-    Goto(1);
-    EXPECT_EQ(CountWithId(100001), 1);
-    Run_FrameTick();
-    Goto(0);
-    EXPECT_EQ(CountWithId(100001), 1);
-    EXPECT_EQ(InstanceIdMap_Get().Find(100001)->x, 12.0f);
-    RunCmd_RestartRoom();
-    Run_FrameTick();
-    EXPECT_EQ(CountWithId(100001), 1);
-    EXPECT_EQ(InstanceIdMap_Get().Find(100001)->x, 12.0f);
-    EXPECT_EQ(RunGame::CallsOf(CREATE).size(), 1u);
-    EXPECT_EQ(RunGame::CallsOf(ROOM_START).size(), 4u);
-    EXPECT_EQ(Object_FamilyCount(Object_Get(0)), 1);
+    enum class Leave { TRIP, RESTART };
+    enum class Then { NOTHING, DESTROY, SAVE_AND_LOAD };
+    struct Row {
+        const char* name;
+        bool layers;
+        std::vector<Leave> leaves;
+        std::vector<float> xs;  // its x after each leave: the carried one's
+        Then then = Then::NOTHING;
+    };
+    const Row rows[] = {
+        {"a trip, then room_restart", false, {Leave::TRIP, Leave::RESTART}, {12, 12}},
+        {"layers: a trip, then destroyed", true, {Leave::TRIP}, {12}, Then::DESTROY},
+        {"layers: room_restart, then destroyed", true, {Leave::RESTART}, {11}, Then::DESTROY},
+        {"layers: a trip, then saved and loaded", true, {Leave::TRIP}, {12}, Then::SAVE_AND_LOAD},
+        {"layers: room_restart, then saved and loaded", true, {Leave::RESTART}, {11}, Then::SAVE_AND_LOAD},
+    };
+    BuiltinTableKept builtins;  // the layers' built-ins, and a game with layers has no instance_create
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RoomDescription home = RunGame::Room("room0", {RunGame::Placed(0, 100001, 10, 0)});
+        RoomDescription away = RunGame::Room("room1");
+        if (row.layers) {
+            RoomLayerDescription first;
+            first.name = "first";
+            first.id = 7;
+            first.instanceIds = {100001};
+            home.layers = {first};
+            home.flags = away.flags = 2u << 16;
+        }
+        ArchiveDescription game = RunGame::Game({Tracked("obj_p", true)}, {home, away});
+        if (row.layers) {
+            game.header.major = 2;
+            game.header.lastInstanceId = 100010;
+        }
+        MoveOnStep();
+        ASSERT_TRUE(RunGame::Load(game));
+        ASSERT_EQ(LayersMode, row.layers);
+        AfterLoad();
+        GameSave_InstallServices();
+        // On layer 7 as the one element there, found by the layer built-ins.
+        const auto onItsLayer = [&](const char* when) {
+            if (!row.layers) return;
+            SCOPED_TRACE(when);
+            CInstance* p = InstanceIdMap_Get().Find(100001);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->layerId, 7);
+            EXPECT_EQ(Builtin("layer_has_instance", {7, 100001}).Real(), 1.0);
+            EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {7})).size(), 1u);
+        };
+        Run_Start();
+        Run_FrameTick();
+        onItsLayer("at the start");
+        for (size_t k = 0; k < row.leaves.size(); ++k) {
+            if (row.leaves[k] == Leave::TRIP) {
+                Goto(1);
+                EXPECT_EQ(CountWithId(100001), 1);
+                Run_FrameTick();
+                Goto(0);
+            } else {
+                RunCmd_RestartRoom();
+                Run_FrameTick();
+            }
+            EXPECT_EQ(CountWithId(100001), 1);
+            ASSERT_NE(InstanceIdMap_Get().Find(100001), nullptr);
+            EXPECT_EQ(InstanceIdMap_Get().Find(100001)->x, row.xs[k]);
+            onItsLayer("after the return");
+        }
+        EXPECT_EQ(RunGame::CallsOf(CREATE).size(), 1u);
+        size_t starts = 1;  // the game's first
+        for (Leave leave : row.leaves) starts += leave == Leave::TRIP ? 2 : 1;
+        EXPECT_EQ(RunGame::CallsOf(ROOM_START).size(), starts);
+        EXPECT_EQ(Object_FamilyCount(Object_Get(0)), 1);
+        if (row.then == Then::SAVE_AND_LOAD) {
+            const Val buffer = Builtin("buffer_create", {1024, BUFFER_GROW, 1});
+            Builtin("game_save_buffer", {buffer});
+            Builtin("buffer_seek", {buffer, 0, 0});
+            Builtin("game_load_buffer", {buffer});
+            Run_FrameTick();
+            EXPECT_EQ(CountWithId(100001), 1);
+            onItsLayer("after the load");
+            Builtin("buffer_delete", {buffer});
+        }
+        if (row.then != Then::NOTHING) {
+            Builtin("instance_destroy", {100001});
+            Run_FrameTick();
+            EXPECT_EQ(Builtin("instance_number", {0}).Real(), 0.0);
+            EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {7})), std::vector<int32_t>{});
+        }
+        GameLoad_Reset();
+        RunGame::Unload();
+    }
 }
 
 TEST_F(RoomSwitchTest, APersistentInstanceLeavesAPersistentRoomForGood)
