@@ -175,19 +175,28 @@ void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
 // moved with the camera. What the water leaves open round that stretch is
 // closed in rock, so no sky shows from any camera: the 2 between the face and
 // the waterfall, at the top and at each side, and the 2 under each side of
-// the pool. That is the drawing for an eye past the face's plane. From the
-// field's side of the face (the eye's y, `eyeY`, up to the face's: a player's
-// eyes and the chase camera, near enough for the depth to tell the 2 apart;
-// the match camera looks north, so while it stands there the water, south of
-// it, is out of its frame) the face and the floor are drawn whole, as the
-// world's table has them: the face stands before the water, so the field's
-// edge shows its top 2 where the opening showed the waterfall's back in a
-// band across the frame, and from an eye on the face's plane, looking steeply
-// down past its top edge, the floor under the gap between the face and the
-// waterfall shows, which the parts left open (a row of sky down the gap; for
-// an eye past the plane the gap is closed at its top). A strip of floor under
-// the gap alone, drawn for every eye, fought the waterfall 2 before it from
-// the match camera (a dotted line of rock across the waterfall's foot); drawn
+// the pool. That is the drawing for an eye past the waterfall's plane. From
+// the field's side of it (the eye's y, `eyeY`, up to the waterfall's: a
+// player's eyes and the chase camera, near enough for the depth to tell the 2
+// apart; the match camera looks north, so while it stands there the water,
+// south of it, is out of its frame) the face and the floor are drawn whole,
+// as the world's table has them: the face stands before the water, so the
+// field's edge shows its top 2 where the opening showed the waterfall's back
+// in a band across the frame, and from an eye on the face's plane, looking
+// steeply down past its top edge, the floor under the gap between the face
+// and the waterfall shows, which the parts left open (a row of sky down the
+// gap). Between the two planes the face is on one side of the eye and the
+// water on the other, so nothing of them fights over the depth there, and
+// the gap's top, which the parts close, hid the waterfall's back from the
+// chase camera (a tan band along the face's top edge for a blue line). Under
+// the field's edge, at the valley floor's depth, a strip that no eye sees
+// shares the whole floor's north edge, corner for corner: from an eye on the
+// face's plane the field's floor edge and the valley floor's lie on one line
+// of the frame, and a pixel on it that neither edge claimed showed the sky
+// (one to three pixels facing north-east); the strip and the floor share
+// that edge, so one of the two claims it. A strip of floor under the gap
+// alone, drawn for every eye, fought the waterfall 2 before it from the
+// match camera (a dotted line of rock across the waterfall's foot); drawn
 // from x 0 to lay the picture as the whole floor does, its edge ran on past
 // the corner of the waterfall's foot and left a pinhole of sky there. Each
 // part keeps the picture at the size it has over the whole face (2560 along,
@@ -211,8 +220,9 @@ void CampRock(Ctx& c, double w, double h, const std::optional<double>& eyeY)
     const auto level = [&](double x1, double y1, double x2, double y2, double z) {
         Floor(c, x1, y1, z, x2, y2, z, Bg::bg_mountain, (x2 - x1) / across, (y2 - y1) / Valley);
     };
-    if (eyeY && *eyeY <= h) {
+    if (eyeY && *eyeY <= h + Fall) {
         wall(0, h, 0, w, h, -Depth);
+        level(0, h, across, h - Fall, -Depth);  // the strip, from the shared edge back
         level(0, h, across, h + Valley, -Depth);
         return;
     }

@@ -2084,17 +2084,29 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
         // over the gap between the face and the waterfall, looking steeply
         // down (48, 53 and 60 degrees), by day: the chase camera 80 behind
         // player 1, who faces the field 80 from its edge (the room's edge
-        // keeps a player's own eyes 16 or more from the face); and 0.2
-        // before the plane, player 1 facing north-east, 74 degrees down.
-        // Down the face's plane the eye sees past the face, edge on, to the
-        // valley floor under the gap, and nothing of the frame shows the
-        // room's colour (marked); on the plane and before it the frame is
-        // the one the world's table draws. The floor lay in parts round the
-        // pool, the strip under the gap left open: a row of about a hundred
-        // pixels of sky (at the frame's foot looking 48 degrees down). A
-        // strip drawn there from x 0, for the floor's picture, ran past the
-        // corner of the waterfall's foot: a pinhole of sky from the eye
-        // facing north-east, and 7 to 10 pixels from the table's on the plane.
+        // keeps a player's own eyes 16 or more from the face); 0.2 before
+        // the plane, player 1 facing north-east, 74 degrees down; 0.1 and 1
+        // past it, facing north and north-east, 53 degrees down; and on it,
+        // facing north-east, 57 and 60 degrees down. Down the face's plane
+        // the eye sees past the face, edge on, to the valley floor under the
+        // gap, and nothing of the frame shows the room's colour (marked);
+        // before the plane, on it and up to the waterfall's plane (`table`)
+        // the frame is the one the world's table draws. The floor lay in
+        // parts round the pool, the strip under the gap left open: a row of
+        // about a hundred pixels of sky (at the frame's foot looking 48
+        // degrees down). A strip drawn there from x 0, for the floor's
+        // picture, ran past the corner of the waterfall's foot: a pinhole of
+        // sky from the eye facing north-east, and 7 to 10 pixels from the
+        // table's on the plane. Between the two planes the parts closed the
+        // gap at its top, which hid the waterfall's back there: a tan band
+        // about 8 rows high along the face's top edge in place of its blue
+        // line (1,164 to 5,446 pixels from the table's 0.1 past the plane).
+        // From the eyes on the plane facing north-east a pixel or two of sky
+        // showed where the field's floor edge and the valley floor's meet,
+        // both on the plane's line in the frame: a pixel on it that neither
+        // edge claimed. The strip under the field's edge shares the valley
+        // floor's edge, so one of the two claims it; the table has no strip,
+        // so those two frames are not held to the table's.
         AtDayLevel(runner, 1);
         WorldAlone(true, runner.Player(1)->id);
         SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 0);
@@ -2102,22 +2114,28 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
             const MarkedRoomColour marked;
             struct Eye {
                 double past, pitch, direction;
+                bool table;
+                double x = 1083;
             };
-            const Eye eyes[] = {{-0.1, 40, 90}, {-0.1, 60, 90}, {-0.1, 100, 90}, {0, 40, 90},  {0, 60, 90},
-                                {0, 100, 90},   {0.1, 40, 90},  {0.1, 60, 90},   {0.1, 100, 90}, {-0.2, 250, 60}};
+            const Eye eyes[] = {{-0.1, 40, 90, false},   {-0.1, 60, 90, false}, {-0.1, 100, 90, false},
+                                {0, 40, 90, true},       {0, 60, 90, true},     {0, 100, 90, true},
+                                {0.1, 40, 90, true},     {0.1, 60, 90, true},   {0.1, 100, 90, true},
+                                {-0.2, 250, 60, true},   {1, 60, 90, true},     {0.1, 60, 60, true},
+                                {1, 60, 60, true},       {0, 78, 58, false, 1080}, {0, 94, 46, false, 1120}};
             for (const Eye& eye : eyes) {
                 const std::string name = "depth_camp_face_plane_" + std::to_string(int(std::lround(10 * eye.past))) +
                                          "_" + std::to_string(int(eye.pitch)) +
-                                         (eye.direction == 90 ? "" : "_" + std::to_string(int(eye.direction)));
+                                         (eye.direction == 90 ? "" : "_" + std::to_string(int(eye.direction))) +
+                                         (eye.x == 1083 ? "" : "_at_" + std::to_string(int(eye.x)));
                 SCOPED_TRACE(name);
                 const double a = eye.direction * M_PI / 180;
-                FirstPerson(runner, 1083 + 80 * std::cos(a), RoomSize - 80 * std::sin(a) + eye.past, eye.direction);
+                FirstPerson(runner, eye.x + 80 * std::cos(a), RoomSize - 80 * std::sin(a) + eye.past, eye.direction);
                 MatchRunner::Write(runner.Ctrl(), V::cam_fpsmode, 2);
                 MatchRunner::Write(runner.Ctrl(), V::cam_fps_pitch, -eye.pitch);
                 const SavedPicture p = Frame(runner, name);
                 ASSERT_FALSE(p.rgb.empty());
                 EXPECT_EQ(Share(p, 0, p.height, Marked), 0) << "the room's colour";
-                if (eye.past != 0 && eye.direction == 90) continue;
+                if (!eye.table) continue;
                 SavedPicture whole;
                 {
                     const WholeCampRock table;

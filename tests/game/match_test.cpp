@@ -1045,12 +1045,13 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
 // Drawn from x 1199 on, the parts east of the water showed the picture's
 // west part there (a shift of 1199 units: 44,000 of the frame's pixels over
 // the east cliff differed by 3 to 25 levels from the whole face's). The
-// parts cover the whole but for the water's stretch. From an eye on the
-// field's side, up to the face's plane (the chase camera on it), the face
-// and the floor are drawn whole: the floor under the gap between the face
+// parts cover the whole but for the water's stretch. From an eye up to the
+// waterfall's plane (the chase camera on the face's), the face and the
+// floor are drawn whole: the floor under the gap between the face
 // and the waterfall (2 deep, from x 968 to 1199), left out of the parts,
 // shows there (a strip drawn under the gap alone covered the floor but for
-// the pool's 231 by 898).
+// the pool's 231 by 898); and a strip under the field's edge, drawn from the
+// floor's north edge back, lays the picture as the floor does.
 TEST_F(MatchTest, TheCampsCliffAndValleyPartsShowThePictureWhereTheWholeFaceAndFloorShowIt)
 {
     const double w = 2560, h = 2560;
@@ -1082,7 +1083,8 @@ TEST_F(MatchTest, TheCampsCliffAndValleyPartsShowThePictureWhereTheWholeFaceAndF
         double face, floor; // the area the parts of each cover
     } eyes[] = {
         {"the match camera", 0, (w - (1199 - 968)) * 1000, (w + 1000) * 900 - (1199 - 968) * 900},
-        {"the chase camera on the face's plane", 2, w * 1000, (w + 1000) * 900},
+        // The floor whole, and the strip under the field's edge, 2 wide.
+        {"the chase camera on the face's plane", 2, w * 1000, (w + 1000) * (900 + 2)},
     };
     for (const auto& eye : eyes) {
         SCOPED_TRACE(eye.eye);
