@@ -5,11 +5,11 @@
 // process's current and peak resident memory, so that a leak shows as a
 // rising line. Ends with status 1 when any match reported a runtime error
 // or did not start; stalled matches are counted apart. A run of matches
-// that do not start (a broken archive) ends the soak, saying why. Run by scripts/soak;
-// not part of the test suite. A stalled match is described: the enemies still
-// alive, where they are and how far each moved over the match's last
-// StuckWindow steps, so that an enemy stuck against scenery shows as one that
-// did not move.
+// that do not start (a broken archive) ends the soak, saying why. Run by
+// scripts/soak; not part of the test suite. A stalled match is described:
+// the enemies still alive, where they are and how far each moved over the
+// match's last StuckWindow steps, so that an enemy stuck against scenery
+// shows as one that did not move.
 // With "idle" as the fifth argument slot 1 is a keyboard player who stands
 // idle and only holds Space while a choice screen is up, as a new player
 // does; a defeat within QuickLossSteps is then counted as a quick loss.
