@@ -4,11 +4,12 @@
 // match (its result and any runtime error) and, every report interval, the
 // process's current and peak resident memory, so that a leak shows as a
 // rising line. Ends with status 1 when any match reported a runtime error
-// or did not start; stalled matches are counted apart. Run by scripts/soak;
-// not part of the test suite. A stalled match is described: the enemies still
-// alive, where they are and how far each moved over the match's last
-// StuckWindow steps, so that an enemy stuck against scenery shows as one that
-// did not move.
+// or did not start; stalled matches are counted apart. A run of matches
+// that do not start (a broken archive) ends the soak, saying why. Run by
+// scripts/soak; not part of the test suite. A stalled match is described:
+// the enemies still alive, where they are and how far each moved over the
+// match's last StuckWindow steps, so that an enemy stuck against scenery
+// shows as one that did not move.
 // With "idle" as the fifth argument slot 1 is a keyboard player who stands
 // idle and only holds Space while a choice screen is up, as a new player
 // does; a defeat within QuickLossSteps is then counted as a quick loss.
@@ -52,6 +53,12 @@ constexpr int64_t MatchStepLimit = 100000;
 constexpr int64_t StuckWindow = 12000;
 // An enemy that moved less than this (room pixels) over that window is stuck.
 constexpr double StuckDistance = 64;
+
+// Matches in a row that did not start, after which the soak stops: one on
+// each map of a round. Starts that fail on every map do not come by trying
+// again, and trying at once floods the log (a broken archive gave 209,905
+// lines in 80 s, some 650 starts a second).
+constexpr int32_t FailedStartsToStop = 4;
 
 // A defeat before this many steps (a minute of play) is a quick loss.
 constexpr int64_t QuickLossSteps = 3600;
@@ -237,8 +244,10 @@ int main(int argc, char** argv)
     int32_t failed = 0;
     int32_t stalls = 0;
     bool stopped = false;
+    int32_t failedStartsInARow = 0;
     int64_t totalSteps = 0;
-    while (Seconds(start) < limit && !stopped && (mostMatches <= 0 || matches < mostMatches)) {
+    while (Seconds(start) < limit && !stopped && failedStartsInARow < FailedStartsToStop &&
+           (mostMatches <= 0 || matches < mostMatches)) {
         const int32_t map = onlyMap >= 1 && onlyMap <= 4 ? onlyMap : 1 + matches % 4;
         const int32_t seed = int32_t((firstSeed + uint32_t(matches)) & SeedMask);
         ++matches;
@@ -262,9 +271,13 @@ int main(int argc, char** argv)
                 std::printf("match %d on map %d from seed %d did not start: %s\n", matches, map, seed,
                             runner.Error().c_str());
                 again();
+                if (++failedStartsInARow == FailedStartsToStop)
+                    std::printf("soak: stopped, %d matches in a row did not start (the last: %s)\n", failedStartsInARow,
+                                runner.Error().c_str());
                 std::fflush(stdout);
                 continue;
             }
+            failedStartsInARow = 0;
             CatchStop();
             std::map<int32_t, Place> noted;
             bool placesNoted = false;

@@ -29,6 +29,10 @@ void StartHandOver(Ctx& c, int32_t line)
     // difficulty page handed none in. A match started at 0 would leave every
     // player's health unset, so there is no start; a back leaves the page.
     if (Menu_Is(Get(c, V::diff_selected), 0)) return;
+    // No map: the start's room comes from level_selected, and its 0, none
+    // chosen, leads to the first room, a map nobody chose. As with no
+    // difficulty there is no start; a back leaves the page.
+    if (Menu_Is(Get(c, V::level_selected), 0)) return;
     c.At(line);
     Set(c, V::start_game_now, 1);
     c.At(1407);

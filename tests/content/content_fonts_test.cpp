@@ -103,12 +103,63 @@ TEST(ContentFontsTest, TheDisplayFontIsWhiteInsideADarkRimAndMeasuresAsThePlainF
     }
 }
 
+// The widest run of full cover along any row of a glyph: its thickest stem.
+int32_t ThickestStem(const FontGlyphDescription& g)
+{
+    int32_t most = 0;
+    for (int32_t y = 0; y < g.image.height; ++y)
+        for (int32_t x = 0, run = 0; x < g.image.width; ++x) {
+            run = Alpha(g.image.pixels[size_t(y) * size_t(g.image.width) + size_t(x)]) == 255 ? run + 1 : 0;
+            most = std::max(most, run);
+        }
+    return most;
+}
+
+// The menus' text font is drawn heavier than its face, so that the labels the
+// menus draw at a fraction of its size keep their stems, yet every text
+// measures as the plain face: the same advance for every glyph and the same
+// cell, every glyph in it.
+TEST(ContentFontsTest, TheMenuFontIsHeavierAndMeasuresAsThePlainFace)
+{
+    Rasterised font = Rasterise("fnt_upg");
+    ASSERT_GT(font.row.heavier, 0);
+    ManifestFont plainRow = font.row;
+    plainRow.heavier = 0;
+    std::string error;
+    ASSERT_TRUE(Manifest_BuildFont(plainRow, ManifestBuildOptions(), &font.plain, &error)) << error;
+    ASSERT_EQ(font.asBuilt.glyphs.size(), font.plain.glyphs.size());
+    for (size_t i = 0; i < font.plain.glyphs.size(); ++i) {
+        const FontGlyphDescription& plain = font.plain.glyphs[i];
+        const FontGlyphDescription& heavy = font.asBuilt.glyphs[i];
+        ASSERT_EQ(heavy.character, plain.character);
+        EXPECT_EQ(heavy.shift, plain.shift) << heavy.character;
+        EXPECT_EQ(heavy.image.height, plain.image.height) << heavy.character;
+        // The whole glyph inside the cell: no ink on its first or last row.
+        const size_t w = size_t(heavy.image.width), last = size_t(heavy.image.height - 1) * w;
+        for (size_t x = 0; x < w; ++x) {
+            EXPECT_EQ(Alpha(heavy.image.pixels[x]), 0u) << heavy.character;
+            EXPECT_EQ(Alpha(heavy.image.pixels[last + x]), 0u) << heavy.character;
+        }
+    }
+    // The stems of READY?'s labels, each a whole pixel wider at least.
+    for (char c : std::string("mapdifculty")) {
+        SCOPED_TRACE(std::string(1, c));
+        const FontGlyphDescription* plain = Find(font.plain, c);
+        const FontGlyphDescription* heavy = Find(font.asBuilt, c);
+        ASSERT_TRUE(plain && heavy);
+        EXPECT_GE(ThickestStem(*heavy), ThickestStem(*plain) + 1);
+    }
+}
+
 TEST(ContentFontsTest, TheOtherFontsStayPlainWhite)
 {
     for (const char* name : {"fnt_upg", "fnt_dialouge", "fnt_essay_80", "fnt_unicode"}) {
         SCOPED_TRACE(name);
         const Rasterised font = Rasterise(name);
         EXPECT_EQ(font.row.outline, 0);
+        if (std::string(name) != "fnt_upg") {
+            EXPECT_EQ(font.row.heavier, 0);
+        }
         for (const FontGlyphDescription& g : font.asBuilt.glyphs)
             for (uint32_t p : g.image.pixels) {
                 if (!Alpha(p)) continue;

@@ -141,10 +141,12 @@ TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
         ExpectReadable(credits, {"(B) back", 440, 550, 512, 576, GameColour(White)}, 3.0, 150);
 
         // The main list: its unlit entries lie in the rows of the map names.
+        // Each place reaches past its word, so that the ground is its most
+        // common colour ("shop", the shortest, reaches 10 pixels to each side).
         MatchRunner::Write(menu, V::go_in, 2);
         const SavedPicture main = SettledPicture(runner, "contrast_main");
         ExpectReadable(main, {"how to", 620, 409, 688, 424, GameColour(White)});
-        ExpectReadable(main, {"shop", 626, 436, 672, 450, GameColour(White)});
+        ExpectReadable(main, {"shop", 616, 436, 682, 450, GameColour(White)});
         ExpectReadable(main, {"credits", 620, 484, 676, 498, GameColour(White)});
 
         // The options page: its rows cross the same rows of the screen.

@@ -4,8 +4,20 @@
 // log does not grow with the steps of a long match; each match plays from
 // the seed it is given, so that a printed seed plays it again; an enemy
 // beyond a room's edge comes back, so that its wave can end, and a player,
-// so that it stays in its teammates' reach.
+// so that it stays in its teammates' reach; and the soak itself stops when
+// matches do not start.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/device/null/null_device.h"
@@ -32,6 +44,67 @@ int64_t PlayShortMatch(int32_t map)
     const NullDevice* device = dynamic_cast<const NullDevice*>(GfxDevice);
     return device ? int64_t(device->calls.size()) : -1;
 }
+
+#ifdef KW_SOAK_PROGRAM
+// The soak on an archive no match can start from (the game's data.win cut
+// short), as scripts/soak starts it: it tried again some 650 times a second
+// until its time was up (209,905 lines in 80 s); it stops after one failed
+// start on each map, saying why, and ends with status 1.
+TEST(SoakStarts, MatchesThatDoNotStartEndTheSoakSayingWhy)
+{
+    char pattern[] = "/tmp/lawnsiege-soak-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern, archive = folder + "/data.win", log = folder + "/soak.log";
+    {
+        std::ifstream in(KW_GAME_DATA, std::ios::binary);
+        std::vector<char> head(100000);
+        in.read(head.data(), std::streamsize(head.size()));
+        std::ofstream(archive, std::ios::binary).write(head.data(), in.gcount());
+    }
+    // Ten seconds of soak, were it to go on trying; its files in the
+    // folder, as the script's go to one of their own.
+    std::vector<std::string> arguments = {KW_SOAK_PROGRAM, "10", "60", archive, "0", "-", "0", "1"};
+    std::vector<std::string> environment = {"LAWNSIEGE_OFFSCREEN=1", "ALSOFT_DRIVERS=null",
+                                            "XDG_DATA_HOME=" + folder + "/data", "HOME=" + folder};
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        if (name != "LAWNSIEGE_OFFSCREEN=" && name != "ALSOFT_DRIVERS=" && name != "XDG_DATA_HOME=" && name != "HOME=")
+            environment.push_back(entry);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    for (std::string& e : environment) envp.push_back(e.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0) _exit(127);
+        dup2(out, 1);
+        dup2(out, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(WIFEXITED(status)) << text.substr(0, 4000);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    size_t notStarted = 0;
+    for (size_t at = text.find(" did not start: "); at != std::string::npos; at = text.find(" did not start: ", at + 1))
+        ++notStarted;
+    EXPECT_EQ(notStarted, 4u);
+    EXPECT_NE(text.find("soak: stopped, 4 matches in a row did not start (the last: the engine does not load data.win "
+                        "with the compiled game)"),
+              std::string::npos)
+        << text.substr(0, 4000);
+    EXPECT_NE(text.find("soak: 4 matches, 0 steps, 4 with a runtime error or no start"), std::string::npos);
+}
+#endif
 
 TEST(SoakMemory, MatchAfterMatchGivesBackTheEngineMemoryAndKeepsTheDeviceLogShort)
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,8 @@
 #include "game/weapons/weapon_shot.h"
 #include "tests/support/match_runner.h"
 #include "tests/support/e2e_pictures.h"
+#include "tools/lib/archive_writer.h"
+#include "tools/lib/content_manifest.h"
 
 using namespace kwl;
 
@@ -163,6 +166,130 @@ TEST(MatchWeapons, EveryWeaponInBotHandsFiresInAMatchWithoutARuntimeError)
 
 // ---- Pictures ----------------------------------------------------------------------
 
+// The menus' text font as the build rasterises it.
+FontDescription MenuTextFont()
+{
+    Manifest manifest;
+    std::string error;
+    FontDescription font;
+    EXPECT_TRUE(Manifest_Load(KW_CONTENT_MANIFEST, &manifest, &error)) << error;
+    for (const ManifestFont& f : manifest.fonts)
+        if (f.name == "fnt_upg") {
+            EXPECT_TRUE(Manifest_BuildFont(f, ManifestBuildOptions(), &font, &error)) << error;
+        }
+    return font;
+}
+
+// A letter of a label drawn small: the longest column of its ink shown
+// nearly full, and the longest upright stroke its glyph holds, in pixels.
+struct LabelLetter {
+    char letter;
+    int32_t shown;
+    double stroke;
+};
+
+// The labels drawn in white, one under another, in a strip of the picture
+// (x0..x1, y0..y1), below the first text at least 15 rows high (the page's
+// title): each letter of each, as its glyph of `font` lies. The ink is the
+// smallest channel over the row's own ground (the most common value along a
+// stretch of the row seven strips wide: the screen's scanlines change it from
+// row to row, and its blues leave the smallest channel alone). The label's
+// ink, found to the quarter of its strongest, gives its scale against the
+// glyphs' own cover; a letter's column counts where the ink reaches three
+// quarters of the strongest. A glyph's upright stroke is its longest run of
+// full cover held by three columns side by side: a stem, not the edge of a
+// curve.
+std::vector<std::vector<LabelLetter>> SmallLabels(const SavedPicture& picture, const FontDescription& font,
+                                                  int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                                                  const std::vector<std::string>& texts)
+{
+    const auto value = [&](int32_t x, int32_t y) {
+        const uint8_t* c = picture.At(uint32_t(x), uint32_t(y));
+        return int32_t(std::min({c[0], c[1], c[2]}));
+    };
+    const int32_t strip = x1 - x0;
+    std::vector<int32_t> ground(size_t(y1), 0);
+    for (int32_t y = y0; y < y1; ++y) {
+        std::vector<int32_t> count(256, 0);
+        for (int32_t x = std::max(0, x0 - 3 * strip); x < std::min(int32_t(picture.width), x1 + 3 * strip); ++x)
+            ++count[size_t(value(x, y))];
+        ground[size_t(y)] = int32_t(std::max_element(count.begin(), count.end()) - count.begin());
+    }
+    const auto ink = [&](int32_t x, int32_t y) { return value(x, y) - ground[size_t(y)]; };
+    // The rows holding ink, gaps of up to three rows closed.
+    std::vector<std::pair<int32_t, int32_t>> bands;
+    for (int32_t y = y0; y < y1; ++y) {
+        bool any = false;
+        for (int32_t x = x0; x < x1 && !any; ++x) any = ink(x, y) > 30;
+        if (!any) continue;
+        if (!bands.empty() && y - bands.back().second <= 4) bands.back().second = y;
+        else bands.push_back({y, y});
+    }
+    while (!bands.empty() && bands.front().second - bands.front().first < 15) bands.erase(bands.begin());
+    std::vector<std::vector<LabelLetter>> labels;
+    for (size_t t = 0; t < texts.size() && t + 1 < bands.size(); ++t) {
+        const int32_t top = bands[t + 1].first - 1, bottom = bands[t + 1].second + 1;
+        int32_t strongest = 0;
+        for (int32_t y = top; y <= bottom; ++y)
+            for (int32_t x = x0; x < x1; ++x) strongest = std::max(strongest, ink(x, y));
+        int32_t left = x1, right = -1, high = bottom, low = -1;
+        for (int32_t y = top; y <= bottom; ++y)
+            for (int32_t x = x0; x < x1; ++x)
+                if (ink(x, y) > strongest / 4)
+                    left = std::min(left, x), right = std::max(right, x), high = std::min(high, y), low = std::max(low, y);
+        // The glyphs laid out along the pen: each one's cover and stroke.
+        struct Laid {
+            char letter;
+            int32_t left, right;
+            int32_t stroke;
+        };
+        std::vector<Laid> laid;
+        int32_t pen = 0, coverLeft = 1 << 30, coverRight = -1, coverTop = 1 << 30, coverBottom = -1;
+        for (const char letter : texts[t]) {
+            const FontGlyphDescription* glyph = nullptr;
+            for (const FontGlyphDescription& g : font.glyphs)
+                if (g.character == uint16_t(uint8_t(letter))) glyph = &g;
+            if (!glyph) return {};
+            const int32_t w = glyph->image.width, h = glyph->image.height;
+            const auto cover = [&](int32_t x, int32_t y) { return glyph->image.pixels[size_t(y) * size_t(w) + size_t(x)] >> 24; };
+            Laid l{letter, 1 << 30, -1, 0};
+            std::vector<int32_t> column(size_t(w), 0);
+            for (int32_t x = 0; x < w; ++x)
+                for (int32_t y = 0, run = 0; y < h; ++y) {
+                    run = cover(x, y) >= 250 ? run + 1 : 0;
+                    column[size_t(x)] = std::max(column[size_t(x)], run);
+                    if (cover(x, y) > 64) {
+                        l.left = std::min(l.left, x), l.right = std::max(l.right, x);
+                        coverTop = std::min(coverTop, y), coverBottom = std::max(coverBottom, y);
+                    }
+                }
+            for (int32_t x = 0; x + 3 <= w; ++x)
+                l.stroke = std::max(l.stroke, std::min({column[size_t(x)], column[size_t(x) + 1], column[size_t(x) + 2]}));
+            l.left += pen + glyph->offset, l.right += pen + glyph->offset;
+            coverLeft = std::min(coverLeft, l.left), coverRight = std::max(coverRight, l.right);
+            laid.push_back(l);
+            pen += glyph->shift;
+        }
+        if (right < left || low < high) return labels;
+        const double sx = double(right - left + 1) / (coverRight - coverLeft + 1);
+        const double sy = double(low - high + 1) / (coverBottom - coverTop + 1);
+        std::vector<LabelLetter> letters;
+        for (const Laid& l : laid) {
+            const int32_t from = int32_t(std::floor(left + (l.left - coverLeft) * sx));
+            const int32_t to = int32_t(std::ceil(left + (l.right + 1 - coverLeft) * sx));
+            int32_t shown = 0;
+            for (int32_t x = from; x < to; ++x)
+                for (int32_t y = top, run = 0; y <= bottom; ++y) {
+                    run = ink(x, y) * 4 >= strongest * 3 ? run + 1 : 0;
+                    shown = std::max(shown, run);
+                }
+            letters.push_back({l.letter, shown, l.stroke * sy});
+        }
+        labels.push_back(letters);
+    }
+    return labels;
+}
+
 // The menu's living room on each page, drawn offscreen with the models
 // loaded: the saved pictures are the ones looked at.
 TEST(MenuPictures, EachPageOfTheLivingRoom)
@@ -214,6 +341,30 @@ TEST(MenuPictures, EachPageOfTheLivingRoom)
         }
         for (int32_t f = 0; f < 30; ++f) runner.Step();
         Picture(runner, "menu_players_bought");
+        // READY?'s small labels ("map", "difficulty", half the size of the
+        // page's text), as the page opens and once the camera has come to
+        // rest on it: each letter keeps its upright stroke, less a pixel (the
+        // menus' font drawn heavier; with the face's own weight a stem
+        // falling between the pixels went, "cifficulty", and the p of "map"
+        // lost its descender).
+        MatchRunner::Write(menu, V::go_in, 9);
+        for (int32_t f = 0; f < 250; ++f) runner.Step();
+        Picture(runner, "menu_ready_settled");
+        const FontDescription font = MenuTextFont();
+        for (const char* name : {"menu_ready", "menu_ready_settled"}) {
+            SCOPED_TRACE(name);
+            const auto labels = SmallLabels(ReadPicture(name), font, 591, 689, 144, 540, {"map", "difficulty"});
+            ASSERT_EQ(labels.size(), 2u);
+            for (const auto& label : labels) {
+                // Found at the size drawn: its tallest stem some pixels long.
+                double tallest = 0;
+                for (const LabelLetter& l : label) tallest = std::max(tallest, l.stroke);
+                EXPECT_GE(tallest, 4.0);
+                for (const LabelLetter& l : label)
+                    EXPECT_GE(l.shown, int32_t(l.stroke) - 1) << "'" << l.letter << "': a stroke of " << l.stroke
+                                                               << " pixels shows " << l.shown;
+            }
+        }
     }
     StopPictureDevice();
 }

@@ -87,6 +87,13 @@ protected:
         Write(menu, V::level_selected, 2);
         Write(menu, V::diff_selected, chosen);
     }
+    // The ready page with the second map and `chosen` as its difficulty.
+    void OnReadyPage(double chosen)
+    {
+        Write(menu, V::go_in, 9);
+        Write(menu, V::level_selected, 2);
+        Write(menu, V::diff_selected, chosen);
+    }
     // One menu step with this input; the input is gone afterwards.
     void Step()
     {
@@ -641,14 +648,16 @@ TEST_F(MenuTest, TheDifficultyPageConfirmsTakesBackAndReturnsToTheMapPage)
     EXPECT_EQ(M("diff_selected"), 0);
     EXPECT_EQ(M("level_selected"), 2);
 
-    // Pad 0 backs out to the map page, pad 1 then confirms: the ready page with no map.
+    // Pad 0 backs out to the map page, pad 1 then confirms: the back stands
+    // (the mend: a confirm acts only while the page holds its map; without it
+    // the ready page opened with no map).
     onPage(2);
     Pad(0, GP_FACE2);
     Pad(1, GP_FACE1);
     Step();
-    EXPECT_EQ(M("go_in"), 9);
+    EXPECT_EQ(M("go_in"), 7);
     EXPECT_EQ(M("level_selected"), 0);
-    EXPECT_EQ(M("diff_selected"), 2);
+    EXPECT_EQ(M("diff_selected"), 0);
 
     // One pad's confirm spends its guard: its back in the same step is ignored.
     onPage(2);
@@ -688,8 +697,7 @@ TEST_F(MenuTest, AHandedOverStartRequestsTheChosenMapsRoomAfterItsTwoPhases)
 TEST_F(MenuTest, TheReadyPageHandsTheChoicesOverOnce)
 {
     EnterMenu();
-    Write(menu, V::go_in, 9);
-    Write(menu, V::diff_selected, 1);
+    OnReadyPage(1);
     const double heads[5] = {0, 5, 6, 7, 8};
     const double joined[5] = {0, 1, 0, 1, 0};
     for (int32_t n = 1; n <= 4; ++n) {
@@ -721,13 +729,29 @@ TEST_F(MenuTest, TheReadyPageHandsTheChoicesOverOnce)
 
     // A back before a confirm in the same step stands: no match without a difficulty.
     EnterMenu();
-    Write(menu, V::go_in, 9);
-    Write(menu, V::diff_selected, 2);
+    OnReadyPage(2);
     Key(menu::VkEscape);
     Pad(1, GP_FACE1);
     Step();
     EXPECT_EQ(M("go_in"), 8);
     EXPECT_EQ(M("start_game_now"), 0);
+    EXPECT_EQ(M("diff_selected"), 0);
+
+    // No match without a map either (the mend: a start needs a map as it
+    // needs a difficulty), here as the difficulty page left its back before
+    // another pad's confirm: the start is refused and the back leaves.
+    EnterMenu();
+    OnReadyPage(2);
+    Write(menu, V::level_selected, 0);
+    SetGlobal(V::difficulty_level, 5);
+    Key(menu::VkEnter);
+    Pad(0, GP_FACE1);
+    Step();
+    EXPECT_EQ(M("start_game_now"), 0);
+    EXPECT_EQ(G("difficulty_level"), 5);
+    Pad(1, GP_FACE2);
+    Step();
+    EXPECT_EQ(M("go_in"), 8);
     EXPECT_EQ(M("diff_selected"), 0);
 }
 
@@ -735,6 +759,9 @@ TEST_F(MenuTest, TheReadyPageHandsTheChoicesOverOnce)
 // page with no difficulty, from the keyboard or from two pads: no start is
 // made there (a match at 0 would leave every player's health unset), its
 // back returns to the difficulty page, and a new choice there starts at it.
+// A back before the confirm stands (the mend: the confirm acts only while
+// the page holds its map): the map page with nothing chosen, and the start
+// that follows has a map, chosen again.
 TEST_F(MenuTest, TheReadyPageOpenedWithNoDifficultyStartsNothingAndGoesBack)
 {
     struct Press {
@@ -745,16 +772,21 @@ TEST_F(MenuTest, TheReadyPageOpenedWithNoDifficultyStartsNothingAndGoesBack)
     };
     const Press space{menu::VkSpace, -1, 0}, enter{menu::VkEnter, -1, 0}, escape{menu::VkEscape, -1, 0};
     const Press padA{-1, 0, GP_FACE1}, padB{-1, 1, GP_FACE2};
+    const Press pad0B{-1, 0, GP_FACE2}, pad1A{-1, 1, GP_FACE1}, pad2A{-1, 2, GP_FACE1}, pad3A{-1, 3, GP_FACE1};
     const struct {
         const char* what;
         std::vector<Press> both, start, back;
         std::vector<int32_t> backSounds;
+        bool backFirst = false;
     } cases[] = {
         {"Space with Escape", {space, escape}, {space}, {escape}, {Snd::snd_menublip2}},
         {"Enter with Escape", {enter, escape}, {enter}, {escape}, {Snd::snd_menublip2}},
         {"one pad's A with another's B", {padA, padB}, {padA}, {padB}, {Snd::snd_menublip2, Snd::snd_mmwoosh}},
         // Out by Escape and a pad's B at once: the first back acts, the second finds none to act on.
         {"Enter with Escape, out by both", {enter, escape}, {enter}, {escape, padB}, {Snd::snd_menublip2}},
+        {"pad 0's B with pad 1's A", {pad0B, pad1A}, {pad1A}, {}, {}, true},
+        {"four pads, three A and one B", {pad0B, pad1A, pad2A, pad3A}, {pad1A}, {}, {}, true},
+        {"Escape with pad 1's A", {escape, pad1A}, {pad1A}, {}, {}, true},
     };
     BuiltinRecorder r({"audio_play_sound_on"});
     for (const auto& k : cases) {
@@ -765,6 +797,21 @@ TEST_F(MenuTest, TheReadyPageOpenedWithNoDifficultyStartsNothingAndGoesBack)
         SetGlobal(V::difficulty_level, 5);
         press(k.both);
         Step();
+        if (k.backFirst) {
+            EXPECT_EQ(M("go_in"), 7);
+            EXPECT_EQ(M("level_selected"), 0);
+            EXPECT_EQ(M("diff_selected"), 0);
+            // Map, difficulty, start: the match has the map under the map page's cursor.
+            for (int32_t page = 7; page <= 9; ++page) {
+                EXPECT_EQ(M("start_game_now"), 0) << page;
+                press(k.start);
+                Step();
+            }
+            EXPECT_EQ(M("start_game_now"), 1);
+            EXPECT_EQ(M("level_selected"), 1);
+            EXPECT_EQ(G("difficulty_level"), 2);
+            continue;
+        }
         EXPECT_EQ(M("go_in"), 9);
         EXPECT_EQ(M("diff_selected"), 0);
         // No match at difficulty 0: the start is refused, silently.
@@ -805,8 +852,7 @@ TEST_F(MenuTest, TheReadyPagesKeyboardTouchesNoPadLatch)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.key);
         EnterMenu();
-        Write(menu, V::go_in, 9);
-        Write(menu, V::diff_selected, 2);
+        OnReadyPage(2);
         Key(k.key);
         Step();
         EXPECT_EQ(M("start_game_now"), k.started);

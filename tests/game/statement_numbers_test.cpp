@@ -533,12 +533,14 @@ const MenuRow MenuRows[] = {
     {"HandOverKeyboardSound", "audio_play_sound_on", false, 1407,
      [](MenuStatementNumbersTest& t) {
          t.Write(t.menu, V::go_in, 9);
+         t.Write(t.menu, V::level_selected, 1);
          t.Write(t.menu, V::diff_selected, 2);
          StepInput.keyDown[13] = StepInput.keyPressed[13] = 1;
      }},
     {"HandOverPadSound", "audio_play_sound_on", false, 1407,
      [](MenuStatementNumbersTest& t) {
          t.Write(t.menu, V::go_in, 9);
+         t.Write(t.menu, V::level_selected, 1);
          t.Write(t.menu, V::diff_selected, 2);
          t.PadPress(GP_FACE1);
      }},

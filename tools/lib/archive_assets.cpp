@@ -9,6 +9,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include <png.h>
 
 #include "engine/assets/skeleton_sprite.h"
@@ -296,11 +297,33 @@ std::vector<float> RimCoverage(const std::vector<float>& fill, int32_t width, in
 
 namespace {
 
+// Loads and renders a glyph, its strokes made `heavier` pixels wider and
+// taller first: the outline grows by half of it on the left and on the right,
+// and by all of it upwards, so that what stands on the line stays on it and
+// the descenders keep inside their cell; the pen's advance stays the plain
+// face's.
+bool LoadGlyph(FT_Face face, FT_ULong code, FT_Int32 load, double heavier)
+{
+    const FT_Pos strength = FT_Pos(std::lround(heavier * 64));
+    if (strength <= 0) return !FT_Load_Char(face, code, load);
+    if (FT_Load_Char(face, code, load & ~FT_LOAD_RENDER)) return false;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // The outline grows right and up by the whole strength: centred
+        // again across.
+        FT_Outline_EmboldenXY(&slot->outline, strength, strength);
+        FT_Outline_Translate(&slot->outline, -strength / 2, 0);
+    }
+    return !FT_Render_Glyph(slot, FT_LOAD_TARGET_MODE(load) == FT_RENDER_MODE_MONO ? FT_RENDER_MODE_MONO
+                                                                                    : FT_RENDER_MODE_NORMAL);
+}
+
 // Rasterises the codes in order. Without a stand-in a code the face lacks is
 // left out; with one it takes the face's drawing of U+25AF (the glyph the
 // engine draws for a character a font lacks) under its own code.
 bool RasteriseCodes(const std::vector<uint8_t>& file, int32_t pixelSize, const std::vector<int32_t>& codes,
-                    bool standIn, int32_t outline, int32_t cellHeight, bool antialias, FontDescription* font)
+                    bool standIn, int32_t outline, int32_t cellHeight, bool antialias, FontDescription* font,
+                    double heavier = 0)
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library)) return false;
@@ -325,7 +348,7 @@ bool RasteriseCodes(const std::vector<uint8_t>& file, int32_t pixelSize, const s
             if (!standIn) continue;
             drawn = 0x25AF;
         }
-        if (FT_Load_Char(face, drawn, load)) continue;
+        if (!LoadGlyph(face, drawn, load, heavier)) continue;
         FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& b = slot->bitmap;
         // Coverage 0..255 of a bitmap pixel, from either pixel mode.
@@ -391,7 +414,8 @@ bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixel
 bool ArchiveAssets_RasteriseFontCodes(const std::vector<uint8_t>& file, int32_t pixelSize, const FontRaster& raster,
                                       FontDescription* font)
 {
-    return RasteriseCodes(file, pixelSize, raster.codes, true, raster.outline, raster.cell, raster.antialias, font);
+    return RasteriseCodes(file, pixelSize, raster.codes, true, raster.outline, raster.cell, raster.antialias, font,
+                          raster.heavier);
 }
 
 // The extended entry of a vector or skeleton sprite, after the origin.

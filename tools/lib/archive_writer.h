@@ -315,6 +315,10 @@ struct FontRaster {
     int32_t outline = 0;          // as above
     int32_t cell = 0;             // the height of every glyph cell; 0: the face's line height
     bool antialias = true;        // false: every pixel fully covered or clear
+    // Pixels added to the width of every stroke, across and along (half on
+    // each side across, all of it upwards), inside the glyph cells: the
+    // advances and the line height stay those of the plain face.
+    double heavier = 0;
 };
 bool ArchiveAssets_RasteriseFontCodes(const std::vector<uint8_t>& file, int32_t pixelSize, const FontRaster& raster,
                                       FontDescription* font);

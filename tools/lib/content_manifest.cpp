@@ -552,6 +552,8 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
             f.cell = r.Int("cell", 0);
             f.outline = r.Int("outline", 0);
             if (f.outline < 0 || f.outline > 8) r.Fail("outline outside 0 to 8 pixels");
+            f.heavier = r.Number("heavier", 0);
+            if (!(f.heavier >= 0 && f.heavier <= 4)) r.Fail("heavier outside 0 to 4 pixels");
             if (f.first > f.last) r.Fail("first character after the last");
             // "-": every code of the range; else codes and ranges ("1,32-291,9647").
             const std::string glyphs = r.Name("glyphs");
@@ -809,6 +811,7 @@ bool Manifest_BuildFont(const ManifestFont& f, const ManifestBuildOptions& optio
     FontRaster raster;
     raster.codes = f.codes;
     raster.outline = f.outline;
+    raster.heavier = f.heavier;
     raster.cell = f.cell;
     raster.antialias = f.antialias != 0;
     *font = FontDescription();
