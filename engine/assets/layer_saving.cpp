@@ -29,7 +29,7 @@ using save_io::Walk;
 template <class V>
 void LayerFields(V& v)
 {
-    v.S32(&CRoomLayer::id);
+    v.Id(&CRoomLayer::id);
     v.S32(&CRoomLayer::depth);
     v.F32(&CRoomLayer::xOffset);
     v.F32(&CRoomLayer::yOffset);

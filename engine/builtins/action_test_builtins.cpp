@@ -268,8 +268,10 @@ void F_DrawLifeImages(RValue&, CInstance* self, CInstance*, int, RValue* a)
     CSprite* sprite = Sprite_FromIndex(VTGI32(a, 2));
     if (!sprite) return;
     At(self, &x, &y);
+    // The offset in 64 bits: i × width passes the int's range for a large
+    // life count or a wide sprite (undefined), and below it is the same.
     for (int32_t i = 0; i < GameValues.lives; ++i)
-        sprite->DrawTransformed(0, x + float(i * sprite->width), y, 1, 1, 0, 0xFFFFFF, 1);
+        sprite->DrawTransformed(0, x + float(int64_t(i) * sprite->width), y, 1, 1, 0, 0xFFFFFF, 1);
 }
 
 void F_DrawVariable(RValue&, CInstance* self, CInstance*, int, RValue* a)

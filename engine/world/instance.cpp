@@ -475,11 +475,42 @@ void CInstance::RecreatePhysicsBody(CRoomData* room)
     if (object && object->physicsEnabled) CreatePhysicsBody(room);
 }
 
+namespace {
+
+// Mend: the layer id of an instance on a layer is its binding: its element
+// lies on that layer and points at it, and it leaves the layer through that
+// id. Copied over the binding, the id named a layer the element is not on
+// (an instance_copy copy, which its creation put on a layer of its object's
+// depth; or a placed instance made again at a room start, given its carried
+// copy's id, cleared when its room was left): the instance could not leave
+// the layer its element lies on, and the element went on pointing at it once
+// it was destroyed or its room deleted. So an instance on a layer takes the
+// other's layer as a binding: it moves onto it, as a new element, when the
+// other is on a layer of the played room (a copy sits where its original
+// does), and otherwise keeps its own. One on no layer takes the id as the
+// layer it is to be put on.
+void CopyLayerBinding(CInstance* instance, const CInstance* other)
+{
+    if (!instance->onLayer) {
+        instance->layerId = other->layerId;
+        return;
+    }
+    if (!other->onLayer || other->layerId == instance->layerId) return;
+    CRoomLayer* layer = Layer_FindById(ActiveRoom, other->layerId);
+    if (!layer) return;
+    Layer_DetachInstance(ActiveRoom, instance);
+    Layer_PlaceInstance(ActiveRoom, layer, instance);
+}
+
+}  // namespace
+
 void CInstance::CopyFrom(CInstance* other, bool link)
 {
     // A copy onto itself would empty its own variable lists before reading
     // them back: the instance is already its own copy and stays as it is.
     if (other == this) return;
+    // First: the element is found by the instance's own id.
+    CopyLayerBinding(this, other);
     if (object) Object_RemoveInstance(object, this);
     id = other->id;
     sprite_index = other->sprite_index;
@@ -552,7 +583,6 @@ void CInstance::CopyFrom(CInstance* other, bool link)
     outside = other->outside;
     creationCode = other->creationCode;
     skeleton = nullptr;
-    layerId = other->layerId;
     carriedIn = 0;
 }
 

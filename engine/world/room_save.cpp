@@ -101,7 +101,7 @@ void TileFields(V& v)
 template <class V>
 void InstanceFields(V& v, bool link, const SaveStateShape& shape)
 {
-    v.S32(&CInstance::id);
+    v.Id(&CInstance::id);
     v.Flag(&CInstance::deactivated);
     v.S32(&CInstance::object_index,
           [link](CInstance& i, int32_t object) { i.SetObjectIndex(object, link && !i.deactivated); });

@@ -74,15 +74,10 @@ void BringInCarried(CRoomData* room)
         CInstance* carried = CarriedInstances.items[k];
         CInstance* instance = FindActiveById(room, carried->id);
         if (instance) {
-            // Placed again in a room it was made in: the carried state wins.
-            // Mend: but not over the layer the room start has put it on. The
-            // carried copy's layer id, cleared when its room was left, was
-            // copied over that binding: on its layer with no layer id, the
-            // instance could not leave it, and its element went on pointing
-            // at it once it was destroyed or a load deleted it.
-            const int32_t boundLayer = instance->layerId;
+            // Placed again in a room it was made in: the carried state wins,
+            // but for the layer the room start has put it on (CopyFrom keeps
+            // the binding of an instance on a layer).
             instance->CopyFrom(carried, true);
-            if (instance->onLayer) instance->layerId = boundLayer;
             instance->RecreatePhysicsBody(room);
         } else {
             instance = new CInstance(carried->x, carried->y, carried->id, carried->object_index, true);

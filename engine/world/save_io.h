@@ -17,6 +17,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/assets/layers.h"
 #include "engine/base/memory_manager.h"
 #include "engine/runtime/ibuffer.h"
 #include "engine/runtime/value.h"
@@ -342,6 +343,12 @@ struct Put {
     {
         return S32(f);
     }
+    // An instance or layer id, an s32 (see Walk::Id).
+    template <class P>
+    int32_t Id(P f)
+    {
+        return S32(f);
+    }
     template <class P>
     void S16(P f) { save_io::S16(b, int16_t(FieldOf(object, f))); }
     template <class P>
@@ -435,6 +442,11 @@ struct Get {
         const int32_t v = NextS32();
         if (ok) apply(*object, v);
         return v;
+    }
+    template <class P>
+    int32_t Id(P f)
+    {
+        return S32(f);
     }
     template <class P>
     void S16(P f)
@@ -556,6 +568,21 @@ struct Walk {
     int32_t S32(P, Apply&&)
     {
         return c->S32();
+    }
+    // Mend: the id maps that find instances and layers hold the ids 0 to
+    // ID_MAP_LARGEST_ID, and only those are issued, so the writer writes no
+    // other. An edited state's other id was loaded all the same: the largest
+    // int, which no map holds, left a loaded instance's element on its layer
+    // once the instance went, and made a layer no id finds; a negative id
+    // looks to the maps like one of those (-2 like ID_MAP_LARGEST_ID), and
+    // one of two instances so alike left its element behind. Such a state is
+    // damaged, and refused as the others are.
+    template <class P>
+    int32_t Id(P)
+    {
+        const int32_t v = c->S32();
+        if (v < 0 || v > ID_MAP_LARGEST_ID) c->Fail();
+        return v;
     }
     template <class P>
     void S16(P) { c->Item(BUFFER_S16); }

@@ -18,6 +18,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/builtins/action_builtins.h"
 #include "engine/builtins/dialog_builtins.h"
+#include "engine/graphics/transforms.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/os/dialog_provider.h"
@@ -35,6 +36,7 @@
 #include "engine/world/run_commands.h"
 #include "tests/builtins/game_fixture.h"
 #include "tests/support/registered_entries.h"
+#include "tests/support/text_console.h"
 #include "tests/support/builtin_result_kind.h"
 #include "tests/support/kept_values.h"
 #include "tools/lib/archive_writer.h"
@@ -311,6 +313,27 @@ TEST_F(ActionBuiltinsTest, LivesAndHealthEventsFireOnTheWayDown)
     EXPECT_EQ(errors.Count(), 2u);
     Action(self, "action_draw_sprite", {40, 0, 0, 0});
     EXPECT_EQ(errors.Last(), "Trying to draw a non-existing sprite.");
+}
+
+// The life images stand a sprite's width apart, however many: with a width
+// of 2^24 the 257th lies 2^32 to the right of the first, out of view (its
+// place counted as an int wrapped back onto the first's, undefined
+// behaviour). The sprite has no image, so each draw that lands in view, and
+// only such a draw, is told on the console.
+TEST_F(ActionBuiltinsTest, LifeImagesStandASpritesWidthApartHoweverMany)
+{
+    const CullRectangle savedCull = CullRect;
+    CullRect = CullRectangle{0, 0, 640, 480};
+    Cull_Invalidate();
+    RunnerConsoleCaught console;
+    GameValues.lives = 257;
+    Action(self, "action_draw_life_images", {0, 0, AddSprite(1 << 24, 8)});
+    size_t drawn = 0;
+    for (size_t at = 0; (at = console.text.find("Error attempting to draw sprite", at)) != std::string::npos; ++at)
+        ++drawn;
+    EXPECT_EQ(drawn, 1u);
+    CullRect = savedCull;
+    Cull_Invalidate();
 }
 
 // The systems that hold particles now, by index.

@@ -119,6 +119,32 @@ int32_t ReplaceS32At(std::vector<uint8_t>& bytes, size_t at, int32_t v)
     return was;
 }
 
+// Where the first of the s32s lies in the bytes from an offset on (the
+// bytes' size when they are not there).
+size_t FindS32s(const std::vector<uint8_t>& bytes, size_t from, std::initializer_list<int32_t> values)
+{
+    std::vector<uint8_t> wanted(values.size() * 4);
+    std::memcpy(wanted.data(), std::data(values), wanted.size());
+    const auto at = std::search(bytes.begin() + long(from), bytes.end(), wanted.begin(), wanted.end());
+    EXPECT_NE(at, bytes.end());
+    return size_t(at - bytes.begin());
+}
+
+// Where the record of an active instance of object 0 starts: its id, then its
+// deactivated flag and its object, after the rooms section's three counts.
+size_t InstanceRecordAt(const std::vector<uint8_t>& bytes, int32_t id)
+{
+    return FindS32s(bytes, RoomsSectionAt(bytes) + 12, {id, 0, 0});
+}
+
+// Where the record of the layer of that depth starts: its id, then its depth.
+size_t LayerRecordAt(const std::vector<uint8_t>& bytes, int32_t depth)
+{
+    const size_t at = FindS32s(bytes, 4, {depth});
+    EXPECT_GE(at, 4u);
+    return at - 4;
+}
+
 // The code of obj_a's Step event, and of its Draw event in the game with layers.
 constexpr int32_t STEP = 1;
 constexpr int32_t DRAW = 2;
@@ -551,6 +577,7 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         std::function<void()> after = nullptr;     // after the checks
         std::function<void(std::vector<uint8_t>&)> edit = nullptr;  // the saved file's bytes, before the load
         int32_t score = 250;                       // as loaded
+        std::vector<int32_t> drawn = {100001, 100002, 100003};  // after the load
     };
     // What the edited-save rows note in the saving step.
     int32_t savedLastId = 0, savedSteps = 0, tileMade = -1, background = -1;
@@ -746,16 +773,60 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  // with the session, or every later game would make no layer.
                  LastNewLayerId = 0;
              },
+         .edit = [](std::vector<uint8_t>& bytes) { ReplaceS32At(bytes, LayerRecordAt(bytes, 123456789), INT32_MAX - 2); }},
+        // Saves edited to hold an instance or layer id the id maps cannot
+        // hold, the largest int or a negative one: refused as damaged (a
+        // mend: loaded, an instance of the largest id left its element on
+        // its layer once it went, a layer of it was found by no id, and a
+        // negative id is, to the maps, one of those, -2 the one below the
+        // largest int).
+        {.name = "layers: an edited save's instance id at the largest int",
+         .before = nothing,
+         .act = [](CInstance*) {},
+         .warning = "WARNING: Game load failed, the saved state is truncated or damaged\n",
+         .layers = true,
+         .edit = [](std::vector<uint8_t>& bytes) { ReplaceS32At(bytes, InstanceRecordAt(bytes, 100003), INT32_MAX); }},
+        {.name = "layers: an edited save's negative instance id",
+         .before = nothing,
+         .act = [](CInstance*) {},
+         .warning = "WARNING: Game load failed, the saved state is truncated or damaged\n",
+         .layers = true,
+         .edit = [](std::vector<uint8_t>& bytes) { ReplaceS32At(bytes, InstanceRecordAt(bytes, 100003), -2); }},
+        {.name = "layers: an edited save's layer id at the largest int",
+         .before = nothing,
+         .act = [](CInstance* self) { Call("layer_create", {123456789}, self); },
+         .warning = "WARNING: Game load failed, the saved state is truncated or damaged\n",
+         .layers = true,
+         .edit = [](std::vector<uint8_t>& bytes) { ReplaceS32At(bytes, LayerRecordAt(bytes, 123456789), INT32_MAX); }},
+        {.name = "layers: an edited save's negative layer id",
+         .before = nothing,
+         .act = [](CInstance* self) { Call("layer_create", {123456789}, self); },
+         .warning = "WARNING: Game load failed, the saved state is truncated or damaged\n",
+         .layers = true,
+         .edit = [](std::vector<uint8_t>& bytes) { ReplaceS32At(bytes, LayerRecordAt(bytes, 123456789), -2); }},
+        // The largest ids the maps hold load: the instance is on its layer
+        // and leaves nothing there once destroyed, the layer is found by its id.
+        {.name = "layers: an edited save's instance and layer ids the largest the maps hold",
+         .before = nothing,
+         .act = [](CInstance* self) { Call("layer_create", {123456789}, self); },
+         .steps = {100001, 100002, ID_MAP_LARGEST_ID},
+         .layers = true,
+         .after =
+             [&] {
+                 EXPECT_EQ(Call("layer_get_depth", {ID_MAP_LARGEST_ID}).Real(), 123456789);
+                 EXPECT_EQ(Call("layer_has_instance", {"Instances", ID_MAP_LARGEST_ID}).Real(), 1);
+                 Call("instance_destroy", {ID_MAP_LARGEST_ID});
+                 Run_FrameTick();
+                 EXPECT_EQ(Reals(Call("layer_get_all_elements", {"Instances"})).size(), 2u);
+                 EXPECT_EQ(console.text, "");
+                 LastNewLayerId = 0;  // as the row with the layer id near the largest int
+             },
          .edit =
              [](std::vector<uint8_t>& bytes) {
-                 // The layer record: its id, then its depth.
-                 const int32_t depth = 123456789, edited = INT32_MAX - 2;
-                 const uint8_t* d = reinterpret_cast<const uint8_t*>(&depth);
-                 const auto at = std::search(bytes.begin(), bytes.end(), d, d + 4);
-                 ASSERT_NE(at, bytes.end());
-                 ASSERT_GE(at - bytes.begin(), 4);
-                 std::memcpy(&*(at - 4), &edited, 4);
-             }},
+                 ReplaceS32At(bytes, InstanceRecordAt(bytes, 100003), ID_MAP_LARGEST_ID);
+                 ReplaceS32At(bytes, LayerRecordAt(bytes, 123456789), ID_MAP_LARGEST_ID);
+             },
+         .drawn = {100001, 100002, ID_MAP_LARGEST_ID}},
         // A save edited to hold a last instance id two below the largest
         // int: the next instance made takes the one below it, the largest id
         // the layers' maps hold, and then none is left, so no creation makes
@@ -936,7 +1007,7 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         EXPECT_TRUE(GameRunning);
         EXPECT_EQ(ActiveRoomIndex, 0);
         EXPECT_EQ(Score, refused ? 3 : row.score);
-        EXPECT_EQ(DrawnIds(), (std::vector<int32_t>{100001, 100002, 100003}));
+        EXPECT_EQ(DrawnIds(), refused ? (std::vector<int32_t>{100001, 100002, 100003}) : row.drawn);
         std::vector<int32_t> stepped;
         for (const RunGameCall& c : RunGame::CallsOf(STEP)) stepped.push_back(c.self);
         EXPECT_EQ(stepped, row.steps);

@@ -191,16 +191,23 @@ TEST_F(RoomSwitchTest, ChangesMadeWhileLeavingAreAppliedBeforeTheRoomGoes)
 // room was left, was copied over the binding the room start had made: on
 // its layer with no layer id, the instance could not leave it, and the
 // element pointed at the freed instance after its destruction or a load.)
+// Its instance_copy sits on its layer beside it, and leaves nothing when it
+// is destroyed or goes with its room at a load. (Its creation put it on a
+// new layer of its object's depth, and its original's layer id was copied
+// over that binding: its element stayed there once it was destroyed, and
+// the room start or the load after it read the freed copy through it.)
 TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
 {
     enum class Leave { TRIP, RESTART };
     enum class Then { NOTHING, DESTROY, SAVE_AND_LOAD };
+    enum class Copy { NONE, DESTROYED, KEPT };  // an instance_copy(1) of it at the start
     struct Row {
         const char* name;
         bool layers;
         std::vector<Leave> leaves;
         std::vector<float> xs;  // its x after each leave: the carried one's
         Then then = Then::NOTHING;
+        Copy copy = Copy::NONE;
     };
     const Row rows[] = {
         {"a trip, then room_restart", false, {Leave::TRIP, Leave::RESTART}, {12, 12}},
@@ -208,6 +215,9 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
         {"layers: room_restart, then destroyed", true, {Leave::RESTART}, {11}, Then::DESTROY},
         {"layers: a trip, then saved and loaded", true, {Leave::TRIP}, {12}, Then::SAVE_AND_LOAD},
         {"layers: room_restart, then saved and loaded", true, {Leave::RESTART}, {11}, Then::SAVE_AND_LOAD},
+        {"layers: copied, the copy destroyed, then room_restart", true, {Leave::RESTART}, {12}, Then::DESTROY,
+         Copy::DESTROYED},
+        {"layers: copied, then saved and loaded", true, {}, {}, Then::SAVE_AND_LOAD, Copy::KEPT},
     };
     BuiltinTableKept builtins;  // the layers' built-ins, and a game with layers has no instance_create
     for (const Row& row : rows) {
@@ -232,19 +242,36 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
         ASSERT_EQ(LayersMode, row.layers);
         AfterLoad();
         GameSave_InstallServices();
-        // On layer 7 as the one element there, found by the layer built-ins.
+        // On layer 7 as the one element there (its copy beside it, when kept),
+        // found by the layer built-ins; the room has no other layer.
+        int32_t copy = -1;
         const auto onItsLayer = [&](const char* when) {
             if (!row.layers) return;
             SCOPED_TRACE(when);
-            CInstance* p = InstanceIdMap_Get().Find(100001);
-            ASSERT_NE(p, nullptr);
-            EXPECT_EQ(p->layerId, 7);
-            EXPECT_EQ(Builtin("layer_has_instance", {7, 100001}).Real(), 1.0);
-            EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {7})).size(), 1u);
+            for (int32_t id : {100001, copy}) {
+                if (id == -1) continue;
+                CInstance* p = InstanceIdMap_Get().Find(id);
+                ASSERT_NE(p, nullptr);
+                EXPECT_EQ(p->layerId, 7);
+                EXPECT_EQ(Builtin("layer_has_instance", {7, id}).Real(), 1.0);
+            }
+            EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {7})).size(), copy == -1 ? 1u : 2u);
+            EXPECT_EQ(Reals(Builtin("layer_get_all", {})), std::vector<int32_t>{7});
         };
         Run_Start();
         Run_FrameTick();
         onItsLayer("at the start");
+        if (row.copy != Copy::NONE) {
+            copy = int32_t(Builtin("instance_copy", {1}, InstanceIdMap_Get().Find(100001)).Real());
+            ASSERT_GT(copy, 100001);
+            onItsLayer("copied");
+            if (row.copy == Copy::DESTROYED) {
+                Builtin("instance_destroy", {copy});
+                copy = -1;
+                Run_FrameTick();
+                onItsLayer("the copy destroyed");
+            }
+        }
         for (size_t k = 0; k < row.leaves.size(); ++k) {
             if (row.leaves[k] == Leave::TRIP) {
                 Goto(1);
@@ -260,11 +287,11 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
             EXPECT_EQ(InstanceIdMap_Get().Find(100001)->x, row.xs[k]);
             onItsLayer("after the return");
         }
-        EXPECT_EQ(RunGame::CallsOf(CREATE).size(), 1u);
+        EXPECT_EQ(RunGame::CallsOf(CREATE).size(), row.copy == Copy::NONE ? 1u : 2u);
         size_t starts = 1;  // the game's first
         for (Leave leave : row.leaves) starts += leave == Leave::TRIP ? 2 : 1;
         EXPECT_EQ(RunGame::CallsOf(ROOM_START).size(), starts);
-        EXPECT_EQ(Object_FamilyCount(Object_Get(0)), 1);
+        EXPECT_EQ(Object_FamilyCount(Object_Get(0)), copy == -1 ? 1 : 2);
         if (row.then == Then::SAVE_AND_LOAD) {
             const Val buffer = Builtin("buffer_create", {1024, BUFFER_GROW, 1});
             Builtin("game_save_buffer", {buffer});
@@ -277,6 +304,7 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
         }
         if (row.then != Then::NOTHING) {
             Builtin("instance_destroy", {100001});
+            if (copy != -1) Builtin("instance_destroy", {copy});
             Run_FrameTick();
             EXPECT_EQ(Builtin("instance_number", {0}).Real(), 0.0);
             EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {7})), std::vector<int32_t>{});
