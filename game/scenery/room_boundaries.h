@@ -14,15 +14,21 @@ namespace kwl {
 // body walk back by itself and is left alone.
 inline bool Room_BackInside(Ctx& c, double* x, double* y)
 {
-    if (CallBuiltin(c, KWL_BUILTIN("instance_number"), {Val(Obj::obj_roomboundaries)}).real() < 0.5) return false;
     const double w = GetBuiltinReal(c, KWL_BVAR("room_width"));
     const double h = GetBuiltinReal(c, KWL_BVAR("room_height"));
+    double inX = *x, inY = *y;
     bool moved = false;
-    if (*x < 0) *x = 1, moved = true;
-    if (*x > w) *x = w - 1, moved = true;
-    if (*y < 0) *y = 1, moved = true;
-    if (*y > h) *y = h - 1, moved = true;
-    return moved;
+    if (inX < 0) inX = 1, moved = true;
+    if (inX > w) inX = w - 1, moved = true;
+    if (inY < 0) inY = 1, moved = true;
+    if (inY > h) inY = h - 1, moved = true;
+    // Every enemy and player asks each step and nearly all are inside: the
+    // edges are counted only for a centre beyond the room.
+    if (!moved || CallBuiltin(c, KWL_BUILTIN("instance_number"), {Val(Obj::obj_roomboundaries)}).real() < 0.5)
+        return false;
+    *x = inX;
+    *y = inY;
+    return true;
 }
 
 }  // namespace kwl

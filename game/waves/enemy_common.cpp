@@ -100,11 +100,11 @@ void Enemy_BattleCry(Ctx& c, int32_t sound)
 
 void Enemy_BackIntoRoom(Ctx& c)
 {
-    // The ghost's sensor body passes the edges both ways.
-    if (Is(GetB(c, KWL_BVAR("object_index")), Obj::obj_enemy_ghost)) return;
     double x = X(c);
     double y = Y(c);
     if (!Room_BackInside(c, &x, &y)) return;
+    // The ghost's sensor body passes the edges both ways.
+    if (Is(GetB(c, KWL_BVAR("object_index")), Obj::obj_enemy_ghost)) return;
     // Its step gives the body this position.
     SetB(c, KWL_BVAR("x"), x);
     SetB(c, KWL_BVAR("y"), y);
