@@ -292,6 +292,13 @@ unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t
     hints.flags = InputHint;
     hints.input = takesInput ? True : False;
     XSetWMHints(display, window, &hints);
+    // One that takes input is not given the focus as it shows either (no
+    // user time yet): only a click gives it.
+    if (takesInput) {
+        const long never = 0;
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
+    }
     XMapRaised(display, window);
     XSync(display, False);
     XWindowAttributes attributes{};

@@ -72,7 +72,8 @@ bool OwnDisplay_ReadWindow(void* sdlWindow, int32_t* width, int32_t* height, std
 // of its own: its client area of width x height at (x, y) (a window manager
 // frames it there), shown above the others. It takes no focus, as a notice or
 // a window raised by another program leaves the focus where it was; one that
-// takes input is given the focus by a window manager when clicked. Returns
+// takes input is given the focus by a window manager when clicked (not as it
+// shows). Returns
 // once the window shows (0: it did not within ten seconds).
 unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t height, bool takesInput = false);
 void OwnDisplay_CloseWindow(unsigned long window);
