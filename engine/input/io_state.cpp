@@ -26,6 +26,8 @@ bool firstSnapshot = true;
 bool keyMapReady = false;
 // The step's word on the pointer being the game's to read and move (IO_PointerInPlay).
 bool pointerInPlay = true;
+// The mouse aim kept the pointer in this step and in the step before (IO_KeepPointer).
+bool pointerKept = false, pointerKeptBefore = false;
 // keyboard_string as UTF-8: 1024 characters of up to three bytes and the terminator.
 char keyboardStringUtf8[1024 * 3 + 1];
 
@@ -231,6 +233,8 @@ void IO_SnapshotInput()
 
 void IO_Update()
 {
+    pointerKeptBefore = pointerKept;
+    pointerKept = false;
     std::memset(StepInput.keyPressed, 0, 256);
     std::memset(StepInput.keyReleased, 0, 256);
     std::memset(StepInput.wheelUp, 0, sizeof StepInput.wheelUp);
@@ -420,6 +424,17 @@ void IO_SetKeyMap(int32_t key, int32_t code)
 }
 
 bool IO_PointerInPlay() { return pointerInPlay; }
+
+bool IO_PointerInPlayAt(int32_t x, int32_t y)
+{
+    if (!MainWindow || InputPlaybackActive()) return true;
+    return OS_WindowHasFocus(MainWindow) &&
+           (OS_WindowShowsPoint(MainWindow, x, y) || OS_WindowPointOffFrame(MainWindow, x, y));
+}
+
+void IO_KeepPointer() { pointerKept = true; }
+
+bool IO_PointerComesIntoPlay() { return !pointerKeptBefore; }
 
 bool IO_GetWindowMouse(int32_t device, int32_t* x, int32_t* y)
 {

@@ -99,6 +99,20 @@ bool IO_GetWindowMouse(int32_t device, int32_t* x, int32_t* y);
 // was not. True while input is played back (the recorded positions are all
 // there is) and without a window system.
 bool IO_PointerInPlay();
+// Whether a pointer put at desktop point (x, y) would be in play, in
+// IO_PointerInPlay's terms, asked before it goes there: over the window's
+// client area where the window shows it, or off the window and its frame,
+// with the window having the focus (a set moves the pointer only then).
+// True while input plays back and without a window system.
+bool IO_PointerInPlayAt(int32_t x, int32_t y);
+// The game's mouse aim says it has the step's pointer in hand: it read it,
+// and where it moves it, it put it where its next read measures from.
+void IO_KeepPointer();
+// Whether the step's pointer comes into play, not lying where the mouse aim
+// kept it in the step before (IO_KeepPointer) and moved since by the hand
+// alone: the aim did not keep it then (a pause, the pointer over another
+// window above the game, a step with no aim).
+bool IO_PointerComesIntoPlay();
 
 // The per-step services the world reads (Run_Services' input entries).
 void Input_InstallRunServices();

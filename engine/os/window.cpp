@@ -961,16 +961,72 @@ bool OS_WindowHasFocus(OsWindow* window)
 
 namespace {
 
-// The pointer on the desktop beside the window's client area there.
-struct PointerOnClient {
+// A desktop point beside the window's client area there.
+struct PointOnClient {
     int32_t px = 0, py = 0, x = 0, y = 0, width = 0, height = 0;
+    bool Inside() const { return px >= x && py >= y && px < x + width && py < y + height; }
 };
-bool PointerAgainstClient(OsWindow* window, PointerOnClient* at)
+bool PointAgainstClient(OsWindow* window, int32_t px, int32_t py, PointOnClient* at)
 {
-    SDL_GetGlobalMouseState(&at->px, &at->py);
+    at->px = px, at->py = py;
     return OS_WindowGetClientPosition(window, &at->x, &at->y) &&
            OS_WindowGetClientSize(window, &at->width, &at->height);
 }
+bool PointerAgainstClient(OsWindow* window, PointOnClient* at)
+{
+    int32_t px = 0, py = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    return PointAgainstClient(window, px, py, at);
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Whether the window system would give a pointer at desktop point (x, y) to
+// the window itself: the deepest window there, as it picks the pointer's
+// window (mapped windows taking input there, from the top of the stack), is
+// the window, not a window above it, its frame, or the desktop. The
+// compositing manager's overlay takes no input and so hides nothing. -1
+// where the window system cannot say. A window can vanish on the way down:
+// its errors are caught for the time of the query, as the focus query's.
+int32_t X11WindowGetsPoint(OsWindow* window, int32_t x, int32_t y)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const X11GetGeometry geometry = X11GeometryQuery();
+    const X11TranslateCoordinates translate = X11TranslateQuery();
+    const X11FocusCalls* calls = X11Focus();
+    if (!SDL_GetWindowWMInfo(window->sdl, &info) || info.subsystem != SDL_SYSWM_X11 || !geometry || !translate ||
+        !calls)
+        return -1;
+    Display* display = info.info.x11.display;
+    if (window->systemRoot == 0) {
+        ::Window root = 0;
+        int gx = 0, gy = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        if (!geometry(display, info.info.x11.window, &root, &gx, &gy, &w, &h, &border, &depth)) return -1;
+        window->systemRoot = root;
+    }
+    const ::Window root = window->systemRoot;
+    calls->sync(display, False);
+    const XErrorHandler previous = calls->setErrorHandler(IgnoreX11Error);
+    // Down from the root through the child that holds the point.
+    ::Window deepest = root;
+    bool answered = true;
+    for (int level = 0; level < 32; ++level) {
+        int wx = 0, wy = 0;
+        ::Window child = 0;
+        if (!translate(display, root, deepest, x, y, &wx, &wy, &child)) {
+            answered = false;
+            break;
+        }
+        if (child == 0) break;
+        deepest = child;
+    }
+    calls->sync(display, False);
+    calls->setErrorHandler(previous);
+    if (!answered) return -1;
+    return deepest == info.info.x11.window ? 1 : 0;
+}
+#endif
 
 }  // namespace
 
@@ -982,21 +1038,48 @@ bool OS_WindowHasMouse(OsWindow* window)
     // from a press in the window keeps it where the pointer has left the
     // client area, so the pointer's place is asked too.
     if (SDL_GetMouseFocus() != window->sdl) return false;
-    PointerOnClient at;
-    return PointerAgainstClient(window, &at) && at.px >= at.x && at.py >= at.y && at.px < at.x + at.width &&
-           at.py < at.y + at.height;
+    PointOnClient at;
+    return PointerAgainstClient(window, &at) && at.Inside();
 }
 
-bool OS_WindowMouseOffFrame(OsWindow* window)
+bool OS_WindowShowsPoint(OsWindow* window, int32_t x, int32_t y)
 {
-    if (!window || !window->sdl) return false;
-    PointerOnClient at;
-    if (!PointerAgainstClient(window, &at)) return false;
+    if (!window) return false;
+    PointOnClient at;
+    if (!PointAgainstClient(window, x, y, &at) || !at.Inside()) return false;
+    if (!window->sdl) return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const int32_t gets = X11WindowGetsPoint(window, x, y);
+    if (gets >= 0) return gets == 1;
+#endif
+    return true;
+}
+
+namespace {
+
+bool OffFrame(OsWindow* window, const PointOnClient& at)
+{
     // No window manager: no frame.
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
     return at.px < at.x - left || at.py < at.y - top || at.px >= at.x + at.width + right ||
            at.py >= at.y + at.height + bottom;
+}
+
+}  // namespace
+
+bool OS_WindowMouseOffFrame(OsWindow* window)
+{
+    if (!window || !window->sdl) return false;
+    PointOnClient at;
+    return PointerAgainstClient(window, &at) && OffFrame(window, at);
+}
+
+bool OS_WindowPointOffFrame(OsWindow* window, int32_t x, int32_t y)
+{
+    if (!window || !window->sdl) return false;
+    PointOnClient at;
+    return PointAgainstClient(window, x, y, &at) && OffFrame(window, at);
 }
 
 void OS_WindowWarpMouse(OsWindow* window, int32_t x, int32_t y)

@@ -114,6 +114,13 @@ bool OS_WindowHasMouse(OsWindow* window);
 // Whether the pointer lies off the window and its frame on the desktop (false
 // offscreen).
 bool OS_WindowMouseOffFrame(OsWindow* window);
+// The same two questions of a pointer put at desktop point (x, y), asked of
+// the window system before the pointer goes there: whether the window would
+// hear it there (over its client area, and no other window above it there,
+// nor its frame; offscreen, inside the client area), and whether it would
+// lie off the window and its frame (false offscreen).
+bool OS_WindowShowsPoint(OsWindow* window, int32_t x, int32_t y);
+bool OS_WindowPointOffFrame(OsWindow* window, int32_t x, int32_t y);
 void OS_WindowWarpMouse(OsWindow* window, int32_t x, int32_t y);
 // The SDL window behind an on-screen window (for the GL context), else null.
 void* OS_WindowNativeHandle(OsWindow* window);

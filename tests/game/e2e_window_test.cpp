@@ -29,8 +29,10 @@
 #include "engine/graphics/views.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/input/io_state.h"
 #include "engine/os/window.h"
 #include "engine/services/platform_step.h"
+#include "engine/world/run_services.h"
 #include "tests/support/e2e_pictures.h"
 #include "tests/support/fresh_death_test_child.h"
 #include "tests/support/match_runner.h"
@@ -664,6 +666,152 @@ void AnotherWindowOverTheCentre(MatchRunner& runner, CInstance* ctrl, CInstance*
     OwnDisplay_CloseWindow(other);
 }
 
+// The hand moves the pointer by (dx, dy) on the desktop, as the input
+// devices give it; the window hears it only where it lies over the game.
+void HandBy(const Corner& corner, int32_t dx, int32_t dy)
+{
+    int32_t x = 0, y = 0;
+    OwnDisplay_PointerAt(&x, &y);
+    OwnDisplay_PointerTo(x + dx, y + dy);
+    PumpUntil([&] {
+        return !PointerOverTheGame() || (LiveMouseX == x + dx - corner.x && LiveMouseY == y + dy - corner.y);
+    });
+}
+
+// First person, another window over the game's centre, which leaves the game
+// the focus, takes the pointer at rest there; the hand then moves off it onto
+// the game, 260 right over five steps, stays, and that window closes under
+// the still hand. Nothing turns or looks, and the pointer stays where the
+// hand left it until the window is gone; then it rests at the centre. The
+// pointer coming onto the game 208 right of the centre turned the view by
+// that offset, the pull toward the centre put it back inside the other
+// window, and when that closed its offset there turned the view again.
+void AWindowClosedOverThePointer(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const std::string& row)
+{
+    const std::string phase = row + ", first person, another window over the centre closed over the pointer";
+    const Corner corner{Window_GetX(), Window_GetY()};
+    const int32_t cx = int32_t(GetGlobal(V::sw).real() / 2), cy = int32_t(GetGlobal(V::sh).real() / 2);
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+    MatchRunner::Write(p1, V::shoot_rot, 45);
+    MoveTo(corner, cx, cy);
+    for (int32_t s = 0; s < 2; ++s) PlayerStep(runner);
+    const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+    const unsigned long other = OwnDisplay_OpenWindow(corner.x + cx - 200, corner.y + cy - 150, 400, 300);
+    Expect(other != 0, phase, "the other window shows");
+    Expect(PumpUntil([] { return !PointerOverTheGame(); }), phase, "the other window took the pointer");
+    double pitched = 0;
+    const auto steps = [&](int32_t n) {
+        for (int32_t s = 0; s < n; ++s) {
+            PlayerStep(runner);
+            pitched = std::max(pitched, std::fabs(MatchRunner::Read(ctrl, V::cam_fps_pitch).real()));
+        }
+    };
+    steps(3);
+    for (int32_t s = 0; s < 5; ++s) {
+        HandBy(corner, HandShareOf(260, s, 5), 0);
+        steps(1);
+    }
+    steps(10);
+    int32_t x = 0, y = 0;
+    OwnDisplay_PointerAt(&x, &y);
+    Expect(x == corner.x + cx + 260 && y == corner.y + cy, phase,
+           "with the other window there the pointer went from where the hand left it by " +
+               Text(x - corner.x - cx - 260) + ", " + Text(y - corner.y - cy));
+    const double moved = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+    OwnDisplay_CloseWindow(other);
+    Expect(PumpUntil([] { return PointerOverTheGame(); }), phase, "the pointer lies over the game again");
+    steps(20);
+    const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+    Expect(moved == 0 && turn == 0, phase,
+           "the view turned " + Text(moved) + " as the hand came onto the game and " + Text(turn - moved) +
+               " once the other window closed");
+    Expect(pitched == 0, phase, "the look went to " + Text(pitched));
+    Pointer(corner, &x, &y);
+    Expect(x == cx && y == cy, phase, "the pointer rests at " + Text(x - cx) + ", " + Text(y - cy) + " from the centre");
+}
+
+// First person: the user clicks on another program's window beside the game,
+// which takes the focus (a window manager gives it; without one the program
+// takes it), so the game pauses; the hand comes back onto the game 283 right
+// of the centre and clicks there (the focus comes back), and Escape closes
+// the pause menu. The match plays on with the hand still: nothing turns, and
+// the pointer rests at the centre. The first step read the pointer's offset
+// as a move, and the steps after it what the pull left of it: 72.4 degrees.
+void AResumeAfterAClickElsewhere(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool windowManager,
+                                 const std::string& row)
+{
+    const std::string phase = row + ", first person, a resume after a click elsewhere";
+    // The focus lost to another program pauses the game, as in the program:
+    // the platform's step registers the pause event (for this row alone: the
+    // others hold the focus).
+    struct PlatformStep {
+        RunServices saved = Run_Services;
+        PlatformStep()
+        {
+            OS_ResetPauseEvent();
+            Platform_InstallRunServices();
+        }
+        ~PlatformStep()
+        {
+            Run_Services = saved;
+            OS_ResetPauseEvent();
+        }
+    } platformStep;
+    const Corner corner{Window_GetX(), Window_GetY()};
+    const int32_t cx = int32_t(GetGlobal(V::sw).real() / 2), cy = int32_t(GetGlobal(V::sh).real() / 2);
+    SDL_Window* game = static_cast<SDL_Window*>(OS_WindowNativeHandle(MainWindow));
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+    MatchRunner::Write(p1, V::shoot_rot, 45);
+    MoveTo(corner, cx, cy);
+    for (int32_t s = 0; s < 2; ++s) PlayerStep(runner);
+    const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+    const int32_t otherX = corner.x + Window_GetWidth() + 100, otherY = corner.y + 100;
+    const unsigned long other = OwnDisplay_OpenWindow(otherX, otherY, 300, 200, true);
+    Expect(other != 0, phase, "the other window shows");
+    const auto click = [] {
+        OwnDisplay_Button(1, true);
+        OwnDisplay_Button(1, false);
+    };
+    OwnDisplay_PointerTo(otherX + 150, otherY + 100);
+    click();
+    if (!windowManager) OwnDisplay_Focus(other);
+    Expect(PumpUntil([] { return !OS_WindowHasFocus(MainWindow); }), phase, "the other window took the focus");
+    const auto paused = [] {
+        return GetGlobal(V::game_pause).real() == 1 && MatchRunner::Count(Obj::obj_ingamemenu) == 1;
+    };
+    for (int32_t f = 0; f < 600 && !paused(); ++f) Frame(runner);
+    Expect(paused(), phase, "the game paused");
+    OwnDisplay_PointerTo(corner.x + cx + 283, corner.y + cy);
+    click();
+    // Without a window manager nothing gives the focus on a click: the game
+    // takes it back as one would give it.
+    if (!windowManager) SDL_SetWindowInputFocus(game);
+    Expect(PumpUntil([&] { return OS_WindowHasFocus(MainWindow) && PointerOverTheGame() && LiveMouseX == cx + 283; }),
+           phase, "the game has the focus back and the pointer 283 right of the centre");
+    // The menu takes keys once it has shown ten steps.
+    for (int32_t f = 0; f < 12; ++f) Frame(runner);
+    OwnDisplay_Key("Escape", true);
+    PumpUntil([] { return LiveInput.keyDown[0x1B] != 0; });
+    Frame(runner);
+    OwnDisplay_Key("Escape", false);
+    PumpUntil([] { return LiveInput.keyDown[0x1B] == 0; });
+    for (int32_t f = 0; f < 60 && paused(); ++f) Frame(runner);
+    Expect(GetGlobal(V::game_pause).real() == 0, phase, "Escape closed the pause menu");
+    const double resumed = MatchRunner::Read(p1, V::shoot_rot).real();
+    for (int32_t s = 0; s < 30; ++s) PlayerStep(runner);
+    const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - resumed;
+    Expect(resumed == aim && turn == 0, phase,
+           "the view turned " + Text(resumed - aim) + " while paused and " + Text(turn) + " on the resume");
+    int32_t x = 0, y = 0;
+    Pointer(corner, &x, &y);
+    Expect(x == cx && y == cy, phase, "the pointer rests at " + Text(x - cx) + ", " + Text(y - cy) + " from the centre");
+    OwnDisplay_CloseWindow(other);
+}
+
 // Under a window manager the user drags the window by its title bar, 160
 // right and 90 down over a fifth of a second, in either camera, the hand
 // still on the button between moves: the window goes where the drag takes
@@ -815,6 +963,8 @@ void PastTheEdge(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool first
             AnotherWindowOverTheCentre(runner, ctrl, p1, firstPerson, "no window manager");
             for (const bool held : {false, true}) PastTheEdge(runner, ctrl, p1, firstPerson, held, "no window manager");
         }
+        AWindowClosedOverThePointer(runner, ctrl, p1, "no window manager");
+        AResumeAfterAClickElsewhere(runner, ctrl, p1, false, "no window manager");
         if (!display.StartWindowManager()) {
             Expect(false, "the window manager", display.Error());
             return;
@@ -834,6 +984,8 @@ void PastTheEdge(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool first
             for (const bool held : {false, true})
                 PastTheEdge(runner, ctrl, p1, firstPerson, held, "under a window manager");
         }
+        AWindowClosedOverThePointer(runner, ctrl, p1, "under a window manager");
+        AResumeAfterAClickElsewhere(runner, ctrl, p1, true, "under a window manager");
     });
 }
 

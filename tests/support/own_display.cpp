@@ -275,7 +275,7 @@ Display* Hand()
 
 }  // namespace
 
-unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t height)
+unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t height, bool takesInput)
 {
     Display* display = Hand();
     if (!display) return 0;
@@ -283,15 +283,22 @@ unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t
     const Window window =
         XCreateSimpleWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), 0, BlackPixel(display, screen), WhitePixel(display, screen));
-    // Placed where it asks, and never given the focus.
+    // Placed where it asks; given the focus only when it takes input.
     XSizeHints size{};
     size.flags = USPosition | USSize;
     size.x = x, size.y = y, size.width = width, size.height = height;
     XSetWMNormalHints(display, window, &size);
     XWMHints hints{};
     hints.flags = InputHint;
-    hints.input = False;
+    hints.input = takesInput ? True : False;
     XSetWMHints(display, window, &hints);
+    // One that takes input is not given the focus as it shows either (no
+    // user time yet): only a click gives it.
+    if (takesInput) {
+        const long never = 0;
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
+    }
     XMapRaised(display, window);
     XSync(display, False);
     XWindowAttributes attributes{};
@@ -310,6 +317,15 @@ void OwnDisplay_CloseWindow(unsigned long window)
     if (!display || !window) return;
     XDestroyWindow(display, window);
     XSync(display, False);
+}
+
+bool OwnDisplay_Focus(unsigned long window)
+{
+    Display* display = Hand();
+    if (!display) return false;
+    XSetInputFocus(display, window ? window : None, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    return true;
 }
 
 bool OwnDisplay_PointerTo(int32_t x, int32_t y)
@@ -337,6 +353,16 @@ bool OwnDisplay_Button(int32_t button, bool down)
 {
     Display* display = Hand();
     if (!display || !XTestFakeButtonEvent(display, static_cast<unsigned>(button), down, CurrentTime)) return false;
+    XSync(display, False);
+    return true;
+}
+
+bool OwnDisplay_Key(const char* name, bool down)
+{
+    Display* display = Hand();
+    const KeySym symbol = XStringToKeysym(name);
+    const KeyCode code = display && symbol != NoSymbol ? XKeysymToKeycode(display, symbol) : 0;
+    if (!code || !XTestFakeKeyEvent(display, code, down, CurrentTime)) return false;
     XSync(display, False);
     return true;
 }

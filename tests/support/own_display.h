@@ -71,14 +71,22 @@ bool OwnDisplay_ReadWindow(void* sdlWindow, int32_t* width, int32_t* height, std
 // Another program's window on the current display (DISPLAY), on a connection
 // of its own: its client area of width x height at (x, y) (a window manager
 // frames it there), shown above the others. It takes no focus, as a notice or
-// a window raised by another program leaves the focus where it was. Returns
+// a window raised by another program leaves the focus where it was; one that
+// takes input is given the focus by a window manager when clicked (not as it
+// shows). Returns
 // once the window shows (0: it did not within ten seconds).
-unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t height);
+unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t height, bool takesInput = false);
 void OwnDisplay_CloseWindow(unsigned long window);
+// The other program gives a window the focus, as a program does on a click
+// where no window manager gives it (0: none has it). The server is done with
+// it before the call returns.
+bool OwnDisplay_Focus(unsigned long window);
 // The user's hand on the current display, as the input devices give it (the
 // server's test extension): the pointer to (x, y) on the desktop, a button
 // (1 left) down or up. The server is done with each before the call returns.
 bool OwnDisplay_PointerTo(int32_t x, int32_t y);
 bool OwnDisplay_Button(int32_t button, bool down);
+// A key of the user's keyboard, by its X name ("Escape"), down or up.
+bool OwnDisplay_Key(const char* name, bool down);
 // Where the server has the pointer on the desktop now.
 bool OwnDisplay_PointerAt(int32_t* x, int32_t* y);
