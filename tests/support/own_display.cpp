@@ -1,5 +1,7 @@
 #include "tests/support/own_display.h"
 
+#include "tests/support/hang_report.h"
+
 // Before the X headers, whose macros its names would meet.
 #include <gtest/gtest.h>
 
@@ -157,6 +159,7 @@ bool OwnDisplay::Start(int32_t width, int32_t height)
         return false;
     }
     name = ":" + number;
+    HangReport_Watch();
     return true;
 }
 
