@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -259,18 +260,64 @@ bool OwnDisplay_ReadWindow(void* sdlWindow, int32_t* width, int32_t* height, std
 namespace {
 
 // The hand's and the other program's connection to the current display,
-// opened again when the display changes.
+// opened again when the display changes, and a window of its own there that
+// is never shown (see WindowManagerTook), made when first needed.
+Display* handDisplay = nullptr;
+Window handProbe = 0;
+
 Display* Hand()
 {
-    static Display* display = nullptr;
     static std::string name;
     const char* current = std::getenv("DISPLAY");
     if (!current) return nullptr;
-    if (display && name == current) return display;
-    if (display) XCloseDisplay(display);
-    display = XOpenDisplay(current);
-    name = display ? current : "";
-    return display;
+    if (handDisplay && name == current) return handDisplay;
+    if (handDisplay) XCloseDisplay(handDisplay);
+    handDisplay = XOpenDisplay(current);
+    name = handDisplay ? current : "";
+    handProbe = 0;
+    return handDisplay;
+}
+
+// The window manager, when one runs, has taken everything the hand did
+// before (false: not within ten seconds), as it has a user's hand by the
+// time the user does the next thing. It takes its events in turn and
+// answers a request for the frame a window would get by setting it on that
+// window: once it answers one sent after the hand's events, it has taken
+// them. Late on a loaded machine it found the hand's moves all waiting and
+// kept only the last (it folds a window's waiting moves into the first, even
+// across a press): it saw the pointer come onto the title bar where the drag
+// ends and no move after the press, or began the drag on a move that took
+// the later ones with it, and the window stayed put; and a window closed
+// under the pointer left its frame over the game for a while, where the game
+// would not pull the pointer.
+bool WindowManagerTook(Display* display)
+{
+    const std::string selection = "WM_S" + std::to_string(DefaultScreen(display));
+    if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) == None) return true;
+    if (!handProbe) {
+        handProbe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(display, handProbe, PropertyChangeMask);
+    }
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    XEvent event;
+    while (XCheckTypedWindowEvent(display, handProbe, PropertyNotify, &event)) {
+    }
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = handProbe;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(display);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        while (XCheckTypedWindowEvent(display, handProbe, PropertyNotify, &event))
+            if (event.xproperty.atom == extents) return true;
+        pollfd wait{ConnectionNumber(display), POLLIN, 0};
+        poll(&wait, 1, 10);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
 }
 
 }  // namespace
@@ -317,6 +364,7 @@ void OwnDisplay_CloseWindow(unsigned long window)
     if (!display || !window) return;
     XDestroyWindow(display, window);
     XSync(display, False);
+    WindowManagerTook(display);
 }
 
 bool OwnDisplay_Focus(unsigned long window)
@@ -333,7 +381,7 @@ bool OwnDisplay_PointerTo(int32_t x, int32_t y)
     Display* display = Hand();
     if (!display || !XTestFakeMotionEvent(display, -1, x, y, CurrentTime)) return false;
     XSync(display, False);
-    return true;
+    return WindowManagerTook(display);
 }
 
 bool OwnDisplay_PointerAt(int32_t* x, int32_t* y)
@@ -354,7 +402,7 @@ bool OwnDisplay_Button(int32_t button, bool down)
     Display* display = Hand();
     if (!display || !XTestFakeButtonEvent(display, static_cast<unsigned>(button), down, CurrentTime)) return false;
     XSync(display, False);
-    return true;
+    return WindowManagerTook(display);
 }
 
 bool OwnDisplay_Key(const char* name, bool down)
@@ -364,5 +412,5 @@ bool OwnDisplay_Key(const char* name, bool down)
     const KeyCode code = display && symbol != NoSymbol ? XKeysymToKeycode(display, symbol) : 0;
     if (!code || !XTestFakeKeyEvent(display, code, down, CurrentTime)) return false;
     XSync(display, False);
-    return true;
+    return WindowManagerTook(display);
 }
