@@ -31,7 +31,9 @@ public:
     // Starts a window manager on the running server (openbox, with a home,
     // settings and cache in a folder of the test's own, never the user's):
     // it frames the windows and places, moves and sizes them by its own
-    // rules. False when it had not taken the display within half a minute.
+    // rules. Returns once it has taken the display and answers what comes
+    // to it (it has framed the windows there); false when not within half a
+    // minute.
     bool StartWindowManager();
     // Ends the window manager and the server (nothing when not running).
     void Stop();
