@@ -70,10 +70,10 @@ bool WindowManagerRuns(Display* display)
 // what comes in turn, and a move asked for a window it does not manage
 // (`probe`, never shown, at *probeX) comes to it as a request, which it
 // carries out. It looks for what comes only when something new reaches it:
-// what it read while busy (while starting, every request then) waits in a
-// queue of its own until then. So each look here asks again, and the answer
-// to any of the moves asked says it has taken all before them; false when
-// none came by `end`.
+// what it read while busy elsewhere (as it starts) waits in a queue of its
+// own until then. So each look here asks again, and the answer to any of the
+// moves asked says it has taken all before them; false when none came by
+// `end`.
 bool WindowManagerAnswers(Display* display, Window probe, int32_t* probeX, std::chrono::steady_clock::time_point end)
 {
     // Places within a coordinate's range, each away from the last.
