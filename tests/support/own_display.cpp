@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -67,6 +68,38 @@ bool WindowManagerRuns(Display* display)
     return found;
 }
 
+// The window manager has taken everything that came to it before: it takes
+// what comes in turn, and a move asked for a window it does not manage
+// (`probe`, never shown, at *probeX) comes to it as a request, which it
+// carries out. It looks for what comes only when something new reaches it:
+// what it read while busy elsewhere (as it starts) waits in a queue of its
+// own until then. So each look here asks again, and the answer to any of the
+// moves asked says it has taken all before them; false when none came by
+// `end`.
+bool WindowManagerAnswers(Display* display, Window probe, int32_t* probeX, std::chrono::steady_clock::time_point end)
+{
+    // Places within a coordinate's range, each away from the last.
+    if (*probeX > 30000) *probeX = 0;
+    const int32_t first = *probeX + 1;
+    for (;;) {
+        XMoveWindow(display, probe, ++*probeX, 0);
+        XFlush(display);
+        pollfd wait{ConnectionNumber(display), POLLIN, 0};
+        poll(&wait, 1, 10);
+        XEvent event;
+        while (XCheckTypedWindowEvent(display, probe, ConfigureNotify, &event))
+            if (event.xconfigure.x >= first && event.xconfigure.x <= *probeX) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+    }
+}
+
+Window NewProbe(Display* display)
+{
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, probe, StructureNotifyMask);
+    return probe;
+}
+
 }  // namespace
 
 bool OwnDisplay_Available() { return OnPath("Xvfb"); }
@@ -104,14 +137,21 @@ bool OwnDisplay::StartWindowManager()
         error = "the display cannot be opened";
         return false;
     }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool running = false;
-    for (int32_t i = 0; i < 3000 && !(running = WindowManagerRuns(display)); ++i) {
+    while (!(running = WindowManagerRuns(display)) && std::chrono::steady_clock::now() < end) {
         if (waitpid(windowManager, nullptr, WNOHANG) == windowManager) {
             windowManager = -1;
             break;
         }
         usleep(10000);
     }
+    // Done starting once it answers: it has framed the windows there and
+    // takes what comes next. The game's ask for the focus, sent as soon as
+    // its window had a frame, while the window manager still started, now
+    // and then never gave it the focus (the window manager idle after).
+    int32_t probeX = 0;
+    running = running && WindowManagerAnswers(display, NewProbe(display), &probeX, end);
     XCloseDisplay(display);
     if (!running) error = "the window manager did not start";
     return running;
@@ -262,18 +302,45 @@ bool OwnDisplay_ReadWindow(void* sdlWindow, int32_t* width, int32_t* height, std
 namespace {
 
 // The hand's and the other program's connection to the current display,
-// opened again when the display changes.
+// opened again when the display changes, and a window of its own there that
+// is never shown (see WindowManagerTook), made when first needed.
+Display* handDisplay = nullptr;
+Window handProbe = 0;
+int32_t handProbeX = 0;  // where it stands
+
 Display* Hand()
 {
-    static Display* display = nullptr;
     static std::string name;
     const char* current = std::getenv("DISPLAY");
     if (!current) return nullptr;
-    if (display && name == current) return display;
-    if (display) XCloseDisplay(display);
-    display = XOpenDisplay(current);
-    name = display ? current : "";
-    return display;
+    if (handDisplay && name == current) return handDisplay;
+    if (handDisplay) XCloseDisplay(handDisplay);
+    handDisplay = XOpenDisplay(current);
+    name = handDisplay ? current : "";
+    handProbe = 0;
+    return handDisplay;
+}
+
+// The window manager, when one runs, has taken everything the hand did
+// before (false: not within ten seconds), as it has a user's hand by the
+// time the user does the next thing. Late on a loaded machine it found the
+// hand's moves all waiting and kept only the last (it folds a window's
+// waiting moves into the first, even across a press): it saw the pointer
+// come onto the title bar where the drag ends and no move after the press,
+// or began the drag on a move that took the later ones with it, and the
+// window stayed put; and a window closed under the pointer left its frame
+// over the game's centre for a while, where the game does not pull the
+// pointer.
+bool WindowManagerTook(Display* display)
+{
+    const std::string selection = "WM_S" + std::to_string(DefaultScreen(display));
+    if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) == None) return true;
+    if (!handProbe) {
+        handProbe = NewProbe(display);
+        handProbeX = 0;
+    }
+    return WindowManagerAnswers(display, handProbe, &handProbeX,
+                                std::chrono::steady_clock::now() + std::chrono::seconds(10));
 }
 
 }  // namespace
@@ -320,6 +387,7 @@ void OwnDisplay_CloseWindow(unsigned long window)
     if (!display || !window) return;
     XDestroyWindow(display, window);
     XSync(display, False);
+    WindowManagerTook(display);
 }
 
 bool OwnDisplay_Focus(unsigned long window)
@@ -336,7 +404,7 @@ bool OwnDisplay_PointerTo(int32_t x, int32_t y)
     Display* display = Hand();
     if (!display || !XTestFakeMotionEvent(display, -1, x, y, CurrentTime)) return false;
     XSync(display, False);
-    return true;
+    return WindowManagerTook(display);
 }
 
 bool OwnDisplay_PointerAt(int32_t* x, int32_t* y)
@@ -357,7 +425,7 @@ bool OwnDisplay_Button(int32_t button, bool down)
     Display* display = Hand();
     if (!display || !XTestFakeButtonEvent(display, static_cast<unsigned>(button), down, CurrentTime)) return false;
     XSync(display, False);
-    return true;
+    return WindowManagerTook(display);
 }
 
 bool OwnDisplay_Key(const char* name, bool down)
@@ -367,5 +435,5 @@ bool OwnDisplay_Key(const char* name, bool down)
     const KeyCode code = display && symbol != NoSymbol ? XKeysymToKeycode(display, symbol) : 0;
     if (!code || !XTestFakeKeyEvent(display, code, down, CurrentTime)) return false;
     XSync(display, False);
-    return true;
+    return WindowManagerTook(display);
 }

@@ -31,7 +31,9 @@ public:
     // Starts a window manager on the running server (openbox, with a home,
     // settings and cache in a folder of the test's own, never the user's):
     // it frames the windows and places, moves and sizes them by its own
-    // rules. False when it had not taken the display within half a minute.
+    // rules. Returns once it has taken the display and answers what comes
+    // to it (it has framed the windows there); false when not within half a
+    // minute.
     bool StartWindowManager();
     // Ends the window manager and the server (nothing when not running).
     void Stop();
@@ -76,6 +78,8 @@ bool OwnDisplay_ReadWindow(void* sdlWindow, int32_t* width, int32_t* height, std
 // shows). Returns
 // once the window shows (0: it did not within ten seconds).
 unsigned long OwnDisplay_OpenWindow(int32_t x, int32_t y, int32_t width, int32_t height, bool takesInput = false);
+// Returns once the window is gone, and with it the frame a window manager
+// drew round it.
 void OwnDisplay_CloseWindow(unsigned long window);
 // The other program gives a window the focus, as a program does on a click
 // where no window manager gives it (0: none has it). The server is done with
@@ -83,7 +87,9 @@ void OwnDisplay_CloseWindow(unsigned long window);
 bool OwnDisplay_Focus(unsigned long window);
 // The user's hand on the current display, as the input devices give it (the
 // server's test extension): the pointer to (x, y) on the desktop, a button
-// (1 left) down or up. The server is done with each before the call returns.
+// (1 left) down or up. The server is done with each before the call returns,
+// and a window manager, when one runs, has taken it (false: not within ten
+// seconds).
 bool OwnDisplay_PointerTo(int32_t x, int32_t y);
 bool OwnDisplay_Button(int32_t button, bool down);
 // A key of the user's keyboard, by its X name ("Escape"), down or up.
