@@ -678,6 +678,20 @@ void HandBy(const Corner& corner, int32_t dx, int32_t dy)
     });
 }
 
+// First person, player 1 up, facing 45 degrees and looking level, the pointer
+// at the client area's centre (cx, cy) for two steps: the aim it rests at.
+double AtRestInFirstPerson(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Corner& corner, int32_t cx,
+                           int32_t cy)
+{
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+    MatchRunner::Write(p1, V::shoot_rot, 45);
+    MoveTo(corner, cx, cy);
+    for (int32_t s = 0; s < 2; ++s) PlayerStep(runner);
+    return MatchRunner::Read(p1, V::shoot_rot).real();
+}
+
 // First person, another window over the game's centre, which leaves the game
 // the focus, takes the pointer at rest there; the hand then moves off it onto
 // the game, 260 right over five steps, stays, and that window closes under
@@ -691,13 +705,7 @@ void AWindowClosedOverThePointer(MatchRunner& runner, CInstance* ctrl, CInstance
     const std::string phase = row + ", first person, another window over the centre closed over the pointer";
     const Corner corner{Window_GetX(), Window_GetY()};
     const int32_t cx = int32_t(GetGlobal(V::sw).real() / 2), cy = int32_t(GetGlobal(V::sh).real() / 2);
-    MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
-    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
-    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
-    MatchRunner::Write(p1, V::shoot_rot, 45);
-    MoveTo(corner, cx, cy);
-    for (int32_t s = 0; s < 2; ++s) PlayerStep(runner);
-    const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+    const double aim = AtRestInFirstPerson(runner, ctrl, p1, corner, cx, cy);
     const unsigned long other = OwnDisplay_OpenWindow(corner.x + cx - 200, corner.y + cy - 150, 400, 300);
     Expect(other != 0, phase, "the other window shows");
     Expect(PumpUntil([] { return !PointerOverTheGame(); }), phase, "the other window took the pointer");
@@ -762,13 +770,7 @@ void AResumeAfterAClickElsewhere(MatchRunner& runner, CInstance* ctrl, CInstance
     const Corner corner{Window_GetX(), Window_GetY()};
     const int32_t cx = int32_t(GetGlobal(V::sw).real() / 2), cy = int32_t(GetGlobal(V::sh).real() / 2);
     SDL_Window* game = static_cast<SDL_Window*>(OS_WindowNativeHandle(MainWindow));
-    MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
-    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
-    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
-    MatchRunner::Write(p1, V::shoot_rot, 45);
-    MoveTo(corner, cx, cy);
-    for (int32_t s = 0; s < 2; ++s) PlayerStep(runner);
-    const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+    const double aim = AtRestInFirstPerson(runner, ctrl, p1, corner, cx, cy);
     const int32_t otherX = corner.x + Window_GetWidth() + 100, otherY = corner.y + 100;
     const unsigned long other = OwnDisplay_OpenWindow(otherX, otherY, 300, 200, true);
     Expect(other != 0, phase, "the other window shows");
