@@ -25,6 +25,7 @@
 #include "engine/services/random.h"
 #include "engine/world/instance.h"
 #include "game/kwl/kwl.h"
+#include "tests/support/child_environment.h"
 #include "tests/support/match_digest.h"
 #include "tests/support/match_runner.h"
 
@@ -64,19 +65,11 @@ TEST(SoakStarts, MatchesThatDoNotStartEndTheSoakSayingWhy)
     // Ten seconds of soak, were it to go on trying; its files in the
     // folder, as the script's go to one of their own.
     std::vector<std::string> arguments = {KW_SOAK_PROGRAM, "10", "60", archive, "0", "-", "0", "1"};
-    std::vector<std::string> environment = {"LAWNSIEGE_OFFSCREEN=1", "ALSOFT_DRIVERS=null",
-                                            "XDG_DATA_HOME=" + folder + "/data", "HOME=" + folder};
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        if (name != "LAWNSIEGE_OFFSCREEN=" && name != "ALSOFT_DRIVERS=" && name != "XDG_DATA_HOME=" && name != "HOME=")
-            environment.push_back(entry);
-    }
-    std::vector<char*> argv, envp;
+    std::vector<std::string> environment = ChildEnvironment(
+        {"LAWNSIEGE_OFFSCREEN=1", "ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + folder + "/data", "HOME=" + folder});
+    std::vector<char*> argv, envp = ChildEnvironmentPointers(environment);
     for (std::string& a : arguments) argv.push_back(a.data());
-    for (std::string& e : environment) envp.push_back(e.data());
     argv.push_back(nullptr);
-    envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_environment.h"
 #include "tests/support/offscreen_gl.h"
 
 extern char** environ;
@@ -36,17 +37,10 @@ TEST(TestFolders, TheGLDriversCacheStaysOutOfTheUsersFolders)
     fs::remove_all(home);
     fs::create_directories(home / ".cache");
     // The user's own settings, and none that point the driver's cache elsewhere.
-    std::vector<std::string> environment = {"HOME=" + home.string(), "XDG_CACHE_HOME=" + (home / ".cache").string()};
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        if (name != "HOME" && name != "XDG_CACHE_HOME" && name != "MESA_SHADER_CACHE_DIR" &&
-            name != "MESA_GLSL_CACHE_DIR")
-            environment.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> environment = ChildEnvironment({"HOME=" + home.string(),
+                                                             "XDG_CACHE_HOME=" + (home / ".cache").string(),
+                                                             "MESA_SHADER_CACHE_DIR", "MESA_GLSL_CACHE_DIR"});
+    std::vector<char*> envp = ChildEnvironmentPointers(environment);
     // Drawing compiles the driver's shaders afresh: a new cache is written.
     std::string program = "/proc/self/exe", filter = "--gtest_filter=GLBackEnd.*";
     char* argv[] = {program.data(), filter.data(), nullptr};

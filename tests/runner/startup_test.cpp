@@ -78,6 +78,7 @@
 #include "engine/world/run_state.h"
 #include "engine/world/variable_access.h"
 #include "tests/support/address_space.h"
+#include "tests/support/child_environment.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/fresh_death_test_child.h"
 #include "tests/support/own_display.h"
@@ -866,28 +867,12 @@ int StartTheProgram(const std::string& program, const std::string& workingFolder
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment;
-    // Whether a list sets (or leaves unset) the variable of an entry.
-    const auto among = [](const std::vector<std::string>& list, const char* entry) {
-        const size_t length = std::strcspn(entry, "=");
-        for (const std::string& set : list)
-            if (std::strcspn(set.c_str(), "=") == length && set.compare(0, length, entry, length) == 0) return true;
-        return false;
-    };
-    const auto named = [&](const char* entry) { return among(settings, entry) || among(environment, entry); };
-    for (const std::string& setting : settings)
-        if (setting.find('=') != std::string::npos) environment.push_back(setting);
-    for (const std::string& standard :
-         {"XDG_DATA_HOME=" + dataFolder, std::string("LAWNSIEGE_OFFSCREEN=1"), std::string("ALSOFT_DRIVERS=null"),
-          // Off the user's session bus: a program given a display would
-          // otherwise talk to the desktop the tests run in.
-          "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dataFolder + "/no-session-bus"})
-        if (!named(standard.c_str())) environment.push_back(standard);
-    for (char** e = environ; *e; ++e)
-        if (!named(*e)) environment.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> environment = ChildEnvironment(
+        settings, {"XDG_DATA_HOME=" + dataFolder, "LAWNSIEGE_OFFSCREEN=1", "ALSOFT_DRIVERS=null",
+                   // Off the user's session bus: a program given a display
+                   // would otherwise talk to the desktop the tests run in.
+                   "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dataFolder + "/no-session-bus"});
+    std::vector<char*> envp = ChildEnvironmentPointers(environment);
     const pid_t pid = fork();
     if (pid == 0) {
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
