@@ -80,20 +80,16 @@ protected:
         Write(ctrlp, V::done_loading, 1);
         SetGlobal(V::saving, 1);  // the quit's save starts nothing, as while a load runs
     }
-    // The difficulty page of the second map, with `chosen` as its choice so far.
-    void OnDifficultyPage(double chosen = 0)
+    // The page `goIn` opens, with the second map and `chosen` as its
+    // difficulty so far.
+    void OnSecondMapPage(double goIn, double chosen)
     {
-        Write(menu, V::go_in, 8);
+        Write(menu, V::go_in, goIn);
         Write(menu, V::level_selected, 2);
         Write(menu, V::diff_selected, chosen);
     }
-    // The ready page with the second map and `chosen` as its difficulty.
-    void OnReadyPage(double chosen)
-    {
-        Write(menu, V::go_in, 9);
-        Write(menu, V::level_selected, 2);
-        Write(menu, V::diff_selected, chosen);
-    }
+    void OnDifficultyPage(double chosen = 0) { OnSecondMapPage(8, chosen); }
+    void OnReadyPage(double chosen) { OnSecondMapPage(9, chosen); }
     // One menu step with this input; the input is gone afterwards.
     void Step()
     {
