@@ -1,9 +1,11 @@
 #include "engine/audio/mci_audio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/base/console.h"
 #include "engine/world/game_data.h"
@@ -12,6 +14,14 @@ namespace {
 
 char CdAnswer[20];
 int32_t Mp3Alias = 0;
+// The aliases the music opened and has not closed: a file that ended by
+// itself stays open under its alias (only a playing or paused one is closed).
+std::vector<int32_t> Mp3OpenAliases;
+
+bool Mp3OpenedAlias(int32_t number)
+{
+    return std::find(Mp3OpenAliases.begin(), Mp3OpenAliases.end(), number) != Mp3OpenAliases.end();
+}
 
 void Send(const char* command)
 {
@@ -222,8 +232,28 @@ void Mp3_Open(const char* fileName, bool loop, float volume)
                                  ? std::string(fileName)
                                  : std::string(Runner_ProgramDirectory()) + "/" + fileName;
     ++Mp3Alias;
-    const std::string open = "open \"" + path + "\" type mpegvideo alias MediaFile" + std::to_string(Mp3Alias);
-    Mp3Command(open.c_str(), nullptr, 0, "error opening mp3 file %s - %s\n", path.c_str());
+    auto open = [&] {
+        const std::string command =
+            "open \"" + path + "\" type mpegvideo alias MediaFile" + std::to_string(Mp3Alias);
+        return Mci_SendString(command.c_str(), nullptr, 0);
+    };
+    uint32_t error = open();
+    // Mend: once a stop has taken the number back to 0, counting up meets the
+    // aliases of earlier files that ended by themselves and are still open;
+    // the open failed there and the "play" that follows played that old file.
+    // Such an alias is passed over, to the next one. An alias held by a device
+    // the music did not open (a script's) still fails as before.
+    while (error == MCI_ERROR_ALIAS_IN_USE && Mp3OpenedAlias(Mp3Alias)) {
+        ++Mp3Alias;
+        error = open();
+    }
+    if (error == 0) {
+        Mp3OpenAliases.push_back(Mp3Alias);
+    } else {
+        char text[1024];
+        Mci_GetErrorString(error, text, sizeof text);
+        RunnerConsole->Print("error opening mp3 file %s - %s\n", path.c_str(), text);
+    }
     char command[64];
     std::snprintf(command, sizeof command, "set MediaFile%d time format milliseconds", Mp3Alias);
     Mp3Command(command, nullptr, 0, "error opening set file time format for %s - %s\n", path.c_str());
@@ -255,6 +285,7 @@ void Mp3_StopAndClose()
     Mp3Command(command, nullptr, 0, "error stopping mp3 - %s\n", nullptr);
     std::snprintf(command, sizeof command, "close MediaFile%d", Mp3Alias);
     Mp3Command(command, nullptr, 0, "error closing mp3 - %s\n", nullptr);
+    Mp3OpenAliases.erase(std::remove(Mp3OpenAliases.begin(), Mp3OpenAliases.end(), Mp3Alias), Mp3OpenAliases.end());
     Mp3Alias = 0;
 }
 
@@ -274,4 +305,8 @@ void Mp3_SetVolume(float volume)
 
 int32_t Mp3_AliasNumber() { return Mp3Alias; }
 
-void Mp3_ResetAliasNumber() { Mp3Alias = 0; }
+void Mp3_ResetAliasNumber()
+{
+    Mp3Alias = 0;
+    Mp3OpenAliases.clear();
+}

@@ -90,6 +90,6 @@ bool Mp3_IsPlaying();
 void Mp3_SetVolume(float volume);
 // The alias number of the file opened last (0 when none is open).
 int32_t Mp3_AliasNumber();
-// The alias number a process starts with, 0 (for the tests, each of which
-// starts as a new process would).
+// The alias number a process starts with, 0, and no alias the music opened
+// (for the tests, each of which starts as a new process would).
 void Mp3_ResetAliasNumber();

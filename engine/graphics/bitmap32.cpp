@@ -305,6 +305,10 @@ CBitmap32* CBitmap32::ConstructGradient(int32_t width, int32_t height, uint32_t 
             double t = ratio(i, g), rx = (w - 2.0 * i) / 2.0, ry = (h - 2.0 * i) / 2.0;
             for (int32_t y = i; y <= h - 1 - i; ++y)
                 for (int32_t x = i; x <= w - 1 - i; ++x) {
+                    // A pixel lies inside when its centre does. Measured
+                    // from its top-left corner the rings would lean up and
+                    // left of the bitmap's centre and of each ring's box
+                    // (11 of an 8 x 8's pixels would differ).
                     double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
                     if (dx * dx + dy * dy <= 1.0) PaintPixel(pixel(x, y), a, b, t);
                 }

@@ -240,6 +240,11 @@ void Shader_Bind(ShaderRecord* record)
         if (GfxDevice) GfxDevice->SetProgram(record && record->deviceShader ? record->deviceShader->program : nullptr);
         return;
     }
+    // The shader does not bind, nor does the program bound before stay
+    // bound: the failed shader is the current one now, and a program left
+    // bound would draw the rest of the frame (which runs to its end before
+    // the fatal error ends the game) with the uniforms of a shader no longer
+    // current. Without a program the frame draws as without a shader.
     if (GfxDevice) GfxDevice->SetProgram(nullptr);
     const int32_t savedType = EventType;
     const bool savedFragment = ShaderCompileFragment;

@@ -420,19 +420,26 @@ bool Views_WindowToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY)
     int32_t left, top, right, bottom;
     AppSurface_GetScreenRect(&left, &top, &right, &bottom);
     if (ActiveRoom && !ClientAreaShown()) return false;
-    bool any = false;
+    bool any = false, converted = false;
     if (ActiveRoom) {
         for (int32_t i = VIEWPORT_COUNT - 1; i >= 0; --i) {
             if (!Qualifies(i)) continue;
             any = true;
             const ViewPortEntry& entry = ViewPorts[i];
-            View_WindowToRoom(i, x, y, roomX, roomY);
+            // A view whose port is 0 wide or high converts nothing: it shows
+            // no part of the window, so the point lies in none of its room.
+            // What the out-values held before (another view's conversion, the
+            // caller's start) must not decide that it does.
+            if (!View_WindowToRoom(i, x, y, roomX, roomY)) continue;
+            converted = true;
             if (entry.viewX <= *roomX && *roomX < entry.viewX + entry.viewWidth && entry.viewY <= *roomY &&
                 *roomY < entry.viewY + entry.viewHeight)
                 return true;
         }
     }
-    if (any) return true;  // the conversion through the lowest qualifying view stands
+    // The conversion through the last record tried stands; when none of the
+    // records converted the point, nothing was written.
+    if (any) return converted;
     if (ActiveRoom) {
         *roomX = Truncate(static_cast<double>(x - left) * ActiveRoom->width / (ClientWidth - 2 * left));
         *roomY = Truncate(static_cast<double>(y - top) * ActiveRoom->height / (ClientHeight - 2 * top));
@@ -452,7 +459,8 @@ void Window_DeviceMouseToRoom(int32_t device, int32_t* roomX, int32_t* roomY)
     if (!ActiveRoom) {
         last = {x, y};
     } else {
-        RoomPoint converted;
+        // Starts from where the mouse was: views of no size leave it there.
+        RoomPoint converted = last;
         if (Views_WindowToRoom(x, y, &converted.x, &converted.y)) last = converted;
     }
     *roomX = last.x, *roomY = last.y;

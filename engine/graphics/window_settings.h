@@ -70,7 +70,8 @@ bool View_WindowToRoom(int32_t view, int32_t x, int32_t y, int32_t* roomX, int32
 void View_RoomToWindow(int32_t view, float x, float y, int32_t* outX, int32_t* outY);
 // -1 also when the client area is empty.
 int32_t Views_FindAtWindowPoint(int32_t x, int32_t y);
-// False (nothing written) when there is a room but the client area is empty.
+// False (nothing written) when there is a room but the client area is empty,
+// and when every view it walks has a port 0 wide or high.
 bool Views_WindowToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
 // A mouse over an empty client area keeps the room position it last had.
 void Window_DeviceMouseToRoom(int32_t device, int32_t* roomX, int32_t* roomY);

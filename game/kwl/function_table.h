@@ -21,8 +21,7 @@ extern const int32_t KwlVariableRecordCount;
 extern const int32_t KwlGlobalRecordCount;
 
 // The descriptor the program hands the runner: the table, the variable
-// records (user slots, then the built-in variables the layer names) and the
-// call-stack head. Prints once how many functions are not built yet, when
+// records (the user slots) and the call-stack head. Prints once how many functions are not built yet, when
 // any is not.
 void Kwl_FillDescriptor(CompiledGameDescriptor* descriptor);
 

@@ -68,6 +68,16 @@ void CheckBindingAtLoad() { Kwl_CheckBinding(); }
 
 }  // namespace
 
+// The descriptor differs from the original game's in two ways that change
+// nothing the game sees. Its global count is the 73 globals alone, not the
+// globals plus the instance variables: the runner's global name table then
+// names only what is a global, and the global object still gets a slot for
+// every user variable (it takes the larger of the two counts), of which the
+// compiled globals use slots 0-72. And it carries no built-in name records,
+// nor records of built-in variables after the 1370 user ones: this layer
+// looks each built-in function and built-in variable up by name at its first
+// use (Builtin::Index, BuiltinVar::Id), which gives the ids the binding would
+// have written, so the records would carry nothing that is read.
 void Kwl_FillDescriptor(CompiledGameDescriptor* d)
 {
     std::vector<VariableNameRecord*>& list = RecordList();

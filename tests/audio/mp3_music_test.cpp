@@ -216,11 +216,13 @@ TEST_F(Mp3MusicTest, AliasNumbersFollowTheMusicFunctions)
 {
     WriteFile("a.mp3", Mp3Tone(0.25));
     WriteFile("b.mp3", Mp3Tone(0.25));
+    WriteFile("c.mp3", Mp3Tone(0.5));
     struct Step {
         const char* what;
         void (*act)();
-        int32_t alias;  // the number after the step
-        int32_t open;   // devices open after it
+        int32_t alias;       // the number after the step
+        int32_t open;        // devices open after it
+        int32_t length = 0;  // milliseconds of the file under that alias (0: not asked)
     };
     const Step steps[] = {
         {"play a", [] { Mp3_Open("a.mp3", true, 1.0f); }, 1, 1},
@@ -232,6 +234,10 @@ TEST_F(Mp3MusicTest, AliasNumbersFollowTheMusicFunctions)
         {"play b", [] { Mp3_StopAndClose(); Mp3_Open("b.mp3", false, 1.0f); }, 2, 2},
         {"pause b", [] { Mci_SendString("pause MediaFile2", nullptr, 0); }, 2, 2},
         {"stop while paused closes it", [] { Mp3_StopAndClose(); }, 0, 1},
+        // The ended a still holds MediaFile1 (mend: c opened nothing there, and
+        // its play played a): c passes over it.
+        {"play c", [] { Mp3_StopAndClose(); Mp3_Open("c.mp3", false, 1.0f); }, 2, 2, 500},
+        {"stop c", [] { Mp3_StopAndClose(); }, 0, 1},
         {"a script closes every device", [] { Mci_SendString("close all", nullptr, 0); }, 0, 0},
     };
     ConsoleCapture console;
@@ -239,6 +245,12 @@ TEST_F(Mp3MusicTest, AliasNumbersFollowTheMusicFunctions)
         step.act();
         EXPECT_EQ(Mp3_AliasNumber(), step.alias) << step.what;
         EXPECT_EQ(Mci_OpenCount(), step.open) << step.what;
+        if (step.length) {
+            const std::string alias = "MediaFile" + std::to_string(step.alias);
+            EXPECT_EQ(Answer(("status " + alias + " mode").c_str()), "playing") << step.what;
+            EXPECT_NEAR(std::atoi(Answer(("status " + alias + " length").c_str()).c_str()), step.length, 80)
+                << step.what;
+        }
     }
     EXPECT_EQ(console.Runner(), "");
 

@@ -261,10 +261,16 @@ TEST(Bitmaps, GradientsMixPerChannelWithoutReachingTheEndColour)
     // Red in the engine colour's low byte comes out as the device's red.
     std::unique_ptr<CBitmap32> red(CBitmap32::ConstructGradient(2, 1, 0x0000FF, 0x0000FF, 0));
     EXPECT_EQ(red->pixels[0], 0xFFFF0000u);
-    // The ellipse: the corners keep the first colour, the centre is painted last.
+    // The ellipse: the corners keep the first colour, the centre is painted
+    // last. A pixel is inside a ring when its centre is, so the rings are
+    // symmetric: (3, 3) mirrors (4, 4), and (6, 6) is outside the first ring
+    // as (1, 1) is (by their top-left corners, 128 and 64).
     std::unique_ptr<CBitmap32> e(CBitmap32::ConstructGradient(8, 8, 0x000000, 0xFFFFFF, 3));
-    EXPECT_EQ(e->pixels[0] & 0xFF, 0u);
-    EXPECT_EQ(e->pixels[4 * 8 + 4] & 0xFF, 191u);
+    const struct {
+        int32_t x, y;
+        uint32_t blue;
+    } ellipse[] = {{0, 0, 0}, {4, 4, 191}, {3, 3, 191}, {1, 1, 0}, {6, 6, 0}};
+    for (const auto& p : ellipse) EXPECT_EQ(e->pixels[p.y * 8 + p.x] & 0xFF, p.blue) << p.x << "," << p.y;
 }
 
 }  // namespace

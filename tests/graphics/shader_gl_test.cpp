@@ -344,9 +344,11 @@ TEST_F(ShadersOnGL, CompileErrorsGoToTheConsoleAndAreFatalWhenTheShaderIsSet)
         int shader;
         const char* console;
         bool fragment;
-    } cases[] = {{BROKEN_FRAGMENT, "Error in fragment shader \"sh_broken\"\n\n ERROR: ", true},
-                 {BROKEN_VERTEX, "Error in vertex shader \"sh_broken_vertex\":\n\n ERROR: ", false}};
+        int before;  // the shader bound when it is set, -1 none
+    } cases[] = {{BROKEN_FRAGMENT, "Error in fragment shader \"sh_broken\"\n\n ERROR: ", true, -1},
+                 {BROKEN_VERTEX, "Error in vertex shader \"sh_broken_vertex\":\n\n ERROR: ", false, GREY}};
     for (const auto& c : cases) {
+        if (c.before >= 0) Set(c.before);
         EXPECT_NE(console.text.find(c.console), std::string::npos) << console.text;
         const ShaderRecord* r = Shader_FromIndex(c.shader);
         ASSERT_NE(r->errorText, nullptr);
@@ -363,6 +365,13 @@ TEST_F(ShadersOnGL, CompileErrorsGoToTheConsoleAndAreFatalWhenTheShaderIsSet)
         EXPECT_EQ(shaderReports[0].eventType, EVENT_CONTEXT_SHADER);
         EXPECT_EQ(shaderReports[0].fragment, c.fragment);
         EXPECT_EQ(shaderReports[0].name, r->name);
+        // Mend: the failed bind leaves no program bound, not even the one
+        // bound before, so the rest of the frame draws as without a shader
+        // (not through a program whose shader is no longer current).
+        Draw_SetColour(0x0000FF);
+        Draw_Rectangle(0, 0, Size, Size, false);
+        EXPECT_EQ(Pixel(), 0xFF0000FFu);
+        Draw_Clear(0xFF000000u);
         Call("shader_reset");
     }
     // A failed shader draws nothing of its own: fixed function stays.

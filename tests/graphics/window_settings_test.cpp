@@ -112,6 +112,18 @@ TEST_F(WindowCoordinates, OverlaidViewsAndPointsOutsideEveryView)
     Views_WindowToRoom(600, 450, &x, &y);  // converted through the lowest view
     EXPECT_EQ(x, 600);
     EXPECT_EQ(y, 450);
+    // A view above them whose port has no width shows none of the window:
+    // the point over view 0 is converted through view 0, whatever room
+    // position the conversion started from.
+    View(2, 2000, 2000, 0, 0, 100);
+    room->views[2]->portW = 0;
+    Views_Update();
+    ViewScaleX = ViewScaleY = 1;
+    x = y = 2050;  // inside view 2's room
+    EXPECT_TRUE(Views_WindowToRoom(300, 300, &x, &y));
+    EXPECT_EQ(x, 300);
+    EXPECT_EQ(y, 300);
+    EXPECT_EQ(Views_FindAtWindowPoint(300, 300), 0);
 }
 
 TEST_F(WindowCoordinates, DeviceMouseAboveNineIsZero)
@@ -121,7 +133,8 @@ TEST_F(WindowCoordinates, DeviceMouseAboveNineIsZero)
 
 // A window 0 wide or 0 high (minimised, or none at all) shows nothing to
 // convert through: the mouse keeps the room position it last had, and no view
-// is under it.
+// is under it. So does a visible view whose port is 0 wide or high (a
+// split-screen view growing from nothing), which converts nothing.
 TEST_F(WindowCoordinates, AnEmptyClientAreaKeepsTheMouseWhereItWasInTheRoom)
 {
     KeepAspectRatio = false;
@@ -133,9 +146,14 @@ TEST_F(WindowCoordinates, AnEmptyClientAreaKeepsTheMouseWhereItWasInTheRoom)
     struct Case {
         int32_t width, height;
         bool views;
+        int32_t portWidth = 480, portHeight = 480;  // the view's port once the mouse was read
     };
-    const Case cases[] = {{0, 720, false}, {1280, 0, false}, {0, 0, false}, {0, 720, true}, {1280, 0, true}};
+    const Case cases[] = {{0, 720, false},       {1280, 0, false},        {0, 0, false},
+                          {0, 720, true},        {1280, 0, true},         {1280, 720, true, 0, 480},
+                          {1280, 720, true, 480, 0}};
     for (const Case& c : cases) {
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + ", port " +
+                                 std::to_string(c.portWidth) + "x" + std::to_string(c.portHeight);
         BackBufferWidth = ClientWidth = 1280;
         BackBufferHeight = ClientHeight = 720;
         room->viewsEnabled = c.views;
@@ -149,9 +167,15 @@ TEST_F(WindowCoordinates, AnEmptyClientAreaKeepsTheMouseWhereItWasInTheRoom)
 
         ClientWidth = c.width;
         ClientHeight = c.height;
+        if (c.views) {
+            room->views[0]->portW = c.portWidth;
+            room->views[0]->portH = c.portHeight;
+            Views_Update();
+            ViewScaleX = ViewScaleY = 1;
+        }
         mouseX = 0, mouseY = 0;  // 0 / 0 with the old division
-        EXPECT_EQ(Window_DeviceMouseRoomX(0), roomX) << c.width << "x" << c.height;
-        EXPECT_EQ(Window_DeviceMouseRoomY(0), roomY) << c.width << "x" << c.height;
+        EXPECT_EQ(Window_DeviceMouseRoomX(0), roomX) << what;
+        EXPECT_EQ(Window_DeviceMouseRoomY(0), roomY) << what;
         int32_t x = -7, y = -7;
         EXPECT_FALSE(View_WindowToRoom(0, 0, 0, &x, &y));
         EXPECT_FALSE(Views_WindowToRoom(0, 0, &x, &y));
