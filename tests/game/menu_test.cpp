@@ -57,6 +57,14 @@ protected:
     static void ClearInput() { MenuPads::Clear(); }
     static void Key(int32_t key) { StepInput.keyDown[key] = StepInput.keyPressed[key] = 1; }
     static void Pad(int32_t pad, int32_t button) { GamepadSlots[pad]->buttons[Gamepad_MapButtonCode(pad, button)] = 1; }
+    // A key (`key` at least 0) or a pad's button, for the tables of presses made in one step.
+    struct Press {
+        int32_t key, pad, button;
+    };
+    static void PressAll(const std::vector<Press>& list)
+    {
+        for (const Press& p : list) p.key >= 0 ? Key(p.key) : Pad(p.pad, p.button);
+    }
     // A left or right stick held at value (kept until set back to 0).
     static void Stick(int32_t pad, int32_t axis, float value)
     {
@@ -1105,18 +1113,51 @@ TEST_F(MenuTest, ACharacterStepWhoseReadGivesNoElementEndsItsSkip)
     }
 }
 
+// A player who leaves can join again, and any free pad can take the slot
+// left (the mend: a join takes the first free slot; the slot after the number
+// joined was taken when a lower one had been left, and no pad could join).
+TEST_F(MenuTest, PlayersPageAJoinTakesTheFirstFreeSlot)
+{
+    const Press pad1A{-1, 1, GP_FACE1}, pad2A{-1, 2, GP_FACE1}, pad3A{-1, 3, GP_FACE1};
+    const Press pad1B{-1, 1, GP_FACE2}, pad2B{-1, 2, GP_FACE2};
+    const struct {
+        const char* what;
+        std::vector<Press> joins, leaves, rejoins;
+        double joined[4];
+        double gpW[4];
+    } rows[] = {
+        {"three joined, pad 1 leaves and joins again", {pad1A, pad2A}, {pad1B}, {pad1A}, {1, 1, 1, 0}, {0, 1, 2, -1}},
+        {"three joined, pad 1 leaves, pad 3 takes its slot", {pad1A, pad2A}, {pad1B}, {pad3A}, {1, 1, 1, 0},
+         {0, -1, 2, 1}},
+        {"four joined, pad 2 leaves and joins again", {pad1A, pad2A, pad3A}, {pad2B}, {pad2A}, {1, 1, 1, 1},
+         {0, 1, 2, 3}},
+        {"four joined, pads 1 and 2 leave, both join again in pad order", {pad1A, pad2A, pad3A}, {pad1B, pad2B},
+         {pad2A, pad1A}, {1, 1, 1, 1}, {0, 1, 2, 3}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EnterMenu();
+        Write(menu, V::go_in, 6);
+        SetGlobal(V::gp_w, 0, 0, 0);
+        for (int32_t pad = 1; pad < 4; ++pad) SetGlobal(V::gp_w, 0, pad, -1);
+        WriteAt(menu, V::plyr_joined, 1, 1);
+        for (const auto* presses : {&row.joins, &row.leaves, &row.rejoins}) {
+            PressAll(*presses);
+            Step();
+        }
+        for (int32_t n = 1; n <= 4; ++n) EXPECT_EQ(M("plyr_joined", n), row.joined[n - 1]) << n;
+        for (int32_t pad = 0; pad < 4; ++pad) EXPECT_EQ(G("gp_w", pad), row.gpW[pad]) << pad;
+        EXPECT_EQ(M("go_in"), 6);
+    }
+}
+
 TEST_F(MenuTest, PlayersPageJoinRulesWearablesAndFirstPersonMode)
 {
     EnterMenu();
     Write(menu, V::go_in, 6);
     for (int32_t pad = 0; pad < 4; ++pad) SetGlobal(V::gp_w, 0, pad, pad == 0 ? 0 : pad == 1 ? 2 : -1);
-    // Slots 1 and 3 joined, slot 2 free: a new pad's confirm finds slot 3 taken.
     WriteAt(menu, V::plyr_joined, 1, 1);
     WriteAt(menu, V::plyr_joined, 3, 1);
-    Pad(2, GP_FACE1);
-    Step();
-    EXPECT_EQ(G("gp_w", 2), -1);
-    EXPECT_EQ(M("plyr_joined", 2), 0);
 
     // Wearables: with only 3 owned, presses give 3, 0, 3; with none, an error.
     WriteAt(menu, V::wearable_on, 3, 1);
