@@ -1436,10 +1436,19 @@ TEST_F(MenuTest, OptionsChangeSaveAndTheDeleteRowCountsToAReset)
     Key(87);
     Step();
     EXPECT_EQ(M("delete_save_safe"), 0);
-    for (double stage : {1.0, 2.0, 3.0, 4.0, -1.0, -1.0}) {
-        Pad(2, GP_PADR);
-        Step();
-        EXPECT_EQ(M("delete_save_safe"), stage);
+    // The reset's full volume is applied at once, as a start applies it (the
+    // mend: the gain of before played on until the next start).
+    SetGlobal(V::option_mastervolume, 0.7);
+    {
+        BuiltinRecorder gain({"audio_master_gain"});
+        for (double stage : {1.0, 2.0, 3.0, 4.0, -1.0, -1.0}) {
+            Pad(2, GP_PADR);
+            Step();
+            EXPECT_EQ(M("delete_save_safe"), stage);
+        }
+        const auto applied = gain.Of("audio_master_gain");
+        ASSERT_EQ(applied.size(), 1u);
+        EXPECT_EQ(applied[0].args[0], 1);
     }
     EXPECT_EQ(G("option_musictog"), 1);
 
