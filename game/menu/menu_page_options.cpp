@@ -118,6 +118,11 @@ void DeleteRow(Ctx& c)
         Set(c, V::delete_save_safe, stage + Val(1));
     } else if (Menu_Is(stage, 4)) {
         CallScript(c, Scr::scr_newgame_ini, {});
+        // Mend: the reset's volume and music switch are applied as a start
+        // applies them. Only the controller's user event 0 does, once a start,
+        // and the page showed full volume while the sound played on at the
+        // old gain until the next start.
+        for (With w(c, Obj::obj_ctrlp); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("event_user"), {0});
         Set(c, V::delete_save_safe, -1);
     }
 }

@@ -206,8 +206,18 @@ void Confirm(Ctx& c)
     Menu_Sound(c, Snd::snd_mmwoosh);
 }
 
-// A new player always takes the slot after the number joined; a gap left by
-// a player who went is not reused.
+// Mend: a new player takes the first free slot. The slot after the number
+// joined was taken whenever a player below it had left (three joined and
+// player 2 gone: 1010, and slot 3 is the one after two), so no pad could join
+// again while the page showed the free slot's "to join". The first free slot
+// is one the page shows: at most the one after the number joined.
+int32_t FirstFreeSlot(Ctx& c)
+{
+    for (int32_t slot = 1; slot <= 4; ++slot)
+        if (At(c, V::plyr_joined, slot, 0)) return slot;
+    return 0;
+}
+
 void Join(Ctx& c)
 {
     c.At(1056);
@@ -219,14 +229,14 @@ void Join(Ctx& c)
     c.At(1060);
     Consume(c);
     c.At(1069);
-    const int32_t next = (joined + Val(1)).i32();
     if (!Menu_Is(PadPlayer(c), -1)) return;
     c.At(1072);
-    if (!At(c, V::plyr_joined, next, 0)) return;
+    const int32_t next = FirstFreeSlot(c);
+    if (next == 0) return;
     c.At(1074);
     Set(c, V::plyr_joined, 0, next, 1);
     c.At(1075);
-    SetGlobal(V::gp_w, 0, Menu_LoopPad(c), joined);
+    SetGlobal(V::gp_w, 0, Menu_LoopPad(c), next - 1);
     c.At(1076);
     Menu_Sound(c, Snd::snd_menublip2);
 }

@@ -57,6 +57,14 @@ protected:
     static void ClearInput() { MenuPads::Clear(); }
     static void Key(int32_t key) { StepInput.keyDown[key] = StepInput.keyPressed[key] = 1; }
     static void Pad(int32_t pad, int32_t button) { GamepadSlots[pad]->buttons[Gamepad_MapButtonCode(pad, button)] = 1; }
+    // A key (`key` at least 0) or a pad's button, for the tables of presses made in one step.
+    struct Press {
+        int32_t key, pad, button;
+    };
+    static void PressAll(const std::vector<Press>& list)
+    {
+        for (const Press& p : list) p.key >= 0 ? Key(p.key) : Pad(p.pad, p.button);
+    }
     // A left or right stick held at value (kept until set back to 0).
     static void Stick(int32_t pad, int32_t axis, float value)
     {
@@ -304,10 +312,25 @@ TEST_F(MenuTest, MainPageItemsOpenTheirPagesAndBackOutReturns)
     Pad(1, GP_FACE2);
     Step();
     EXPECT_EQ(M("go_in"), 0);
-    // Two pads' B on the shop page in one step: shop to main, then main to start.
+    // Two backs in one step leave one page (the mend: a page acts only on what
+    // is still its own; without it the second went on from the main page to
+    // the start page): two pads' B on the shop, Escape and a pad's B on the
+    // options page.
     Write(menu, V::go_in, 20);
     Pad(0, GP_FACE2);
     Pad(2, GP_FACE2);
+    Step();
+    EXPECT_EQ(M("go_in"), 2);
+    Write(menu, V::go_in, 4);
+    Key(menu::VkEscape);
+    Pad(1, GP_FACE2);
+    Step();
+    EXPECT_EQ(M("go_in"), 2);
+    // A pad's B and Enter on the main page: the start page, which the Enter
+    // does not leave again (the same mend).
+    Write(menu, V::go_in, 2);
+    Pad(3, GP_FACE2);
+    Key(menu::VkEnter);
     Step();
     EXPECT_EQ(M("go_in"), 0);
     // Nothing backs out while a match is being started.
@@ -596,13 +619,19 @@ TEST_F(MenuTest, TheMapPageChoosesAPlayableMapOrSendsALockedOneToTheShop)
     EXPECT_EQ(M("shop_column"), 2);
     EXPECT_EQ(M("shop_row"), 2);
 
-    // A playable map opens the difficulty page; a back in the same step wins the page.
-    onMap(1);
-    Pad(0, GP_FACE2);
-    Pad(1, GP_FACE1);
-    Step();
-    EXPECT_EQ(M("go_in"), 8);
-    EXPECT_EQ(M("level_selected"), 1);
+    // A back before another pad's confirm or alternate stands: the players
+    // page, no map (the mend: a page acts only on what is still its own;
+    // without it the confirm opened the difficulty page, the alternate the
+    // shop, over the page the back had opened).
+    for (const int32_t second : {int32_t(GP_FACE1), int32_t(GP_FACE3)}) {
+        onMap(second == GP_FACE1 ? 1 : 3);
+        Pad(0, GP_FACE2);
+        Pad(1, second);
+        Step();
+        EXPECT_EQ(M("go_in"), 6) << second;
+        EXPECT_EQ(M("level_selected"), 0) << second;
+    }
+    // A confirm before a back: the map is chosen and the back wins the page.
     onMap(1);
     Key(menu::VkEnter);
     Key(menu::VkEscape);
@@ -760,12 +789,7 @@ TEST_F(MenuTest, TheReadyPageHandsTheChoicesOverOnce)
 // that follows has a map, chosen again.
 TEST_F(MenuTest, TheReadyPageOpenedWithNoDifficultyStartsNothingAndGoesBack)
 {
-    struct Press {
-        int32_t key, pad, button;
-    };
-    const auto press = [](const std::vector<Press>& list) {
-        for (const Press& p : list) p.key >= 0 ? Key(p.key) : Pad(p.pad, p.button);
-    };
+    const auto press = PressAll;
     const Press space{menu::VkSpace, -1, 0}, enter{menu::VkEnter, -1, 0}, escape{menu::VkEscape, -1, 0};
     const Press padA{-1, 0, GP_FACE1}, padB{-1, 1, GP_FACE2};
     const Press pad0B{-1, 0, GP_FACE2}, pad1A{-1, 1, GP_FACE1}, pad2A{-1, 2, GP_FACE1}, pad3A{-1, 3, GP_FACE1};
@@ -1105,18 +1129,51 @@ TEST_F(MenuTest, ACharacterStepWhoseReadGivesNoElementEndsItsSkip)
     }
 }
 
+// A player who leaves can join again, and any free pad can take the slot
+// left (the mend: a join takes the first free slot; the slot after the number
+// joined was taken when a lower one had been left, and no pad could join).
+TEST_F(MenuTest, PlayersPageAJoinTakesTheFirstFreeSlot)
+{
+    const Press pad1A{-1, 1, GP_FACE1}, pad2A{-1, 2, GP_FACE1}, pad3A{-1, 3, GP_FACE1};
+    const Press pad1B{-1, 1, GP_FACE2}, pad2B{-1, 2, GP_FACE2};
+    const struct {
+        const char* what;
+        std::vector<Press> joins, leaves, rejoins;
+        double joined[4];
+        double gpW[4];
+    } rows[] = {
+        {"three joined, pad 1 leaves and joins again", {pad1A, pad2A}, {pad1B}, {pad1A}, {1, 1, 1, 0}, {0, 1, 2, -1}},
+        {"three joined, pad 1 leaves, pad 3 takes its slot", {pad1A, pad2A}, {pad1B}, {pad3A}, {1, 1, 1, 0},
+         {0, -1, 2, 1}},
+        {"four joined, pad 2 leaves and joins again", {pad1A, pad2A, pad3A}, {pad2B}, {pad2A}, {1, 1, 1, 1},
+         {0, 1, 2, 3}},
+        {"four joined, pads 1 and 2 leave, both join again in pad order", {pad1A, pad2A, pad3A}, {pad1B, pad2B},
+         {pad2A, pad1A}, {1, 1, 1, 1}, {0, 1, 2, 3}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EnterMenu();
+        Write(menu, V::go_in, 6);
+        SetGlobal(V::gp_w, 0, 0, 0);
+        for (int32_t pad = 1; pad < 4; ++pad) SetGlobal(V::gp_w, 0, pad, -1);
+        WriteAt(menu, V::plyr_joined, 1, 1);
+        for (const auto* presses : {&row.joins, &row.leaves, &row.rejoins}) {
+            PressAll(*presses);
+            Step();
+        }
+        for (int32_t n = 1; n <= 4; ++n) EXPECT_EQ(M("plyr_joined", n), row.joined[n - 1]) << n;
+        for (int32_t pad = 0; pad < 4; ++pad) EXPECT_EQ(G("gp_w", pad), row.gpW[pad]) << pad;
+        EXPECT_EQ(M("go_in"), 6);
+    }
+}
+
 TEST_F(MenuTest, PlayersPageJoinRulesWearablesAndFirstPersonMode)
 {
     EnterMenu();
     Write(menu, V::go_in, 6);
     for (int32_t pad = 0; pad < 4; ++pad) SetGlobal(V::gp_w, 0, pad, pad == 0 ? 0 : pad == 1 ? 2 : -1);
-    // Slots 1 and 3 joined, slot 2 free: a new pad's confirm finds slot 3 taken.
     WriteAt(menu, V::plyr_joined, 1, 1);
     WriteAt(menu, V::plyr_joined, 3, 1);
-    Pad(2, GP_FACE1);
-    Step();
-    EXPECT_EQ(G("gp_w", 2), -1);
-    EXPECT_EQ(M("plyr_joined", 2), 0);
 
     // Wearables: with only 3 owned, presses give 3, 0, 3; with none, an error.
     WriteAt(menu, V::wearable_on, 3, 1);
@@ -1284,6 +1341,64 @@ TEST_F(MenuTest, EachOfTheShopsEightKeysMovesTheCursorOneCell)
     }
 }
 
+// Backs and confirms of one step on the shop, opened from the main list or
+// by the alternate on a locked map: one page back, the main page, with every
+// player and lock-in kept (the mend: a page acts only on what is still its
+// own; without it a second back went on from the main page to the start page
+// and cleared every player, and a confirm opened the main page's item, from
+// a locked map "play game", which freed every pad but the main player's).
+TEST_F(MenuTest, TheShopsBacksAndConfirmsOfOneStepLeaveOnePage)
+{
+    const Press escape{menu::VkEscape, -1, 0}, enter{menu::VkEnter, -1, 0};
+    const Press pad0A{-1, 0, GP_FACE1}, pad0B{-1, 0, GP_FACE2}, pad1B{-1, 1, GP_FACE2};
+    const Press pad2B{-1, 2, GP_FACE2}, pad3B{-1, 3, GP_FACE2};
+    const struct {
+        const char* what;
+        std::vector<Press> presses;
+    } rows[] = {
+        {"one back", {escape}},
+        {"pad 0's B and pad 1's B", {pad0B, pad1B}},
+        {"all four B", {pad0B, pad1B, pad2B, pad3B}},
+        {"Escape and a pad's B", {escape, pad1B}},
+        {"pad 0's A and pad 1's B", {pad0A, pad1B}},
+        {"Enter and a pad's B", {enter, pad2B}},
+    };
+    BuiltinRecorder r({"audio_play_sound_on"});
+    for (const bool fromLockedMap : {false, true}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (fromLockedMap ? ", from a locked map" : ", from the main list"));
+            EnterMenu();
+            // Two players in, player 1 locked in, as the players page leaves them.
+            for (int32_t pad = 0; pad < 4; ++pad) SetGlobal(V::gp_w, 0, pad, pad < 2 ? pad : -1);
+            for (int32_t n = 1; n <= 2; ++n) WriteAt(menu, V::plyr_joined, n, 1);
+            WriteAt(menu, V::plyr_done, 1, 1);
+            if (fromLockedMap) {
+                Write(menu, V::go_in, 7);
+                Write(menu, V::level_selected, 0);
+                Write(menu, V::sel_which_2, 3);
+                Key(menu::KeyE);
+            } else {
+                Write(menu, V::go_in, 2);
+                Write(menu, V::sel_which_1, 2);
+                Key(menu::VkEnter);
+            }
+            Step();
+            ASSERT_EQ(M("go_in"), 20);
+            r.Clear();
+            PressAll(row.presses);
+            Step();
+            EXPECT_EQ(M("go_in"), 2);
+            EXPECT_EQ(Sounds(r), (std::vector<int32_t>{Snd::snd_menublip2}));
+            const double joined[4] = {1, 1, 0, 0}, done[4] = {1, 0, 0, 0}, gpW[4] = {0, 1, -1, -1};
+            for (int32_t n = 1; n <= 4; ++n) {
+                EXPECT_EQ(M("plyr_joined", n), joined[n - 1]) << n;
+                EXPECT_EQ(M("plyr_done", n), done[n - 1]) << n;
+                EXPECT_EQ(G("gp_w", n - 1), gpW[n - 1]) << n;
+            }
+        }
+    }
+}
+
 TEST_F(MenuTest, OptionsChangeSaveAndTheDeleteRowCountsToAReset)
 {
     EnterMenu();
@@ -1321,10 +1436,19 @@ TEST_F(MenuTest, OptionsChangeSaveAndTheDeleteRowCountsToAReset)
     Key(87);
     Step();
     EXPECT_EQ(M("delete_save_safe"), 0);
-    for (double stage : {1.0, 2.0, 3.0, 4.0, -1.0, -1.0}) {
-        Pad(2, GP_PADR);
-        Step();
-        EXPECT_EQ(M("delete_save_safe"), stage);
+    // The reset's full volume is applied at once, as a start applies it (the
+    // mend: the gain of before played on until the next start).
+    SetGlobal(V::option_mastervolume, 0.7);
+    {
+        BuiltinRecorder gain({"audio_master_gain"});
+        for (double stage : {1.0, 2.0, 3.0, 4.0, -1.0, -1.0}) {
+            Pad(2, GP_PADR);
+            Step();
+            EXPECT_EQ(M("delete_save_safe"), stage);
+        }
+        const auto applied = gain.Of("audio_master_gain");
+        ASSERT_EQ(applied.size(), 1u);
+        EXPECT_EQ(applied[0].args[0], 1);
     }
     EXPECT_EQ(G("option_musictog"), 1);
 
