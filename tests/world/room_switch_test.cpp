@@ -15,8 +15,8 @@
 #include "engine/services/buffer_table.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/game_save.h"
-#include "engine/world/variable_access.h"
 #include "engine/world/run_commands.h"
+#include "engine/world/variable_access.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/builtin_table_kept.h"
 #include "tests/support/run_game_fixture.h"
@@ -283,17 +283,17 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
         int32_t copy = -1;
         const auto onItsLayer = [&](const char* when) {
             SCOPED_TRACE(when);
-            CInstance* p = InstanceIdMap_Get().Find(100001);
-            ASSERT_NE(p, nullptr);
+            CInstance* ours = InstanceIdMap_Get().Find(100001);
+            ASSERT_NE(ours, nullptr);
             if (neighbour) {
-                EXPECT_EQ(Variable_GetBuiltinReal(p, BuiltinVariable_Find("depth")), row.depth);
-                EXPECT_EQ(ActiveRoom->activeHead, p);
+                EXPECT_EQ(Variable_GetBuiltinReal(ours, BuiltinVariable_Find("depth")), row.depth);
+                EXPECT_EQ(ActiveRoom->activeHead, ours);
             }
             if (!row.layers) return;
             if (neighbour) {
                 const int32_t layer = Layer_GetInstanceLayerId(ActiveRoom, 100001);
                 EXPECT_NE(layer, 7);
-                EXPECT_EQ(p->layerId, layer);
+                EXPECT_EQ(ours->layerId, layer);
                 EXPECT_EQ(Builtin("layer_get_depth", {layer}).Real(), row.depth);
                 EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {layer})).size(), 1u);
                 EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {7})).size(), 1u);
