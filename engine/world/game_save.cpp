@@ -3,6 +3,7 @@
 // before any of it replaces the running game.
 #include "engine/world/game_save.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -14,6 +15,7 @@
 #include "engine/physics/particle_layers.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/value_save.h"
+#include "engine/runtime/variable_table.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/file_io.h"
 #include "engine/world/archive.h"
@@ -103,13 +105,14 @@ template <class V>
 void RoomsSection(V& v)
 {
     const int32_t slots = v.Count(RoomCopies.count);
-    v.S32(&NextInstanceId);
+    v.InstanceCounter();
     v.S32(&TileIdCounter);
     v.Slots(slots);
     for (int32_t i = 0; i < slots && v.Ok(); ++i) v.Slot(i);
 }
 
 struct RoomsPut : Put<void> {
+    void InstanceCounter() { S32(&NextInstanceId); }
     void Slots(int32_t) {}
     void Slot(int32_t i)
     {
@@ -121,6 +124,7 @@ struct RoomsPut : Put<void> {
 
 // The copies kept so far give way to the saved ones.
 struct RoomsGet : Get<void> {
+    void InstanceCounter() { S32(&NextInstanceId); }
     void Slots(int32_t slots)
     {
         for (int32_t i = 0; i < RoomCopies.count; ++i) {
@@ -152,6 +156,15 @@ struct RoomsWalk : Walk {
     const SaveStateShape* shape;
     int32_t current;
     bool currentPresent = false;
+    // Mend: instance ids begin at TARGET_FIRST_INSTANCE_ID, and the counter
+    // holds the last one made; below that, as in an edited state, the next
+    // instances took ids that are object indexes to every query (0, which
+    // instance_destroy(0) read as object 0's instances). Such a state is
+    // damaged, and refused as the others are.
+    void InstanceCounter()
+    {
+        if (c->S32() < TARGET_FIRST_INSTANCE_ID) c->Fail();
+    }
     void Slots(int32_t) {}
     void Slot(int32_t i)
     {
@@ -160,6 +173,28 @@ struct RoomsWalk : Walk {
         SaveState_WalkRoom(c, *shape);
     }
 };
+
+// Mend: a state whose instance counter lies at or below ids it holds (an
+// edited one) gave the instances made after the load those ids: a second
+// instance of a loaded one's id, on no layer, or the id of one the load
+// brought back. A loaded id counts as made, and so does every id the rooms
+// place, which entering them makes again.
+void CountLoadedIdsAsMade()
+{
+    int32_t last = NextInstanceId;
+    for (int32_t i = 0; i < RoomCopies.count; ++i)
+        if (const CRoomData* copy = RoomCopies.items[i])
+            for (CInstance* list : {copy->activeHead, copy->deactivatedHead})
+                for (CInstance* instance = list; instance; instance = instance->roomNext)
+                    last = std::max(last, instance->id);
+    for (int32_t i = 0; i < Room_Count(); ++i)
+        if (const CRoomData* room = Room_Get(i); room && room->placedInstances)
+            for (int32_t k = 0; k < room->placedInstances->count; ++k) {
+                const PlacedInstanceRecord* r = room->placedInstances->records[k];
+                if (r && r->objectIndex >= 0) last = std::max(last, r->id);
+            }
+    NextInstanceId = last;
+}
 
 void ReadRooms(IBuffer* b)
 {
@@ -179,6 +214,7 @@ void ReadRooms(IBuffer* b)
 
     RoomsGet rooms{{b, nullptr}};
     RoomsSection(rooms);
+    CountLoadedIdsAsMade();
 
     Room_SetCurrent(RoomCopies.items[ActiveRoomIndex]);
     if (Run_Services.renderFitToRoomViews) Run_Services.renderFitToRoomViews();

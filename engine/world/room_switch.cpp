@@ -61,31 +61,72 @@ void AppendCarried(CInstance* copy)
     list.items[list.count++] = copy;
 }
 
-CInstance* FindActiveById(CRoomData* room, int32_t id)
+CInstance* FindById(CInstance* head, int32_t id)
 {
-    for (CInstance* instance = room->activeHead; instance; instance = instance->roomNext)
+    for (CInstance* instance = head; instance; instance = instance->roomNext)
         if (instance->id == id) return instance;
     return nullptr;
+}
+
+// Mend: the carried depth was copied over the depth its placement layer
+// gave the instance made again, which stayed on that layer: drawn with the
+// layer's group while its depth read another, set to that value again to no
+// effect, and saved and loaded back at the layer's depth. It goes where a
+// depth set in play puts it, onto a layer of that depth (nothing moves when
+// they agree), and its place in the room's list follows.
+void TakeCarriedDepth(CRoomData* room, CInstance* instance, float carriedDepth)
+{
+    if (instance->depth == carriedDepth) return;
+    instance->depth = carriedDepth;
+    Layer_OnDepthChanged(room, instance);
+    DeferredDepthList.AddOnce(instance);
 }
 
 void BringInCarried(CRoomData* room)
 {
     for (int32_t k = 0; k < CarriedInstances.count; ++k) {
         CInstance* carried = CarriedInstances.items[k];
-        CInstance* instance = FindActiveById(room, carried->id);
+        CInstance* instance = FindById(room->activeHead, carried->id);
         if (instance) {
             // Placed again in a room it was made in: the carried state wins,
             // but for the layer the room start has put it on (CopyFrom keeps
             // the binding of an instance on a layer).
+            const float placedDepth = instance->depth;
+            const bool wasDeactivated = instance->deactivated != 0;
             instance->CopyFrom(carried, true);
             instance->RecreatePhysicsBody(room);
+            instance->depth = placedDepth;
+            TakeCarriedDepth(room, instance, carried->depth);
+            // Mend: one its layer deactivated in this kept room is awake
+            // now, but its element stayed among the sleepers' at the layer's
+            // tail: never drawn, and instance_activate_layer, meeting it
+            // there first, woke none of the others.
+            if (wasDeactivated != (instance->deactivated != 0)) Layer_UpdateInstanceOrder(room, instance);
         } else {
+            // Mend: one of this id asleep on this kept room's deactivated list
+            // is the same instance, and the carried state wins over it as
+            // over an awake one. Left there it made a second instance of the
+            // id: the carried one found its layer's element bound to the
+            // sleeper and stayed on no layer, never drawn, while the id found
+            // the sleeper, which instance_activate_all woke beside it. It
+            // goes, and the carried one takes its place on its layer.
+            int32_t layerId = -1;
+            if (CInstance* sleeper = FindById(room->deactivatedHead, carried->id)) {
+                if (sleeper->onLayer) layerId = sleeper->layerId;
+                RoomInstances_Delete(room, sleeper);
+            }
             instance = new CInstance(carried->x, carried->y, carried->id, carried->object_index, true);
             instance->CopyFrom(carried, true);
             instance->RecreatePhysicsBody(room);
             RoomInstances_InsertByDepth(room, instance);
             InstanceIdMap_Get().Insert(instance->id, instance);
-            Layer_AttachInstance(room, instance);
+            if (layerId == -1) {
+                Layer_AttachInstance(room, instance);
+            } else {
+                instance->layerId = layerId;
+                Layer_AttachInstance(room, instance);
+                TakeCarriedDepth(room, instance, carried->depth);
+            }
             // A carried instance at rest would otherwise never enter the tree.
             CollisionTree_AddInstance(instance);
         }

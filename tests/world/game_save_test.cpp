@@ -206,10 +206,8 @@ protected:
         }
         ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", events)}, rooms);
         if (otherRooms) game.header.roomOrder = {2, 0, 1};
-        if (layers) {
-            game.header.major = 2;
-            game.header.lastInstanceId = 100003;  // those made go on from the placed ones
-        }
+        game.header.lastInstanceId = 100003;  // those made go on from the placed ones
+        if (layers) game.header.major = 2;
         return game;
     }
     void StartGame(const ArchiveDescription& game)
@@ -857,6 +855,56 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
          .edit =
              [&](std::vector<uint8_t>& bytes) {
                  EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 4, INT32_MAX - 2), savedLastId);
+             }},
+        // Saves edited to hold a last instance id below the first id an
+        // instance takes: refused as damaged (a mend: loaded, the next
+        // instances took ids that every query reads as object indexes, -1
+        // and 0, and instance_destroy(0) destroyed object 0's instances).
+        {.name = "an edited save's last instance id below the first instance id",
+         .before = nothing,
+         .act = [](CInstance*) {},
+         .warning = "WARNING: Game load failed, the saved state is truncated or damaged\n",
+         .edit =
+             [](std::vector<uint8_t>& bytes) { EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 4, -2), 100003); }},
+        // ... or one at or below the ids of its instances: the next one made
+        // takes an id no loaded instance has, nor any the rooms place, which
+        // entering them makes again (a mend: it took 100001, a second
+        // instance of a loaded one's id, on no layer).
+        {.name = "layers: an edited save's last instance id below its instances' ids",
+         .before = nothing,
+         .act = [](CInstance*) {},
+         .layers = true,
+         .after =
+             [&] {
+                 const int32_t made = int32_t(Call("instance_create_layer", {0, 0, "Instances", 0}).Real());
+                 EXPECT_GT(made, 100003);
+                 EXPECT_EQ(Call("layer_has_instance", {"Instances", made}).Real(), 1);
+                 EXPECT_EQ(Call("instance_number", {0}).Real(), 4);
+                 EXPECT_EQ(console.text, "");
+             },
+         .edit =
+             [](std::vector<uint8_t>& bytes) {
+                 EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 4, 100000), 100003);
+             }},
+        {.name = "an edited save's last instance id below the ids a room places",
+         .before =
+             [] {
+                 Call("room_goto", {1});
+                 Run_FrameTick();
+                 Call("instance_create_depth", {0, 0, 0, 0});
+             },
+         .act = [](CInstance*) {},
+         .loaded =
+             [] {
+                 const int32_t made = int32_t(Call("instance_create_depth", {0, 0, 0, 0}).Real());
+                 EXPECT_GT(made, 100003);
+                 Call("room_goto", {0});
+                 Run_FrameTick();
+             },
+         .edit =
+             [](std::vector<uint8_t>& bytes) {
+                 EXPECT_EQ(ReplaceS32At(bytes, InstanceRecordAt(bytes, 100004), 100000), 100004);
+                 EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 4, 100000), 100004);
              }},
         // A save edited to hold the largest int as its last tile id, with a
         // tile: the tile loads with its own id, and no tile is added after

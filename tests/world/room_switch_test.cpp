@@ -7,16 +7,20 @@
 #include <vector>
 
 #include "engine/assets/layer_services.h"
+#include "engine/assets/layers.h"
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/resource_builtins.h"
 #include "engine/runner/command_line.h"
 #include "engine/services/buffer.h"
 #include "engine/services/buffer_table.h"
+#include "engine/world/builtin_variables.h"
 #include "engine/world/game_save.h"
 #include "engine/world/run_commands.h"
+#include "engine/world/variable_access.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/builtin_table_kept.h"
 #include "tests/support/run_game_fixture.h"
+#include "tests/support/test_game.h"
 
 namespace {
 
@@ -64,10 +68,12 @@ protected:
     }
 
     // room0, kept, holds 100001 of obj_a and 100002 of obj_b; room1 none.
-    // With layers, each is alone on a layer: 7, and 8 at depth 10.
-    static ArchiveDescription KeptRoomGame(bool layers, bool persistentB = false)
+    // With layers, each is alone on a layer: 7, and 8 at depth 10. A crowd
+    // adds 100003 and 100004 of obj_a, on layer 8 beside 100002.
+    static ArchiveDescription KeptRoomGame(bool layers, bool persistentB = false, bool crowd = false)
     {
         RoomDescription kept = RunGame::Room("room0", {RunGame::Placed(0, 100001), RunGame::Placed(1, 100002)});
+        if (crowd) kept.instances.insert(kept.instances.end(), {RunGame::Placed(0, 100003), RunGame::Placed(0, 100004)});
         kept.persistent = true;
         RoomDescription away = RunGame::Room("room1");
         if (layers) {
@@ -79,6 +85,7 @@ protected:
             second.id = 8;
             second.depth = 10;
             second.instanceIds = {100002};
+            if (crowd) second.instanceIds.insert(second.instanceIds.end(), {100003, 100004});
             kept.layers = {first, second};
             kept.flags = away.flags = 2u << 16;
         }
@@ -196,6 +203,12 @@ TEST_F(RoomSwitchTest, ChangesMadeWhileLeavingAreAppliedBeforeTheRoomGoes)
 // new layer of its object's depth, and its original's layer id was copied
 // over that binding: its element stayed there once it was destroyed, and
 // the room start or the load after it read the freed copy through it.)
+// One whose Create set its depth (a controller drawn over the rest) comes
+// back where that depth puts it: on a layer of that depth, ahead of a
+// neighbour placed before it in the room's list, and so through a save and
+// load. (The carried depth was copied over the instance made again, which
+// stayed on its placement layer and in that layer's place in the list;
+// loaded, it took that layer's depth.)
 TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
 {
     enum class Leave { TRIP, RESTART };
@@ -208,6 +221,9 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
         std::vector<float> xs;  // its x after each leave: the carried one's
         Then then = Then::NOTHING;
         Copy copy = Copy::NONE;
+        // Set in its Create when not 0; the room then places a neighbour at
+        // depth 0 (on layer 7) before it.
+        float depth = 0;
     };
     const Row rows[] = {
         {"a trip, then room_restart", false, {Leave::TRIP, Leave::RESTART}, {12, 12}},
@@ -218,36 +234,73 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
         {"layers: copied, the copy destroyed, then room_restart", true, {Leave::RESTART}, {12}, Then::DESTROY,
          Copy::DESTROYED},
         {"layers: copied, then saved and loaded", true, {}, {}, Then::SAVE_AND_LOAD, Copy::KEPT},
+        {"its depth set, a trip, then destroyed", false, {Leave::TRIP}, {12}, Then::DESTROY, Copy::NONE, -100},
+        {"layers: its depth set, a trip, then saved and loaded", true, {Leave::TRIP}, {12}, Then::SAVE_AND_LOAD,
+         Copy::NONE, -100},
+        {"layers: its depth set, room_restart, then saved and loaded", true, {Leave::RESTART}, {11},
+         Then::SAVE_AND_LOAD, Copy::NONE, -100},
     };
     BuiltinTableKept builtins;  // the layers' built-ins, and a game with layers has no instance_create
+    // The built-in variables, which a Create sets by name as compiled code does.
+    struct BuiltinVariablesKept {
+        BuiltinVariablesKept() { BuiltinVariables_Init(); }
+        ~BuiltinVariablesKept() { BuiltinVariable_FreeAll(); }
+    } variables;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        const bool neighbour = row.depth != 0;
         RoomDescription home = RunGame::Room("room0", {RunGame::Placed(0, 100001, 10, 0)});
+        if (neighbour) home.instances.insert(home.instances.begin(), RunGame::Placed(1, 100002));
         RoomDescription away = RunGame::Room("room1");
         if (row.layers) {
             RoomLayerDescription first;
             first.name = "first";
             first.id = 7;
             first.instanceIds = {100001};
+            if (neighbour) first.instanceIds.push_back(100002);
             home.layers = {first};
             home.flags = away.flags = 2u << 16;
         }
-        ArchiveDescription game = RunGame::Game({Tracked("obj_p", true)}, {home, away});
+        ArchiveDescription game = RunGame::Game({Tracked("obj_p", true), Tracked("obj_n", false)}, {home, away});
         if (row.layers) {
             game.header.major = 2;
             game.header.lastInstanceId = 100010;
         }
         MoveOnStep();
+        if (neighbour)
+            RunGame::Handlers()[CREATE] = [depth = row.depth](CInstance* self, CInstance*) {
+                if (self->id == 100001) Variable_SetBuiltinReal(self, BuiltinVariable_Find("depth"), depth);
+            };
         ASSERT_TRUE(RunGame::Load(game));
         ASSERT_EQ(LayersMode, row.layers);
         AfterLoad();
         GameSave_InstallServices();
         // On layer 7 as the one element there (its copy beside it, when kept),
-        // found by the layer built-ins; the room has no other layer.
+        // found by the layer built-ins; the room has no other layer. With its
+        // depth set: alone on a dynamic layer of that depth, layer 7 holding
+        // the neighbour; and ahead of the neighbour in the room's list (drawn
+        // over it without layers, its events run first).
         int32_t copy = -1;
         const auto onItsLayer = [&](const char* when) {
-            if (!row.layers) return;
             SCOPED_TRACE(when);
+            CInstance* ours = InstanceIdMap_Get().Find(100001);
+            ASSERT_NE(ours, nullptr);
+            if (neighbour) {
+                EXPECT_EQ(Variable_GetBuiltinReal(ours, BuiltinVariable_Find("depth")), row.depth);
+                EXPECT_EQ(ActiveRoom->activeHead, ours);
+            }
+            if (!row.layers) return;
+            if (neighbour) {
+                const int32_t layer = Layer_GetInstanceLayerId(ActiveRoom, 100001);
+                EXPECT_NE(layer, 7);
+                EXPECT_EQ(ours->layerId, layer);
+                EXPECT_EQ(Builtin("layer_get_depth", {layer}).Real(), row.depth);
+                EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {layer})).size(), 1u);
+                EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {7})).size(), 1u);
+                EXPECT_EQ(Builtin("layer_has_instance", {7, 100002}).Real(), 1.0);
+                EXPECT_EQ(Reals(Builtin("layer_get_all", {})), std::vector<int32_t>{7});  // the dynamic one unlisted
+                return;
+            }
             for (int32_t id : {100001, copy}) {
                 if (id == -1) continue;
                 CInstance* p = InstanceIdMap_Get().Find(id);
@@ -285,12 +338,19 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
             EXPECT_EQ(CountWithId(100001), 1);
             ASSERT_NE(InstanceIdMap_Get().Find(100001), nullptr);
             EXPECT_EQ(InstanceIdMap_Get().Find(100001)->x, row.xs[k]);
+            if (neighbour) Run_FrameTick();  // the room's list takes the depth changes of the return
             onItsLayer("after the return");
         }
-        EXPECT_EQ(RunGame::CallsOf(CREATE).size(), row.copy == Copy::NONE ? 1u : 2u);
+        // Its own events and its copy's, not the neighbour's.
+        const auto callsOfOurs = [](int32_t code) {
+            size_t n = 0;
+            for (const RunGameCall& c : RunGame::CallsOf(code)) n += c.self != 100002;
+            return n;
+        };
+        EXPECT_EQ(callsOfOurs(CREATE), row.copy == Copy::NONE ? 1u : 2u);
         size_t starts = 1;  // the game's first
         for (Leave leave : row.leaves) starts += leave == Leave::TRIP ? 2 : 1;
-        EXPECT_EQ(RunGame::CallsOf(ROOM_START).size(), starts);
+        EXPECT_EQ(callsOfOurs(ROOM_START), starts);
         EXPECT_EQ(Object_FamilyCount(Object_Get(0)), copy == -1 ? 1 : 2);
         if (row.then == Then::SAVE_AND_LOAD) {
             const Val buffer = Builtin("buffer_create", {1024, BUFFER_GROW, 1});
@@ -307,7 +367,11 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
             if (copy != -1) Builtin("instance_destroy", {copy});
             Run_FrameTick();
             EXPECT_EQ(Builtin("instance_number", {0}).Real(), 0.0);
-            EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {7})), std::vector<int32_t>{});
+            if (row.layers) {
+                // The neighbour's element alone is left, and no other layer.
+                EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {7})).size(), neighbour ? 1u : 0u);
+                EXPECT_EQ(Reals(Builtin("layer_get_all", {})), std::vector<int32_t>{7});
+            }
         }
         GameLoad_Reset();
         RunGame::Unload();
@@ -490,19 +554,42 @@ TEST_F(RoomSwitchTest, AKeptRoomsDeactivatedInstanceSleepsOutOfTheIdMap)
 // its own instance of that id, which gets the Create. (The Create, looked up
 // by id, ran on the sleeper, and the new instance had none.) Also when its
 // layer deactivated it, leaving it on the room's active list.
+// A persistent one so made, carried back into the kept room, is the sleeper
+// come back: one instance of the id there, awake, on its layer, which wakes
+// whole with instance_activate_layer. (Asleep on the deactivated list, the
+// sleeper was found by the id and woken beside the carried one, which found
+// its layer's element bound to the sleeper and stayed on no layer. Asleep by
+// its layer, the carried state woke it, but its element stayed among the
+// sleepers' at the layer's tail, where instance_activate_layer met it first
+// and woke none of the others.)
 TEST_F(RoomSwitchTest, ADuplicateOfAKeptRoomCreatesItsOwnInstances)
 {
+    struct Row {
+        const char* name;
+        bool layers;
+        bool byLayer;  // 100002 deactivated with its layer (and the crowd beside it), else by id
+        bool carriedBack = false;  // persistent, back from the duplicate into the kept room
+    };
+    const Row rows[] = {
+        {"deactivated by id", false, false},
+        {"deactivated with its layer", true, true},
+        {"deactivated by id, carried back", false, false, true},
+        {"layers: deactivated by id, carried back", true, false, true},
+        {"deactivated with its layer, carried back", true, true, true},
+    };
     BuiltinTableKept builtins;  // the layers' built-ins, and a game with layers has no instance_create
-    for (const bool byLayer : {false, true}) {
-        SCOPED_TRACE(byLayer ? "deactivated with its layer" : "deactivated by id");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         std::vector<CInstance*> createdOn;
         RunGame::Handlers()[CREATE] = [&](CInstance* self, CInstance*) { createdOn.push_back(self); };
-        ASSERT_TRUE(RunGame::Load(KeptRoomGame(byLayer)));
+        ASSERT_TRUE(RunGame::Load(KeptRoomGame(row.layers, row.carriedBack, true)));
         AfterLoad();
         Run_Start();
+        ConsoleCapture console;  // what the layers say from here on
         CInstance* sleeper = InstanceIdMap_Get().Find(100002);
-        Sleep(byLayer);
+        Sleep(row.byLayer);
         Run_FrameTick();
+        ASSERT_EQ(Builtin("instance_number", {0}).Real(), row.byLayer ? 1.0 : 3.0);
         Builtin("room_goto", {1});
         Run_FrameTick();
         const int32_t duplicate = int32_t(Builtin("room_duplicate", {0}).Real());
@@ -517,6 +604,44 @@ TEST_F(RoomSwitchTest, ADuplicateOfAKeptRoomCreatesItsOwnInstances)
         EXPECT_EQ(std::count(createdOn.begin(), createdOn.end(), made), 1);
         EXPECT_EQ(std::count(createdOn.begin(), createdOn.end(), sleeper), 0);
         EXPECT_EQ(Builtin("instance_number", {1}).Real(), 1.0);
+        if (row.carriedBack) {
+            made->SetPosition(50, 60);  // the carried state
+            Builtin("room_goto", {0});
+            Run_FrameTick();
+            ASSERT_EQ(ActiveRoomIndex, 0);
+            CInstance* back = InstanceIdMap_Get().Find(100002);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->x, 50.0f);
+            EXPECT_EQ(Builtin("instance_exists", {100002}).Real(), 1.0);
+            EXPECT_EQ(Builtin("instance_number", {1}).Real(), 1.0);
+            EXPECT_EQ(CountWithId(100002), 1);
+            int32_t asleep = 0;
+            for (CInstance* i = ActiveRoom->deactivatedHead; i; i = i->roomNext) asleep += i->id == 100002;
+            EXPECT_EQ(asleep, 0);
+            if (row.layers) {
+                EXPECT_EQ(Builtin("layer_has_instance", {8, 100002}).Real(), 1.0);
+                EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {8})).size(), 3u);
+            }
+            // The crowd wakes with its layer; the id is one instance.
+            if (row.byLayer) {
+                Builtin("instance_activate_layer", {8});
+                Run_FrameTick();
+                EXPECT_EQ(Builtin("instance_number", {0}).Real(), 3.0);
+            }
+            Builtin("instance_activate_all", {});
+            Run_FrameTick();
+            EXPECT_EQ(Builtin("instance_number", {0}).Real(), 3.0);
+            EXPECT_EQ(Builtin("instance_number", {1}).Real(), 1.0);
+            EXPECT_EQ(CountWithId(100002), 1);
+            Builtin("instance_destroy", {100002});
+            Run_FrameTick();
+            EXPECT_EQ(Builtin("instance_exists", {100002}).Real(), 0.0);
+            EXPECT_EQ(Builtin("instance_number", {1}).Real(), 0.0);
+            if (row.layers) {
+                EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {8})).size(), 2u);
+            }
+        }
+        EXPECT_EQ(console.Runner(), "");
         RunGame::Unload();
     }
 }
