@@ -1228,11 +1228,60 @@ void MovesEveryWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Sp
     Expect(MatchRunner::Read(p1, V::dead).real() == 0, row, "player 1 stayed up");
 }
 
+// The same slow move of the hand right and then left, 102 pixels in 6-pixel
+// moves, one a step, from the rest point of a window the screen shows whole
+// (1309 wide: its centre lies between two pixels): every step reads the
+// hand's move and pulls the pointer as the cut pulls it, so each turns the
+// view as far as those steps turn it, and the left no farther past the right
+// than the cut leaves it. The cut takes up to a pixel off each pull from the
+// right and adds up to one to each from the left, and a pointer comes to rest
+// 0.5 left of this centre from the right and 3.5 from the left: the left
+// turns 27.3 degrees, the right 21.025.
+void TheSameSlowMoveEitherWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const std::string& row)
+{
+    const Corner corner{Window_GetX(), Window_GetY()};
+    const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
+    double turns[2] = {0, 0};
+    for (const int32_t way : {1, -1}) {
+        const std::string phase = row + ", first person, a slow move " + (way > 0 ? "right" : "left");
+        MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+        MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+        MoveTo(corner, int32_t(cx), int32_t(cy));
+        PlayerStep(runner);
+        const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+        int32_t freeX = int32_t(cx), freeY = int32_t(cy);
+        double turned = 0;
+        for (int32_t s = 0; s < 60; ++s) {
+            if (s < 17) {
+                HandMove(corner, 6 * way, 0);
+                freeX += 6 * way;
+            }
+            turned += RecentreStep(cx, cy, &freeX, &freeY);
+            PlayerStep(runner);
+        }
+        turns[way > 0 ? 0 : 1] = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+        const double turn = turns[way > 0 ? 0 : 1];
+        Expect(std::fabs(turn - turned) < 1e-9, phase,
+               "the view turned " + Text(turn) + ", the steps turn it " + Text(turned));
+        int32_t x = 0, y = 0;
+        Pointer(corner, &x, &y);
+        Expect(x == freeX && y == freeY, phase,
+               "the pointer rests at " + Text(x - cx) + ", " + Text(y - cy) +
+                   " from the centre, the steps leave it at " + Text(freeX - cx) + ", " + Text(freeY - cy));
+    }
+    Expect(turns[0] < 0 && turns[1] > 0 && turns[1] + turns[0] <= 27.3 - 21.025 + 1e-9,
+           row + ", a slow move either way",
+           "the view turned " + Text(-turns[0]) + " right and " + Text(turns[1]) + " left");
+}
+
 [[noreturn]] void StillAndEveryWayWhereTheScreenShowsPartOfTheWindow()
 {
     OnADisplay(SmallScreenWidth, SmallScreenHeight, 1309, 736, [](OwnDisplay&, MatchRunner& runner, CInstance* ctrl,
                                                                   CInstance* p1) {
         Expect(GetGlobal(V::sw).real() == 1309 && GetGlobal(V::sh).real() == 736, "the window", "is 1309 x 736");
+        PutWindow({28, 16});
+        TheSameSlowMoveEitherWay(runner, ctrl, p1, "window at (28, 16)");
         for (const OffScreen& off : OffScreens) {
             PutWindow(off.corner);
             for (const bool firstPerson : {true, false})
