@@ -26,8 +26,10 @@ bool firstSnapshot = true;
 bool keyMapReady = false;
 // The step's word on the pointer being the game's to read and move (IO_PointerInPlay).
 bool pointerInPlay = true;
-// The mouse aim kept the pointer in this step and in the step before (IO_KeepPointer).
+// The mouse aim kept the pointer in this step and in the step before
+// (IO_KeepPointer), and where it measured from then.
 bool pointerKept = false, pointerKeptBefore = false;
+PointerRest keptRest{}, keptRestBefore{};
 // keyboard_string as UTF-8: 1024 characters of up to three bytes and the terminator.
 char keyboardStringUtf8[1024 * 3 + 1];
 
@@ -234,6 +236,7 @@ void IO_SnapshotInput()
 void IO_Update()
 {
     pointerKeptBefore = pointerKept;
+    keptRestBefore = keptRest;
     pointerKept = false;
     std::memset(StepInput.keyPressed, 0, 256);
     std::memset(StepInput.keyReleased, 0, 256);
@@ -432,9 +435,21 @@ bool IO_PointerInPlayAt(int32_t x, int32_t y)
            (OS_WindowShowsPoint(MainWindow, x, y) || OS_WindowPointOffFrame(MainWindow, x, y));
 }
 
-void IO_KeepPointer() { pointerKept = true; }
+void IO_KeepPointer(const PointerRest& rest)
+{
+    pointerKept = true;
+    keptRest = rest;
+}
 
-bool IO_PointerComesIntoPlay() { return !pointerKeptBefore; }
+bool IO_PointerComesIntoPlay(const PointerRest& rest)
+{
+    if (!pointerKeptBefore) return true;
+    // A window moved or sized under a still pointer: the window heard the
+    // pointer against its old corner, and the rest point moved with it, so
+    // the pointer's place against the new ones is no move of the hand.
+    const PointerRest& kept = keptRestBefore;
+    return rest.cornerX != kept.cornerX || rest.cornerY != kept.cornerY || rest.x != kept.x || rest.y != kept.y;
+}
 
 bool IO_GetWindowMouse(int32_t device, int32_t* x, int32_t* y)
 {

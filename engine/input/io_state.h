@@ -105,14 +105,21 @@ bool IO_PointerInPlay();
 // with the window having the focus (a set moves the pointer only then).
 // True while input plays back and without a window system.
 bool IO_PointerInPlayAt(int32_t x, int32_t y);
+// Where the mouse aim measures the pointer from in a step: the window's
+// client corner on the desktop, and the rest point in the window's pixels.
+struct PointerRest {
+    double cornerX, cornerY, x, y;
+};
 // The game's mouse aim says it has the step's pointer in hand: it read it,
-// and where it moves it, it put it where its next read measures from.
-void IO_KeepPointer();
+// and where it moves it, it put it where its next read, from `rest`,
+// measures from.
+void IO_KeepPointer(const PointerRest& rest);
 // Whether the step's pointer comes into play, not lying where the mouse aim
 // kept it in the step before (IO_KeepPointer) and moved since by the hand
 // alone: the aim did not keep it then (a pause, the pointer over another
-// window above the game, a step with no aim).
-bool IO_PointerComesIntoPlay();
+// window above the game, a step with no aim), or it measures from another
+// `rest` now (the window moved or sized under the pointer).
+bool IO_PointerComesIntoPlay(const PointerRest& rest);
 
 // The per-step services the world reads (Run_Services' input entries).
 void Input_InstallRunServices();

@@ -158,10 +158,11 @@ void MouseAim(Ctx& c, bool overview)
     const ClientCorner corner = Corner(c);
     const RestPoint rest = Rest(c, corner, Num(GetGlobal(V::sw)) / 2, Num(GetGlobal(V::sh)) / 2);
     const double cx = rest.x, cy = rest.y;
+    const PointerRest measured{corner.x, corner.y, cx, cy};
     if (overview) {
         // The aim points at the pointer where it lies: it is the game's here,
         // and a first-person step after this one reads it as a move.
-        IO_KeepPointer();
+        IO_KeepPointer(measured);
         if (Gt(std::fabs(cx - mx), 6) || Gt(std::fabs(cy - my), 6))
             Set(c, V::shoot_rot, Direction(c, cx, cy, mx, my) + 135);
         // The pointer is kept on a leash near the centre.
@@ -183,22 +184,24 @@ void MouseAim(Ctx& c, bool overview)
     }
     // The turn and the look are the pointer's offset from where the steps
     // put it, moved by the hand. A pointer that comes into play (another
-    // window gone from over it, a resume, the focus back) was not put there:
-    // its offset turned the view with the hand still (a click back on the
-    // game 283 pixels from the centre and a resume turned it 72 degrees).
+    // window gone from over it, a resume, the focus back, the window moved or
+    // sized under it) was not put there: its offset turned the view with the
+    // hand still (a click back on the game 283 pixels from the centre and a
+    // resume turned it 72 degrees, the window moved half off the screen's
+    // right edge 84 and back 83).
     // Its place is then the rest: nothing turns in that step, and it goes to
     // the rest point, from which the next step measures the hand's move.
     // The steps put it only where it stays in play: pulled into another
     // window over the centre, it was lost to the game there, and turned the
     // view again when that window closed. Where a pull would leave play the
     // pointer is left alone, and the next step takes it as it comes.
-    const bool comes = IO_PointerComesIntoPlay();
+    const bool comes = IO_PointerComesIntoPlay(measured);
     const double fromX = comes ? mx : cx, fromY = comes ? my : cy;
     if (Gt(std::fabs(fromX - mx), 4)) Set(c, V::shoot_rot, Get(c, V::shoot_rot) + Val((fromX - mx) * 0.05));
     const double toX = comes ? std::trunc(cx) : Recentred(mx, cx), toY = comes ? std::trunc(cy) : Recentred(my, cy);
     if (IO_PointerInPlayAt(int32_t(corner.x + toX), int32_t(corner.y + toY))) {
         MouseSet(c, corner, toX, toY);
-        IO_KeepPointer();
+        IO_KeepPointer(measured);
     }
     Pitch(Gt(std::fabs(fromY - my), 4), (fromY - my) * 0.005);
 }

@@ -935,6 +935,84 @@ void PastTheEdge(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool first
     }
 }
 
+// Along one axis, from the window's corner: the centre of the part of the
+// window, `size` long, that the screen shows.
+double ShownCentre(int32_t corner, int32_t size, int32_t screen)
+{
+    return (std::max(corner, 0) + std::min(corner + size, screen)) / 2.0 - corner;
+}
+
+// First person, the hand at rest at the centre and still: the window moves
+// under the pointer (a window manager's keyboard move, a snap, a tool),
+// half off the screen's right edge and back, and is sized smaller and back.
+// Nothing turns or looks, and the pointer rests at the new rest point each
+// time. The window heard the pointer against its old corner and the rest
+// point moved with the window, so the steps read the still pointer's offset
+// from the new rest point as a move of the hand: half off the edge turned
+// the view 81 degrees, back 76, the smaller size 34 and back 71.
+void AWindowMovedUnderAStillPointer(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const std::string& row)
+{
+    void* sdl = OS_WindowNativeHandle(MainWindow);
+    SDL_Rect screen{};
+    SDL_GetDisplayBounds(0, &screen);
+    const Corner home{Window_GetX(), Window_GetY()};
+    const int32_t width = Window_GetWidth(), height = Window_GetHeight();
+    AtRestInFirstPerson(runner, ctrl, p1, home, width / 2, height / 2);
+    struct Change {
+        const char* what;
+        int32_t x, y, width, height;
+    };
+    const Change changes[] = {{"moved half off the screen's right edge", screen.w - width / 2, home.y, width, height},
+                              {"moved back", home.x, home.y, width, height},
+                              {"sized to 1600 x 900", home.x, home.y, 1600, 900},
+                              {"sized back", home.x, home.y, width, height}};
+    // A window manager puts a moved window by its frame: the shift the
+    // first move shows is taken off the way back.
+    Corner shift{0, 0};
+    // The program's window can be sized, as the game's options ask.
+    SDL_SetWindowResizable(static_cast<SDL_Window*>(sdl), SDL_TRUE);
+    for (const Change& change : changes) {
+        const std::string phase = row + ", first person, the window " + change.what + " under a still pointer";
+        const Corner before{Window_GetX(), Window_GetY()};
+        const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+        int32_t handX = 0, handY = 0;
+        OwnDisplay_PointerAt(&handX, &handY);
+        if (change.width != Window_GetWidth()) {
+            OwnDisplay_ResizeWindow(sdl, change.width, change.height);
+            Expect(PumpUntil([&] { return Window_GetWidth() == change.width; }), phase,
+                   "the window took the size: " + Text(Window_GetWidth()) + " x " + Text(Window_GetHeight()));
+        } else {
+            OwnDisplay_MoveWindow(sdl, change.x - shift.x, change.y - shift.y);
+            Expect(PumpUntil([&] { return Window_GetX() != before.x || Window_GetY() != before.y; }), phase,
+                   "the window moved");
+            if (&change == &changes[0]) shift = {Window_GetX() - change.x, Window_GetY() - change.y};
+        }
+        double pitched = 0;
+        for (int32_t s = 0; s < 40; ++s) {
+            PlayerStep(runner);
+            pitched = std::max(pitched, std::fabs(MatchRunner::Read(ctrl, V::cam_fps_pitch).real()));
+        }
+        const Corner corner{Window_GetX(), Window_GetY()};
+        Expect(GetGlobal(V::sw).real() == Window_GetWidth() && GetGlobal(V::sh).real() == Window_GetHeight(), phase,
+               "the display area is the window");
+        const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+        Expect(turn == 0, phase, "the view turned " + Text(turn));
+        Expect(pitched == 0, phase, "the look went to " + Text(pitched));
+        const double restX = ShownCentre(corner.x - screen.x, Window_GetWidth(), screen.w);
+        const double restY = ShownCentre(corner.y - screen.y, Window_GetHeight(), screen.h);
+        int32_t x = 0, y = 0;
+        Pointer(corner, &x, &y);
+        Expect(x == int32_t(restX) && y == int32_t(restY), phase,
+               "the pointer went from " + Text(handX - corner.x - restX) + ", " + Text(handY - corner.y - restY) +
+                   " off the rest point to " + Text(x - restX) + ", " + Text(y - restY));
+    }
+    SDL_SetWindowResizable(static_cast<SDL_Window*>(sdl), SDL_FALSE);
+    Expect(Window_GetX() == home.x && Window_GetY() == home.y && Window_GetWidth() == width, row,
+           "the window stands at " + Text(Window_GetX()) + ", " + Text(Window_GetY()) + ", " +
+               Text(Window_GetWidth()) + " wide, where it stood at " + Text(home.x) + ", " + Text(home.y) + ", " +
+               Text(width));
+}
+
 [[noreturn]] void AimAboutTheCentreAtEachCorner()
 {
     OnADisplay(3840, 2160, 1863, 1048, [](OwnDisplay& display, MatchRunner& runner, CInstance* ctrl, CInstance* p1) {
@@ -967,6 +1045,7 @@ void PastTheEdge(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool first
         }
         AWindowClosedOverThePointer(runner, ctrl, p1, "no window manager");
         AResumeAfterAClickElsewhere(runner, ctrl, p1, false, "no window manager");
+        AWindowMovedUnderAStillPointer(runner, ctrl, p1, "no window manager");
         if (!display.StartWindowManager()) {
             Expect(false, "the window manager", display.Error());
             return;
@@ -988,6 +1067,7 @@ void PastTheEdge(MatchRunner& runner, CInstance* ctrl, CInstance* p1, bool first
         }
         AWindowClosedOverThePointer(runner, ctrl, p1, "under a window manager");
         AResumeAfterAClickElsewhere(runner, ctrl, p1, true, "under a window manager");
+        AWindowMovedUnderAStillPointer(runner, ctrl, p1, "under a window manager");
     });
 }
 
@@ -1009,13 +1089,6 @@ constexpr OffScreen OffScreens[] = {{"right", {800, 16}},  {"bottom", {28, 500}}
                                     {"left", {-700, 16}},  {"top", {28, -420}},
                                     {"right and bottom", {800, 500}}, {"left and top", {-700, -420}}};
 constexpr int32_t SmallScreenWidth = 1366, SmallScreenHeight = 768;
-
-// Along one axis, from the window's corner: the centre of the part of the
-// window, `size` long, that the screen shows.
-double ShownCentre(int32_t corner, int32_t size, int32_t screen)
-{
-    return (std::max(corner, 0) + std::min(corner + size, screen)) / 2.0 - corner;
-}
 
 Spot ShownSpot(const Corner& corner)
 {
@@ -1074,6 +1147,9 @@ void MovesEveryWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Sp
     MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
     MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
     MoveTo(corner, int32_t(rx), int32_t(ry));
+    // The hand starts once a step has seen the window stand there: the step
+    // after a move of the window takes the pointer's place as the new rest.
+    PlayerStep(runner);
     struct Way {
         const char* name;
         int32_t x, y;
@@ -1152,11 +1228,60 @@ void MovesEveryWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Sp
     Expect(MatchRunner::Read(p1, V::dead).real() == 0, row, "player 1 stayed up");
 }
 
+// The same slow move of the hand right and then left, 102 pixels in 6-pixel
+// moves, one a step, from the rest point of a window the screen shows whole
+// (1309 wide: its centre lies between two pixels): every step reads the
+// hand's move and pulls the pointer as the cut pulls it, so each turns the
+// view as far as those steps turn it, and the left no farther past the right
+// than the cut leaves it. The cut takes up to a pixel off each pull from the
+// right and adds up to one to each from the left, and a pointer comes to rest
+// 0.5 left of this centre from the right and 3.5 from the left: the left
+// turns 27.3 degrees, the right 21.025.
+void TheSameSlowMoveEitherWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const std::string& row)
+{
+    const Corner corner{Window_GetX(), Window_GetY()};
+    const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
+    double turns[2] = {0, 0};
+    for (const int32_t way : {1, -1}) {
+        const std::string phase = row + ", first person, a slow move " + (way > 0 ? "right" : "left");
+        MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+        MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+        MoveTo(corner, int32_t(cx), int32_t(cy));
+        PlayerStep(runner);
+        const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+        int32_t freeX = int32_t(cx), freeY = int32_t(cy);
+        double turned = 0;
+        for (int32_t s = 0; s < 60; ++s) {
+            if (s < 17) {
+                HandMove(corner, 6 * way, 0);
+                freeX += 6 * way;
+            }
+            turned += RecentreStep(cx, cy, &freeX, &freeY);
+            PlayerStep(runner);
+        }
+        turns[way > 0 ? 0 : 1] = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+        const double turn = turns[way > 0 ? 0 : 1];
+        Expect(std::fabs(turn - turned) < 1e-9, phase,
+               "the view turned " + Text(turn) + ", the steps turn it " + Text(turned));
+        int32_t x = 0, y = 0;
+        Pointer(corner, &x, &y);
+        Expect(x == freeX && y == freeY, phase,
+               "the pointer rests at " + Text(x - cx) + ", " + Text(y - cy) +
+                   " from the centre, the steps leave it at " + Text(freeX - cx) + ", " + Text(freeY - cy));
+    }
+    Expect(turns[0] < 0 && turns[1] > 0 && turns[1] + turns[0] <= 27.3 - 21.025 + 1e-9,
+           row + ", a slow move either way",
+           "the view turned " + Text(-turns[0]) + " right and " + Text(turns[1]) + " left");
+}
+
 [[noreturn]] void StillAndEveryWayWhereTheScreenShowsPartOfTheWindow()
 {
     OnADisplay(SmallScreenWidth, SmallScreenHeight, 1309, 736, [](OwnDisplay&, MatchRunner& runner, CInstance* ctrl,
                                                                   CInstance* p1) {
         Expect(GetGlobal(V::sw).real() == 1309 && GetGlobal(V::sh).real() == 736, "the window", "is 1309 x 736");
+        PutWindow({28, 16});
+        TheSameSlowMoveEitherWay(runner, ctrl, p1, "window at (28, 16)");
         for (const OffScreen& off : OffScreens) {
             PutWindow(off.corner);
             for (const bool firstPerson : {true, false})
