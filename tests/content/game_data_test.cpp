@@ -2983,7 +2983,8 @@ TEST_F(GameDataTest, EverySpriteStoresOneMaskWithTheStatedPreciseAndBoxModeCount
         {"spr_circ32", true, 0, {0, 0, 31, 31}, false, true},
         {"sprite67", true, 0, {0, 0, 31, 31}, true, true},
         {"sprite39", false, 2, {32, 32, 96, 96}, false, true},
-        {"spr_river", false, 1, {0, 0, 31, 31}, true, true},
+        // Precise, so that a turned strip meets by its own rectangle.
+        {"spr_river", true, 1, {0, 0, 31, 31}, true, true},
         {"sprite2", false, 2, {0, 0, 7, 7}, true, true},
     };
     for (const Case& c : cases) {
@@ -3000,6 +3001,64 @@ TEST_F(GameDataTest, EverySpriteStoresOneMaskWithTheStatedPreciseAndBoxModeCount
         EXPECT_EQ(sprite->masks[0][0] != 0, c.cornerSolid);
         EXPECT_EQ(sprite->masks[0][size_t(h / 2) * size_t(w) + size_t(w / 2)] != 0, c.centreSolid);
     }
+}
+
+// The areas tested where players stand (place_meeting or a point) meet by
+// the rectangle their sprites state, turned with them: a mask that is not
+// precise grows to the box round its turned rectangle (a camp strip reached
+// 344 past its water, the camp's fade zone 180 past its edge). The river's
+// own sprite is precise; the fade zone's and the fire wall's sprites are
+// stated without a precise mask (sprite22 is the flagpole's and the hoops'
+// too), so each collides by a mask of its own: its sprite's rectangle, the
+// same size, origin and box, every pixel set, precise. And every placement
+// of such an area that is turned off the right angles is precise.
+TEST_F(GameDataTest, TurnedAreasCollideByTheirOwnRectangle)
+{
+    const struct {
+        const char* object;
+        bool ownMask;
+    } areas[] = {{"obj_river", false}, {"obj_fdzone", true}, {"obj_firewall", true}};
+    for (const auto& a : areas) {
+        SCOPED_TRACE(a.object);
+        CObjectDef* object = Object_Get(ObjectIndex(a.object));
+        ASSERT_NE(object, nullptr);
+        CSprite* sprite = Sprite_FromIndex(object->sprite);
+        CSprite* mask = Sprite_FromIndex(object->mask >= 0 ? object->mask : object->sprite);
+        ASSERT_TRUE(sprite && mask);
+        EXPECT_EQ(object->mask >= 0, a.ownMask);
+        EXPECT_TRUE(mask->precise);
+        if (a.ownMask) {
+            EXPECT_FALSE(sprite->precise) << "its sprite as stated";
+            EXPECT_EQ((std::array<int32_t, 8>{mask->width, mask->height, mask->xorigin, mask->yorigin, mask->bboxLeft,
+                                              mask->bboxTop, mask->bboxRight, mask->bboxBottom}),
+                      (std::array<int32_t, 8>{sprite->width, sprite->height, sprite->xorigin, sprite->yorigin,
+                                              sprite->bboxLeft, sprite->bboxTop, sprite->bboxRight,
+                                              sprite->bboxBottom}));
+        }
+        mask->DecodeMasks();
+        ASSERT_EQ(mask->maskCount, 1);
+        EXPECT_EQ(std::count(mask->masks[0], mask->masks[0] + size_t(mask->width) * size_t(mask->height), 0), 0)
+            << "pixels of the rectangle left clear";
+    }
+    const std::set<int32_t> standIn = {ObjectIndex("obj_river"),     ObjectIndex("obj_fdzone"),
+                                       ObjectIndex("obj_firewall"),  ObjectIndex("obj_mancannon"),
+                                       ObjectIndex("obj_portalzone"), ObjectIndex("obj_sandbox"),
+                                       ObjectIndex("obj_goop"),      ObjectIndex("obj_base_squarefx")};
+    int32_t turned = 0;
+    for (int32_t r = 0; r < Room_Count(); ++r) {
+        CRoomData* room = Room_Get(r);
+        if (!room || !room->placedInstances) continue;
+        for (int i = 0; i < room->placedInstances->count; ++i) {
+            const PlacedInstanceRecord* at = PlacedIn(room, i);
+            if (!standIn.count(at->objectIndex) || std::fmod(std::fabs(at->rotation), 90.0f) == 0.0f) continue;
+            ++turned;
+            CObjectDef* object = Object_Get(at->objectIndex);
+            const CSprite* mask = Sprite_FromIndex(object->mask >= 0 ? object->mask : object->sprite);
+            ASSERT_NE(mask, nullptr);
+            EXPECT_TRUE(mask->precise) << object->name << " " << at->id << " turned " << at->rotation;
+        }
+    }
+    EXPECT_EQ(turned, 7) << "the camp's six strips and its fade zone";
 }
 
 // The window's title and game_display_name come from the archive's header.

@@ -22,6 +22,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/device_globals.h"
+#include "engine/physics/physics_queries.h"
 #include "engine/services/random.h"
 #include "engine/world/instance.h"
 #include "game/kwl/kwl.h"
@@ -149,15 +150,19 @@ TEST(SoakSeeds, AMatchPlaysFromItsOwnSeedAndThatSeedPlaysItAgain)
 // common step, the bosses by theirs. Each row is one enemy created beyond an
 // edge, the players held inside with full health and every other enemy
 // removed; a row's enemy has its centre in the room within a few steps of
-// its first fighting step (a boss fights once born, some 430 steps on).
+// its first fighting step (a boss fights once born, some 430 steps on), and
+// no wall's body holds its centre there: put one pixel inside, under a wall
+// along the edge (the camp's north edge, the school's north-west corner), an
+// enemy stood in the wall's body or was pushed out again, and a player was
+// held in it for good.
 // A player is held outside alike, out of its teammates' reach, when a push
 // (a landed foot's box near an edge) carries it past an edge: its step puts
 // its body back inside (the mend of the room's edges). A player row puts
 // player 1 (up, down or riding) beyond an edge, the others held inside; it
-// is in after its first step and stays in. The foot's row lands a foot whose
-// box reaches past the void's north and west edges over player 1: pushed
-// out by the box, it is in again on the next step, and in once the foot is
-// gone.
+// is in after its first step and stays in, clear of every wall's body. The
+// foot's row lands a foot whose box reaches past the void's north and west
+// edges over player 1: pushed out by the box, it is in again on the next
+// step, and in once the foot is gone.
 TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 {
     using namespace kwl;
@@ -189,6 +194,9 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
         {"a downed player beyond the suburb's south edge", 1, Obj::obj_player, 1280, 2580, 1200, 2300, false, false,
          1},
         {"a player beyond the school's west edge", 3, Obj::obj_player, -20, 1280, 300, 1280, false},
+        {"a player beyond both edges at the school's north-west corner", 3, Obj::obj_player, -20, -20, 300, 300, false},
+        {"a robot beyond both edges at the school's north-west corner", 3, Obj::obj_enemy_robo, -20, -20, 300, 300,
+         false},
         {"a landed foot over a player in the void's north-west corner", 4, Obj::obj_footstomp, 24, 101, 1200, 300,
          false, false, 0, 0, 58, 13, 63},
     };
@@ -275,6 +283,10 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
         ASSERT_GE(fights, 0);
         EXPECT_GE(inside, fights);
         EXPECT_LE(inside, fights + (player ? 0 : 5)) << "in at step " << inside << ", fighting from " << fights;
+        CInstance* back = InstanceIdMap_Get().Find(id);
+        ASSERT_NE(back, nullptr);
+        EXPECT_FALSE(Physics_PointInStaticBody(back, back->x, back->y))
+            << "its centre back in a wall's body at " << back->x << ", " << back->y;
         if (player) {
             EXPECT_EQ(MatchRunner::Read(p1, V::dead).real(), row.down);
             EXPECT_EQ(MatchRunner::Read(p1, V::sk8ing).real(), row.riding);
@@ -283,7 +295,9 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
             runner.HoldPlayers(row.px, row.py, 2);
             runner.Step();
             EXPECT_TRUE(in(p1)) << "out again at step " << s << ": " << p1->x << ", " << p1->y;
-            if (!in(p1)) break;
+            EXPECT_FALSE(Physics_PointInStaticBody(p1, p1->x, p1->y))
+                << "its centre in a wall's body at step " << s << ": " << p1->x << ", " << p1->y;
+            if (!in(p1) || Physics_PointInStaticBody(p1, p1->x, p1->y)) break;
         }
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }

@@ -980,6 +980,45 @@ TEST_F(EffectsTest, FireWallBurnsOnTheSeventhContactOnlyAPlayerThatIsUp)
     EXPECT_EQ(BuiltinOf(wall, "alarm", 0), 3);
 }
 
+// The wall's area is its sprite's rectangle scaled and turned with it: 64 x
+// 15 long from its origin along image_angle, 8 to each side. Turned as the
+// dragon leaves it, it slows a player on it half way and at its far end, and
+// not one 60 off either side, where the box round the turned strip reached
+// (it collides by its own mask, precise, so that it turns with the wall).
+TEST_F(EffectsTest, FireWallSlowsOnlyThePlayersOnItsTurnedStrip)
+{
+    struct Row {
+        const char* what;
+        double along, across;  // from the origin, pixels
+        bool slowed;
+    };
+    const Row rows[] = {
+        {"on it, half way", 480, 0, true},
+        {"at its far end", 960, 0, true},
+        {"60 off one side", 480, 60, false},
+        {"60 off the other side", 480, -60, false},
+    };
+    for (const double angle : {45.0, -150.0}) {
+        SCOPED_TRACE("turned " + std::to_string(angle));
+        CInstance* wall = Spawn(Obj::obj_firewall, 1000, 1000);
+        PutBuiltin(wall, "image_angle", angle);
+        PutBuiltin(wall, "image_xscale", 15);
+        const double r = angle * 3.14159265358979323846 / 180;
+        std::vector<CInstance*> players;
+        for (const Row& row : rows)
+            players.push_back(Player(1000 + row.along * std::cos(r) + row.across * std::sin(r),
+                                     1000 - row.along * std::sin(r) + row.across * std::cos(r), 0));
+        kwl_Object_obj_firewall_Alarm_0(wall, wall);
+        for (size_t k = 0; k < players.size(); ++k) {
+            SCOPED_TRACE(rows[k].what);
+            EXPECT_NEAR(BuiltinOf(players[k], "phy_linear_velocity_x"), rows[k].slowed ? 8.8 : 10, 1e-3)
+                << players[k]->x << ", " << players[k]->y;
+        }
+        for (CInstance* p : players) RoomInstances_Delete(ActiveRoom, p);
+        RoomInstances_Delete(ActiveRoom, wall);
+    }
+}
+
 // A burning player's step sheds a flame puff at its feet on a draw of
 // random(1) above 0.85, a chance of 0.15; 0.85 itself sheds none.
 TEST_F(EffectsTest, ABurningPlayerShedsAFlamePuffOnFifteenPercentOfItsSteps)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/io_state.h"
@@ -52,6 +53,25 @@ void Put(CInstance* i, const char* name, double d, int32_t index = -1)
     Val v(d);
     Variable_SetById(reinterpret_cast<VTObjectBase*>(i), IdOf(name),
                      index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index), v.raw());
+}
+
+// The placements of an object in a room, as the built archive holds them.
+std::vector<const PlacedInstanceRecord*> Placed(const char* roomName, int32_t object)
+{
+    std::vector<const PlacedInstanceRecord*> found;
+    CRoomData* room = Room_Get(Room_FindByName(roomName));
+    if (!room || !room->placedInstances) return found;
+    for (int32_t i = 0; i < room->placedInstances->count; ++i)
+        if (room->placedInstances->records[i]->objectIndex == object) found.push_back(room->placedInstances->records[i]);
+    return found;
+}
+
+// The room point (u, v) from (x, y) in the frame of an instance there turned
+// by angle degrees (counter-clockwise on the screen, whose y points down).
+std::pair<double, double> Turned(double x, double y, double angle, double u, double v)
+{
+    const double r = angle * 3.14159265358979323846 / 180;
+    return {x + u * std::cos(r) + v * std::sin(r), y - u * std::sin(r) + v * std::cos(r)};
 }
 
 class ToysTest : public ::testing::Test {
@@ -301,6 +321,52 @@ TEST_F(ToysTest, FadeZoneFadesOnlyItsOwnPropsWhileAPlayerIsInside)
     Event("kwl_Object_obj_fdzone_Step_0", zone);
     EXPECT_EQ(Num(zone, "fd2"), 0);
     EXPECT_EQ(Num(house, "fdout"), 0);
+}
+
+// A zone's area is its 32 x 32 square about its position, scaled and turned
+// as placed: a player counts inside it at its centre and near a corner, and
+// not 60 beyond a long or a short edge, where the box round the turned camp
+// zone reached (it collides by its own mask, precise, as its square turns).
+// Each placed zone of every room, as the archive holds it; player 1 alone.
+TEST_F(ToysTest, FadeZoneCountsAPlayerOnItsTurnedRectangleOnly)
+{
+    struct Row {
+        const char* what;
+        double u, v;  // from the zone's centre, in halves of its width and height
+        double du, dv;  // and pixels beyond that
+        bool inside;
+    };
+    const Row rows[] = {
+        {"at its centre", 0, 0, 0, 0, true},
+        {"inside, near a corner", 1, 1, -20, -20, true},
+        {"60 beyond a long edge", 0, 1, 0, 60, false},
+        {"60 beyond a short edge", 1, 0, 60, 0, false},
+    };
+    for (VariableId slot : {V::player2isme, V::player3isme, V::player4isme}) SetGlobal(slot, -4);
+    int32_t zones = 0, turned = 0;
+    for (const char* room : {"room0", "rm_forest", "rm_recess", "rm_void"})
+        for (const PlacedInstanceRecord* at : Placed(room, Obj::obj_fdzone)) {
+            SCOPED_TRACE(std::string(room) + " zone " + std::to_string(at->id));
+            ++zones;
+            turned += std::fmod(std::fabs(at->rotation), 90.0f) != 0;
+            CInstance* zone = Spawn(Obj::obj_fdzone, at->x, at->y);
+            Put(zone, "image_xscale", at->xScale);
+            Put(zone, "image_yscale", at->yScale);
+            Put(zone, "image_angle", at->rotation);
+            const double halfW = 16 * at->xScale, halfH = 16 * at->yScale;
+            for (const Row& row : rows) {
+                SCOPED_TRACE(row.what);
+                const auto [px, py] = Turned(at->x, at->y, at->rotation, row.u * halfW + row.du, row.v * halfH + row.dv);
+                CInstance* p = Player(px, py);
+                SetGlobal(V::player1isme, p->id);
+                Event("kwl_Object_obj_fdzone_Step_0", zone);
+                EXPECT_EQ(Num(zone, "fd1"), row.inside ? 1 : 0) << px << ", " << py;
+                RoomInstances_Delete(ActiveRoom, p);
+            }
+            RoomInstances_Delete(ActiveRoom, zone);
+        }
+    EXPECT_EQ(zones, 6);
+    EXPECT_EQ(turned, 1) << "the camp's zone, turned 30";
 }
 
 // ---- Balls ---------------------------------------------------------------------------------
@@ -733,4 +799,59 @@ TEST_F(ToysTest, RiverDragsWadingPlayersUnlessFearless)
     SetOn(ctrl->id, V::dream_pool, 1, ArrayIndex_Make(8, 2));
     Event("kwl_Object_obj_river_Step_0", river);
     EXPECT_NEAR(Num(wading, "phy_linear_velocity_x"), 92 * 0.92, 1e-3);
+}
+
+// A river's area is its square anchored at its top-left corner, stretched
+// by its scales and turned about that corner: each of the camp's six strips,
+// as the archive places it, drags a player on it and one whose mask lies over
+// its far corner, and not one 96 off either long edge or 48 behind its
+// anchor, where the box round a turned strip reached (the strips collide by
+// their own mask, precise, so that it turns with them). The footsteps' splash
+// asks the same area for a player's centre.
+TEST_F(ToysTest, RiverDragsOnlyOnItsTurnedStripAsPlaced)
+{
+    struct Row {
+        const char* what;
+        double u, v;    // from the anchor, in strip lengths along and widths across
+        double du, dv;  // and pixels beyond that
+        bool drags;
+        bool askPoint;  // the centre is tested as the footsteps test it
+    };
+    const Row rows[] = {
+        {"on the strip", 0.5, 0.5, 0, 0, true, true},
+        {"its mask over the far corner", 1, 1, 0, 0, true, false},
+        {"96 off its first long edge", 0.5, 0, 0, -96, false, true},
+        {"96 off its other long edge", 0.5, 1, 0, 96, false, true},
+        {"48 behind the anchor corner", 0, 0.5, -48, 0, false, true},
+    };
+    const std::vector<const PlacedInstanceRecord*> strips = Placed("rm_forest", Obj::obj_river);
+    ASSERT_EQ(strips.size(), 6u);
+    Ctx c(ctrl, ctrl, "test");
+    for (const PlacedInstanceRecord* at : strips) {
+        SCOPED_TRACE("strip " + std::to_string(at->id) + " turned " + std::to_string(at->rotation));
+        CInstance* river = harness->Create(Obj::obj_river, float(at->x), float(at->y));
+        Put(river, "image_xscale", at->xScale);
+        Put(river, "image_yscale", at->yScale);
+        Put(river, "image_angle", at->rotation);
+        const double length = 32 * at->xScale, width = 32 * at->yScale;
+        std::vector<CInstance*> players;
+        for (const Row& row : rows) {
+            const auto [px, py] =
+                Turned(at->x, at->y, at->rotation, row.u * length + row.du, row.v * width + row.dv);
+            players.push_back(Player(px, py));
+            Put(players.back(), "phy_linear_velocity_x", 100);
+        }
+        Event("kwl_Object_obj_river_Step_0", river);
+        for (size_t k = 0; k < players.size(); ++k) {
+            SCOPED_TRACE(rows[k].what);
+            CInstance* p = players[k];
+            EXPECT_NEAR(Num(p, "phy_linear_velocity_x"), rows[k].drags ? 92 : 100, 1e-3) << p->x << ", " << p->y;
+            if (rows[k].askPoint) {
+                const Val hit = CallBuiltin(c, KWL_BUILTIN("collision_point"), {p->x, p->y, Obj::obj_river, 1, 0});
+                EXPECT_EQ(hit.i32() == river->id, rows[k].drags);
+            }
+        }
+        for (CInstance* p : players) RoomInstances_Delete(ActiveRoom, p);
+        RoomInstances_Delete(ActiveRoom, river);
+    }
 }

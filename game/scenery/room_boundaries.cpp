@@ -1,0 +1,65 @@
+#include "game/scenery/room_boundaries.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/physics/physics_queries.h"
+
+namespace kwl {
+
+namespace {
+
+// The nearest whole-pixel offset from (*x, *y) inside [1, w - 1] x [1, h - 1]
+// that no static body the instance meets holds, walking square rings out
+// until no nearer place is left; (*x, *y) stay when the room holds none.
+void NearestFreePlace(const CInstance* self, double w, double h, double* x, double* y)
+{
+    const auto inside = [&](double px, double py) { return px >= 1 && px <= w - 1 && py >= 1 && py <= h - 1; };
+    const auto free = [&](double px, double py) {
+        return inside(px, py) && !Physics_PointInStaticBody(self, float(px), float(py));
+    };
+    const int64_t reach = int64_t(std::ceil(std::max(w, h)));
+    int64_t bestSquare = -1, bestX = 0, bestY = 0;
+    for (int64_t r = 1; r <= reach && (bestSquare < 0 || r * r < bestSquare); ++r)
+        for (int64_t dy = -r; dy <= r; ++dy) {
+            // The ring's rows at its top and bottom, then its two columns.
+            const bool edgeRow = std::llabs(dy) == r;
+            for (int64_t dx = -r; dx <= r; dx += edgeRow ? 1 : 2 * r) {
+                const int64_t square = dx * dx + dy * dy;
+                if (bestSquare >= 0 && square >= bestSquare) continue;
+                if (!free(*x + double(dx), *y + double(dy))) continue;
+                bestSquare = square;
+                bestX = dx;
+                bestY = dy;
+            }
+        }
+    if (bestSquare < 0) return;
+    *x += double(bestX);
+    *y += double(bestY);
+}
+
+}  // namespace
+
+bool Room_BackInside(Ctx& c, double* x, double* y)
+{
+    const double w = GetBuiltinReal(c, KWL_BVAR("room_width"));
+    const double h = GetBuiltinReal(c, KWL_BVAR("room_height"));
+    double inX = *x, inY = *y;
+    bool moved = false;
+    if (inX < 0) inX = 1, moved = true;
+    if (inX > w) inX = w - 1, moved = true;
+    if (inY < 0) inY = 1, moved = true;
+    if (inY > h) inY = h - 1, moved = true;
+    // Every enemy and player asks each step and nearly all are inside: the
+    // edges are counted only for a centre beyond the room.
+    if (!moved || CallBuiltin(c, KWL_BUILTIN("instance_number"), {Val(Obj::obj_roomboundaries)}).real() < 0.5)
+        return false;
+    if (Physics_PointInStaticBody(c.self, float(inX), float(inY))) NearestFreePlace(c.self, w, h, &inX, &inY);
+    *x = inX;
+    *y = inY;
+    return true;
+}
+
+}  // namespace kwl
