@@ -14,13 +14,26 @@ namespace {
 
 char CdAnswer[20];
 int32_t Mp3Alias = 0;
-// The aliases the music opened and has not closed: a file that ended by
-// itself stays open under its alias (only a playing or paused one is closed).
-std::vector<int32_t> Mp3OpenAliases;
+// The aliases the music opened and has not closed, with the device each
+// opened: a file that ended by itself stays open under its alias (only a
+// playing or paused one is closed).
+struct Mp3OpenedFile {
+    int32_t number;
+    uint32_t device;
+};
+std::vector<Mp3OpenedFile> Mp3OpenAliases;
 
+std::string Mp3AliasName(int32_t number) { return "MediaFile" + std::to_string(number); }
+
+// Whether the device under the alias is still the one the music opened
+// there: a script may have closed it ("close all", or by its alias) and
+// opened a device of its own under the same name.
 bool Mp3OpenedAlias(int32_t number)
 {
-    return std::find(Mp3OpenAliases.begin(), Mp3OpenAliases.end(), number) != Mp3OpenAliases.end();
+    const uint32_t device = Mci_GetDeviceID(Mp3AliasName(number).c_str());
+    return device != 0 && std::any_of(Mp3OpenAliases.begin(), Mp3OpenAliases.end(), [&](const Mp3OpenedFile& f) {
+               return f.number == number && f.device == device;
+           });
 }
 
 void Send(const char* command)
@@ -233,8 +246,7 @@ void Mp3_Open(const char* fileName, bool loop, float volume)
                                  : std::string(Runner_ProgramDirectory()) + "/" + fileName;
     ++Mp3Alias;
     auto open = [&] {
-        const std::string command =
-            "open \"" + path + "\" type mpegvideo alias MediaFile" + std::to_string(Mp3Alias);
+        const std::string command = "open \"" + path + "\" type mpegvideo alias " + Mp3AliasName(Mp3Alias);
         return Mci_SendString(command.c_str(), nullptr, 0);
     };
     uint32_t error = open();
@@ -242,13 +254,14 @@ void Mp3_Open(const char* fileName, bool loop, float volume)
     // aliases of earlier files that ended by themselves and are still open;
     // the open failed there and the "play" that follows played that old file.
     // Such an alias is passed over, to the next one. An alias held by a device
-    // the music did not open (a script's) still fails as before.
+    // the music did not open there (a script's, also one the script opened
+    // after closing the music's) still fails as before.
     while (error == MCI_ERROR_ALIAS_IN_USE && Mp3OpenedAlias(Mp3Alias)) {
         ++Mp3Alias;
         error = open();
     }
     if (error == 0) {
-        Mp3OpenAliases.push_back(Mp3Alias);
+        Mp3OpenAliases.push_back({Mp3Alias, Mci_GetDeviceID(Mp3AliasName(Mp3Alias).c_str())});
     } else {
         char text[1024];
         Mci_GetErrorString(error, text, sizeof text);
@@ -285,7 +298,9 @@ void Mp3_StopAndClose()
     Mp3Command(command, nullptr, 0, "error stopping mp3 - %s\n", nullptr);
     std::snprintf(command, sizeof command, "close MediaFile%d", Mp3Alias);
     Mp3Command(command, nullptr, 0, "error closing mp3 - %s\n", nullptr);
-    Mp3OpenAliases.erase(std::remove(Mp3OpenAliases.begin(), Mp3OpenAliases.end(), Mp3Alias), Mp3OpenAliases.end());
+    Mp3OpenAliases.erase(std::remove_if(Mp3OpenAliases.begin(), Mp3OpenAliases.end(),
+                                        [](const Mp3OpenedFile& f) { return f.number == Mp3Alias; }),
+                         Mp3OpenAliases.end());
     Mp3Alias = 0;
 }
 

@@ -56,6 +56,10 @@ void Mci_CloseAll();
 // source of the next output when it is next used (a playing one at the next
 // tick).
 void Mci_ReleaseOutput();
+// The number of the device open under the name, 0 when none is. Each open
+// takes a number of its own, so a device closed and another opened under the
+// same name have different numbers.
+uint32_t Mci_GetDeviceID(const char* alias);
 // Open devices (for the tests).
 int32_t Mci_OpenCount();
 

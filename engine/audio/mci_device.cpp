@@ -30,6 +30,7 @@ enum class Mode { Stopped, Playing, Paused };
 
 struct Mp3Device {
     std::string alias;
+    uint32_t id = 0;  // the device's number: every open takes the next one
     Mp3Decoder decoder;
     ALuint source = 0;
     ALuint buffers[BufferCount] = {};
@@ -56,6 +57,7 @@ struct Mp3Device {
 };
 
 std::vector<std::unique_ptr<Mp3Device>> Devices;
+uint32_t LastDeviceId = 0;
 std::string Sent[64];
 int32_t SentCount = 0;
 
@@ -302,6 +304,7 @@ uint32_t Open(const std::vector<std::string>& w)
     if (!device->decoder.OpenFile(fd, &reason)) return MCI_ERROR_NOT_MP3;
     if (!Attach(*device)) return MCI_ERROR_NO_OUTPUT;
     device->alias = alias;
+    device->id = ++LastDeviceId;
     Devices.push_back(std::move(device));
     return 0;
 }
@@ -501,6 +504,12 @@ void Mci_CloseAll() { Devices.clear(); }
 void Mci_ReleaseOutput()
 {
     for (auto& device : Devices) Detach(*device);
+}
+
+uint32_t Mci_GetDeviceID(const char* alias)
+{
+    const Mp3Device* device = alias ? Find(alias) : nullptr;
+    return device ? device->id : 0;
 }
 
 int32_t Mci_OpenCount() { return static_cast<int32_t>(Devices.size()); }

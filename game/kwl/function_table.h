@@ -20,9 +20,9 @@ extern VariableNameRecord KwlVariableRecords[];
 extern const int32_t KwlVariableRecordCount;
 extern const int32_t KwlGlobalRecordCount;
 
-// The descriptor the program hands the runner: the table, the variable
-// records (the user slots) and the call-stack head. Prints once how many functions are not built yet, when
-// any is not.
+// The descriptor the program hands the runner: the table and the variable
+// records (the user slots); no call-stack head, the runner keeps its own.
+// Prints once how many functions are not built yet, when any is not.
 void Kwl_FillDescriptor(CompiledGameDescriptor* descriptor);
 
 // After a load: true when every user variable was bound to the id the

@@ -68,8 +68,8 @@ void CheckBindingAtLoad() { Kwl_CheckBinding(); }
 
 }  // namespace
 
-// The descriptor differs from the original game's in two ways that change
-// nothing the game sees. Its global count is the 73 globals alone, not the
+// The descriptor differs from the original game's in three ways that change
+// nothing the game sees (it looks no variable up by its name). Its global count is the 73 globals alone, not the
 // globals plus the instance variables: the runner's global name table then
 // names only what is a global, and the global object still gets a slot for
 // every user variable (it takes the larger of the two counts), of which the
@@ -77,7 +77,9 @@ void CheckBindingAtLoad() { Kwl_CheckBinding(); }
 // nor records of built-in variables after the 1370 user ones: this layer
 // looks each built-in function and built-in variable up by name at its first
 // use (Builtin::Index, BuiltinVar::Id), which gives the ids the binding would
-// have written, so the records would carry nothing that is read.
+// have written, so the records would carry nothing that is read. And it
+// names no call-stack head: the runner then keeps its own, onto which this
+// layer's functions push their records (kwl.h), and the error reports read it.
 void Kwl_FillDescriptor(CompiledGameDescriptor* d)
 {
     std::vector<VariableNameRecord*>& list = RecordList();

@@ -262,6 +262,53 @@ TEST_F(Mp3MusicTest, AliasNumbersFollowTheMusicFunctions)
     EXPECT_EQ(Answer("status MediaFile1 volume"), "500");
 }
 
+// The next music passes over an alias only while the device under it is the
+// one the music opened there (the mend above: a file that ended by itself).
+// A script's device under that name takes the open as any script's device
+// does, also after the script closed the music's own file: the open fails
+// there and the music's commands go to the script's file.
+TEST_F(Mp3MusicTest, TheNextMusicPassesOverOnlyItsOwnEndedFile)
+{
+    WriteFile("a.mp3", Mp3Tone(0.25));
+    WriteFile("b.mp3", Mp3Tone(0.25));
+    WriteFile("c.mp3", Mp3Tone(0.5));
+    WriteFile("x.mp3", Mp3Tone(1.5));
+    const std::string inUse = "error opening mp3 file " + std::string(Runner_ProgramDirectory()) +
+                              "/c.mp3 - The alias is already in use by another open device.\n";
+    const struct {
+        const char* what;
+        const char* closes;  // what the script closes before it opens x under MediaFile1; null: nothing
+        int32_t alias;       // the number c plays under
+        int32_t length;      // milliseconds of the file under it
+        bool failed;
+    } rows[] = {
+        {"the music's own ended file", nullptr, 2, 500, false},
+        {"a script closed every device", "close all", 1, 1500, true},
+        {"a script closed the ended file", "close MediaFile1", 1, 1500, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Mci_CloseAll();
+        Mp3_ResetAliasNumber();
+        Mp3_Open("a.mp3", false, 1.0f);
+        Play(0.6);  // a ends and keeps MediaFile1
+        Mp3_Open("b.mp3", false, 1.0f);
+        Mp3_StopAndClose();
+        ASSERT_EQ(Mp3_AliasNumber(), 0);
+        if (row.closes) {
+            Answer(row.closes);
+            Answer("open x.mp3 alias MediaFile1");
+        }
+        ConsoleCapture console;
+        Mp3_Open("c.mp3", false, 1.0f);
+        EXPECT_EQ(Mp3_AliasNumber(), row.alias);
+        const std::string alias = "MediaFile" + std::to_string(row.alias);
+        EXPECT_EQ(Answer(("status " + alias + " mode").c_str()), "playing");
+        EXPECT_NEAR(std::atoi(Answer(("status " + alias + " length").c_str()).c_str()), row.length, 80);
+        EXPECT_EQ(console.Runner(), row.failed ? inUse : "");
+    }
+}
+
 // Whether the music plays is asked of its alias number, whatever it is, for
 // as long as the sound that started the music was not stopped itself. Every
 // sound stopped, the music was stopped and closed and the number is 0: the
