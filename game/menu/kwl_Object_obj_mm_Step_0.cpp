@@ -16,14 +16,9 @@ void kwl_Object_obj_mm_Step_0(CInstance* self, CInstance* other)
     // While a rejoin menu is open the menu takes no input but keeps animating.
     const bool rejoinOpen = IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Obj::obj_rejoinmenu}));
     if (!rejoinOpen) {
-        const Val pressedOn = Get(c, V::go_in);
         MenuStep_EscapeBackOut(c);
-        MenuStep_PadBackOut(c, pressedOn);
-        // Mend: a back that took the page away leaves the confirms nothing of
-        // theirs. A pad's A with another's B on a shop opened from a locked
-        // map opened "play game" under the main page's cursor, which freed
-        // every pad but the main player's.
-        if (!Gt(GetReal(c, V::cam_splash_delay), 0) && Menu_StillOwn(c, pressedOn)) {
+        MenuStep_PadBackOut(c);
+        if (!Gt(GetReal(c, V::cam_splash_delay), 0)) {
             MenuStep_KeyboardConfirm(c);
             MenuStep_PadConfirm(c);
         }

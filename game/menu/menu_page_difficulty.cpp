@@ -10,13 +10,12 @@ namespace {
 
 bool NoDifficultyYet(Ctx& c) { return Menu_Is(Get(c, V::diff_selected), 0); }
 
-// Mend: a confirm or back acts only while the page is still its own. A back
-// earlier in the same step (Escape, or one pad's B before another pad's A)
-// takes the map away and opens the map page; a difficulty chosen after it
-// opened the ready page with no map, whose start went to the first room, a
-// map nobody chose. A confirm after a back that only took a difficulty back
-// still acts.
-bool OwnPage(Ctx& c) { return Menu_StillOwn(c, 8); }
+// A confirm acts only while the page still holds its map. A back earlier in
+// the same step (Escape, or one pad's B before another pad's A) takes the map
+// away and opens the map page; a difficulty chosen after it opened the ready
+// page with no map, whose start went to the first room, a map nobody chose.
+// A confirm after a back that only took a difficulty back still acts.
+bool MapStillChosen(Ctx& c) { return !Menu_Is(Get(c, V::level_selected), 0); }
 
 // `pad` is the pad that moved, or -1 for the keyboard, which has no latch.
 void Move(Ctx& c, int32_t direction, int32_t pad = -1)
@@ -36,7 +35,7 @@ void Move(Ctx& c, int32_t direction, int32_t pad = -1)
 
 void Confirm(Ctx& c)
 {
-    if (!NoDifficultyYet(c) || !OwnPage(c)) return;
+    if (!NoDifficultyYet(c) || !MapStillChosen(c)) return;
     Set(c, V::diff_selected, Get(c, V::sel_which_4));
     Set(c, V::go_in, 9);
     Set(c, V::uxb_fd2, 1);
@@ -46,7 +45,6 @@ void Confirm(Ctx& c)
 // A back first takes the choice back; with none, it returns to the map page.
 void Back(Ctx& c, bool woosh)
 {
-    if (!OwnPage(c)) return;
     if (!NoDifficultyYet(c)) {
         Set(c, V::diff_selected, 0);
         Menu_Sound(c, Snd::snd_menublip2);

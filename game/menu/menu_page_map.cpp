@@ -11,11 +11,6 @@ namespace {
 
 bool NoMapYet(Ctx& c) { return Menu_Is(Get(c, V::level_selected), 0); }
 
-// Mend: a confirm, the shop or a back acts only while the page is still its
-// own. One pad's B before another pad's A (or X) opened the players page and
-// then the difficulty page (or the shop) over it, and the back was lost.
-bool OwnPage(Ctx& c) { return Menu_StillOwn(c, 7); }
-
 void Move(Ctx& c, int32_t direction)
 {
     Set(c, V::uxb_fd, 1);
@@ -32,7 +27,6 @@ void Move(Ctx& c, int32_t direction)
 
 void ConfirmRule(Ctx& c)
 {
-    if (!OwnPage(c)) return;
     const int32_t map = Get(c, V::sel_which_2).i32();
     if (Menu_Is(Get(c, V::map_on, 0, map), 1)) {
         Set(c, V::level_selected, Get(c, V::sel_which_2));
@@ -46,7 +40,6 @@ void ConfirmRule(Ctx& c)
 
 void ShopRule(Ctx& c)
 {
-    if (!OwnPage(c)) return;
     const Val cursor = Get(c, V::sel_which_2);
     if (Menu_Is(Get(c, V::map_on, 0, cursor.i32()), 1)) {
         Menu_Sound(c, Snd::snd_menu_error);
@@ -65,7 +58,6 @@ void ShopRule(Ctx& c)
 
 void Back(Ctx& c)
 {
-    if (!OwnPage(c)) return;
     Set(c, V::go_in, 6);
     Set(c, V::uxb_fd, 1);
     Menu_Sound(c, Snd::snd_menublip2);

@@ -14,11 +14,11 @@ bool NotStarted(Ctx& c) { return Menu_Is(Get(c, V::start_game_now), 0); }
 // was handed in: the difficulty page opens this page with none when its
 // confirm and a back come in one step (Space or Enter with Escape, one pad's
 // A with another's B), no start is allowed then (below), and a back bound to
-// a difficulty alone left no way off the page. The page is its own until a
+// a difficulty alone left no way off the page. The page is still 9 until a
 // back acts, so a second back in the same step still does nothing.
 bool BackActs(Ctx& c)
 {
-    return !Menu_Is(Get(c, V::diff_selected), 0) || Menu_StillOwn(c, 9);
+    return !Menu_Is(Get(c, V::diff_selected), 0) || Menu_Is(Get(c, V::go_in), 9);
 }
 
 // `line` numbers the raise of start_game_now; the hand-over after it runs

@@ -48,28 +48,6 @@ bool Menu_KeyInput(Ctx& c, int32_t key);
 // Whether the loop pad (or the keyboard, once a step) asks for the move.
 bool Menu_GridMoveAsked(Ctx& c, const GridMove& m);
 
-// The page a back from `page` opens; -1 for one no back leaves (the start page).
-inline int32_t Menu_BackPage(const Val& page)
-{
-    static constexpr struct {
-        double page;
-        int32_t back;
-    } backs[] = {{2, 0}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 6}, {8, 7}, {9, 8}, {20, 2}, {40, 2}};
-    for (const auto& b : backs)
-        if (Menu_Is(page, b.page)) return b.back;
-    return -1;
-}
-// A page acts only on what is still its own: once a back earlier in the step
-// has taken `page` away, the step's later backs and confirms meant for it do
-// not act on the page that back opened (a second back from there, a confirm
-// of its item). Only a back leads where a page's back does, so a confirm
-// that moved on leaves the rest of the step its input.
-inline bool Menu_StillOwn(Ctx& c, const Val& page)
-{
-    const int32_t back = Menu_BackPage(page);
-    return back < 0 || !Menu_Is(Get(c, V::go_in), back);
-}
-
 // The page a main-page item opens (items 1 to 5), or 0 for the others.
 inline int32_t Menu_MainItemPage(const Val& item)
 {
@@ -87,8 +65,7 @@ bool MenuStep_Counters(Ctx& c);
 void MenuStep_DebugKeys(Ctx& c);
 void MenuStep_StaticFade(Ctx& c);
 void MenuStep_EscapeBackOut(Ctx& c);
-// `pressedOn` is the page the step's input was pressed on.
-void MenuStep_PadBackOut(Ctx& c, const Val& pressedOn);
+void MenuStep_PadBackOut(Ctx& c);
 void MenuStep_KeyboardConfirm(Ctx& c);
 void MenuStep_PadConfirm(Ctx& c);
 // Page handlers, one per page code.

@@ -176,14 +176,10 @@ void MenuStep_EscapeBackOut(Ctx& c)
     }
 }
 
-void MenuStep_PadBackOut(Ctx& c, const Val& pressedOn)
+void MenuStep_PadBackOut(Ctx& c)
 {
     c.At(7);
     for (int32_t p = 0; p <= 3; ++p) {
-        // Mend: one back per step. A second one (Escape's, or an earlier
-        // pad's) went on from the page the first opened: two pads' B on the
-        // shop left for the title and cleared every player.
-        if (!Menu_StillOwn(c, pressedOn)) return;
         if (!Menu_PadPressed(c, p, GpFace2)) continue;
         if (!Menu_Is(Get(c, V::gp_can_press, 0, p), 1) || !Menu_Is(Get(c, V::start_game_now), 0)) continue;
         if (Menu_Is(Get(c, V::go_in), 2)) {

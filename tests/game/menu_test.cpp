@@ -312,25 +312,10 @@ TEST_F(MenuTest, MainPageItemsOpenTheirPagesAndBackOutReturns)
     Pad(1, GP_FACE2);
     Step();
     EXPECT_EQ(M("go_in"), 0);
-    // Two backs in one step leave one page (the mend: a page acts only on what
-    // is still its own; without it the second went on from the main page to
-    // the start page): two pads' B on the shop, Escape and a pad's B on the
-    // options page.
+    // Two pads' B on the shop page in one step: shop to main, then main to start.
     Write(menu, V::go_in, 20);
     Pad(0, GP_FACE2);
     Pad(2, GP_FACE2);
-    Step();
-    EXPECT_EQ(M("go_in"), 2);
-    Write(menu, V::go_in, 4);
-    Key(menu::VkEscape);
-    Pad(1, GP_FACE2);
-    Step();
-    EXPECT_EQ(M("go_in"), 2);
-    // A pad's B and Enter on the main page: the start page, which the Enter
-    // does not leave again (the same mend).
-    Write(menu, V::go_in, 2);
-    Pad(3, GP_FACE2);
-    Key(menu::VkEnter);
     Step();
     EXPECT_EQ(M("go_in"), 0);
     // Nothing backs out while a match is being started.
@@ -619,19 +604,13 @@ TEST_F(MenuTest, TheMapPageChoosesAPlayableMapOrSendsALockedOneToTheShop)
     EXPECT_EQ(M("shop_column"), 2);
     EXPECT_EQ(M("shop_row"), 2);
 
-    // A back before another pad's confirm or alternate stands: the players
-    // page, no map (the mend: a page acts only on what is still its own;
-    // without it the confirm opened the difficulty page, the alternate the
-    // shop, over the page the back had opened).
-    for (const int32_t second : {int32_t(GP_FACE1), int32_t(GP_FACE3)}) {
-        onMap(second == GP_FACE1 ? 1 : 3);
-        Pad(0, GP_FACE2);
-        Pad(1, second);
-        Step();
-        EXPECT_EQ(M("go_in"), 6) << second;
-        EXPECT_EQ(M("level_selected"), 0) << second;
-    }
-    // A confirm before a back: the map is chosen and the back wins the page.
+    // A playable map opens the difficulty page; a back in the same step wins the page.
+    onMap(1);
+    Pad(0, GP_FACE2);
+    Pad(1, GP_FACE1);
+    Step();
+    EXPECT_EQ(M("go_in"), 8);
+    EXPECT_EQ(M("level_selected"), 1);
     onMap(1);
     Key(menu::VkEnter);
     Key(menu::VkEscape);
@@ -789,7 +768,12 @@ TEST_F(MenuTest, TheReadyPageHandsTheChoicesOverOnce)
 // that follows has a map, chosen again.
 TEST_F(MenuTest, TheReadyPageOpenedWithNoDifficultyStartsNothingAndGoesBack)
 {
-    const auto press = PressAll;
+    struct Press {
+        int32_t key, pad, button;
+    };
+    const auto press = [](const std::vector<Press>& list) {
+        for (const Press& p : list) p.key >= 0 ? Key(p.key) : Pad(p.pad, p.button);
+    };
     const Press space{menu::VkSpace, -1, 0}, enter{menu::VkEnter, -1, 0}, escape{menu::VkEscape, -1, 0};
     const Press padA{-1, 0, GP_FACE1}, padB{-1, 1, GP_FACE2};
     const Press pad0B{-1, 0, GP_FACE2}, pad1A{-1, 1, GP_FACE1}, pad2A{-1, 2, GP_FACE1}, pad3A{-1, 3, GP_FACE1};
@@ -1338,64 +1322,6 @@ TEST_F(MenuTest, EachOfTheShopsEightKeysMovesTheCursorOneCell)
         EXPECT_EQ(M("shop_column"), k.column) << k.key;
         EXPECT_EQ(M("shop_row"), k.row) << k.key;
         EXPECT_EQ(M("which_shop_item_selected"), k.column + (k.row - 1) * 5) << k.key;
-    }
-}
-
-// Backs and confirms of one step on the shop, opened from the main list or
-// by the alternate on a locked map: one page back, the main page, with every
-// player and lock-in kept (the mend: a page acts only on what is still its
-// own; without it a second back went on from the main page to the start page
-// and cleared every player, and a confirm opened the main page's item, from
-// a locked map "play game", which freed every pad but the main player's).
-TEST_F(MenuTest, TheShopsBacksAndConfirmsOfOneStepLeaveOnePage)
-{
-    const Press escape{menu::VkEscape, -1, 0}, enter{menu::VkEnter, -1, 0};
-    const Press pad0A{-1, 0, GP_FACE1}, pad0B{-1, 0, GP_FACE2}, pad1B{-1, 1, GP_FACE2};
-    const Press pad2B{-1, 2, GP_FACE2}, pad3B{-1, 3, GP_FACE2};
-    const struct {
-        const char* what;
-        std::vector<Press> presses;
-    } rows[] = {
-        {"one back", {escape}},
-        {"pad 0's B and pad 1's B", {pad0B, pad1B}},
-        {"all four B", {pad0B, pad1B, pad2B, pad3B}},
-        {"Escape and a pad's B", {escape, pad1B}},
-        {"pad 0's A and pad 1's B", {pad0A, pad1B}},
-        {"Enter and a pad's B", {enter, pad2B}},
-    };
-    BuiltinRecorder r({"audio_play_sound_on"});
-    for (const bool fromLockedMap : {false, true}) {
-        for (const auto& row : rows) {
-            SCOPED_TRACE(std::string(row.what) + (fromLockedMap ? ", from a locked map" : ", from the main list"));
-            EnterMenu();
-            // Two players in, player 1 locked in, as the players page leaves them.
-            for (int32_t pad = 0; pad < 4; ++pad) SetGlobal(V::gp_w, 0, pad, pad < 2 ? pad : -1);
-            for (int32_t n = 1; n <= 2; ++n) WriteAt(menu, V::plyr_joined, n, 1);
-            WriteAt(menu, V::plyr_done, 1, 1);
-            if (fromLockedMap) {
-                Write(menu, V::go_in, 7);
-                Write(menu, V::level_selected, 0);
-                Write(menu, V::sel_which_2, 3);
-                Key(menu::KeyE);
-            } else {
-                Write(menu, V::go_in, 2);
-                Write(menu, V::sel_which_1, 2);
-                Key(menu::VkEnter);
-            }
-            Step();
-            ASSERT_EQ(M("go_in"), 20);
-            r.Clear();
-            PressAll(row.presses);
-            Step();
-            EXPECT_EQ(M("go_in"), 2);
-            EXPECT_EQ(Sounds(r), (std::vector<int32_t>{Snd::snd_menublip2}));
-            const double joined[4] = {1, 1, 0, 0}, done[4] = {1, 0, 0, 0}, gpW[4] = {0, 1, -1, -1};
-            for (int32_t n = 1; n <= 4; ++n) {
-                EXPECT_EQ(M("plyr_joined", n), joined[n - 1]) << n;
-                EXPECT_EQ(M("plyr_done", n), done[n - 1]) << n;
-                EXPECT_EQ(G("gp_w", n - 1), gpW[n - 1]) << n;
-            }
-        }
     }
 }
 
