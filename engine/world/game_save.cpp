@@ -160,10 +160,12 @@ struct RoomsWalk : Walk {
     // holds the last one made; below that, as in an edited state, the next
     // instances took ids that are object indexes to every query (0, which
     // instance_destroy(0) read as object 0's instances). Such a state is
-    // damaged, and refused as the others are.
+    // damaged, and refused as the others are. The one just below the first
+    // id is no damage: the next instance takes the first id (a game whose
+    // archive counts from there saves it before it has made any).
     void InstanceCounter()
     {
-        if (c->S32() < TARGET_FIRST_INSTANCE_ID) c->Fail();
+        if (c->S32() < TARGET_FIRST_INSTANCE_ID - 1) c->Fail();
     }
     void Slots(int32_t) {}
     void Slot(int32_t i)

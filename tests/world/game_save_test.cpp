@@ -37,6 +37,7 @@
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error_report.h"
 #include "engine/runtime/value_save.h"
+#include "engine/runtime/variable_table.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_builtins.h"
 #include "engine/services/file_builtins.h"
@@ -866,6 +867,30 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
          .warning = "WARNING: Game load failed, the saved state is truncated or damaged\n",
          .edit =
              [](std::vector<uint8_t>& bytes) { EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 4, -2), 100003); }},
+        {.name = "an edited save's last instance id two below the first instance id",
+         .before = nothing,
+         .act = [](CInstance*) {},
+         .warning = "WARNING: Game load failed, the saved state is truncated or damaged\n",
+         .edit =
+             [](std::vector<uint8_t>& bytes) {
+                 EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 4, TARGET_FIRST_INSTANCE_ID - 2), 100003);
+             }},
+        // The one just below the first id is what a game whose archive counts
+        // from there saves before it makes an instance: it loads, and the
+        // next one made takes an id past the loaded ones. (The check
+        // refused it as damaged.)
+        {.name = "a last instance id one below the first instance id",
+         .before = nothing,
+         .act = [](CInstance*) {},
+         .after =
+             [&] {
+                 EXPECT_EQ(Call("instance_create_depth", {0, 0, 0, 0}).Real(), 100004);
+                 EXPECT_EQ(console.text, "");
+             },
+         .edit =
+             [](std::vector<uint8_t>& bytes) {
+                 EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 4, TARGET_FIRST_INSTANCE_ID - 1), 100003);
+             }},
         // ... or one at or below the ids of its instances: the next one made
         // takes an id no loaded instance has, nor any the rooms place, which
         // entering them makes again (a mend: it took 100001, a second
