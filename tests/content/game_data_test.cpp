@@ -3137,6 +3137,38 @@ TEST(ContentManifestTest, TablesWithBadRowsOrNamesAreRefused)
     EXPECT_EQ(error, "obj_a names \"obj_missing\", which the manifest does not hold");
 }
 
+// The header's counter stands one past the highest id placed; with nothing
+// placed, one below the first instance id, so that instances made in play
+// take ids from it on (and a save of that game is one its load accepts).
+TEST(ContentManifestTest, TheInstanceCounterStartsBelowTheFirstInstanceIdWhenNothingIsPlaced)
+{
+    struct Row {
+        const char* name;
+        std::vector<int32_t> placed;
+        int32_t counter;
+    };
+    const Row rows[] = {{"nothing placed", {}, 99999}, {"two placed", {100004, 100002}, 100005}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Manifest manifest;
+        manifest.objects.resize(1);
+        manifest.objects[0].name = "obj_a";
+        manifest.rooms.resize(1);
+        manifest.rooms[0].name = "rm_a";
+        for (int32_t id : row.placed) {
+            ManifestPlacement p;
+            p.id = id;
+            p.object = "obj_a";
+            manifest.rooms[0].instances.push_back(p);
+        }
+        ArchiveDescription archive;
+        std::vector<ManifestFile> beside;
+        std::string error;
+        ASSERT_TRUE(Manifest_BuildArchive(manifest, ManifestBuildOptions(), &archive, &beside, &error)) << error;
+        EXPECT_EQ(archive.header.lastInstanceId, row.counter);
+    }
+}
+
 TEST(ContentManifestTest, SpriteMasksTakeTheirStatedBoxOrTheShapeOfTheirPolygon)
 {
     Manifest manifest;

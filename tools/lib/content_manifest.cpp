@@ -958,8 +958,10 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
     }
     // The game's header counter stands one past the highest id placed (the
     // last placed is 100880, the counter 100881), so the first instance made
-    // in play is 100882.
-    int32_t lastId = 0;
+    // in play is 100882. A manifest that places nothing counts from one
+    // below the first instance id, so that the first instance made takes it
+    // (from 0, its instances took ids 2, 3 ..., which instance ids never are).
+    int32_t lastId = 100000 - 2;
     for (const ManifestRoom& m : manifest.rooms)
         for (const ManifestPlacement& p : m.instances) lastId = std::max(lastId, p.id);
     archive->header.lastInstanceId = lastId + 1;
