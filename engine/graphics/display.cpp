@@ -267,6 +267,19 @@ bool Device_Reset()
         NonFlipSwapEffect = DEVSWAP_COPY;
     }
     PresentParams.presentationInterval = IntervalFor();
+    // Mend: a maximised window keeps the size its window manager gives it,
+    // whatever size is asked of it (a pending size, or the saved windowed
+    // size, the application surface's: a room's display_reset asks for that).
+    // Given the size asked, the device drew for a window it did not have and
+    // the picture was stretched over the window: after a room change in a
+    // window maximised to 1366 x 749, a 1309 x 736 picture. The reset takes
+    // the window's own size as the size asked and leaves the window where the
+    // window manager holds it.
+    const bool maximised = !DisplayFullscreen && !comingBack && MainWindow && OS_WindowIsMaximised(MainWindow);
+    if (maximised) {
+        int32_t w = 0, h = 0;
+        if (OS_WindowGetClientSize(MainWindow, &w, &h) && w > 0 && h > 0) PendingWidth = w, PendingHeight = h;
+    }
     bool pending = PendingWidth != -1;
     int32_t width = pending ? PendingWidth : BackBufferWidth;
     int32_t height = pending ? PendingHeight : BackBufferHeight;
@@ -351,8 +364,9 @@ bool Device_Reset()
         }
         ClientWidth = BackBufferWidth = SavedWindowedWidth;
         ClientHeight = BackBufferHeight = SavedWindowedHeight;
-        // A window the user sized stays as the user left it.
-        if (!UserResized) {
+        // A window the user sized stays as the user left it, and so does a
+        // maximised one.
+        if (!UserResized && !maximised) {
             const int32_t w = SavedWindowedWidth, h = SavedWindowedHeight;
             if (MainWindow) {
                 // Centred by the client size, with the frame's corner (not the

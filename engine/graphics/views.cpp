@@ -98,8 +98,15 @@ void Gui_ComputeMatrices(Matrix44* view, Matrix44* inverse, float* sx, float* sy
         *sy = static_cast<float>(y2 - y1) / (GuiHeight != -1 ? static_cast<float>(GuiHeight) : bbh);
         if (GuiWidth == -1) *sx = 1.0f;
         if (GuiHeight == -1) *sy = 1.0f;
-        *ox = -std::floor((x2 - x1) * 0.5f);
-        *oy = -std::floor((y2 - y1) * 0.5f);
+        // Mend: along an axis without a GUI size the GUI is the back buffer's
+        // size (display_get_gui_width and _height say so) at one pixel a
+        // unit, so it lies over the whole back buffer, centred as the picture
+        // is. Centred by the picture's extent instead, it began at the band
+        // beside a picture of another shape and ran past the window's far
+        // edge by the band's width: the HUD of a 1364 x 743 window showing a
+        // 1309 x 736 picture stood 21 pixels right and lost its right edge.
+        *ox = -std::floor((GuiWidth != -1 ? static_cast<float>(x2 - x1) : bbw) * 0.5f);
+        *oy = -std::floor((GuiHeight != -1 ? static_cast<float>(y2 - y1) : bbh) * 0.5f);
     }
     view->m[0][0] = *sx;
     view->m[1][1] = *sy;

@@ -411,8 +411,25 @@ void Window_KeepOnScreen(int32_t* width, int32_t* height)
     WindowPlace place;
     if (!ReadWindowPlace(&place)) return;
     const int32_t asked[2] = {*width, *height};
-    *width = std::max(1, std::min(*width, place.screen.width - place.frameW));
-    *height = std::max(1, std::min(*height, place.screen.height - place.frameH));
+    const int32_t roomW = place.screen.width - place.frameW, roomH = place.screen.height - place.frameH;
+    // Mend (the hold, finished): where the options keep the picture's aspect,
+    // a size held keeps the shape asked for, as the window's making holds the
+    // header's size. Held along one axis only, the 16:9 the game asks of a
+    // window as wide as the screen (1364 x 767 on a 1366 x 768 screen under a
+    // frame 25 high) became 1364 x 743, a window of another shape than the
+    // picture, with bands beside it; it is 1321 x 743.
+    if (WindowOptionFlags & WINOPT_KEEP_ASPECT) {
+        if (*width > roomW && *width > 0) {
+            *height = static_cast<int32_t>(static_cast<float>(roomW) / *width * *height);
+            *width = roomW;
+        }
+        if (*height > roomH && *height > 0) {
+            *width = static_cast<int32_t>(static_cast<float>(roomH) / *height * *width);
+            *height = roomH;
+        }
+    }
+    *width = std::max(1, std::min(*width, roomW));
+    *height = std::max(1, std::min(*height, roomH));
     PlaceFrameOnScreen(place, *width, *height, *width != asked[0], *height != asked[1]);
 }
 

@@ -44,9 +44,10 @@ void Window_Proc(const OsEvent& event);
 void Window_PumpMessages();
 void Window_ResizeToPending();
 // Holds a client size the window is about to take to the screen (less the
-// window's frame) and, along each axis where it held the size, moves the
-// window so that its frame lies on the screen; along an axis whose size fits
-// the window keeps its corner. Nothing without a window or a screen.
+// window's frame), keeping the shape asked where the options keep the aspect,
+// and, along each axis where it held the size, moves the window so that its
+// frame lies on the screen; along an axis whose size fits the window keeps
+// its corner. Nothing without a window or a screen.
 void Window_KeepOnScreen(int32_t* width, int32_t* height);
 // Moves the window, at its size, as far as its frame lies on its screen.
 void Window_MoveOnScreen();

@@ -851,6 +851,12 @@ void OS_WindowSetClientPosition(OsWindow* window, int32_t x, int32_t y)
 void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height)
 {
     if (!window || width < 1 || height < 1) return;
+    // A maximised window has the size its window manager gives it, which
+    // refuses another (openbox does); SDL would wait a while for its answer
+    // and then take the size asked as the window's all the same, and the
+    // window would be seen, and drawn for, at a size it does not have. It is
+    // not asked.
+    if (OS_WindowIsMaximised(window)) return;
     window->width = width;
     window->height = height;
     // Offscreen, a size short of the display's stands for a window system
@@ -871,6 +877,11 @@ void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height)
     if ((oldWidth != width || oldHeight != height) &&
         !(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_HIDDEN)))
         SDL_SetWindowPosition(window->sdl, x, y);
+}
+
+bool OS_WindowIsMaximised(OsWindow* window)
+{
+    return window && window->sdl && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
 bool OS_WindowIsFullscreen(OsWindow* window)

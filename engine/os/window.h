@@ -84,13 +84,16 @@ bool OS_WindowGetClientSize(OsWindow* window, int32_t* width, int32_t* height);
 bool OS_WindowGetOuterSize(OsWindow* window, int32_t* width, int32_t* height);
 bool OS_WindowGetClientPosition(OsWindow* window, int32_t* x, int32_t* y);
 void OS_WindowSetClientPosition(OsWindow* window, int32_t x, int32_t y);
-// A new client size; the window keeps its corner where the window manager allows it.
+// A new client size; the window keeps its corner where the window manager
+// allows it. A maximised window keeps the size its window manager gives it.
 void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height);
 // Leaving full screen returns once the window has its frame again (or the
 // window manager has given none within a quarter of a second).
 void OS_WindowSetFullscreen(OsWindow* window, bool fullscreen);
 // Whether the window is full screen now (covering its display), not only asked to be.
 bool OS_WindowIsFullscreen(OsWindow* window);
+// Whether the window manager holds the window maximised (never offscreen).
+bool OS_WindowIsMaximised(OsWindow* window);
 // Gives up full screen where the window system kept the window in a window,
 // keeping the size the window has.
 void OS_WindowLeaveFullscreen(OsWindow* window);

@@ -23,9 +23,11 @@
 #include <string>
 
 #include "engine/builtins/math_builtins.h"
+#include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/messages.h"
+#include "engine/graphics/surfaces.h"
 #include "engine/graphics/views.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
@@ -259,6 +261,212 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
         EXPECT_EQ(corner[0] + corner[1] + corner[2], 0) << "the top bar's corner is the window colour";
         EXPECT_TRUE(runner.Report().menuErrors.empty());
     }
+}
+
+// A window manager (openbox) on a 1366 x 768 screen of the test's own, the
+// game made in a window of its header's size (held to 1309 x 736), and in turn
+// the ways the window manager gives the window a size of its own: the user's
+// 1920 x 1080, which it holds to 1364 x 743; a maximise, which it holds at
+// 1366 x 749 whatever is asked; and a restore; in the menu, then in a match
+// entered while maximised. After each the device draws for the size the
+// window has (never for one asked of it that it did not take), the whole GUI
+// lies in the window, and the picture fills it, or, of another shape than the
+// window until the next room, keeps its shape between even bands. The game's
+// 16:9, held to the screen, keeps its shape.
+namespace managed {
+
+constexpr int32_t ScreenW = 1366, ScreenH = 768;
+int32_t failures = 0;
+
+void Expect(bool ok, const std::string& row, const std::string& what)
+{
+    if (ok) return;
+    std::fprintf(stderr, "%s: %s\n", row.c_str(), what.c_str());
+    ++failures;
+}
+
+void* Native() { return OS_WindowNativeHandle(MainWindow); }
+
+OwnDisplayPlace Place()
+{
+    OwnDisplayPlace place;
+    OwnDisplay_WindowPlace(Native(), &place);
+    return place;
+}
+
+std::string Size(int32_t width, int32_t height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+std::string Text(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    return text;
+}
+
+// One frame of the program, drawn where drawing changes what the rows read,
+// as every frame is drawn in the program: the application surface made again
+// after a device reset (which also makes its size the saved windowed size) or
+// given the size the game asked.
+void Frame(MatchRunner& runner)
+{
+    MatchRunner::SetDrawing(!Surface_Exists(ApplicationSurfaceId) || AppSurfaceResizePending);
+    runner.Step();
+    MatchRunner::SetDrawing(false);
+}
+
+// Frames until the game has the window's size: the window manager has taken
+// all the window was asked, and the game's sizing (every 30 steps) and the
+// device's reset after it have run, then a whole sizing period changes
+// nothing more.
+bool Settle(MatchRunner& runner)
+{
+    int32_t quiet = 0;
+    OwnDisplayPlace last;
+    for (int32_t f = 0; f < 1200; ++f) {
+        Frame(runner);
+        if (DisplayResetCountdown != 0) {
+            quiet = 0;
+            continue;
+        }
+        if (quiet == 0) {
+            // What the game asked of the window has been answered and heard.
+            OwnDisplay_WindowManagerTookAll();
+            Messages_Pump();
+        }
+        const OwnDisplayPlace now = Place();
+        const bool same = now.width == last.width && now.height == last.height && DisplayResetCountdown == 0;
+        quiet = same ? quiet + 1 : 0;
+        last = now;
+        if (quiet > 40) return true;
+    }
+    return false;
+}
+
+enum class Picture { Fills, KeepsItsShape };
+
+// The window at width x height, the device and the game at its size, the GUI
+// whole in it, and the picture filling it or with even bands on one axis.
+void ExpectFits(const std::string& row, int32_t width, int32_t height, Picture picture)
+{
+    const OwnDisplayPlace p = Place();
+    Expect(p.width == width && p.height == height, row, "the window is " + Size(p.width, p.height));
+    Expect(BackBufferWidth == p.width && BackBufferHeight == p.height, row,
+           "the device draws for " + Size(BackBufferWidth, BackBufferHeight) + " in a window of " +
+               Size(p.width, p.height));
+    Expect(Window_GetWidth() == p.width && Window_GetHeight() == p.height, row,
+           "the game sees a window of " + Size(Window_GetWidth(), Window_GetHeight()));
+    const double sw = Global(V::sw), sh = Global(V::sh);
+    Expect(sw == BackBufferWidth && sh == BackBufferHeight, row,
+           "the game lays out for " + Size(int32_t(sw), int32_t(sh)));
+    double left, top, right, bottom;
+    GuiToBackBuffer(0, 0, &left, &top);
+    GuiToBackBuffer(sw, sh, &right, &bottom);
+    Expect(std::fabs(left) <= 1 && std::fabs(top) <= 1 && std::fabs(right - BackBufferWidth) <= 1 &&
+               std::fabs(bottom - BackBufferHeight) <= 1,
+           row,
+           "the GUI runs from (" + Text(left) + ", " + Text(top) + ") to (" + Text(right) + ", " + Text(bottom) +
+               ") in " + Size(BackBufferWidth, BackBufferHeight));
+    int32_t x1, y1, x2, y2;
+    AppSurface_GetScreenRect(&x1, &y1, &x2, &y2);
+    const int32_t bands[4] = {x1, y1, BackBufferWidth - x2, BackBufferHeight - y2};
+    const std::string at = "the picture of " + Size(AppSurfaceWidth, AppSurfaceHeight) + " stands at (" +
+                           std::to_string(x1) + ", " + std::to_string(y1) + ") to (" + std::to_string(x2) + ", " +
+                           std::to_string(y2) + ")";
+    if (picture == Picture::Fills) {
+        Expect(*std::max_element(bands, bands + 4) <= 1, row, at);
+        return;
+    }
+    // Bands of more than a pixel on one axis, alike on both sides (each edge
+    // of the picture is cut to a whole pixel), none on the other; the picture
+    // as the surface's shape.
+    const bool sides = bands[0] > 1;
+    const int32_t a = sides ? bands[0] : bands[1], b = sides ? bands[2] : bands[3];
+    const int32_t across = sides ? std::max(bands[1], bands[3]) : std::max(bands[0], bands[2]);
+    const double shape = double(AppSurfaceWidth) / AppSurfaceHeight;
+    Expect((a > 1 || b > 1) && std::abs(a - b) <= 2 && across <= 1 &&
+               std::fabs((x2 - x1) - (y2 - y1) * shape) <= 1.5,
+           row, at);
+}
+
+void ToTheSize(MatchRunner&) { OwnDisplay_ResizeWindow(Native(), 1920, 1080); }
+void Maximise(MatchRunner&) { OwnDisplay_Maximise(Native(), true); }
+void Restore(MatchRunner&) { OwnDisplay_Maximise(Native(), false); }
+void MaximiseAndPlay(MatchRunner& runner)
+{
+    OwnDisplay_Maximise(Native(), true);
+    Expect(Settle(runner), "the menu maximised", "the window never stood still");
+    MatchSetup setup;
+    setup.measuredDisplay = true;
+    Expect(runner.Start(setup), "the match", runner.Error());
+}
+
+struct Row {
+    const char* what;
+    void (*act)(MatchRunner&);
+    int32_t width, height;
+    Picture picture;
+};
+const Row Rows[] = {
+    {"the window as made", nullptr, 1309, 736, Picture::Fills},
+    // The window manager gives 1364 x 743; the game holds its 16:9 to the screen.
+    {"the menu sized to 1920 x 1080", ToTheSize, 1321, 743, Picture::Fills},
+    {"the menu maximised", Maximise, 1366, 749, Picture::KeepsItsShape},
+    {"the menu restored", Restore, 1321, 743, Picture::Fills},
+    // The room's start fits the picture to the maximised window.
+    {"a match begun maximised", MaximiseAndPlay, 1366, 749, Picture::Fills},
+    {"the match restored", Restore, 1321, 743, Picture::KeepsItsShape},
+    {"the match sized to 1920 x 1080", ToTheSize, 1321, 743, Picture::KeepsItsShape},
+    {"the match maximised", Maximise, 1366, 749, Picture::Fills},
+};
+
+[[noreturn]] void UnderAWindowManager()
+{
+    OwnDisplay display;
+    if (!display.Start(ScreenW, ScreenH) || !display.StartWindowManager()) {
+        std::fprintf(stderr, "no display of our own: %s\n", display.Error().c_str());
+        std::_Exit(2);
+    }
+    display.MakeCurrent();
+    setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
+    // The game's header: 1920 x 1080, the aspect kept, resizable; a window
+    // asked, without the wait for the display's refresh.
+    constexpr uint32_t Options = 0x8F3u & ~0x03u;
+    Window_Create(1920, 1080, Options);
+    Display_PlatformFactory = GLPlatform_Create;
+    if (!MainWindow || !Native() || !GR_D3D_Init(MainWindow, 1920, 1080, Options)) {
+        std::fprintf(stderr, "no window or device on the display\n");
+        std::_Exit(2);
+    }
+    // The program's first frame shows the window.
+    Window_ShowFirstFrame();
+    {
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        if (!runner.EnterMenu()) {
+            std::fprintf(stderr, "no menu: %s\n", runner.Error().c_str());
+            std::_Exit(2);
+        }
+        for (const Row& row : Rows) {
+            if (row.act) row.act(runner);
+            OwnDisplay_WindowManagerTookAll();
+            Expect(Settle(runner), row.what, "the window never stood still");
+            ExpectFits(row.what, row.width, row.height, row.picture);
+        }
+        Expect(runner.Report().errors.empty(), "the match", runner.Report().Summary());
+        Expect(runner.Report().menuErrors.empty(), "the menu", "errors");
+    }
+    display.Stop();
+    std::_Exit(failures ? 1 : 0);
+}
+
+}  // namespace managed
+
+TEST(WindowFit, ThePictureAndTheWholeGuiFitEachSizeAWindowManagerGives)
+{
+    if (!OwnDisplay_Available() || !OwnDisplay_WindowManagerAvailable())
+        GTEST_SKIP() << "no Xvfb and openbox for a display of the test's own";
+    const FreshDeathTestChild fresh;
+    EXPECT_EXIT(managed::UnderAWindowManager(), testing::ExitedWithCode(0), "");
 }
 
 // The mouse aims and looks about the display area's centre wherever the

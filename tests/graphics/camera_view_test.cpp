@@ -9,10 +9,12 @@
 #include "engine/builtins/math_builtins.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
+#include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/frame_world.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/transforms.h"
+#include "engine/graphics/window_settings.h"
 #include "engine/graphics/views.h"
 #include "engine/runner/command_line.h"
 #include "engine/runtime/builtin_call.h"
@@ -149,6 +151,53 @@ TEST_F(Following, GuiTransformDefaultsAndMaximise)
     EXPECT_EQ(0 * sx + ox + 320, 0.0f);
     EXPECT_EQ(0 * sy + oy + 240, 0.0f);
     GuiMaximise = false;
+}
+
+// A picture of another shape than the back buffer, aspect kept, bands beside
+// it: without a GUI size the GUI, as large as the back buffer, lies over the
+// whole back buffer (not from the band on, past the far edge); with one it
+// fills the picture.
+TEST_F(Following, TheGuiBesideBandsLiesInTheBackBuffer)
+{
+    const bool savedKeep = KeepAspectRatio, savedInUse = AppSurfaceInUse;
+    const int32_t savedW = AppSurfaceWidth, savedH = AppSurfaceHeight;
+    KeepAspectRatio = AppSurfaceInUse = true;
+    AppSurfaceWidth = 1309, AppSurfaceHeight = 736;
+    const struct {
+        const char* what;
+        int32_t backW, backH;
+    } cases[] = {{"bands left and right", 1364, 743}, {"bands above and below", 1309, 800}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackBufferWidth = c.backW, BackBufferHeight = c.backH;
+        int32_t x1, y1, x2, y2;
+        AppSurface_GetScreenRect(&x1, &y1, &x2, &y2);
+        ASSERT_GT(x1 + y1, 10) << "the picture has bands beside it";
+        Matrix44 v, inverse;
+        float sx, sy, ox, oy;
+        const auto at = [&](float x, float y, float* px, float* py) {
+            Gui_ComputeMatrices(&v, &inverse, &sx, &sy, &ox, &oy);
+            *px = x * sx + ox + c.backW * 0.5f;
+            *py = y * sy + oy + c.backH * 0.5f;
+        };
+        float left, top, right, bottom;
+        at(0, 0, &left, &top);
+        at(float(c.backW), float(c.backH), &right, &bottom);
+        EXPECT_NEAR(left, 0, 0.5);
+        EXPECT_NEAR(top, 0, 0.5);
+        EXPECT_NEAR(right, c.backW, 0.5);
+        EXPECT_NEAR(bottom, c.backH, 0.5);
+        GuiWidth = 1309, GuiHeight = 736;
+        at(0, 0, &left, &top);
+        at(1309, 736, &right, &bottom);
+        EXPECT_NEAR(left, x1, 1);
+        EXPECT_NEAR(top, y1, 1);
+        EXPECT_NEAR(right, x2, 1);
+        EXPECT_NEAR(bottom, y2, 1);
+        GuiWidth = GuiHeight = -1;
+    }
+    KeepAspectRatio = savedKeep, AppSurfaceInUse = savedInUse;
+    AppSurfaceWidth = savedW, AppSurfaceHeight = savedH;
 }
 
 class Cameras : public NullGraphicsTest {

@@ -547,7 +547,10 @@ TEST(VirtualButtonHits, WindowPointsReachTheGuiThroughItsProjection)
         double offset;
         int32_t x, y, gx, gy;
     } cases[] = {
-        {false, -1, -1, 1, GUI_OFFSET_NOT_SET, 150, 50, 50, 50},     // the surface's own pixels
+        // Without a GUI size the GUI is the back buffer's size at a pixel a
+        // unit and lies over the whole window, the bands too (from the band
+        // on it ran past the window's far edge): the window's own pixels.
+        {false, -1, -1, 1, GUI_OFFSET_NOT_SET, 150, 50, 150, 50},
         {false, 100, 50, 1, GUI_OFFSET_NOT_SET, 150, 50, 25, 12},    // a GUI of its own size
         {true, -1, -1, 1, GUI_OFFSET_NOT_SET, 150, 50, 150, 50},     // maximised: the whole window
         {true, -1, -1, 2, GUI_OFFSET_NOT_SET, 150, 50, 75, 25},      // maximised at scale 2

@@ -243,7 +243,7 @@ bool MatchRunner::Start(const MatchSetup& setup)
 {
     if (!EnterMenu()) return false;
     CInstance* menu = Find(Obj::obj_mm);
-    AssumeFullHdDisplay();
+    if (!setup.measuredDisplay) AssumeFullHdDisplay();
     // The menu's ready page with the choices made: the map, the difficulty
     // and the joined slots; Enter hands them over as a player's confirm does.
     Write(menu, V::level_selected, setup.map);

@@ -24,6 +24,9 @@ struct MatchSetup {
     int32_t difficulty = 2;  // 1 easy, 2 normal
     int32_t bots = 4;        // computer players; slots 1..4-bots join as idle humans
     bool skipTutorial = true;  // the options' tutorial switch (option_skiptut)
+    // On a display of the test's own the game's measure of its screen and
+    // window (sw x sh) stands; offscreen a 1920 x 1080 display is assumed.
+    bool measuredDisplay = false;
 };
 
 struct MatchReport {

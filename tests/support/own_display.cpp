@@ -437,3 +437,29 @@ bool OwnDisplay_Key(const char* name, bool down)
     XSync(display, False);
     return WindowManagerTook(display);
 }
+
+bool OwnDisplay_Maximise(void* sdlWindow, bool maximised)
+{
+    Display* sdlDisplay = nullptr;
+    Window window = 0;
+    Display* display = Hand();
+    if (!display || !X11Of(sdlWindow, &sdlDisplay, &window)) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = maximised ? 1 : 0;  // add, remove
+    event.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 2;  // asked by the user
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+    return WindowManagerTook(display);
+}
+
+bool OwnDisplay_WindowManagerTookAll()
+{
+    Display* display = Hand();
+    return display && WindowManagerTook(display);
+}

@@ -60,6 +60,13 @@ bool OwnDisplay_ResizeWindow(void* sdlWindow, int32_t width, int32_t height);
 // as over any move), the server done with it before the call returns; SDL is
 // not told.
 bool OwnDisplay_MoveWindow(void* sdlWindow, int32_t x, int32_t y);
+// The user maximises the window behind an SDL window, or restores it, by the
+// window manager (its title bar's button asks as this does); returns once the
+// window manager has taken it (false: not within ten seconds, or no window).
+bool OwnDisplay_Maximise(void* sdlWindow, bool maximised);
+// The window manager, when one runs, has taken all that was asked of it
+// before, by any program (false: not within ten seconds).
+bool OwnDisplay_WindowManagerTookAll();
 // Where the server has the window: its client area's corner on the screen,
 // its size, and the frame a window manager drew round it (none without one).
 struct OwnDisplayPlace {
