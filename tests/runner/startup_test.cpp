@@ -23,6 +23,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -1705,6 +1706,97 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstEachRunTheirOwnGame)
         EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
         std::remove(output.c_str());
         std::filesystem::remove_all(start + "/data");
+    }
+}
+
+// A box the game waits on while the player has not answered, on a display of
+// the test's own: a script error's (not fatal), a message, a question (SDL's
+// box without zenity; zenity's), a file chooser (zenity's). A close asked
+// for by SIGTERM while it is up ends the box, and the game goes on to its
+// normal end with code 0 (the mend: the wait heard no signal, and the game
+// could only be killed, losing what it saves as it ends). The stand-in
+// zenity never answers; without the mend the run is given up after a while
+// with code 3.
+namespace boxes {
+
+const char* builtin = nullptr;
+std::vector<RValue> (*arguments)() = nullptr;
+bool returned = false;
+
+void ShowTheBox()
+{
+    // The box is up once the game's thread has a process running that it did
+    // not have before (the display's server is one it had).
+    const std::string children = "/proc/self/task/" + std::to_string(gettid()) + "/children";
+    std::thread([children, before = ReadFile(children)] {
+        std::string now;
+        for (int waited = 0; (now = ReadFile(children)) == before; ++waited) {
+            if (waited == 3000) std::_Exit(4);
+            usleep(10000);
+        }
+        usleep(200000);
+        kill(getpid(), SIGTERM);
+        sleep(20);
+        // Given up: the box's process goes too, so that it holds nothing of
+        // the test's.
+        std::istringstream listed(now), had(before);
+        const std::vector<long> old{std::istream_iterator<long>(had), std::istream_iterator<long>()};
+        for (long child = 0; listed >> child;)
+            if (std::find(old.begin(), old.end(), child) == old.end()) kill(pid_t(child), SIGKILL);
+        std::_Exit(3);
+    }).detach();
+    CallBuiltin(builtin, arguments());
+    returned = true;
+}
+
+}  // namespace boxes
+
+TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
+{
+    if (!OwnDisplay_Available()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+    const std::string archive = WriteArchive(SmallGame());
+    const std::string standIn = folder + "/stand-in", none = folder + "/no-programs";
+    for (const std::string& made : {standIn, none}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0);
+    // A zenity nobody answers.
+    std::ofstream(standIn + "/zenity") << "#!/bin/sh\nexec /bin/sleep 60\n";
+    ASSERT_EQ(chmod((standIn + "/zenity").c_str(), 0755), 0);
+    const struct {
+        const char* what;
+        const char* builtin;
+        std::vector<RValue> (*arguments)();
+        const std::string& path;  // the programs the game finds
+        const char* said = "";    // the text, not lost with its box
+    } rows[] = {
+        {"a script error's box", "show_error",
+         [] { return std::vector<RValue>{StringValue("the script's error"), Value_Real(0)}; }, none,
+         "Code Error: .*the script's error"},
+        {"a message", "show_message", [] { return std::vector<RValue>{StringValue("the message")}; }, none,
+         "the message"},
+        {"a question without zenity", "show_question", [] { return std::vector<RValue>{StringValue("sure?")}; }, none},
+        {"a question through zenity", "show_question", [] { return std::vector<RValue>{StringValue("sure?")}; },
+         standIn},
+        {"a file chooser", "get_open_filename",
+         [] { return std::vector<RValue>{StringValue("any|*.*"), StringValue("")}; }, standIn},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const FreshDeathTestChild fresh;
+        EXPECT_EXIT(
+            {
+                OwnDisplay display;  // the server ends with the process
+                if (!display.Start(640, 480)) {
+                    std::fprintf(stderr, "no display of our own: %s\n", display.Error().c_str());
+                    std::_Exit(2);
+                }
+                display.MakeCurrent();
+                setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
+                setenv("PATH", row.path.c_str(), 1);
+                boxes::builtin = row.builtin;
+                boxes::arguments = row.arguments;
+                createAction = boxes::ShowTheBox;
+                RunProgram({"lawnsiege", "-game", archive, "-noaudio"}, [] { return boxes::returned ? 0 : 5; });
+            },
+            testing::ExitedWithCode(0), row.said);
     }
 }
 
