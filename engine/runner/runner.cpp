@@ -407,8 +407,8 @@ void Runner_StartUp()
     }
     if (ClosedDuringStartUp()) return;
     // One copy of the game saves into a save area at a time. Claimed before
-    // the recording and the log files are opened: none of them may go into a
-    // save folder another copy holds.
+    // the recording and the log files are opened or written: none of them
+    // may go into the save folder, whichever copy holds it.
     SaveArea_Claim();
     AnswerCommandLineFiles(true);
     TraceConsole->Print("IO Init\n");
