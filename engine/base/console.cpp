@@ -150,11 +150,27 @@ const char* Console_DebugOutputFile()
 
 namespace {
 
-// A run that ends before the text was released (a start that fails before it
-// knows its save folder) writes it, as it would have been written.
-void WriteHeldAtExit() { Console_ReleaseLogFiles(true, true); }
+std::atomic<HeldFilesAnswer> heldFilesAnswer{nullptr};
+
+// A process that ends before the text was released: the runner answers for
+// the files; what it leaves held is dropped.
+void WriteHeldAtExit()
+{
+    if (!holding.load(std::memory_order_acquire)) return;
+    Console_AnswerHeldFilesAtTheEnd();
+    if (holding.load(std::memory_order_acquire)) Console_ReleaseLogFiles(false, false);
+}
 
 }  // namespace
+
+void Console_SetHeldFilesAnswer(HeldFilesAnswer answer) { heldFilesAnswer.store(answer); }
+
+void Console_AnswerHeldFilesAtTheEnd()
+{
+    static std::atomic<bool> asked{false};
+    const HeldFilesAnswer answer = heldFilesAnswer.load();
+    if (answer && !asked.exchange(true)) answer();
+}
 
 void Console_HoldLogFiles()
 {

@@ -46,10 +46,16 @@ const char* Console_OutputFile();
 void Console_SetDebugOutputFile(const char* path);
 const char* Console_DebugOutputFile();
 // While held, the text for the -debugoutput and -output files is kept in
-// memory, not written: the runner holds it while the files may lie in a save
-// folder it has not yet claimed. Released, each file's kept text is written
-// and writing goes on, or, refused (its flag false), its kept text is dropped
-// and the file is written no more. A run that ends while they are held
-// writes the kept text.
+// memory, not written: the runner holds it from before it reads its options
+// until its guard has said whether each file may be written. Released, each
+// file's kept text is written and writing goes on, or, refused (its flag
+// false), its kept text is dropped and the file is written no more.
 void Console_HoldLogFiles();
 void Console_ReleaseLogFiles(bool writeDebugOutput, bool writeOutput);
+// A process that ends while files are held (a start that leaves before the
+// guard has answered) has them answered for first by this, installed by the
+// runner; whatever is held still is dropped. The memory log's held file
+// asks for the answer too. Asked once at most.
+using HeldFilesAnswer = void (*)();
+void Console_SetHeldFilesAnswer(HeldFilesAnswer answer);
+void Console_AnswerHeldFilesAtTheEnd();

@@ -36,6 +36,13 @@ constexpr size_t EVENT_TEXT_SIZE = 512;
 
 struct MemLogState {
     char* path;
+    // Held: the file is not made or written yet and every record waits in
+    // `kept`; made: the file has been made (empty) already.
+    bool held;
+    bool made;
+    unsigned char* kept;
+    size_t keptUsed;
+    size_t keptCapacity;
     unsigned char* writeBuffer;
     size_t writeUsed;
     unsigned char* recordBuffer;
@@ -86,8 +93,39 @@ void FlushWriteBuffer(MemLogState& log)
     log.writeUsed = 0;
 }
 
+void Keep(MemLogState& log, const void* data, size_t length)
+{
+    if (log.keptUsed + length > log.keptCapacity) {
+        const size_t capacity = (log.keptUsed + length) * 2 + 65536;
+        auto* grown = static_cast<unsigned char*>(std::realloc(log.kept, capacity));
+        if (!grown) Memory_OutOfMemory(capacity);
+        log.kept = grown;
+        log.keptCapacity = capacity;
+    }
+    std::memcpy(log.kept + log.keptUsed, data, length);
+    log.keptUsed += length;
+}
+
+// The held records written: the file made empty the first time, as an
+// opened log makes it.
+void WriteKept(MemLogState& log)
+{
+    if (!log.made) {
+        if (FILE* file = std::fopen(log.path, "wb")) std::fclose(file);
+        log.made = true;
+    }
+    AppendToFile(log.path, log.kept, log.keptUsed);
+    std::free(log.kept);
+    log.kept = nullptr;
+    log.keptUsed = log.keptCapacity = 0;
+}
+
 void WriteBytes(MemLogState& log, const void* data, size_t length)
 {
+    if (log.held) {
+        Keep(log, data, length);
+        return;
+    }
     if (!log.writeBuffer) {
         AppendToFile(log.path, data, length);
         return;
@@ -261,6 +299,7 @@ void MemLog_Open(const char* path)
 {
     if (memLog.load()) return;
     char found[PATH_MAX_CHARACTERS + 1];
+    const bool fromCommandLine = !path;
     if (!path) {
         if (char* commandLine = ReadOwnCommandLine()) {
             if (MemLog_FindPathInCommandLine(commandLine, found, sizeof found)) path = found;
@@ -272,7 +311,14 @@ void MemLog_Open(const char* path)
     MemLogState* log = new (CHeapAlloc(sizeof(MemLogState))) MemLogState{};
     log->path = static_cast<char*>(CHeapAlloc(std::strlen(path) + 1));
     std::strcpy(log->path, path);
-    if (FILE* file = std::fopen(log->path, "wb")) std::fclose(file);
+    // Mend (lost data): the file named on the command line was made empty
+    // here, before anything could tell whether it was the game's save or its
+    // data file. It is held until the runner's guard answers (MemLog_ReleaseFile).
+    log->held = fromCommandLine;
+    if (!log->held) {
+        if (FILE* file = std::fopen(log->path, "wb")) std::fclose(file);
+        log->made = true;
+    }
     log->writeBuffer = static_cast<unsigned char*>(CHeapAlloc(WRITE_BUFFER_SIZE));
     log->recordBuffer = static_cast<unsigned char*>(CHeapAlloc(RECORD_BUFFER_SIZE));
     log->frames = static_cast<MemLogFrame*>(CHeapAlloc(sizeof(MemLogFrame) * (MAX_FRAMES + 1)));
@@ -286,14 +332,20 @@ void MemLog_Open(const char* path)
     }
 }
 
-void MemLog_Close()
+namespace {
+
+// Ends the trace: what is buffered is written, what is held is dropped.
+void EndLog()
 {
     NamedMutex& mutex = MemoryManager_Mutex();
     mutex.Lock();
     MemLogState* log = memLog.exchange(nullptr);
     MemLogOpenFlag.store(false);
+    mutex.Unlock();
+    // Nobody else reaches the log now.
     if (log) {
-        if (log->writeBuffer) FlushWriteBuffer(*log);
+        if (!log->held && log->writeBuffer) FlushWriteBuffer(*log);
+        std::free(log->kept);
         std::free(log->frameLabels);
         std::free(log->frames);
         std::free(log->recordBuffer);
@@ -301,6 +353,47 @@ void MemLog_Close()
         std::free(log->path);
         log->~MemLogState();
         std::free(log);
+    }
+}
+
+}  // namespace
+
+void MemLog_Close()
+{
+    // One still held (a process that ends before the guard answered) is
+    // answered for by the runner first; still held then, it is dropped.
+    if (const MemLogState* log = memLog.load(); log && log->held) Console_AnswerHeldFilesAtTheEnd();
+    EndLog();
+}
+
+const char* MemLog_Path()
+{
+    const MemLogState* log = memLog.load(std::memory_order_acquire);
+    return log ? log->path : nullptr;
+}
+
+void MemLog_HoldFile()
+{
+    NamedMutex& mutex = MemoryManager_Mutex();
+    mutex.Lock();
+    if (MemLogState* log = memLog.load()) {
+        if (!log->held && log->writeBuffer) FlushWriteBuffer(*log);
+        log->held = true;
+    }
+    mutex.Unlock();
+}
+
+void MemLog_ReleaseFile(bool write)
+{
+    if (!write) {
+        EndLog();
+        return;
+    }
+    NamedMutex& mutex = MemoryManager_Mutex();
+    mutex.Lock();
+    if (MemLogState* log = memLog.load(); log && log->held) {
+        log->held = false;
+        WriteKept(*log);
     }
     mutex.Unlock();
 }

@@ -62,10 +62,21 @@ int MemLabel_Depth();
 
 // Opens the -memlog trace once per process. path null: look for "-memlog "
 // on the process's command line; without it there is no log and no record
-// work. The file is created empty.
+// work. A path given is created empty. The command line's is held: not made,
+// its records kept in memory, until MemLog_ReleaseFile answers for it.
 void MemLog_Open(const char* path);
-// Writes what is buffered and ends the trace (also run at exit).
+// Writes what is buffered and ends the trace (also run at exit). For a trace
+// still held the runner answers first (Console_AnswerHeldFilesAtTheEnd).
 void MemLog_Close();
+// The trace's file, null when none is open.
+const char* MemLog_Path();
+// Records from now on wait in memory (the runner holds the trace again for
+// each game of the process until its guard has answered).
+void MemLog_HoldFile();
+// write: the held records are written (the file made empty first, the first
+// time) and recording goes on into the file; else the trace ends with
+// nothing more written.
+void MemLog_ReleaseFile(bool write);
 bool MemLog_IsOpen();
 void MemLog_Event(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The path behind "-memlog " in a command line, cut at its first blank;

@@ -15,7 +15,7 @@
 #include "engine/base/player_notice.h"
 #include "engine/input/io_state.h"
 #include "engine/services/file_io.h"
-#include "engine/world/game_data.h"
+#include "engine/services/save_area_guard.h"
 
 namespace {
 
@@ -133,12 +133,12 @@ std::FILE* OpenRecordFile(const char* path)
 {
     // Mend (lost data): a recording into the save folder emptied the game's
     // save before it was read, or, from a second copy that had just said it
-    // would not save, replaced the first copy's save with input frames. The
-    // game's saves live there, so no recording goes into it, whichever copy
-    // holds it; asked before the file is opened, which would make it there,
-    // by the path as it is spelt and as the system resolves it.
-    if (File_LiesInSaveArea(path)) {
-        SayCannot(false, path, "a file in the game's save folder");
+    // would not save, replaced the first copy's save with input frames; one
+    // into the running game's data file emptied it, and the game never
+    // started again. Asked of the guard every file the command line names
+    // for writing passes, before the file is opened, which would make it.
+    if (const char* refusal = SaveArea_CommandLineFileRefusal(path, true)) {
+        SayCannot(false, path, refusal);
         return nullptr;
     }
     const int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
@@ -154,17 +154,6 @@ std::FILE* OpenRecordFile(const char* path)
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         SayCannot(false, path, "not a regular file");
-        close(fd);
-        return nullptr;
-    }
-    // Mend: a recording into the running game's own data file emptied it,
-    // and the game never started again. The file is known by what it is, not
-    // by its name: a relative name, a symbolic or a hard link, the program
-    // itself where the game is built into it (which the system mostly will
-    // not open for writing while it runs: "Text file busy").
-    struct stat game;
-    if (GamePath && stat(GamePath, &game) == 0 && game.st_dev == st.st_dev && game.st_ino == st.st_ino) {
-        SayCannot(false, path, "the running game's data file");
         close(fd);
         return nullptr;
     }

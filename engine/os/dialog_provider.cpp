@@ -15,6 +15,7 @@
 #include "engine/base/console.h"
 #include "engine/base/user_environment.h"
 #include "engine/os/message_box.h"
+#include "engine/os/sdl_message_box.h"
 #include "engine/os/window.h"
 
 namespace {
@@ -268,6 +269,12 @@ public:
         return OsDialogState::Answered;
     }
 
+    void Abandon() override
+    {
+        Close();
+        pending = OsDialogState::Cancelled;
+    }
+
 private:
     // Texts go to zenity as whole arguments of its own options, never
     // through a shell, so no text can change what the command does.
@@ -336,7 +343,7 @@ private:
         box.numbuttons = count;
         box.buttons = buttons;
         int pressed = -1;
-        if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        if (OS_ShowSdlMessageBox(&box, &pressed) != 0) {
             RunnerConsole->Print("The %s dialog could not be shown: answered as cancelled\n",
                                  KindName(request.kind));
             return OsDialogState::Cancelled;
@@ -378,11 +385,18 @@ void OS_SetDialogProvider(OsDialogProvider* provider) { chosen = provider; }
 OsDialogState OsDialogProvider::RunModal(const OsDialogRequest& request, OsDialogAnswer* answer, bool* besideOpen)
 {
     if (besideOpen) *besideOpen = false;
+    if (OS_CloseSignalled()) return OsDialogState::Cancelled;
     Open(request);
     OsDialogState state = OsDialogState::Open;
     for (;;) {
         state = Poll(answer);
         if (state != OsDialogState::Open) break;
+        // Mend: the wait heard no close signal, so a box nobody answered
+        // kept the game from ending but by being killed.
+        if (OS_CloseSignalled()) {
+            Abandon();
+            return OsDialogState::Cancelled;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return state;

@@ -1,6 +1,8 @@
 #include "engine/os/file_dialog.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,15 +11,18 @@
 
 #include "engine/base/user_environment.h"
 #include "engine/os/message_box.h"
+#include "engine/os/window.h"
 
 namespace {
 
 constexpr int EXEC_FAILED = 127;
 
 // Runs the program and collects its standard output; the exit status, or
-// EXEC_FAILED when it could not be started.
+// EXEC_FAILED when it could not be started (1, cancelled, once a close is
+// asked for).
 int RunCapturing(const std::vector<std::string>& arguments, std::string* output)
 {
+    if (OS_CloseSignalled()) return 1;
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return EXEC_FAILED;
     std::vector<char*> argv;
@@ -38,15 +43,36 @@ int RunCapturing(const std::vector<std::string>& arguments, std::string* output)
         _exit(EXEC_FAILED);
     }
     close(pipeEnds[1]);
+    // Mend: the wait heard no close signal, so a chooser nobody answered
+    // kept the game from ending but by being killed. A close asked for ends
+    // the chooser (the program started here), which then counts as cancelled.
+    int readEnd = pipeEnds[0];
+    int status = 0;
     char chunk[1024];
     for (;;) {
-        const ssize_t n = read(pipeEnds[0], chunk, sizeof chunk);
-        if (n > 0) output->append(chunk, size_t(n));
-        else if (n == 0 || errno != EINTR) break;
+        if (OS_CloseSignalled()) {
+            kill(child, SIGTERM);
+            if (readEnd >= 0) close(readEnd);
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+            return 1;
+        }
+        if (readEnd < 0) {
+            const pid_t done = waitpid(child, &status, WNOHANG);
+            if (done == child || (done < 0 && errno != EINTR)) break;
+            usleep(20000);
+            continue;
+        }
+        pollfd readable = {readEnd, POLLIN, 0};
+        const int ready = poll(&readable, 1, 20);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+        const ssize_t n = ready > 0 ? read(readEnd, chunk, sizeof chunk) : -1;
+        if (n > 0) {
+            output->append(chunk, size_t(n));
+        } else if (n == 0 || errno != EINTR) {
+            close(readEnd);
+            readEnd = -1;
+        }
     }
-    close(pipeEnds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 

@@ -88,9 +88,11 @@ bool OS_UserDataFolder(char* out, size_t capacity)
     // Mend: without HOME (a service, a cron job, a cleared environment) there
     // was no save folder at all, and every start was a new game. "~" is the
     // account's home, as the base-directory convention's users take it: the
-    // password database's when HOME is unset or empty.
+    // password database's when HOME is unset or empty. A relative HOME is
+    // ignored as a relative XDG_DATA_HOME is (taken as it was, the save folder
+    // could not be made and the game never saved).
     std::string account;
-    if (!(dataHome && dataHome[0] == '/') && !(home && *home)) {
+    if (!(dataHome && dataHome[0] == '/') && !(home && home[0] == '/')) {
         account = AccountHome();
         home = account.c_str();
     }
@@ -101,7 +103,7 @@ bool OS_UserDataFolder(char* out, size_t capacity)
     // written, and the next start never found the save.)
     if (dataHome && dataHome[0] == '/')
         written = std::snprintf(out, capacity, "%s", dataHome);
-    else if (home && *home)
+    else if (home && home[0] == '/')
         written = std::snprintf(out, capacity, "%s/.local/share", home);
     if (written < 0 || size_t(written) >= capacity) {
         out[0] = '\0';

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <string>
-#include <tuple>
 
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/background.h"
@@ -308,36 +308,50 @@ bool PrepareGame()
 
 namespace {
 
-// Mend (lost data): a second copy's -debugoutput and -output files went on
-// appending into the save folder the first copy holds (into its files, under
-// their names), where the second copy said it writes nothing. Both are
-// written from the first lines of the start, before the save folder is
-// known: while one lies in the user's data folder, where save folders lie,
-// their text is held in memory until the folder is claimed, then written, or
-// dropped with the file where another copy holds the folder.
-void HoldLogFilesInTheDataFolder()
+// Every file the command line names for writing passes one guard
+// (SaveArea_CommandLineFileRefusal) before anything is written to it. The
+// recording is opened after the guard can answer and asks it then; the
+// others are written from the first lines of the start (the memory log from
+// the first instruction), so their text and records are held in memory
+// until the save folder is known and the guard has answered for them.
+bool commandLineFilesAnswered = false;
+
+void AnswerCommandLineFiles(bool saveFolderKnown)
 {
-    char data[4096];
-    if (!OS_UserDataFolder(data, sizeof data)) return;
-    for (const char* file : {Console_DebugOutputFile(), Console_OutputFile()})
-        if (file && *file && File_LiesIn(file, data)) Console_HoldLogFiles();
+    commandLineFilesAnswered = true;
+    const auto name = [](const char* path) { return std::string(path ? path : ""); };
+    const struct {
+        const char* what;
+        std::string path;
+    } files[] = {{"the debug output", name(Console_DebugOutputFile())},
+                 {"the output", name(Console_OutputFile())},
+                 {"the profile", name(ProfileDumpPath)},
+                 {"the memory log", name(MemLog_Path())}};
+    const char* refusals[std::size(files)];
+    for (size_t i = 0; i < std::size(files); ++i)
+        refusals[i] = SaveArea_CommandLineFileRefusal(files[i].path.c_str(), saveFolderKnown);
+    Console_ReleaseLogFiles(!refusals[0], !refusals[1]);
+    if (refusals[2]) ReplaceText(ProfileDumpPath, nullptr);
+    MemLog_ReleaseFile(!refusals[3]);
+    for (size_t i = 0; i < std::size(files); ++i) {
+        if (!refusals[i]) continue;
+        const char* what = files[i].what;
+        const char* path = files[i].path.c_str();
+        if (!saveFolderKnown) {
+            // The start has ended: there is no game to go on.
+            RunnerConsole->Print("Cannot write %s to %s: %s\n", what, path, refusals[i]);
+            continue;
+        }
+        RunnerConsole->Print("Cannot write %s to %s: %s; the game goes on without it\n", what, path, refusals[i]);
+        PlayerNotice_Post("Cannot write %s to %s: %s; the game goes on without it", what, path, refusals[i]);
+    }
 }
 
-void RefuseLogFilesInAHeldSaveArea()
+// A process that ends while the files are held (a start that leaves the
+// process) answers for them as a start that ended does.
+void AnswerHeldFilesAtTheEnd()
 {
-    const char* debug = Console_DebugOutputFile();
-    const char* output = Console_OutputFile();
-    const std::string debugName = debug ? debug : "", outputName = output ? output : "";
-    const bool debugHeld = !debugName.empty() && File_WriteHeldBack(debugName.c_str());
-    const bool outputHeld = !outputName.empty() && File_WriteHeldBack(outputName.c_str());
-    Console_ReleaseLogFiles(!debugHeld, !outputHeld);
-    const char* reason = "another copy of the game is using the save folder";
-    for (const auto& [refused, what, name] :
-         {std::tuple{debugHeld, "the debug output", &debugName}, std::tuple{outputHeld, "the output", &outputName}}) {
-        if (!refused) continue;
-        RunnerConsole->Print("Cannot write %s to %s: %s\n", what, name->c_str(), reason);
-        PlayerNotice_Post("Cannot write %s to %s: %s", what, name->c_str(), reason);
-    }
+    if (!commandLineFilesAnswered) AnswerCommandLineFiles(false);
 }
 
 }  // namespace
@@ -393,10 +407,10 @@ void Runner_StartUp()
     }
     if (ClosedDuringStartUp()) return;
     // One copy of the game saves into a save area at a time. Claimed before
-    // the recording and the log files are opened: none of them may go into a
-    // save folder another copy holds.
+    // the recording and the log files are opened or written: none of them
+    // may go into the save folder, whichever copy holds it.
     SaveArea_Claim();
-    RefuseLogFilesInAHeldSaveArea();
+    AnswerCommandLineFiles(true);
     TraceConsole->Print("IO Init\n");
     IO_Init();
     Input_InstallRunServices();
@@ -523,6 +537,7 @@ void Runner_SetReleaseMode(bool safe)
 int Runner_Main(int argc, char** argv)
 {
     OS_CatchCloseSignals();
+    Console_SetHeldFilesAnswer(AnswerHeldFilesAtTheEnd);
     Runner_InstallLayerHooks();
     Audio_InstallServices();
     Net_InstallServices();
@@ -536,16 +551,21 @@ int Runner_Main(int argc, char** argv)
         startUpFailure = 0;
         gameStarted = false;
         Message_ClearQuit();
+        // Held before the options are read: a line the reading prints goes
+        // to a -debugoutput file named before it.
+        Console_HoldLogFiles();
+        if (!FirstRun) MemLog_HoldFile();
+        commandLineFilesAnswered = false;
         FindDataFileBesideProgram();
         Runner_ParseCommandLine(CommandLineText);
-        HoldLogFilesInTheDataFolder();
         if (HeadlessMode) InstallHeadlessHandlers();
         if (GamePath && *GamePath) ReplaceText(GamePath, Runner_AbsolutePath(GamePath));
         if (!Runner_InitGlobals()) break;
 
         Runner_StartUp();
-        // A start that ended before it claimed a save folder writes what it held.
-        Console_ReleaseLogFiles(true, true);
+        // A start that ended before its save folder was known writes what it
+        // held, but nothing into the data folder, where that folder may be.
+        if (!commandLineFilesAnswered) AnswerCommandLineFiles(false);
         // The game window takes the keyboard focus.
         OS_WindowRaise(MainWindow);
         // The input module's copy of the live input array joins the loop

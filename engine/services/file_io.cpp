@@ -578,9 +578,15 @@ bool CopyDescriptor(int from, int to)
 }
 
 // The path with every folder that exists resolved as the system resolves it
-// (links followed), the part not made yet appended as it is.
-std::string ResolvedAsFarAsItExists(const std::string& full)
+// (links followed), the part not made yet appended as it is. A link at its
+// end is followed to its target whether that target is made or not: opening
+// the path for writing makes the target. (Mend: such a link was taken as a
+// file of the link's own folder, so a file it made inside the save folder
+// was counted outside it.)
+std::string ResolvedAsFarAsItExists(const std::string& spelt)
 {
+    std::string full;
+    if (!WriteTarget(spelt.c_str(), &full)) full = spelt;
     std::string at = full;
     while (!at.empty()) {
         if (char* real = realpath(at.c_str(), nullptr)) {

@@ -19,10 +19,14 @@
 #include "engine/services/file_io.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
+#include "engine/world/game_data.h"
 
 namespace {
 
 constexpr const char* TemporaryMark = ".saving-";
+// How deep below the save folder the game's own files lie (its groups of
+// asynchronous saves one level down).
+constexpr int SaveFolderDepth = 3;
 
 int lockedFolder = -1;  // the save folder, opened to hold its lock
 bool heldElsewhere = false;
@@ -64,6 +68,38 @@ int32_t RemoveIn(const std::string& folder, int depth)
     }
     closedir(dir);
     return removed;
+}
+
+// Whether an entry of the folder, or of its folders down to `depth` levels, is
+// that very file: another name of it (a hard link) or a link to it.
+bool FolderHoldsFile(const std::string& folder, const struct stat& file, int depth)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (!found) {
+        const dirent* e = readdir(dir);
+        if (!e) break;
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+            found = true;
+        else if (depth > 0 && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            found = FolderHoldsFile(path, file, depth - 1);
+    }
+    closedir(dir);
+    return found;
+}
+
+// Whether the file lies in the folder, by its path as writing it reaches it,
+// or, made already, by what it is.
+bool FileInFolder(const char* path, const struct stat* file, std::string folder, int depth)
+{
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty()) return false;
+    return File_LiesIn(path, folder.c_str()) || (file && FolderHoldsFile(folder, *file, depth));
 }
 
 std::string SavePath(const char* name)
@@ -144,6 +180,24 @@ bool CopyToNew(const std::string& from, const std::string& to)
 
 }  // namespace
 
+const char* SaveArea_CommandLineFileRefusal(const char* path, bool saveFolderKnown)
+{
+    if (!path || !*path) return nullptr;
+    struct stat file;
+    const bool made = stat(path, &file) == 0 && S_ISREG(file.st_mode);
+    struct stat game;
+    if (made && GamePath && *GamePath && stat(GamePath, &game) == 0 && game.st_dev == file.st_dev &&
+        game.st_ino == file.st_ino)
+        return "the running game's data file";
+    if (FileInFolder(path, made ? &file : nullptr, Runner_SaveAreaPrefix(), SaveFolderDepth))
+        return "a file in the game's save folder";
+    char data[4096];
+    if (!saveFolderKnown && OS_UserDataFolder(data, sizeof data) &&
+        FileInFolder(path, made ? &file : nullptr, data, SaveFolderDepth + 1))
+        return "a file in the data folder, where the save folders lie";
+    return nullptr;
+}
+
 bool SaveArea_Claim()
 {
     SaveArea_Release();
@@ -220,7 +274,7 @@ bool SaveArea_WritesAllowed() { return !heldElsewhere; }
 int32_t SaveArea_RemoveLeftoverTemporaries(const char* folder)
 {
     if (!folder || !*folder) return 0;
-    return RemoveIn(folder, 3);
+    return RemoveIn(folder, SaveFolderDepth);
 }
 
 SaveAreaEntryKind File_EntryInSaveArea(const char* name)

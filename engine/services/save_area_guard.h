@@ -17,6 +17,19 @@ void SaveArea_Release();
 // False only while another copy holds the area.
 bool SaveArea_WritesAllowed();
 
+// Why a file the command line names for writing (the recording, the debug
+// output, the output, the profile, the memory log) may not be written, or
+// null when it may. Mend (lost data): such files went into the save folder
+// and over the running game's data file, whichever copy of the game wrote
+// them. The file is taken as writing it reaches it: an existing one by what
+// it is (another name of a save, a link to one, the data file by any name),
+// one not made yet where the open would make it (through links, also one
+// whose target is not made yet). Refused when it lies in the game's save
+// folder or is the running game's data file; before that folder is known
+// (a start that ends first), anywhere in the data folder that holds the save
+// folders.
+const char* SaveArea_CommandLineFileRefusal(const char* path, bool saveFolderKnown);
+
 // Removes what interrupted saves left in the folder and its subfolders: the
 // temporaries File_WriteWholeAt makes ("<file>.saving-XXXXXX") and nothing
 // else, whatever it looks like. The count removed.

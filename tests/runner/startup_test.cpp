@@ -23,6 +23,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -966,14 +967,20 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
 // byte for byte. The program runs from its own folder, data.win beside it.
 // Nor does a recording go into the save folder, where the game's saves live,
 // by any name (the mend, of lost data: it emptied the save before the game
-// read it, and a second copy's replaced the first copy's save), nor, while
-// another copy holds that folder (this test program, claiming it as a start
-// does), the debug output or the output (they appended to the first copy's
-// files): each is refused, and the file keeps its bytes.
+// read it, and a second copy's replaced the first copy's save). The same
+// guard keeps the debug output, the output, the profile and the memory log
+// out of the save folder and off the data file, for the copy that holds the
+// folder and for one started while another copy holds it (this test
+// program, claiming it as a start does): each is refused, and the file keeps
+// its bytes, or, not made yet, is not made. They are held until the guard
+// has answered, so a line the options' reading prints does not reach such a
+// file first, nor does a start that ends before the save folder is known
+// write into the data folder, where it may lie.
 TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
 {
     const std::string program = folder + "/program", area = folder + "/data/TestGame";
-    for (const std::string& made : {program, folder + "/data", area, area + "/asyncsavegroup"})
+    const std::string save = area + "/asyncsavegroup/lssavefile.sav";
+    for (const std::string& made : {program, folder + "/data", area, area + "/asyncsavegroup", folder + "/linkdata"})
         ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
     ASSERT_NO_FATAL_FAILURE(PlaceProgram(program));
     ArchiveDescription game = SmallGame();
@@ -982,35 +989,88 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
     ASSERT_EQ(symlink("data.win", (program + "/linked.win").c_str()), 0);
     ASSERT_EQ(link(archive.c_str(), (program + "/hard.win").c_str()), 0);
     ASSERT_EQ(symlink("data", (folder + "/linked-data").c_str()), 0);
+    // A data folder whose save folder is a link to the other's.
+    ASSERT_EQ(symlink(area.c_str(), (folder + "/linkdata/TestGame").c_str()), 0);
+    std::ofstream(save, std::ios::binary) << "the first copy's";
+    ASSERT_EQ(link(save.c_str(), (program + "/hard.sav").c_str()), 0);
+    // Links to files not made yet in the save folder.
+    for (const char* name : {"new.rec", "new.txt"})
+        ASSERT_EQ(symlink((area + "/" + name).c_str(), (program + "/" + name + ".lnk").c_str()), 0);
     const auto recording = [](const std::string& name, const char* reason) {
         return "Cannot record input to " + name + ": " + reason + "; live input stays on\n";
     };
-    const char* heldReason = "another copy of the game is using the save folder\n";
+    const auto writing = [](const char* what, const std::string& name, const char* reason) {
+        return std::string("Cannot write ") + what + " to " + name + ": " + reason + "; the game goes on without it\n";
+    };
+    const char* inTheSaveFolder = "a file in the game's save folder";
+    const char* theDataFile = "the running game's data file";
     const struct {
         std::vector<std::string> options;  // with -debugoutput of its own, the run is not headless
         std::string target;                // the file that keeps its bytes
         std::string said;
         bool held = false;  // another copy holds the save folder
+        bool made = true;   // the target is there before the run
+        int code = 0;       // the run's exit code; 0: it reached its main loop
+        std::string dataFolder = "data";
     } rows[] = {
-        {{"-record", "data.win"}, archive, recording("data.win", "the running game's data file")},
-        {{"-game", "data.win", "-record", "./data.win"}, archive, recording("./data.win", "the running game's data file")},
-        {{"-game", archive, "-record", program + "/linked.win"}, archive,
-         recording(program + "/linked.win", "the running game's data file")},
-        {{"-game", "linked.win", "-record", "hard.win"}, archive, recording("hard.win", "the running game's data file")},
+        {{"-record", "data.win"}, archive, recording("data.win", theDataFile)},
+        {{"-game", "data.win", "-record", "./data.win"}, archive, recording("./data.win", theDataFile)},
+        {{"-game", archive, "-record", program + "/linked.win"}, archive, recording(program + "/linked.win", theDataFile)},
+        {{"-game", "linked.win", "-record", "hard.win"}, archive, recording("hard.win", theDataFile)},
         // The game's own save, by a relative name.
-        {{"-record", "../data/TestGame/asyncsavegroup/lssavefile.sav"}, area + "/asyncsavegroup/lssavefile.sav",
-         recording("../data/TestGame/asyncsavegroup/lssavefile.sav", "a file in the game's save folder")},
+        {{"-record", "../data/TestGame/asyncsavegroup/lssavefile.sav"}, save,
+         recording("../data/TestGame/asyncsavegroup/lssavefile.sav", inTheSaveFolder)},
         // A file of the first copy's, through a link to the data folder.
         {{"-record", folder + "/linked-data/TestGame/g.sav"}, area + "/g.sav",
-         recording(folder + "/linked-data/TestGame/g.sav", "a file in the game's save folder"), true},
-        {{"-debugoutput", area + "/t.txt"}, area + "/t.txt",
-         "Cannot write the debug output to " + area + "/t.txt: " + heldReason, true},
+         recording(folder + "/linked-data/TestGame/g.sav", inTheSaveFolder), true},
+        {{"-debugoutput", area + "/t.txt"}, area + "/t.txt", writing("the debug output", area + "/t.txt", inTheSaveFolder),
+         true},
         {{"-output", "../data/TestGame/o.txt"}, area + "/o.txt",
-         std::string("Cannot write the output to ../data/TestGame/o.txt: ") + heldReason, true},
+         writing("the output", "../data/TestGame/o.txt", inTheSaveFolder), true},
+        // The option the reading cannot take prints its line while the debug
+        // output is held.
+        {{"-debugoutput", save, "-bogus"}, save, writing("the debug output", save, inTheSaveFolder), true},
+        // The start ends before the save folder is known: no such game (the
+        // start leaves the process) and no game named (it returns).
+        {{"-debugoutput", save, "-game", "nosuch.win"}, save,
+         "Cannot write the debug output to " + save + ": a file in the data folder, where the save folders lie\n", true,
+         true, 1},
+        {{"-debugoutput", save, "-game"}, save,
+         "Cannot write the debug output to " + save + ": a file in the data folder, where the save folders lie\n", true,
+         true, 1},
+        // Links to files not made yet, which opening the links would make.
+        {{"-record", "new.rec.lnk"}, area + "/new.rec", recording("new.rec.lnk", inTheSaveFolder), false, false},
+        {{"-record", "new.rec.lnk"}, area + "/new.rec", recording("new.rec.lnk", inTheSaveFolder), true, false},
+        {{"-debugoutput", "new.txt.lnk"}, area + "/new.txt", writing("the debug output", "new.txt.lnk", inTheSaveFolder),
+         true, false},
+        // The save folder itself a link, the file's link leading to it by the
+        // folder it links to.
+        {{"-record", "new.rec.lnk"}, area + "/new.rec", recording("new.rec.lnk", inTheSaveFolder), false, false, 0,
+         "linkdata"},
+        // Another name of the save, by the copy that holds the folder and by another.
+        {{"-record", "hard.sav"}, save, recording("hard.sav", inTheSaveFolder)},
+        {{"-record", "hard.sav"}, save, recording("hard.sav", inTheSaveFolder), true},
+        // The profile and the memory log (made at the very start) onto the save.
+        {{"-profiledump", save, "2"}, save, writing("the profile", save, inTheSaveFolder)},
+        {{"-profiledump", "hard.sav", "2"}, save, writing("the profile", "hard.sav", inTheSaveFolder), true},
+        {{"-memlog", save}, save, writing("the memory log", save, inTheSaveFolder)},
+        {{"-memlog", "hard.sav"}, save, writing("the memory log", "hard.sav", inTheSaveFolder), true},
+        // Each log onto the running game's data file, by its names.
+        {{"-debugoutput", "data.win"}, archive, writing("the debug output", "data.win", theDataFile)},
+        {{"-debugoutput", "linked.win"}, archive, writing("the debug output", "linked.win", theDataFile), true},
+        {{"-output", "hard.win"}, archive, writing("the output", "hard.win", theDataFile)},
+        {{"-output", "data.win"}, archive, writing("the output", "data.win", theDataFile), true},
+        {{"-profiledump", "./data.win", "2"}, archive, writing("the profile", "./data.win", theDataFile)},
+        {{"-profiledump", "hard.win", "2"}, archive, writing("the profile", "hard.win", theDataFile), true},
+        {{"-memlog", "linked.win"}, archive, writing("the memory log", "linked.win", theDataFile)},
+        {{"-memlog", "data.win"}, archive, writing("the memory log", "data.win", theDataFile), true},
     };
+    const std::string archiveBytes = ReadFile(archive);
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.said);
-        if (row.target != archive) std::ofstream(row.target, std::ios::binary) << "the first copy's";
+        SCOPED_TRACE("row " + std::to_string(&row - rows) + ": " + row.said);
+        // A row that failed leaves the next one a game to start (its other names kept).
+        if (ReadFile(archive) != archiveBytes) std::ofstream(archive, std::ios::binary) << archiveBytes;
+        if (row.made && row.target != archive) std::ofstream(row.target, std::ios::binary) << "the first copy's";
         const std::string bytes = ReadFile(row.target);
         if (row.held) {
             Runner_SetSaveAreaPrefix((area + "/").c_str());
@@ -1021,14 +1081,17 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         arguments.push_back("-noaudio");
         if (std::find(arguments.begin(), arguments.end(), "-debugoutput") == arguments.end())
             arguments.insert(arguments.end(), {"-headless", "-debugoutput", trace});
-        const int code = StartTheProgram(program + "/lawnsiege", program, arguments, folder + "/data", log, trace);
+        const int code = StartTheProgram(program + "/lawnsiege", program, arguments, folder + "/" + row.dataFolder,
+                                         log, trace);
         SaveArea_Release();
         Runner_SetSaveAreaPrefix(nullptr);
         const std::string said = ReadFile(log) + ReadFile(trace);
-        EXPECT_EQ(code, 0) << said;
-        EXPECT_NE(said.find("Entering main loop"), std::string::npos) << said;
+        EXPECT_EQ(code, row.code) << said;
+        EXPECT_EQ(said.find("Entering main loop") != std::string::npos, row.code == 0) << said;
         EXPECT_NE(said.find(row.said), std::string::npos) << said;
         EXPECT_TRUE(ReadFile(row.target) == bytes);
+        EXPECT_EQ(Exists(row.target), row.made);
+        if (!row.made) std::remove(row.target.c_str());
         std::remove(log.c_str());
         std::remove(trace.c_str());
     }
@@ -1040,7 +1103,7 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
 // XDG_DATA_HOME is no data folder and is ignored, as an empty one is: the
 // folder under HOME holds the save. (Taken as it was, the relative folder
 // made the save land nowhere the next start looked, and every start began a
-// new game.) Without HOME (unset or empty) the folder is under the account's
+// new game.) Without HOME (unset, empty or relative) the folder is under the account's
 // home in the password database (the mend: there was no save folder at all,
 // every write was refused and every start began a new game); the database
 // answers with a home of the test's own there (support/account_home.c,
@@ -1082,6 +1145,10 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
         {"HOME empty, a relative XDG_DATA_HOME", {"XDG_DATA_HOME=data", "HOME=", byTheAccount,
                                                   "KW_ACCOUNT_HOME=" + account},
          account + "/.local/share" + save, {{"load complete."}}},
+        // A relative HOME is ignored as a relative XDG_DATA_HOME is (the mend:
+        // the save folder could not be made, and the game never saved).
+        {"HOME relative", {"XDG_DATA_HOME", "HOME=home", byTheAccount, "KW_ACCOUNT_HOME=" + account},
+         account + "/.local/share" + save, {{"load complete."}}},
         {"no home at all", {"XDG_DATA_HOME", "HOME", byTheAccount, "KW_ACCOUNT_HOME="}, "", {{homeless.c_str()}}},
     };
     for (const auto& row : rows) {
@@ -1118,6 +1185,7 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
         }
     }
     EXPECT_FALSE(std::filesystem::exists(work + "/data"));
+    EXPECT_FALSE(std::filesystem::exists(work + "/home"));
 }
 
 // Starts the program in `programFolder` with no game named, the stand-in
@@ -1638,6 +1706,97 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstEachRunTheirOwnGame)
         EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
         std::remove(output.c_str());
         std::filesystem::remove_all(start + "/data");
+    }
+}
+
+// A box the game waits on while the player has not answered, on a display of
+// the test's own: a script error's (not fatal), a message, a question (SDL's
+// box without zenity; zenity's), a file chooser (zenity's). A close asked
+// for by SIGTERM while it is up ends the box, and the game goes on to its
+// normal end with code 0 (the mend: the wait heard no signal, and the game
+// could only be killed, losing what it saves as it ends). The stand-in
+// zenity never answers; without the mend the run is given up after a while
+// with code 3.
+namespace boxes {
+
+const char* builtin = nullptr;
+std::vector<RValue> (*arguments)() = nullptr;
+bool returned = false;
+
+void ShowTheBox()
+{
+    // The box is up once the game's thread has a process running that it did
+    // not have before (the display's server is one it had).
+    const std::string children = "/proc/self/task/" + std::to_string(gettid()) + "/children";
+    std::thread([children, before = ReadFile(children)] {
+        std::string now;
+        for (int waited = 0; (now = ReadFile(children)) == before; ++waited) {
+            if (waited == 3000) std::_Exit(4);
+            usleep(10000);
+        }
+        usleep(200000);
+        kill(getpid(), SIGTERM);
+        sleep(20);
+        // Given up: the box's process goes too, so that it holds nothing of
+        // the test's.
+        std::istringstream listed(now), had(before);
+        const std::vector<long> old{std::istream_iterator<long>(had), std::istream_iterator<long>()};
+        for (long child = 0; listed >> child;)
+            if (std::find(old.begin(), old.end(), child) == old.end()) kill(pid_t(child), SIGKILL);
+        std::_Exit(3);
+    }).detach();
+    CallBuiltin(builtin, arguments());
+    returned = true;
+}
+
+}  // namespace boxes
+
+TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
+{
+    if (!OwnDisplay_Available()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+    const std::string archive = WriteArchive(SmallGame());
+    const std::string standIn = folder + "/stand-in", none = folder + "/no-programs";
+    for (const std::string& made : {standIn, none}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0);
+    // A zenity nobody answers.
+    std::ofstream(standIn + "/zenity") << "#!/bin/sh\nexec /bin/sleep 60\n";
+    ASSERT_EQ(chmod((standIn + "/zenity").c_str(), 0755), 0);
+    const struct {
+        const char* what;
+        const char* builtin;
+        std::vector<RValue> (*arguments)();
+        const std::string& path;  // the programs the game finds
+        const char* said = "";    // the text, not lost with its box
+    } rows[] = {
+        {"a script error's box", "show_error",
+         [] { return std::vector<RValue>{StringValue("the script's error"), Value_Real(0)}; }, none,
+         "Code Error: .*the script's error"},
+        {"a message", "show_message", [] { return std::vector<RValue>{StringValue("the message")}; }, none,
+         "the message"},
+        {"a question without zenity", "show_question", [] { return std::vector<RValue>{StringValue("sure?")}; }, none},
+        {"a question through zenity", "show_question", [] { return std::vector<RValue>{StringValue("sure?")}; },
+         standIn},
+        {"a file chooser", "get_open_filename",
+         [] { return std::vector<RValue>{StringValue("any|*.*"), StringValue("")}; }, standIn},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const FreshDeathTestChild fresh;
+        EXPECT_EXIT(
+            {
+                OwnDisplay display;  // the server ends with the process
+                if (!display.Start(640, 480)) {
+                    std::fprintf(stderr, "no display of our own: %s\n", display.Error().c_str());
+                    std::_Exit(2);
+                }
+                display.MakeCurrent();
+                setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
+                setenv("PATH", row.path.c_str(), 1);
+                boxes::builtin = row.builtin;
+                boxes::arguments = row.arguments;
+                createAction = boxes::ShowTheBox;
+                RunProgram({"lawnsiege", "-game", archive, "-noaudio"}, [] { return boxes::returned ? 0 : 5; });
+            },
+            testing::ExitedWithCode(0), row.said);
     }
 }
 
