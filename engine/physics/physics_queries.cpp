@@ -1,5 +1,7 @@
 #include "engine/physics/physics_queries.h"
 
+#include <cmath>
+
 #include "engine/physics/physics_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world/instance.h"
@@ -27,7 +29,55 @@ public:
     bool found = false;
 };
 
+// Whether a solid fixture of a static body that `own` collides with overlaps
+// `own`'s shape placed at `at`.
+class OverlapQuery : public b2QueryCallback {
+public:
+    OverlapQuery(b2Fixture* own, const b2Transform& at) : own(own), at(at) {}
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        if (fixture->IsSensor() || fixture->GetBody()->GetType() != b2_staticBody) return true;
+        CPhysicsWorld::Filter filter;
+        if (!filter.ShouldCollide(fixture, own)) return true;
+        const b2Shape* shape = fixture->GetShape();
+        for (int32_t child = 0; child < shape->GetChildCount(); ++child)
+            for (int32_t ownChild = 0; ownChild < own->GetShape()->GetChildCount(); ++ownChild)
+                if (b2TestOverlap(shape, child, own->GetShape(), ownChild, fixture->GetBody()->GetTransform(), at)) {
+                    found = true;
+                    return false;
+                }
+        return true;
+    }
+
+    b2Fixture* own;
+    b2Transform at;
+    bool found = false;
+};
+
 }  // namespace
+
+bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y)
+{
+    CPhysicsWorld* world = Physics_ActiveWorld();
+    if (!world || !instance || !instance->physicsObject || !instance->physicsObject->body) return false;
+    const CPhysicsObject* object = instance->physicsObject;
+    b2Body* body = object->body;
+    // The instance stands at the body's origin plus its offset turned with the body.
+    const float a = body->GetAngle(), c = std::cos(a), s = std::sin(a);
+    const float ox = object->offsetX * c - object->offsetY * s, oy = object->offsetX * s + object->offsetY * c;
+    const b2Transform at(b2Vec2((x - ox) * world->pixelToMetre, (y - oy) * world->pixelToMetre), b2Rot(a));
+    for (b2Fixture* own = body->GetFixtureList(); own; own = own->GetNext()) {
+        if (own->IsSensor()) continue;
+        OverlapQuery query(own, at);
+        for (int32_t child = 0; child < own->GetShape()->GetChildCount() && !query.found; ++child) {
+            b2AABB box;
+            own->GetShape()->ComputeAABB(&box, at, child);
+            world->world->QueryAABB(&query, box);
+        }
+        if (query.found) return true;
+    }
+    return false;
+}
 
 bool Physics_PointInStaticBody(const CInstance* instance, float x, float y)
 {

@@ -9,3 +9,9 @@ struct CInstance;
 // cannot push, which holds it where its centre got inside. False without a
 // world or a body of the instance's own.
 bool Physics_PointInStaticBody(const CInstance* instance, float x, float y);
+
+// True when the instance's body, moved so that the instance stands at (x, y)
+// (room pixels; its angle kept), would overlap a solid (not sensor) fixture
+// of a static body that it collides with, edges included: a place where that
+// body would hold it or push it. False without a world or a body of its own.
+bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y);

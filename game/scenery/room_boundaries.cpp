@@ -12,13 +12,18 @@ namespace kwl {
 namespace {
 
 // The nearest whole-pixel offset from (*x, *y) inside [1, w - 1] x [1, h - 1]
-// that no static body the instance meets holds, walking square rings out
-// until no nearer place is left; (*x, *y) stay when the room holds none.
+// where the instance's whole body meets no static body it collides with (the
+// room's edges among them), walking square rings out until no nearer place is
+// left; (*x, *y) stay when the room holds none. A place free for the centre
+// alone held the body as well: on the seam of two walls that meet (the camp's
+// barriers along its north edge) or in a slit narrower than the body (between
+// the suburb's rocks and its east edge), whose walls took the body's centre
+// in again for good.
 void NearestFreePlace(const CInstance* self, double w, double h, double* x, double* y)
 {
     const auto inside = [&](double px, double py) { return px >= 1 && px <= w - 1 && py >= 1 && py <= h - 1; };
     const auto free = [&](double px, double py) {
-        return inside(px, py) && !Physics_PointInStaticBody(self, float(px), float(py));
+        return inside(px, py) && !Physics_BodyMeetsStaticBodyAt(self, float(px), float(py));
     };
     const int64_t reach = int64_t(std::ceil(std::max(w, h)));
     int64_t bestSquare = -1, bestX = 0, bestY = 0;

@@ -154,7 +154,9 @@ TEST(SoakSeeds, AMatchPlaysFromItsOwnSeedAndThatSeedPlaysItAgain)
 // no wall's body holds its centre there: put one pixel inside, under a wall
 // along the edge (the camp's north edge, the school's north-west corner), an
 // enemy stood in the wall's body or was pushed out again, and a player was
-// held in it for good.
+// held in it for good; put where its centre alone was clear (on the seam of
+// two of the camp's barriers, in the slit between one of the suburb's rocks
+// and its east edge), the walls took its body's centre in again for good.
 // A player is held outside alike, out of its teammates' reach, when a push
 // (a landed foot's box near an edge) carries it past an edge: its step puts
 // its body back inside (the mend of the room's edges). A player row puts
@@ -197,6 +199,12 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
         {"a player beyond both edges at the school's north-west corner", 3, Obj::obj_player, -20, -20, 300, 300, false},
         {"a robot beyond both edges at the school's north-west corner", 3, Obj::obj_enemy_robo, -20, -20, 300, 300,
          false},
+        {"a player beyond the camp's north edge where two of its barriers meet", 2, Obj::obj_player, 1052, -20, 1200,
+         300, false},
+        {"a robot beyond the camp's north edge where two of its barriers meet", 2, Obj::obj_enemy_robo, 1052, -20, 1200,
+         300, false},
+        {"a player beyond the suburb's east edge, one pixel in inside a rock by a slit", 1, Obj::obj_player, 2580,
+         1952, 2300, 1700, false},
         {"a landed foot over a player in the void's north-west corner", 4, Obj::obj_footstomp, 24, 101, 1200, 300,
          false, false, 0, 0, 58, 13, 63},
     };

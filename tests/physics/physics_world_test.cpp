@@ -898,6 +898,47 @@ TEST_F(PhysicsTest, APointLiesInAStaticBodyOnlyInsideASolidFixtureTheBodyCollide
     EXPECT_TRUE(Physics_PointInStaticBody(ball, 200, 100));
 }
 
+// Where a body would stand clear: moved so that it stands at a place, a body
+// meets a static body there when any part of it overlaps a solid fixture of
+// one that it collides with (its centre may lie outside), an edge as well.
+// The ball's radius is 5, each wall's half side 10.
+TEST_F(PhysicsTest, ABodyMovedToAPlaceMeetsTheStaticBodiesItWouldOverlapThere)
+{
+    LoadWorld();
+    CInstance* ball = Body(BALL, 0, 0, Fixture("circle", 5, 1));
+    const struct {
+        const char* what;
+        int32_t object;
+        float density;
+        bool kinematic, sensor, edge;
+        float px, py;  // the place, from the wall's centre at (200 + 100 n, 100)
+        bool meets;
+    } rows[] = {
+        {"a static wall, its side under the ball's rim", WALL, 0, false, false, false, 14, 0, true},
+        {"a static wall, past the ball's rim", WALL, 0, false, false, false, 16, 0, false},
+        {"a static wall, its corner under the rim", WALL, 0, false, false, false, 13, 13, true},
+        {"a static body the ball passes through", GHOST, 0, false, false, false, 0, 0, false},
+        {"a moving wall", WALL, 1, false, false, false, 0, 0, false},
+        {"a kinematic wall", WALL, 0, true, false, false, 0, 0, false},
+        {"a sensor wall", WALL, 0, false, true, false, 0, 0, false},
+        {"a static edge under the rim", WALL, 0, false, false, true, 0, 4, true},
+        {"a static edge past the rim", WALL, 0, false, false, true, 0, 6, false},
+    };
+    float cx = 200;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int32_t f = Fixture("box", 10, row.density, row.kinematic);
+        if (row.sensor) CallOn(nullptr, "physics_fixture_set_sensor", {f, 1});
+        if (row.edge) CallOn(nullptr, "physics_fixture_set_edge_shape", {f, -10, 0, 10, 0});
+        Body(row.object, cx, 100, f);
+        EXPECT_EQ(Physics_BodyMeetsStaticBodyAt(ball, cx + row.px, 100 + row.py), row.meets);
+        cx += 100;
+    }
+    // The ball itself has not moved, and without a body nothing is met.
+    EXPECT_EQ(ball->x, 0);
+    EXPECT_FALSE(Physics_BodyMeetsStaticBodyAt(Place(BALL, 0, 0), 214, 100));
+}
+
 TEST_F(PhysicsTest, PauseStopsTheWorldButNotItsSettings)
 {
     LoadWorld();
