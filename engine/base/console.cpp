@@ -35,31 +35,39 @@ constexpr size_t MessageCapacity = 4096;
 
 // The log files' text kept while the files may not be written yet
 // (Console_HoldLogFiles); plain memory, as the consoles outlive every
-// destructor. [0] the -debugoutput file's, [1] the -output file's.
+// destructor. Both files' text is kept in one stream, in the order it was
+// printed, each message as its file's mark (HeldDebugOutput or HeldOutput)
+// followed by its text and a terminating zero. (Mend: kept apart, the text of
+// a -debugoutput and an -output naming one file reached it out of order, the
+// whole debug output before the output, where several consoles append to one
+// file in the order they print.)
 struct HeldText {
     char* text;
     size_t length;
     size_t capacity;
 };
+constexpr char HeldDebugOutput = 0;
+constexpr char HeldOutput = 1;
 constinit Immortal<std::mutex> heldLock{};
 std::atomic<bool> holding{false};
-HeldText held[2] = {};
+HeldText held = {};
 
 // False when the text is no longer held (released meanwhile).
-bool Keep(HeldText& kept, const char* text)
+bool Keep(char file, const char* text)
 {
     const std::lock_guard<std::mutex> lock(heldLock.object);
     if (!holding.load(std::memory_order_relaxed)) return false;
-    const size_t length = std::strlen(text);
-    if (kept.length + length > kept.capacity) {
-        const size_t capacity = (kept.length + length) * 2 + 4096;
-        char* grown = static_cast<char*>(std::realloc(kept.text, capacity));
+    const size_t length = std::strlen(text) + 2;  // the mark, the text, its zero
+    if (held.length + length > held.capacity) {
+        const size_t capacity = (held.length + length) * 2 + 4096;
+        char* grown = static_cast<char*>(std::realloc(held.text, capacity));
         if (!grown) return true;  // a line lost rather than the run
-        kept.text = grown;
-        kept.capacity = capacity;
+        held.text = grown;
+        held.capacity = capacity;
     }
-    std::memcpy(kept.text + kept.length, text, length);
-    kept.length += length;
+    held.text[held.length] = file;
+    std::memcpy(held.text + held.length + 1, text, length - 1);
+    held.length += length;
     return true;
 }
 
@@ -120,7 +128,7 @@ void TConsole::Print(const char* format, ...)
     va_end(args);
 
     const bool toFile = logFlag == 1 ? debugOutputGiven : logFlag == 0 && outputGiven;
-    if (toFile && (!holding.load(std::memory_order_acquire) || !Keep(held[logFlag == 1 ? 0 : 1], text)))
+    if (toFile && (!holding.load(std::memory_order_acquire) || !Keep(logFlag == 1 ? HeldDebugOutput : HeldOutput, text)))
         AppendToFile(logFlag == 1 ? debugOutputPath : outputPath, text);
 
     if (!HeadlessMode && ConsoleLayersMode) PrintLines(text);
@@ -184,23 +192,24 @@ void Console_ReleaseLogFiles(bool writeDebugOutput, bool writeOutput)
     const std::lock_guard<std::mutex> lock(heldLock.object);
     const bool wasHeld = holding.exchange(false, std::memory_order_acq_rel);
     const struct {
-        HeldText& kept;
         bool write;
         bool given;
         char* path;
-    } files[] = {{held[0], writeDebugOutput, debugOutputGiven, debugOutputPath},
-                 {held[1], writeOutput, outputGiven, outputPath}};
-    for (const auto& f : files) {
-        if (wasHeld && f.write && f.given && f.kept.length > 0) {
-            if (FILE* file = std::fopen(f.path, "a+")) {
-                std::fwrite(f.kept.text, 1, f.kept.length, file);
-                std::fclose(file);
-            }
-        }
-        // Refused, the option stays given (the trace still prints) with no
-        // file, as a file that cannot be opened.
-        if (!f.write) f.path[0] = '\0';
-        std::free(f.kept.text);
-        f.kept = HeldText{};
+    } files[] = {{writeDebugOutput, debugOutputGiven, debugOutputPath}, {writeOutput, outputGiven, outputPath}};
+    // Each run of messages of one file is appended to it at one opening, in
+    // the order they were printed.
+    for (size_t at = 0; wasHeld && at < held.length;) {
+        const char file = held.text[at];
+        const auto& f = files[file == HeldDebugOutput ? 0 : 1];
+        FILE* out = f.write && f.given ? std::fopen(f.path, "a+") : nullptr;
+        for (; at < held.length && held.text[at] == file; at += std::strlen(held.text + at + 1) + 2)
+            if (out) std::fputs(held.text + at + 1, out);
+        if (out) std::fclose(out);
     }
+    // Refused, the option stays given (the trace still prints) with no
+    // file, as a file that cannot be opened.
+    for (const auto& f : files)
+        if (!f.write) f.path[0] = '\0';
+    std::free(held.text);
+    held = HeldText{};
 }

@@ -722,14 +722,35 @@ bool File_WriteHeldBack(const char* path)
     return true;
 }
 
+namespace {
+
+// The path made absolute with its parts as they are spelt: the system
+// resolves a ".." after a link from the folder the link leads to, where
+// taking it out of the spelling goes back past the link's own name.
+std::string AbsoluteAsSpelt(const char* path)
+{
+    const std::string spelt = Slashes(path);
+    if (spelt[0] == '/') return spelt;
+    const std::string folder = CurrentFolder();
+    return folder.empty() ? FullPath(path) : folder + "/" + spelt;
+}
+
+}  // namespace
+
 bool File_LiesIn(const char* path, const char* folder)
 {
     if (!path || !*path || !folder || !*folder) return false;
     const std::string root = FullPath(folder);
     const std::string full = FullPath(path);
     std::string rest;
+    // Mend: as the system resolves it, the path was resolved from its
+    // spelling with "." and ".." taken out, so a ".." behind a link to a
+    // folder of the save folder ("<link>/../new.txt") was counted where the
+    // link lies, and a file it made in the save folder counted outside it.
+    // The part not made yet is taken as it is spelt, "." and ".." resolved.
     return InsideRoot(full, root, &rest) ||
-           InsideRoot(ResolvedAsFarAsItExists(full), ResolvedAsFarAsItExists(root), &rest);
+           InsideRoot(FullPath(ResolvedAsFarAsItExists(AbsoluteAsSpelt(path)).c_str()),
+                      ResolvedAsFarAsItExists(root), &rest);
 }
 
 bool File_LiesInSaveArea(const char* path) { return File_LiesIn(path, Runner_SaveAreaPrefix()); }

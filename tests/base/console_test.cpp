@@ -140,28 +140,43 @@ TEST_F(ConsoleTest, LayersModePrintsWholeLines)
 // Held (while the save folder the files may lie in is not yet claimed), the
 // log files' text waits in memory: released, each file gets all of it in its
 // order and goes on; refused, a file gets none of it and nothing more, while
-// the trace still prints.
+// the trace still prints. Both options naming one file, it gets their text in
+// the order it was printed (the mend: the held debug output came first, the
+// output's held lines after all of it).
 TEST_F(ConsoleTest, HeldLogFilesAreWrittenWhenReleasedAndNotWhenRefused)
 {
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "refused" : "released");
+    const struct {
+        const char* what;
+        bool refused;
+        bool oneFile;
+        const char* debugOutput;  // what the -debugoutput file holds at the end
+        const char* output;
+    } rows[] = {
+        {"released", false, false, "kept\nGet Resolution\nengine 1\nInit Graphics\n", "kept\ngame 1\ngame 2\n"},
+        {"refused", true, false, "kept\n", "kept\ngame 1\ngame 2\n"},
+        {"one file for both", false, true, "kept\nGet Resolution\ngame 1\nengine 1\nInit Graphics\ngame 2\n",
+         "kept\nGet Resolution\ngame 1\nengine 1\nInit Graphics\ngame 2\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string output = row.oneFile ? debugOutputPath : outputPath;
         std::ofstream(debugOutputPath, std::ios::trunc) << "kept\n";
         std::ofstream(outputPath, std::ios::trunc) << "kept\n";
         Console_SetDebugOutputFile(debugOutputPath.c_str());
-        Console_SetOutputFile(outputPath.c_str());
+        Console_SetOutputFile(output.c_str());
         Console_HoldLogFiles();
         testing::internal::CaptureStdout();
         TraceConsole->Print("Get Resolution\n");
-        RunnerConsole->Print("engine %d\n", 1);
         GameConsole->Print("game %d\n", 1);
+        RunnerConsole->Print("engine %d\n", 1);
         EXPECT_EQ(ReadFile(debugOutputPath), "kept\n");
-        EXPECT_EQ(ReadFile(outputPath), "kept\n");
-        Console_ReleaseLogFiles(!refused, true);
+        EXPECT_EQ(ReadFile(output), "kept\n");
+        Console_ReleaseLogFiles(!row.refused, true);
         TraceConsole->Print("Init Graphics\n");
         GameConsole->Print("game %d\n", 2);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Get Resolution\nengine 1\ngame 1\nInit Graphics\ngame 2\n");
-        EXPECT_EQ(ReadFile(debugOutputPath), refused ? "kept\n" : "kept\nGet Resolution\nengine 1\nInit Graphics\n");
-        EXPECT_EQ(ReadFile(outputPath), "kept\ngame 1\ngame 2\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Get Resolution\ngame 1\nengine 1\nInit Graphics\ngame 2\n");
+        EXPECT_EQ(ReadFile(debugOutputPath), row.debugOutput);
+        EXPECT_EQ(ReadFile(output), row.output);
     }
 }
 

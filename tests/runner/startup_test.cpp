@@ -996,6 +996,8 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
     // Links to files not made yet in the save folder.
     for (const char* name : {"new.rec", "new.txt"})
         ASSERT_EQ(symlink((area + "/" + name).c_str(), (program + "/" + name + ".lnk").c_str()), 0);
+    // A link to a folder of the save folder, climbed back out of by "..".
+    ASSERT_EQ(symlink((area + "/asyncsavegroup").c_str(), (program + "/group").c_str()), 0);
     const auto recording = [](const std::string& name, const char* reason) {
         return "Cannot record input to " + name + ": " + reason + "; live input stays on\n";
     };
@@ -1043,6 +1045,12 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         {{"-record", "new.rec.lnk"}, area + "/new.rec", recording("new.rec.lnk", inTheSaveFolder), true, false},
         {{"-debugoutput", "new.txt.lnk"}, area + "/new.txt", writing("the debug output", "new.txt.lnk", inTheSaveFolder),
          true, false},
+        // A ".." behind a link is taken from the folder the link leads to, as
+        // the system takes it (the mend: it was taken out of the spelling,
+        // which left the file beside the link, outside the save folder).
+        {{"-record", "group/../new.rec"}, area + "/new.rec", recording("group/../new.rec", inTheSaveFolder), true, false},
+        {{"-debugoutput", program + "/group/../new.txt"}, area + "/new.txt",
+         writing("the debug output", program + "/group/../new.txt", inTheSaveFolder), true, false},
         // The save folder itself a link, the file's link leading to it by the
         // folder it links to.
         {{"-record", "new.rec.lnk"}, area + "/new.rec", recording("new.rec.lnk", inTheSaveFolder), false, false, 0,
