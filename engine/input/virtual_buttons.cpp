@@ -273,6 +273,13 @@ void IO_DrawVirtualButtons()
     if (v) {
         int32_t ox = 0, oy = 0, right = 0, bottom = 0;
         AppSurface_GetScreenRect(&ox, &oy, &right, &bottom);
+        // Mend (the GUI beside bands, followed here): along an axis without a
+        // GUI size the GUI lies over the whole window at a pixel a unit, the
+        // bands too, and the buttons are hit there (the GUI's inverse). Drawn
+        // into the picture's extent beside the bands instead, a button stood
+        // apart from where it is hit by up to the band's width.
+        if (!GuiMaximise && GuiWidth == -1) ox = 0;
+        if (!GuiMaximise && GuiHeight == -1) oy = 0;
         const float gw = float(GuiWidth == -1 ? ClientWidth : GuiWidth);
         const float gh = float(GuiHeight == -1 ? ClientHeight : GuiHeight);
         const float spanX = float(ClientWidth - 2 * ox), spanY = float(ClientHeight - 2 * oy);

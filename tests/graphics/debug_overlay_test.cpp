@@ -548,8 +548,16 @@ TEST_F(DebugOverlayTest, VisibleVirtualButtonsAreWhiteRectanglesMappedFromTheGui
         {320, 240, false, 20, 40, 84, 72},  // half the window: doubled
         // A 320 x 480 application surface in 640 x 480 sits 160 pixels in.
         {320, 480, true, 160 + 10, 20, 160 + 42, 36},
+        // Without a GUI size the GUI lies over the whole window, the bands
+        // too, at a pixel a unit (the mend of the GUI beside bands): the
+        // button is drawn at the window's own pixels, where it is hit, not
+        // squeezed into the picture beside the bands.
+        {-1, -1, true, 10, 20, 42, 36},
     };
+    const int32_t savedBackW = BackBufferWidth, savedBackH = BackBufferHeight;
+    BackBufferWidth = 640, BackBufferHeight = 480;
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.guiW) + (c.letterbox ? " beside bands" : ""));
         GuiWidth = c.guiW, GuiHeight = c.guiH;
         KeepAspectRatio = c.letterbox;
         AppSurfaceWidth = c.letterbox ? 320 : -1;
@@ -565,7 +573,17 @@ TEST_F(DebugOverlayTest, VisibleVirtualButtonsAreWhiteRectanglesMappedFromTheGui
             EXPECT_FLOAT_EQ(v[size_t(k)].y, ys[k]) << c.guiW << " " << k;
             EXPECT_EQ(v[size_t(k)].colour, 0xFFFFFFFFu);
         }
+        // The rectangle drawn is where the button is hit: its first and last
+        // window pixels reach the button's first and last GUI pixels.
+        int32_t gx = 0, gy = 0;
+        IO_WindowToGui(int32_t(v[0].x), int32_t(v[0].y), &gx, &gy);
+        EXPECT_EQ(gx, 10);
+        EXPECT_EQ(gy, 20);
+        IO_WindowToGui(int32_t(v[2].x) - 1, int32_t(v[2].y) - 1, &gx, &gy);
+        EXPECT_EQ(gx, 41);
+        EXPECT_EQ(gy, 35);
     }
+    BackBufferWidth = savedBackW, BackBufferHeight = savedBackH;
     KeepAspectRatio = false;
     AppSurfaceWidth = AppSurfaceHeight = -1;
     VirtualButtons[0].flags = VB_IN_USE;   // none visible: nothing drawn

@@ -426,10 +426,13 @@ TEST(WindowSettings, TheWindowIsMadeWithItsFrameInTheMiddle)
 struct TakenSize {
     int32_t countdown, width, height, x, y;
 };
-TakenSize TakeScriptSize(const char* name, const std::vector<Val>& args, int32_t placeX, int32_t placeY)
+TakenSize TakeScriptSize(const char* name, const std::vector<Val>& args, int32_t placeX, int32_t placeY,
+                         bool keepAspect = false)
 {
     if (Code_Function_Find("window_set_size") < 0) Graphic_RegisterBuiltins();
     OsWindow* saved = MainWindow;
+    const uint32_t savedOptions = WindowOptionFlags;
+    WindowOptionFlags = keepAspect ? WindowOptionFlags | WINOPT_KEEP_ASPECT : WindowOptionFlags & ~WINOPT_KEEP_ASPECT;
     OS_SetOffscreenWindowFrame(1, 20, 1, 5);
     MainWindow = OS_WindowCreate("t", 300, 200, 640, 480, OSWIN_HIDDEN);
     OS_WindowSetClientPosition(MainWindow, placeX, placeY);
@@ -445,6 +448,7 @@ TakenSize TakeScriptSize(const char* name, const std::vector<Val>& args, int32_t
     OS_WindowDestroy(MainWindow);
     OS_SetOffscreenWindowFrame(0, 0, 0, 0);
     MainWindow = saved;
+    WindowOptionFlags = savedOptions;
     DisplayResetCountdown = 0;
     PendingWidth = PendingHeight = -1;
     UserResized = false;
@@ -458,7 +462,11 @@ TakenSize TakeScriptSize(const char* name, const std::vector<Val>& args, int32_t
 // held the frame comes onto the screen (the mend of the hold: the window kept
 // its corner and took any size, its title bar out of reach). A size that fits
 // keeps the corner the window has or the script gave it, also past the
-// screen's right or bottom edge.
+// screen's right or bottom edge. Where the options keep the aspect, the size
+// held keeps the shape asked, as the window's making holds the header's size
+// (the mend of the hold along one axis: the game's 16:9 of a window as wide
+// as the screen came out of another shape than its picture); both axes move
+// then, the one that fitted too.
 TEST(WindowSettings, AScriptsSizeIsTakenAtTheNextFrameOnTheScreen)
 {
     struct Row {
@@ -466,6 +474,7 @@ TEST(WindowSettings, AScriptsSizeIsTakenAtTheNextFrameOnTheScreen)
         std::vector<Val> args;
         int32_t width, height;  // the client size taken
         int32_t x, y;           // where the client area is
+        bool keepAspect = false;
     } rows[] = {
         {"window_set_size", {800, 600}, 800, 600, 300, 200},
         {"window_set_size", {2500, 1400}, 1918, 1055, 1, 20},          // past the screen: mend
@@ -474,12 +483,18 @@ TEST(WindowSettings, AScriptsSizeIsTakenAtTheNextFrameOnTheScreen)
         {"window_set_rectangle", {1500, 900, 1024, 576}, 1024, 576, 1500, 900},  // across the right and bottom edges
         {"window_set_rectangle", {1500, 900, 2500, 576}, 1918, 576, 1, 900},     // past the screen in width: mend
         {"window_set_rectangle", {0, 0, 1920, 1080}, 1918, 1055, 1, 20},        // the screen's size in a frame: mend
+        // The aspect kept: the shape asked, each axis held in turn (mend).
+        {"window_set_size", {1918, 1079}, 1875, 1055, 44, 20, true},   // 16:9 as wide as the room: too tall
+        {"window_set_size", {2500, 600}, 1918, 460, 1, 200, true},     // too wide alone: shorter too
+        {"window_set_size", {2500, 1400}, 1884, 1055, 35, 20, true},   // too wide, then still too tall
+        {"window_set_size", {800, 600}, 800, 600, 300, 200, true},     // a size that fits is not touched
     };
     for (const Row& row : rows) {
         std::string args;
         for (const Val& v : row.args) args += " " + std::to_string(int32_t(v.Real()));
         SCOPED_TRACE(row.name + args);
-        const TakenSize t = TakeScriptSize(row.name, row.args, 300, 200);
+        SCOPED_TRACE(row.keepAspect ? "aspect kept" : "aspect free");
+        const TakenSize t = TakeScriptSize(row.name, row.args, 300, 200, row.keepAspect);
         EXPECT_EQ(t.countdown, 10);
         EXPECT_EQ(t.width, row.width);
         EXPECT_EQ(t.height, row.height);
