@@ -343,11 +343,8 @@ void MoveTo(const Corner& corner, int32_t x, int32_t y)
 
 double Degrees(double from, double to) { return std::remainder(to - from, 360.0); }
 
-// Where the top-down leash leaves a pointer put at window point (x, y), with
-// the window at the desktop's corner: while it lies more than `ring` from the
-// centre, a quarter of that way back toward it each step, the fraction cut.
-// The distance, the way and the pull are the game's own, in single precision.
-// One step of it: false where the pointer lies inside the ring.
+// One pull of the top-down leash (Leash, below) on a pointer at window point
+// (x, y): false where it lies inside the ring.
 bool LeashStep(double cx, double cy, double ring, int32_t* x, int32_t* y)
 {
     const float dx = float(cx) - float(*x), dy = float(cy) - float(*y);
@@ -359,6 +356,10 @@ bool LeashStep(double cx, double cy, double ring, int32_t* x, int32_t* y)
     return true;
 }
 
+// Where the top-down leash leaves a pointer put at window point (x, y), with
+// the window at the desktop's corner: while it lies more than `ring` from the
+// centre, a quarter of that way back toward it each step, the fraction cut.
+// The distance, the way and the pull are the game's own, in single precision.
 void Leash(double cx, double cy, double ring, int32_t* x, int32_t* y)
 {
     while (LeashStep(cx, cy, ring, x, y)) {
