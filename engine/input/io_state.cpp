@@ -26,6 +26,9 @@ bool firstSnapshot = true;
 bool keyMapReady = false;
 // The step's word on the pointer being the game's to read and move (IO_PointerInPlay).
 bool pointerInPlay = true;
+// The step found the pointer over the window, where the window hears its
+// moves (IO_PullPointer).
+bool pointerOverWindow = false;
 // The mouse aim kept the pointer in this step and in the step before
 // (IO_KeepPointer), and where it measured from then.
 bool pointerKept = false, pointerKeptBefore = false;
@@ -193,7 +196,8 @@ void IO_SnapshotInput()
     // Off the window and its frame the window heard the pointer cross its
     // edge, and the steps' pulls (which move it only while the window has the
     // focus) bring it back onto the window, where the window hears it again.
-    pointerInPlay = !MainWindow || OS_WindowHasMouse(MainWindow) ||
+    pointerOverWindow = MainWindow && OS_WindowHasMouse(MainWindow);
+    pointerInPlay = !MainWindow || pointerOverWindow ||
                     (OS_WindowHasFocus(MainWindow) && OS_WindowMouseOffFrame(MainWindow));
     int32_t sx = 0, sy = 0;
     OS_DesktopMouse(&sx, &sy);
@@ -449,6 +453,24 @@ bool IO_PointerComesIntoPlay(const PointerRest& rest)
     // the pointer's place against the new ones is no move of the hand.
     const PointerRest& kept = keptRestBefore;
     return rest.cornerX != kept.cornerX || rest.cornerY != kept.cornerY || rest.x != kept.x || rest.y != kept.y;
+}
+
+void IO_PullPointer(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
+{
+    if (!MainWindow || !OS_WindowHasFocus(MainWindow)) return;
+    // Put where the step's reading says, the pointer lost every move of the
+    // hand that came in after the window last took its events and before
+    // the pull (the step's own time and more): in the program's window a
+    // slow move of 102 pixels in 6-pixel moves went 6 to 30 pixels short,
+    // either way, and the view turned that much less.
+    // Over the window, where the reading is the pointer's own place, the
+    // pull moves it from where the hand has it by the pull's own way and
+    // length; anywhere else (off the window, where the window heard it last
+    // at its edge; a replay) it goes where the pull says.
+    if (pointerOverWindow && !InputPlaybackActive())
+        OS_DesktopMouseMoveBy(toX - fromX, toY - fromY);
+    else
+        OS_DesktopMouseSet(toX, toY);
 }
 
 bool IO_GetWindowMouse(int32_t device, int32_t* x, int32_t* y)

@@ -114,6 +114,12 @@ struct PointerRest {
 // and where it moves it, it put it where its next read, from `rest`,
 // measures from.
 void IO_KeepPointer(const PointerRest& rest);
+// The mouse aim's pull of the pointer it read at desktop point (fromX,
+// fromY) to (toX, toY), as display_mouse_set puts it (only while the window
+// has the focus): where the step found the pointer over the window, a move
+// of the hand that came in since the window heard it there is kept, and the
+// pointer goes from where it lies by (toX - fromX, toY - fromY).
+void IO_PullPointer(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
 // Whether the step's pointer comes into play, not lying where the mouse aim
 // kept it in the step before (IO_KeepPointer) and moved since by the hand
 // alone: the aim did not keep it then (a pause, the pointer over another

@@ -51,6 +51,9 @@ bool numLockToggled = false;  // without the window system: only keys the progra
 SDL_Cursor* cursors[15];
 bool cursorsLoaded = false;
 int32_t shownCursor = 0;
+// The window through whose window system the desktop's pointer is asked
+// for and moved (the last one made on screen), null without one.
+OsWindow* desktopWindow = nullptr;
 
 // SIGINT and SIGTERM ask the game to close, as the window's close button
 // would, and the run ends through its normal shutdown. Caught here from the
@@ -464,6 +467,57 @@ bool WindowSystemClientPosition(OsWindow* window, int32_t* x, int32_t* y)
 #endif
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The window system's connection (SDL's) and the root window the window is
+// on; false where the window is not on X11.
+bool X11DisplayAndRoot(OsWindow* window, Display** display, ::Window* root)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !window->sdl || !SDL_GetWindowWMInfo(window->sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    *display = info.info.x11.display;
+    if (window->systemRoot == 0) {
+        const X11GetGeometry geometry = X11GeometryQuery();
+        ::Window top = 0;
+        int gx = 0, gy = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        if (!geometry || !geometry(*display, info.info.x11.window, &top, &gx, &gy, &w, &h, &border, &depth))
+            return false;
+        window->systemRoot = top;
+    }
+    *root = window->systemRoot;
+    return true;
+}
+
+using X11QueryPointer = Bool (*)(Display*, ::Window, ::Window*, ::Window*, int*, int*, int*, int*, unsigned*);
+using X11WarpPointer = int (*)(Display*, ::Window, ::Window, int, int, unsigned, unsigned, int, int);
+#endif
+
+// Where the window system has the pointer on the desktop at this moment.
+// SDL's own answer is the place it asked for last, until the notice of a
+// move of the hand comes in with the window's events: a step that asked
+// before those were taken had the pointer where it lay before the move.
+void DesktopPointer(int32_t* x, int32_t* y)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    static const X11QueryPointer query = X11Call<X11QueryPointer>("XQueryPointer");
+    Display* display = nullptr;
+    ::Window root = 0;
+    if (query && X11DisplayAndRoot(desktopWindow, &display, &root)) {
+        ::Window under = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        if (query(display, root, &under, &child, &rx, &ry, &wx, &wy, &mask)) {
+            *x = rx;
+            *y = ry;
+            return;
+        }
+    }
+#endif
+    SDL_GetGlobalMouseState(x, y);
+}
+
 }  // namespace
 
 // SDL scan codes to Windows virtual keys.
@@ -742,12 +796,14 @@ OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width
         return window;
     }
     SDL_StartTextInput();
+    desktopWindow = window;
     return window;
 }
 
 void OS_WindowDestroy(OsWindow* window)
 {
     if (!window) return;
+    if (desktopWindow == window) desktopWindow = nullptr;
     if (window->sdl) SDL_DestroyWindow(window->sdl);
     delete window;
 }
@@ -986,7 +1042,7 @@ bool PointAgainstClient(OsWindow* window, int32_t px, int32_t py, PointOnClient*
 bool PointerAgainstClient(OsWindow* window, PointOnClient* at)
 {
     int32_t px = 0, py = 0;
-    SDL_GetGlobalMouseState(&px, &py);
+    DesktopPointer(&px, &py);
     return PointAgainstClient(window, px, py, at);
 }
 
@@ -1247,11 +1303,33 @@ bool OS_DesktopMouse(int32_t* x, int32_t* y)
         *x = *y = 0;
         return false;
     }
-    SDL_GetGlobalMouseState(x, y);
+    DesktopPointer(x, y);
     return true;
 }
 
 void OS_DesktopMouseSet(int32_t x, int32_t y)
 {
     if (videoStarted) SDL_WarpMouseGlobal(x, y);
+}
+
+void OS_DesktopMouseMoveBy(int32_t dx, int32_t dy)
+{
+    if (!videoStarted) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    static const X11WarpPointer warp = X11Call<X11WarpPointer>("XWarpPointer");
+    const X11FocusCalls* calls = X11Focus();
+    Display* display = nullptr;
+    ::Window root = 0;
+    if (warp && calls && X11DisplayAndRoot(desktopWindow, &display, &root)) {
+        // With neither a window to move from nor one to move to, the window
+        // system moves the pointer from where it has it when it takes the
+        // request; done before the call returns.
+        warp(display, None, None, 0, 0, 0, 0, dx, dy);
+        calls->sync(display, False);
+        return;
+    }
+#endif
+    int32_t x = 0, y = 0;
+    DesktopPointer(&x, &y);
+    SDL_WarpMouseGlobal(x + dx, y + dy);
 }

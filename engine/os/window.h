@@ -222,5 +222,10 @@ uint32_t OS_MouseButtons();
 void OS_CursorSet(int32_t cursor);
 // The system cursor last set, -1 when hidden; kept without a display too.
 int32_t OS_CursorShown();
+// The pointer's place on the desktop, asked of the window system at this
+// moment (false, and 0, 0, without a display).
 bool OS_DesktopMouse(int32_t* x, int32_t* y);
 void OS_DesktopMouseSet(int32_t x, int32_t y);
+// Moves the pointer by (dx, dy) from where it lies when the window system
+// takes the move: a move of the hand that came in before is kept.
+void OS_DesktopMouseMoveBy(int32_t dx, int32_t dy);

@@ -110,6 +110,15 @@ void MouseSet(Ctx& c, const ClientCorner& corner, double x, double y)
     CallBuiltin(c, KWL_BUILTIN("display_mouse_set"), {Val(corner.x + x), Val(corner.y + y)});
 }
 
+// A pull of the pointer the step read at window point (mx, my) to (x, y),
+// while the window stands as it stood when the aim last kept the pointer: a
+// move of the hand that comes in while the step runs is kept
+// (IO_PullPointer).
+void MousePull(const ClientCorner& corner, double mx, double my, double x, double y)
+{
+    IO_PullPointer(int32_t(corner.x + mx), int32_t(corner.y + my), int32_t(corner.x + x), int32_t(corner.y + y));
+}
+
 // Where a first-person step re-centres the pointer along one axis: a fifth of
 // the way back to the centre, cut to the pixel as the set cuts it with the
 // window at the desktop's corner. Cut, a pointer 4.5 left of or above a
@@ -169,8 +178,13 @@ void MouseAim(Ctx& c, bool overview)
         const double d = Num(CallBuiltin(c, KWL_BUILTIN("point_distance"), {Val(mx), Val(my), Val(cx), Val(cy)}));
         const double a = Direction(c, mx, my, cx, cy);
         // Cut as the set cuts it with the window at the desktop's corner.
-        if (Gt(d, 100 * Num(GetGlobal(V::scaley))))
-            MouseSet(c, corner, std::trunc(mx + LengthdirX(d * 0.25, a)), std::trunc(my + LengthdirY(d * 0.25, a)));
+        if (Gt(d, 100 * Num(GetGlobal(V::scaley)))) {
+            const double toX = std::trunc(mx + LengthdirX(d * 0.25, a)), toY = std::trunc(my + LengthdirY(d * 0.25, a));
+            if (IO_PointerComesIntoPlay(measured))
+                MouseSet(c, corner, toX, toY);
+            else
+                MousePull(corner, mx, my, toX, toY);
+        }
         const double sw = Num(GetGlobal(V::sw));
         const double sh = Num(GetGlobal(V::sh));
         // The display area's edges, with the pointer read back in the window's pixels.
@@ -200,7 +214,10 @@ void MouseAim(Ctx& c, bool overview)
     if (Gt(std::fabs(fromX - mx), 4)) Set(c, V::shoot_rot, Get(c, V::shoot_rot) + Val((fromX - mx) * 0.05));
     const double toX = comes ? std::trunc(cx) : Recentred(mx, cx), toY = comes ? std::trunc(cy) : Recentred(my, cy);
     if (IO_PointerInPlayAt(int32_t(corner.x + toX), int32_t(corner.y + toY))) {
-        MouseSet(c, corner, toX, toY);
+        if (comes)
+            MouseSet(c, corner, toX, toY);
+        else
+            MousePull(corner, mx, my, toX, toY);
         IO_KeepPointer(measured);
     }
     Pitch(Gt(std::fabs(fromY - my), 4), (fromY - my) * 0.005);

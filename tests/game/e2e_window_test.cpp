@@ -533,10 +533,11 @@ void Frame(MatchRunner& runner)
 // OnADisplay).
 void PlayerStep(MatchRunner& runner) { Frame(runner); }
 
-// The pointer in the window's pixels, as the desktop has it.
+// The pointer in the window's pixels, as the desktop has it (SDL's own
+// answer is the place it asked for last).
 void Pointer(const Corner& corner, int32_t* x, int32_t* y)
 {
-    SDL_GetGlobalMouseState(x, y);
+    OwnDisplay_PointerAt(x, y);
     *x -= corner.x;
     *y -= corner.y;
 }
@@ -550,19 +551,26 @@ void MoveTo(const Corner& corner, int32_t x, int32_t y)
 
 double Degrees(double from, double to) { return std::remainder(to - from, 360.0); }
 
+// One pull of the top-down leash (Leash, below) on a pointer at window point
+// (x, y): false where it lies inside the ring.
+bool LeashStep(double cx, double cy, double ring, int32_t* x, int32_t* y)
+{
+    const float dx = float(cx) - float(*x), dy = float(cy) - float(*y);
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (d - ring <= 1e-10) return false;
+    const double toCentre = Math_PointDirection(float(*x), float(*y), float(cx), float(cy));
+    *x = int32_t(std::trunc(*x + double(Math_LengthdirX(float(d * 0.25), float(toCentre)))));
+    *y = int32_t(std::trunc(*y + double(Math_LengthdirY(float(d * 0.25), float(toCentre)))));
+    return true;
+}
+
 // Where the top-down leash leaves a pointer put at window point (x, y), with
 // the window at the desktop's corner: while it lies more than `ring` from the
 // centre, a quarter of that way back toward it each step, the fraction cut.
 // The distance, the way and the pull are the game's own, in single precision.
 void Leash(double cx, double cy, double ring, int32_t* x, int32_t* y)
 {
-    for (;;) {
-        const float dx = float(cx) - float(*x), dy = float(cy) - float(*y);
-        const double d = std::sqrt(dx * dx + dy * dy);
-        if (d - ring <= 1e-10) return;
-        const double toCentre = Math_PointDirection(float(*x), float(*y), float(cx), float(cy));
-        *x = int32_t(std::trunc(*x + double(Math_LengthdirX(float(d * 0.25), float(toCentre)))));
-        *y = int32_t(std::trunc(*y + double(Math_LengthdirY(float(d * 0.25), float(toCentre)))));
+    while (LeashStep(cx, cy, ring, x, y)) {
     }
 }
 
@@ -841,7 +849,7 @@ void StillOffTheWindow(MatchRunner& runner, CInstance* ctrl, CInstance* p1, int3
     Expect(turn == 0, phase, "the view turned " + Text(turn));
     Expect(pitched == 0, phase, "the look went to " + Text(pitched));
     int32_t x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
+    OwnDisplay_PointerAt(&x, &y);
     Expect(x == handX && y == handY, phase,
            "the pointer went from where the hand left it by " + Text(x - handX) + ", " + Text(y - handY));
 }
@@ -1320,7 +1328,7 @@ int32_t HandShare(double d, int32_t s) { return HandShareOf(d, s, HandSteps); }
 void HandMove(const Corner& corner, int32_t dx, int32_t dy)
 {
     int32_t x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
+    OwnDisplay_PointerAt(&x, &y);
     x = std::clamp(x + dx, 0, SmallScreenWidth - 1);
     y = std::clamp(y + dy, 0, SmallScreenHeight - 1);
     SDL_WarpMouseGlobal(x, y);
@@ -1436,6 +1444,17 @@ void MovesEveryWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Sp
     Expect(MatchRunner::Read(p1, V::dead).real() == 0, row, "player 1 stayed up");
 }
 
+// The hand moves the pointer by (dx, dy) on the desktop, as the input
+// devices give it, after the window last took its events and before the
+// step that pulls it: the window hears it only after that step, as a move
+// that comes in while a step runs.
+void HandWhileTheStepRuns(int32_t dx, int32_t dy)
+{
+    int32_t x = 0, y = 0;
+    OwnDisplay_PointerAt(&x, &y);
+    OwnDisplay_PointerTo(x + dx, y + dy);
+}
+
 // The same slow move of the hand right and then left, 102 pixels in 6-pixel
 // moves, one a step, from the rest point of a window the screen shows whole
 // (1309 wide: its centre lies between two pixels): every step reads the
@@ -1444,43 +1463,96 @@ void MovesEveryWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Sp
 // than the cut leaves it. The cut takes up to a pixel off each pull from the
 // right and adds up to one to each from the left, and a pointer comes to rest
 // 0.5 left of this centre from the right and 3.5 from the left: the left
-// turns 27.3 degrees, the right 21.025.
+// turns 27.3 degrees, the right 21.025. Each move comes in before the
+// window's look at its events that precedes its step, and again while the
+// step runs: there the pull moves the pointer from where the hand has it,
+// the window hears the move after the step, and the next step reads it, so
+// the move turns the view as far (put where the step's reading said, the
+// pointer lost every such move, and the view did not turn at all).
 void TheSameSlowMoveEitherWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const std::string& row)
 {
     const Corner corner{Window_GetX(), Window_GetY()};
     const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
     MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
     double turns[2] = {0, 0};
-    for (const int32_t way : {1, -1}) {
-        const std::string phase = row + ", first person, a slow move " + (way > 0 ? "right" : "left");
-        MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
-        MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
-        MoveTo(corner, int32_t(cx), int32_t(cy));
-        PlayerStep(runner);
-        const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
-        int32_t freeX = int32_t(cx), freeY = int32_t(cy);
-        double turned = 0;
-        for (int32_t s = 0; s < 60; ++s) {
-            if (s < 17) {
-                HandMove(corner, 6 * way, 0);
-                freeX += 6 * way;
-            }
-            turned += RecentreStep(cx, cy, &freeX, &freeY);
+    for (const bool whileTheStepRuns : {false, true})
+        for (const int32_t way : {1, -1}) {
+            const std::string phase = row + ", first person, a slow move " + (way > 0 ? "right" : "left") +
+                                      (whileTheStepRuns ? ", each move while a step runs" : "");
+            MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+            MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+            MoveTo(corner, int32_t(cx), int32_t(cy));
             PlayerStep(runner);
+            const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+            int32_t freeX = int32_t(cx), freeY = int32_t(cy);
+            double turned = 0;
+            for (int32_t s = 0; s < 60; ++s) {
+                const bool moves = s < 17;
+                if (moves && !whileTheStepRuns) {
+                    HandMove(corner, 6 * way, 0);
+                    freeX += 6 * way;
+                }
+                if (moves && whileTheStepRuns) HandWhileTheStepRuns(6 * way, 0);
+                turned += RecentreStep(cx, cy, &freeX, &freeY);
+                if (moves && whileTheStepRuns) freeX += 6 * way;
+                PlayerStep(runner);
+            }
+            const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+            Expect(std::fabs(turn - turned) < 1e-9, phase,
+                   "the view turned " + Text(turn) + ", the steps turn it " + Text(turned));
+            int32_t x = 0, y = 0;
+            Pointer(corner, &x, &y);
+            Expect(x == freeX && y == freeY, phase,
+                   "the pointer rests at " + Text(x - cx) + ", " + Text(y - cy) +
+                       " from the centre, the steps leave it at " + Text(freeX - cx) + ", " + Text(freeY - cy));
+            // The game asks for the pointer where the desktop has it.
+            Expect(Display_GetMouseX() == corner.x + x && Display_GetMouseY() == corner.y + y, phase,
+                   "the game has the pointer at " + Text(Display_GetMouseX() - corner.x - cx) + ", " +
+                       Text(Display_GetMouseY() - corner.y - cy) + " from the centre");
+            double& heard = turns[way > 0 ? 0 : 1];
+            if (!whileTheStepRuns)
+                heard = turn;
+            else
+                Expect(std::fabs(turn - heard) < 1e-9, phase,
+                       "the view turned " + Text(turn) + ", " + Text(heard) + " when the window heard each move first");
         }
-        turns[way > 0 ? 0 : 1] = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
-        const double turn = turns[way > 0 ? 0 : 1];
-        Expect(std::fabs(turn - turned) < 1e-9, phase,
-               "the view turned " + Text(turn) + ", the steps turn it " + Text(turned));
-        int32_t x = 0, y = 0;
-        Pointer(corner, &x, &y);
-        Expect(x == freeX && y == freeY, phase,
-               "the pointer rests at " + Text(x - cx) + ", " + Text(y - cy) +
-                   " from the centre, the steps leave it at " + Text(freeX - cx) + ", " + Text(freeY - cy));
-    }
     Expect(turns[0] < 0 && turns[1] > 0 && turns[1] + turns[0] <= 27.3 - 21.025 + 1e-9,
            row + ", a slow move either way",
            "the view turned " + Text(-turns[0]) + " right and " + Text(turns[1]) + " left");
+}
+
+// Top-down, the hand 300 pixels right of the centre, beyond the leash's
+// ring, moves 240 down in eight moves, each while a step runs: the leash
+// pulls the pointer from where the hand has it, the window hears each move
+// after its step, and the pointer comes to rest where those steps leave it,
+// the aim at it. Put where the step's reading said, the pointer lost each
+// move that came while the leash pulled it and came to rest 27 degrees
+// short of where the hand went.
+void AMoveWhileTheLeashPulls(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const std::string& row)
+{
+    const std::string phase = row + ", top-down, a move down while the leash pulls the pointer";
+    const Corner corner{Window_GetX(), Window_GetY()};
+    const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
+    const double ring = 100 * GetGlobal(V::scaley).real();
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
+    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+    int32_t x = int32_t(cx) + 300, y = int32_t(cy);
+    MoveTo(corner, x, y);
+    for (int32_t s = 0; s < 60; ++s) {
+        if (s < 8) HandWhileTheStepRuns(0, 30);
+        LeashStep(cx, cy, ring, &x, &y);
+        if (s < 8) y += 30;
+        PlayerStep(runner);
+    }
+    int32_t restX = 0, restY = 0;
+    Pointer(corner, &restX, &restY);
+    Expect(restX == x && restY == y, phase,
+           "the pointer rests at " + Text(restX - cx) + ", " + Text(restY - cy) +
+               " from the centre, the steps leave it at " + Text(x - cx) + ", " + Text(y - cy));
+    const double way = std::atan2(cy - y, x - cx) * 180 / std::numbers::pi;
+    const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+    Expect(std::fabs(Degrees(way + 135, aim)) < 1e-3, phase,
+           "the aim is " + Text(aim - 135) + ", the hand points at " + Text(way));
 }
 
 [[noreturn]] void StillAndEveryWayWhereTheScreenShowsPartOfTheWindow()
@@ -1490,6 +1562,7 @@ void TheSameSlowMoveEitherWay(MatchRunner& runner, CInstance* ctrl, CInstance* p
         Expect(GetGlobal(V::sw).real() == 1309 && GetGlobal(V::sh).real() == 736, "the window", "is 1309 x 736");
         PutWindow({28, 16});
         TheSameSlowMoveEitherWay(runner, ctrl, p1, "window at (28, 16)");
+        AMoveWhileTheLeashPulls(runner, ctrl, p1, "window at (28, 16)");
         for (const OffScreen& off : OffScreens) {
             PutWindow(off.corner);
             for (const bool firstPerson : {true, false})
