@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -454,12 +455,21 @@ struct LineCatch {
 
 // The frame as the last step left the game, drawn again (no step runs), the
 // line of call `hidden` left out; the lines drawn are caught into `lines`.
+// Each such frame draws the same random numbers (a flicker or a jitter the
+// drawing draws), and from the second on each starts from the state the one
+// before left (the first, from what the step's own frame left: the texture
+// interpolation the picture is laid into the window with, among others), so
+// two of them differ only by what one leaves out.
 SavedPicture Redraw(int32_t hidden, std::vector<DrawnLine>* lines)
 {
     const SeenFrames seen;
     LineCatch::hidden = hidden;
     LineCatch::calls = 0;
     LineCatch::lines = lines;
+    {
+        Ctx c(nullptr, nullptr, "test");
+        CallBuiltin(c, KWL_BUILTIN("random_set_seed"), {1});
+    }
     Frame_Begin();
     Render_DrawFrame();
     Frame_End(false);
@@ -735,6 +745,7 @@ std::vector<std::string> LineFaults(const std::string& where, const std::set<std
                                     const std::string& picture)
 {
     std::vector<DrawnLine> lines;
+    Redraw(-1, nullptr);
     const SavedPicture with = Redraw(-1, &lines);
     WritePicture(picture, with);
     std::vector<std::string> out;
@@ -793,9 +804,10 @@ TEST_P(MenuLetters, TheMenuPagesReadLetterByLetter)
             const char* file;
             int32_t page;
             std::set<std::string> lines;
-        } pages[] = {{"main list", "main", 2, {"how to", "shop", "options", "the wall", "credits", "exit"}},
-                     {"difficulty", "difficulty", 8, {"difficulty select", "(for babies)", "(for cool kids)", "(no tickets)"}},
-                     {"READY?", "ready", 9, {"map", "difficulty", "(for cool kids)", "to start game"}}};
+        } pages[] = {
+            {"main list", "main", 2, {"how to", "shop", "options", "the wall", "credits", "exit"}},
+            {"difficulty", "difficulty", 8, {"difficulty select", "(for babies)", "(for cool kids)", "(no tickets)"}},
+            {"READY?", "ready", 9, {"map", "difficulty", "(for cool kids)", "to start game"}}};
         // READY? names the difficulty chosen: normal, "(for cool kids)".
         MatchRunner::Write(menu, V::diff_selected, 2);
         for (const auto& p : pages) {
@@ -813,7 +825,9 @@ TEST_P(MenuLetters, TheMenuPagesReadLetterByLetter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MenuLetters, ::testing::ValuesIn(LetterWindows),
-                         [](const ::testing::TestParamInfo<LetterWindow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LetterWindow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The pause menu and a choice screen's weapon cards over a match, drawn in
 // the GUI, read letter by letter at each window size the menus' pages are:
@@ -860,9 +874,9 @@ TEST(MatchPictures, ThePauseMenuAndTheWeaponCardsReadLetterByLetter)
                 const UnseenFrames unseen;
                 runner.Run(60, false);
             }
+            const std::set<std::string> rows = {"resume", "restart", "how to", "options", "main menu", "exit game"};
             for (const std::string& fault :
-                 LineFaults("the pause menu" + size, {"resume", "restart", "how to", "options", "main menu", "exit game"},
-                            std::string("letters_pause_") + window.name))
+                 LineFaults("the pause menu" + size, rows, std::string("letters_pause_") + window.name))
                 ADD_FAILURE() << fault;
             for (With w(c, Obj::obj_ingamemenu); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
             SetGlobal(V::game_pause, 0);
@@ -889,6 +903,90 @@ TEST(MatchPictures, ThePauseMenuAndTheWeaponCardsReadLetterByLetter)
                 ADD_FAILURE() << fault;
             for (With w(c, Obj::obj_upgrade_screen); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
             SetGlobal(V::game_pause, 0);
+        }
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+}
+
+// While it lives, the GUI pass's draw_sprite_ext leaves out the sprite
+// `hidden` (-1: none); the world's drawing draws it as ever.
+struct SpriteHide {
+    static inline int32_t hidden = -1;
+    static inline BuiltinFunction original = nullptr;
+    static void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        if (GuiPass && hidden >= 0 && int32_t(Value_ToReal(&args[0])) == hidden) return;
+        original(result, self, other, argc, args);
+    }
+    SpriteHide() { original = ReplaceBuiltin("draw_sprite_ext", Hook); }
+    ~SpriteHide()
+    {
+        Code_Function_Replace("draw_sprite_ext", original);
+        hidden = -1;
+    }
+};
+
+// The GUI's mirrored pictures over a match, each drawn with one scale below 0
+// (its triangles wound the other way round while the world pass leaves
+// culling on): the downed notice's badge standing on the bottom edge under its
+// text, the ticket counter's shade in the lower right corner and the lost
+// pad's banner on the bottom edge. Each changes the picture where it lies:
+// the frame drawn with it against the frame drawn without it.
+TEST(MatchPictures, TheGuisMirroredPicturesShowOverAMatch)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    DisplayResetCountdown = 1;
+    DesktopStart desktop({1280, 720, 1280, 720});
+    ASSERT_TRUE(desktop.Start());
+    {
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        {
+            const UnseenFrames unseen;
+            ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
+            runner.Run(120, false);
+        }
+        ASSERT_EQ(BackBufferWidth, 1280);
+        const double w = 1280, h = 720, s = h / 1080;
+        const auto tickets = [](double on) {
+            SetOn(Obj::obj_ctrl, V::tix_fd2, on);
+            SetOn(Obj::obj_ctrl, V::tix_show_fd_combo, on);
+        };
+        const struct {
+            const char* what;
+            int32_t sprite;
+            std::function<void(double)> show;
+            double x0, y0, x1, y1;  // where it lies
+        } rows[] = {{"the downed notice's badge, under its text", Spr::spr_circbg,
+                     [](double on) {
+                         SetOn(Obj::obj_ctrl, V::just_downed_fd2, on);
+                         SetOn(Obj::obj_ctrl, V::just_downed_plyr, 2);
+                     },
+                     w / 2 - 300 * s, h - 100 * s, w / 2 + 300 * s, h - 10 * s},
+                    {"the ticket counter's shade", Spr::sprite39, tickets, w - 200 * s, 0.98 * h - 150 * s, w, h},
+                    {"the lost pad's banner", Spr::spr_circbg,
+                     [](double on) { SetOn(Obj::obj_ctrlp, V::gp_lost_fd, on); }, w / 2 - 400 * s, h - 200 * s,
+                     w / 2 + 400 * s, h - 10 * s}};
+        const SpriteHide hide;
+        Redraw(-1, nullptr);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.what);
+            row.show(1);
+            const SavedPicture with = Redraw(-1, nullptr);
+            SpriteHide::hidden = row.sprite;
+            const SavedPicture without = Redraw(-1, nullptr);
+            SpriteHide::hidden = -1;
+            row.show(0);
+            WritePicture(std::string("mirrored_") + std::to_string(&row - rows), with);
+            ASSERT_EQ(with.width, 1280u);
+            ASSERT_EQ(without.width, 1280u);
+            int32_t changed = 0, all = 0;
+            for (int32_t y = int32_t(row.y0); y < int32_t(row.y1); ++y)
+                for (int32_t x = int32_t(row.x0); x < int32_t(row.x1); ++x, ++all) {
+                    const uint8_t *a = with.At(uint32_t(x), uint32_t(y)), *b = without.At(uint32_t(x), uint32_t(y));
+                    changed += std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])}) >= 4;
+                }
+            EXPECT_GE(changed * 2, all) << changed << " of " << all << " pixels where it lies";
         }
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
