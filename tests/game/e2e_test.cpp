@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -777,6 +778,8 @@ constexpr LetterWindow LetterWindows[] = {{"1280x720", {1280, 720, 1280, 720}},
                                           {"1309x736", {1366, 768, 1309, 736}},
                                           {"1366x768", {1366, 768, 1366, 768}},
                                           {"1920x1080", {1920, 1080, 1920, 1080}}};
+
+void PrintTo(const LetterWindow& window, std::ostream* out) { *out << window.name; }
 
 class MenuLetters : public ::testing::TestWithParam<LetterWindow> {};
 
