@@ -3,6 +3,7 @@
 // the tolerant tests of values that may not be numbers.
 #pragma once
 
+#include "engine/graphics/gpu_state.h"
 #include "game/kwl/kwl.h"
 #include "game/match/match_support.h"
 
@@ -39,6 +40,20 @@ struct DrawState {
     void Font(int32_t font) { CallBuiltin(c, KWL_BUILTIN("draw_set_font"), {font}); }
     void HAlign(int32_t a) { CallBuiltin(c, KWL_BUILTIN("draw_set_halign"), {a}); }
     void VAlign(int32_t a) { CallBuiltin(c, KWL_BUILTIN("draw_set_valign"), {a}); }
+
+    // A picture drawn mirrored (one of its scales below 0) has its triangles
+    // wound the other way round: with culling on, as a match's world pass
+    // leaves it for the GUI pass, they are culled and the picture never
+    // shows. Its draw runs with culling off, and the state found is put back
+    // after it.
+    template <class Draw>
+    void Mirrored(Draw draw)
+    {
+        const bool culling = GpuState_GetRender(RS_CULLMODE) != 0;
+        CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {false});
+        draw();
+        CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {culling});
+    }
 };
 
 // The GUI's size and scale as numbers, and the drawing calls on them.

@@ -244,7 +244,9 @@ void Notice(Gui& g, double f, bool top, const Val& text)
     if (top)
         g.Sprite(Spr::spr_circbg, 0, cx, -100 * s * k, 8 * s * f, 8 * s * f, hud::White, 0.7);
     else
-        g.Sprite(Spr::spr_circbg, 0, cx, g.h + 100 * s * k, 8 * s * f, -8 * s * f, hud::White, 0.7);
+        g.Mirrored([&] {
+            g.Sprite(Spr::spr_circbg, 0, cx, g.h + 100 * s * k, 8 * s * f, -8 * s * f, hud::White, 0.7);
+        });
     g.Font(Fnt::fnt_upheaval);
     g.Alpha(0.6);
     g.Colour(hud::ShadowGrey);

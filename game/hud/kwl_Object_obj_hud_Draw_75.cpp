@@ -25,8 +25,10 @@ void TicketCounter(Gui& g)
     g.Colour(hud::White);
     g.Blend(hud::BmNormal);
     g.Interpolation(true);
-    g.Sprite(Spr::sprite39, 0, w + 60 * s + 100 * s * (1 - combo), 0.98 * h, 9 * s * combo, -6 * s * combo,
-             hud::White, 0.4);
+    g.Mirrored([&] {
+        g.Sprite(Spr::sprite39, 0, w + 60 * s + 100 * s * (1 - combo), 0.98 * h, 9 * s * combo, -6 * s * combo,
+                 hud::White, 0.4);
+    });
     g.Interpolation(false);
     g.Colour(hud::White);
     g.Font(Fnt::fnt_upg);

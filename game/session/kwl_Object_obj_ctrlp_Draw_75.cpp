@@ -75,7 +75,9 @@ void PadLostBanner(Gui& g, const Val& d)
     g.Lighting(false);
     g.Blend(0);
     g.Interpolation(true);
-    g.Sprite(Spr::spr_circbg, 0, centre, g.h + offset, g.S(14) * d, g.S(-8) * d, 0, White, Val(0.7) * d);
+    g.Mirrored([&] {
+        g.Sprite(Spr::spr_circbg, 0, centre, g.h + offset, g.S(14) * d, g.S(-8) * d, 0, White, Val(0.7) * d);
+    });
     g.VAlign(2);
     g.HAlign(1);
     g.Font(Fnt::fnt_dialouge);

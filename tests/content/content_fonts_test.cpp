@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -103,51 +104,77 @@ TEST(ContentFontsTest, TheDisplayFontIsWhiteInsideADarkRimAndMeasuresAsThePlainF
     }
 }
 
-// The widest run of full cover along any row of a glyph: its thickest stem.
-int32_t ThickestStem(const FontGlyphDescription& g)
+// The rows of a glyph's column x from the top, each one's cover: '#' full,
+// ' ' none, '+' between.
+std::string Column(const FontGlyphDescription& g, int32_t x)
 {
-    int32_t most = 0;
-    for (int32_t y = 0; y < g.image.height; ++y)
-        for (int32_t x = 0, run = 0; x < g.image.width; ++x) {
-            run = Alpha(g.image.pixels[size_t(y) * size_t(g.image.width) + size_t(x)]) == 255 ? run + 1 : 0;
-            most = std::max(most, run);
-        }
-    return most;
+    std::string out;
+    for (int32_t y = 0; y < g.image.height; ++y) {
+        const uint32_t a = Alpha(g.image.pixels[size_t(y) * size_t(g.image.width) + size_t(x)]);
+        out += a == 255 ? '#' : a == 0 ? ' ' : '+';
+    }
+    return out;
 }
 
-// The menus' text font is drawn heavier than its face, so that the labels the
-// menus draw at a fraction of its size keep their stems, yet every text
-// measures as the plain face: the same advance for every glyph and the same
-// cell, every glyph in it.
-TEST(ContentFontsTest, TheMenuFontIsHeavierAndMeasuresAsThePlainFace)
+// The menus' text font is drawn for the labels the menus draw at a fraction
+// of its size: the dots of i and j well apart from their stems (the face's
+// dot two pixels above the stem runs into it there) and every partly covered
+// pixel's cover raised to the power 0.5 (fuller edges, where a stem falling
+// between two pixels showed at three quarters); no edge moves, and every text
+// measures as the plain face, with the same advance for every glyph and the
+// same cell, every glyph in it.
+TEST(ContentFontsTest, TheMenuFontSetsItsDotsApartAndIsThePlainFaceBesides)
 {
     Rasterised font = Rasterise("fnt_upg");
-    ASSERT_GT(font.row.heavier, 0);
+    ASSERT_EQ(font.row.dotGap, 6);
+    ASSERT_EQ(font.row.dotHeight, 7);
+    ASSERT_EQ(font.row.edgePower, 0.5);
     ManifestFont plainRow = font.row;
-    plainRow.heavier = 0;
+    plainRow.dotGap = plainRow.dotHeight = 0;
+    plainRow.edgePower = 1;
     std::string error;
     ASSERT_TRUE(Manifest_BuildFont(plainRow, ManifestBuildOptions(), &font.plain, &error)) << error;
     ASSERT_EQ(font.asBuilt.glyphs.size(), font.plain.glyphs.size());
     for (size_t i = 0; i < font.plain.glyphs.size(); ++i) {
         const FontGlyphDescription& plain = font.plain.glyphs[i];
-        const FontGlyphDescription& heavy = font.asBuilt.glyphs[i];
-        ASSERT_EQ(heavy.character, plain.character);
-        EXPECT_EQ(heavy.shift, plain.shift) << heavy.character;
-        EXPECT_EQ(heavy.image.height, plain.image.height) << heavy.character;
+        const FontGlyphDescription& built = font.asBuilt.glyphs[i];
+        ASSERT_EQ(built.character, plain.character);
+        EXPECT_EQ(built.shift, plain.shift) << built.character;
+        EXPECT_EQ(built.offset, plain.offset) << built.character;
+        EXPECT_EQ(built.image.width, plain.image.width) << built.character;
+        EXPECT_EQ(built.image.height, plain.image.height) << built.character;
         // The whole glyph inside the cell: no ink on its first or last row.
-        const size_t w = size_t(heavy.image.width), last = size_t(heavy.image.height - 1) * w;
+        const size_t w = size_t(built.image.width), last = size_t(built.image.height - 1) * w;
         for (size_t x = 0; x < w; ++x) {
-            EXPECT_EQ(Alpha(heavy.image.pixels[x]), 0u) << heavy.character;
-            EXPECT_EQ(Alpha(heavy.image.pixels[last + x]), 0u) << heavy.character;
+            EXPECT_EQ(Alpha(built.image.pixels[x]), 0u) << built.character;
+            EXPECT_EQ(Alpha(built.image.pixels[last + x]), 0u) << built.character;
+        }
+        if (built.character != 'i' && built.character != 'j') {
+            std::vector<uint32_t> fuller = plain.image.pixels;
+            for (uint32_t& p : fuller)
+                p = uint32_t(std::lround(255 * std::sqrt(Alpha(p) / 255.0))) << 24 | (p & 0xFFFFFF);
+            EXPECT_EQ(built.image.pixels, fuller) << built.character;
         }
     }
-    // The stems of READY?'s labels, each a whole pixel wider at least.
-    for (char c : std::string("mapdifculty")) {
+    for (const char c : {'i', 'j'}) {
         SCOPED_TRACE(std::string(1, c));
         const FontGlyphDescription* plain = Find(font.plain, c);
-        const FontGlyphDescription* heavy = Find(font.asBuilt, c);
-        ASSERT_TRUE(plain && heavy);
-        EXPECT_GE(ThickestStem(*heavy), ThickestStem(*plain) + 1);
+        const FontGlyphDescription* built = Find(font.asBuilt, c);
+        ASSERT_TRUE(plain && built);
+        // Down the stem's middle: the stem as the face draws it from its top
+        // down, the gap above it, the dot above that, nothing higher.
+        int32_t x = 0;
+        for (int32_t k = 0; k < built->image.width; ++k)
+            if (Column(*built, k).find('#') != std::string::npos) x = k;
+        x = std::min(x, built->image.width - 1) - 1;
+        const std::string p = Column(*plain, x), b = Column(*built, x);
+        const size_t stemTop = p.find_last_of(' ', p.find_last_of('#')) + 1;
+        ASSERT_GT(stemTop, 13u);
+        EXPECT_EQ(b.substr(stemTop), p.substr(stemTop));
+        EXPECT_EQ(b.substr(0, stemTop), std::string(stemTop - 13, ' ') + std::string(7, '#') + std::string(6, ' '));
+        // The face's own dot: two pixels above the stem.
+        EXPECT_EQ(p.substr(stemTop - 2, 2), "  ");
+        EXPECT_NE(p[stemTop - 3], ' ');
     }
 }
 
@@ -158,7 +185,8 @@ TEST(ContentFontsTest, TheOtherFontsStayPlainWhite)
         const Rasterised font = Rasterise(name);
         EXPECT_EQ(font.row.outline, 0);
         if (std::string(name) != "fnt_upg") {
-            EXPECT_EQ(font.row.heavier, 0);
+            EXPECT_EQ(font.row.dotHeight, 0);
+            EXPECT_EQ(font.row.edgePower, 1);
         }
         for (const FontGlyphDescription& g : font.asBuilt.glyphs)
             for (uint32_t p : g.image.pixels) {

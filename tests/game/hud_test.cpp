@@ -532,6 +532,31 @@ TEST_F(HudTest, IntroductionAndNoticesDrawOverTheMatch)
     EXPECT_EQ(t.back(), "PLAYER 2 DOWNED!");
     EXPECT_EQ(CallsOf("draw_text_transformed").back().args[1], 1080 - 45);
 
+    // The downed badge is drawn mirrored, its triangles wound the other way
+    // round: culling off for its draw alone, and the state found put back
+    // after it, on as a match's world pass leaves it or off; the join badge,
+    // upright, leaves culling alone.
+    for (const bool culling : {true, false}) {
+        SCOPED_TRACE(culling ? "culling on" : "culling off");
+        {
+            Ctx c(nullptr, nullptr, "test");
+            CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {culling});
+        }
+        Draw(kwl_Object_obj_hud_Draw_64, hud);
+        const std::vector<Call>& calls = Calls();
+        std::vector<size_t> switches;
+        size_t mirrored = 0;
+        for (size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].name == "d3d_set_culling") switches.push_back(i);
+            if (calls[i].name == "draw_sprite_ext" && calls[i].args[0] == Spr::spr_circbg && calls[i].args[5] < 0)
+                mirrored = i;
+        }
+        ASSERT_GT(mirrored, 0u);
+        EXPECT_EQ(switches, (std::vector<size_t>{mirrored - 1, mirrored + 1}));
+        EXPECT_EQ(calls[mirrored - 1].args, std::vector<double>{0});
+        EXPECT_EQ(calls[mirrored + 1].args, std::vector<double>{culling ? 1.0 : 0.0});
+    }
+
     // Capture mode hides the introduction and the downed notice, not the join notice.
     SetGlobal(V::capturemode, 1);
     Draw(kwl_Object_obj_hud_Draw_64, hud);
@@ -553,6 +578,18 @@ TEST_F(HudTest, TicketCounterShowsOnNormalOnly)
     EXPECT_EQ(SpritesOf(Spr::spr_ticket_lofi).size(), 1u);
     EXPECT_EQ(CallsOf("draw_set_colour").at(3).args[0], 3987967);
     EXPECT_EQ(CallsOf("draw_set_valign").back().args[0], 0);
+    // The shade is drawn mirrored: culling off for it alone, then as it was.
+    {
+        const std::vector<Call>& calls = Calls();
+        size_t shade = 0;
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (calls[i].name == "draw_sprite_ext" && calls[i].args[0] == Spr::sprite39) shade = i;
+        ASSERT_GT(shade, 0u);
+        ASSERT_EQ(CallsOf("d3d_set_culling").size(), 2u);
+        EXPECT_EQ(calls[shade - 1].name, "d3d_set_culling");
+        EXPECT_EQ(calls[shade - 1].args, std::vector<double>{0});
+        EXPECT_EQ(calls[shade + 1].name, "d3d_set_culling");
+    }
 
     SetGlobal(V::difficulty_level, 1);
     Draw(kwl_Object_obj_hud_Draw_75, hud);

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <deque>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_OUTLINE_H
 #include <png.h>
 
 #include "engine/assets/skeleton_sprite.h"
@@ -297,22 +297,38 @@ std::vector<float> RimCoverage(const std::vector<float>& fill, int32_t width, in
 
 namespace {
 
-// Loads and renders a glyph, its strokes made `heavier` pixels wider and
-// taller first: the outline grows by half of it on the left and on the right,
-// and by all of it upwards, so that what stands on the line stays on it and
-// the descenders keep inside their cell; the pen's advance stays the plain
-// face's.
-bool LoadGlyph(FT_Face face, FT_ULong code, FT_Int32 load, double heavier)
+// Loads and renders a glyph. An i's or j's dot is set `dotGap` pixels above
+// the stem and made `dotHeight` tall, scaled from its foot (a height of 0
+// leaves the face's dot): on the hinted outline, so the stem's top and the
+// dot's edges stay on whole pixels.
+bool LoadGlyph(FT_Face face, FT_ULong code, FT_Int32 load, int32_t dotGap, int32_t dotHeight)
 {
-    const FT_Pos strength = FT_Pos(std::lround(heavier * 64));
-    if (strength <= 0) return !FT_Load_Char(face, code, load);
+    if (dotHeight <= 0 || (code != 'i' && code != 'j')) return !FT_Load_Char(face, code, load);
     if (FT_Load_Char(face, code, load & ~FT_LOAD_RENDER)) return false;
     FT_GlyphSlot slot = face->glyph;
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        // The outline grows right and up by the whole strength: centred
-        // again across.
-        FT_Outline_EmboldenXY(&slot->outline, strength, strength);
-        FT_Outline_Translate(&slot->outline, -strength / 2, 0);
+    FT_Outline& o = slot->outline;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && o.n_contours >= 2) {
+        // The dot is the contour whose lowest point lies highest; the stem's
+        // top is the highest point of the others.
+        const auto first = [&o](int32_t k) { return k == 0 ? 0 : o.contours[k - 1] + 1; };
+        int32_t dot = 0;
+        FT_Pos foot = 0;
+        for (int32_t k = 0; k < o.n_contours; ++k) {
+            FT_Pos low = o.points[first(k)].y;
+            for (int32_t p = first(k); p <= o.contours[k]; ++p) low = std::min(low, o.points[p].y);
+            if (k == 0 || low > foot) dot = k, foot = low;
+        }
+        FT_Pos top = foot, stem = std::numeric_limits<FT_Pos>::min();
+        for (int32_t k = 0; k < o.n_contours; ++k)
+            for (int32_t p = first(k); p <= o.contours[k]; ++p)
+                if (k == dot) top = std::max(top, o.points[p].y);
+                else stem = std::max(stem, o.points[p].y);
+        if (stem < foot && top > foot) {
+            const FT_Pos to = stem + FT_Pos(dotGap) * 64;
+            const double scale = double(dotHeight) * 64 / double(top - foot);
+            for (int32_t p = first(dot); p <= o.contours[dot]; ++p)
+                o.points[p].y = to + FT_Pos(std::lround(double(o.points[p].y - foot) * scale));
+        }
     }
     return !FT_Render_Glyph(slot, FT_LOAD_TARGET_MODE(load) == FT_RENDER_MODE_MONO ? FT_RENDER_MODE_MONO
                                                                                     : FT_RENDER_MODE_NORMAL);
@@ -323,7 +339,7 @@ bool LoadGlyph(FT_Face face, FT_ULong code, FT_Int32 load, double heavier)
 // engine draws for a character a font lacks) under its own code.
 bool RasteriseCodes(const std::vector<uint8_t>& file, int32_t pixelSize, const std::vector<int32_t>& codes,
                     bool standIn, int32_t outline, int32_t cellHeight, bool antialias, FontDescription* font,
-                    double heavier = 0)
+                    int32_t dotGap = 0, int32_t dotHeight = 0, double edgePower = 1)
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library)) return false;
@@ -348,14 +364,16 @@ bool RasteriseCodes(const std::vector<uint8_t>& file, int32_t pixelSize, const s
             if (!standIn) continue;
             drawn = 0x25AF;
         }
-        if (!LoadGlyph(face, drawn, load, heavier)) continue;
+        if (!LoadGlyph(face, drawn, load, dotGap, dotHeight)) continue;
         FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& b = slot->bitmap;
-        // Coverage 0..255 of a bitmap pixel, from either pixel mode.
-        auto coverage = [&b](uint32_t row, uint32_t col) -> uint32_t {
+        // Coverage 0..255 of a bitmap pixel, from either pixel mode; a partly
+        // covered one raised to the edge power.
+        auto coverage = [&b, edgePower](uint32_t row, uint32_t col) -> uint32_t {
             const unsigned char* line = b.buffer + int64_t(row) * b.pitch;
             if (b.pixel_mode == FT_PIXEL_MODE_MONO) return (line[col / 8] >> (7 - col % 8)) & 1 ? 255u : 0u;
-            return line[col];
+            if (edgePower == 1) return line[col];
+            return uint32_t(std::lround(255 * std::pow(line[col] / 255.0, edgePower)));
         };
         // A rim widens the cell on both sides and moves its left edge out by
         // as much, so the pen, the advance and the line height stay put.
@@ -415,7 +433,7 @@ bool ArchiveAssets_RasteriseFontCodes(const std::vector<uint8_t>& file, int32_t 
                                       FontDescription* font)
 {
     return RasteriseCodes(file, pixelSize, raster.codes, true, raster.outline, raster.cell, raster.antialias, font,
-                          raster.heavier);
+                          raster.dotGap, raster.dotHeight, raster.edgePower);
 }
 
 // The extended entry of a vector or skeleton sprite, after the origin.

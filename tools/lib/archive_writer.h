@@ -315,10 +315,15 @@ struct FontRaster {
     int32_t outline = 0;          // as above
     int32_t cell = 0;             // the height of every glyph cell; 0: the face's line height
     bool antialias = true;        // false: every pixel fully covered or clear
-    // Pixels added to the width of every stroke, across and along (half on
-    // each side across, all of it upwards), inside the glyph cells: the
-    // advances and the line height stay those of the plain face.
-    double heavier = 0;
+    // The dots of i and j set this many pixels above the stem and this many
+    // tall (0: as the face draws them), their width and every other glyph
+    // the face's: drawn far below its size, a face's dot a pixel or two
+    // above the stem runs into it.
+    int32_t dotGap = 0, dotHeight = 0;
+    // Each partly covered pixel's cover (0 to 1) raised to this power: below
+    // 1 a glyph's edges are drawn fuller, so that drawn far below its size a
+    // stem falling between two pixels still shows whole.
+    double edgePower = 1;
 };
 bool ArchiveAssets_RasteriseFontCodes(const std::vector<uint8_t>& file, int32_t pixelSize, const FontRaster& raster,
                                       FontDescription* font);

@@ -552,8 +552,19 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
             f.cell = r.Int("cell", 0);
             f.outline = r.Int("outline", 0);
             if (f.outline < 0 || f.outline > 8) r.Fail("outline outside 0 to 8 pixels");
-            f.heavier = r.Number("heavier", 0);
-            if (!(f.heavier >= 0 && f.heavier <= 4)) r.Fail("heavier outside 0 to 4 pixels");
+            // "-": the face's own dots; else "gap,height" in pixels.
+            const std::string dots = r.Name("dots");
+            if (!dots.empty()) {
+                const std::vector<std::string> parts = Split(dots, ',');
+                char* end = nullptr;
+                if (parts.size() == 2) f.dotGap = int32_t(std::strtol(parts[0].c_str(), &end, 10));
+                if (parts.size() == 2 && *end == 0) f.dotHeight = int32_t(std::strtol(parts[1].c_str(), &end, 10));
+                if (parts.size() != 2 || *end != 0 || f.dotGap < 1 || f.dotGap > 16 || f.dotHeight < 1 ||
+                    f.dotHeight > 16)
+                    r.Fail("dots: \"" + dots + "\" is not a gap and a height of 1 to 16 pixels");
+            }
+            f.edgePower = r.Number("edges", 1);
+            if (!(f.edgePower >= 0.25 && f.edgePower <= 1)) r.Fail("edges outside 0.25 to 1");
             if (f.first > f.last) r.Fail("first character after the last");
             // "-": every code of the range; else codes and ranges ("1,32-291,9647").
             const std::string glyphs = r.Name("glyphs");
@@ -811,7 +822,9 @@ bool Manifest_BuildFont(const ManifestFont& f, const ManifestBuildOptions& optio
     FontRaster raster;
     raster.codes = f.codes;
     raster.outline = f.outline;
-    raster.heavier = f.heavier;
+    raster.dotGap = f.dotGap;
+    raster.dotHeight = f.dotHeight;
+    raster.edgePower = f.edgePower;
     raster.cell = f.cell;
     raster.antialias = f.antialias != 0;
     *font = FontDescription();

@@ -84,7 +84,8 @@ struct ManifestFont {
     int32_t antialias = -1; // the record's antialias level; 0 also draws every pixel fully on or off; -1: not set
     int32_t cell = 0;       // the height of every glyph cell, the font's line height; 0: the face's own
     int32_t outline = 0;    // width in pixels of a black rim baked around the white glyphs
-    double heavier = 0;     // pixels added to the width of every stroke, across and along
+    int32_t dotGap = 0, dotHeight = 0;  // i's and j's dots: pixels above the stem, and tall; 0: the face's
+    double edgePower = 1;               // partly covered pixels' cover raised to this power; 1: the face's
 };
 
 struct ManifestModel {
