@@ -218,7 +218,13 @@ void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
 // on, the east parts showed the picture's west part, shifted by 1199 units).
 // The floor's parts meet corner to corner: a corner lying along another
 // part's edge leaves pinholes of sky where the two are filled a fraction of a
-// pixel apart.
+// pixel apart. So does the face's foot east of the water, which ends at the
+// field's east edge, against the floor's edge, which runs on 1000 further
+// (neither can begin at the other's end and keep its picture): a strip under
+// the field's edge there, at the floor's depth, shares the floor's edge
+// corner for corner and claims what the two leave (single pixels of sky
+// along the cliff's foot, for eyes past the waterfall's plane looking down
+// over the field's south edge; the whole face and floor leave them too).
 void CampRock(Ctx& c, double w, double h, const std::optional<double>& eyeY)
 {
     constexpr double West = 968, East = 1199, Fall = 2, Depth = 1000, Valley = 900;
@@ -241,9 +247,12 @@ void CampRock(Ctx& c, double w, double h, const std::optional<double>& eyeY)
     level(West, h, East, h + Fall, 0);
     wall(West, h, 0, West, h + Fall, -Depth);
     wall(East, h, 0, East, h + Fall, -Depth);
-    // Along the face, west and east of the gap; then west and east of the pool.
+    // Along the face, west and east of the gap, and the strip under the
+    // field's edge east of it, from the shared edge back; then west and east
+    // of the pool.
     level(0, h, West, h + Fall, -Depth);
     level(across, h, East, h + Fall, -Depth);
+    level(across, h, East, h - Fall, -Depth);
     level(0, h + Valley, West, h + Fall, -Depth);
     level(across, h + Valley, East, h + Fall, -Depth);
     wall(West, h + Fall, Fall - Depth, West, h + Valley, -Depth);
