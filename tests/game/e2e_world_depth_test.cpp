@@ -2142,13 +2142,16 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
         // water and the valley floor's edge, whose corners differ, left
         // single pixels of sky along the cliff's foot (8 of 586 such frames;
         // the table's face and floor leave them too): a strip under the
-        // field's edge there shares the floor's edge. And facing north-west
-        // over the field, 40 degrees down (the sky over the far ground at the
-        // frame's top), the tree-line walls' clear texels kept out the
-        // forest's edge drawn after them: specks of sky through the trees,
-        // and a dotted line of it down the walls' ends at the river's gap
-        // (every frame from x 1206 over the north half of the field); there
-        // the room's colour may show only joined to the frame's top.
+        // field's edge there shares the floor's edge. Facing north-west 50
+        // degrees down past the plane, the top left corner looked through the
+        // slit along the valley's west edge, too flat for the shelf under it
+        // to meet: a pixel of sky. And facing north-west over the field, 40
+        // degrees down (the sky over the far ground at the frame's top), the
+        // tree-line walls' clear texels kept out the forest's edge drawn
+        // after them: specks of sky through the trees, and a dotted line of
+        // it down the walls' ends at the river's gap (every frame from x 1206
+        // over the north half of the field); there the room's colour may show
+        // only joined to the frame's top.
         AtDayLevel(runner, 1);
         WorldAlone(true, runner.Player(1)->id);
         SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 0);
@@ -2168,7 +2171,7 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
                                 {-0.2, 250, 60, true},   {1, 60, 90, true},     {0.1, 60, 60, true},
                                 {1, 60, 60, true},       {0, 78, 58, false, 1080}, {0, 94, 46, false, 1120},
                                 {15, down(70), 30, false, 780.72},    {31.57, down(70), 45, false, 943.43},
-                                {16.57, down(70), 135, false, 2556.57},
+                                {16.57, down(70), 135, false, 2556.57}, {16.57, down(50), 135, false, 1056.57},
                                 {-903.43, down(40), 135, false, 1206.57, true},
                                 {-403.43, down(40), 135, false, 1206.57, true},
                                 {-303.43, down(40), 135, false, 1139.57, true},
