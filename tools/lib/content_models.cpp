@@ -212,10 +212,12 @@ public:
     }
 
 private:
-    static void Number(std::ostringstream& out, float f)
+    // A value in thousandths; `exact`, one that is not (a texture position
+    // between two written ones) in as many places as a float keeps.
+    static void Number(std::ostringstream& out, float f, bool exact = false)
     {
         char text[32];
-        std::snprintf(text, sizeof text, "%.3f", double(f));
+        std::snprintf(text, sizeof text, exact && AsWritten(f) != f ? "%.7f" : "%.3f", double(f));
         std::string s = text;
         s.erase(s.find_last_not_of('0') + 1);
         if (s.back() == '.') s.pop_back();
@@ -268,6 +270,9 @@ private:
         w.tv = Inside(0.5f + v.p[2] / size[2] * Up / 4);
         if (cell != cells.end()) ModelCell_Centre(int(cell - cells.begin()), &w.tu, &w.tv);
         else if (!cells.empty()) w.tv = std::max(w.tv, ModelCellClear);
+        // As the engine reads them: a corner taken between two interpolates
+        // these, where the triangle's texture lay.
+        w.tu = AsWritten(w.tu), w.tv = AsWritten(w.tv);
         const float shade = 0.8f + 0.2f * (v.n[2] * Up);
         for (int k = 0; k < 3; ++k) w.rgb[k] = float((colour >> (16 - 8 * k)) & 0xFF) * shade;
         return w;
@@ -278,8 +283,8 @@ private:
         lines << (w.drawColoured ? '8' : '9');
         for (int i = 0; i < 3; ++i) Number(lines, w.p[i]);
         for (int i = 0; i < 3; ++i) Number(lines, w.n[i]);
-        Number(lines, w.tu);
-        Number(lines, w.tv);
+        Number(lines, w.tu, true);
+        Number(lines, w.tv, true);
         if (w.drawColoured) {
             lines << "\r\n";
         } else {
@@ -309,7 +314,9 @@ private:
     // between an edge's ends taking the values that lie there, so that it
     // draws as before; the cuts keep their angles as wide as they can (cut
     // within one of its triangles, a long quad took needles a hundredth of a
-    // unit wide, which the rasteriser let fall through: a pixel of sky).
+    // unit wide, which the rasteriser let fall through: a pixel of sky). A
+    // polygon whose values no one plane carries is cut triangle by triangle,
+    // which keeps its texture where it lay.
     static std::vector<Triangle3> Welded(std::vector<Flat> flats)
     {
         // Within this of an edge a corner lies along it, and of a corner
@@ -413,8 +420,11 @@ private:
             bool closed = outline.size() == edges.size() && outline.size() >= 3 && outline.size() < 64;
             for (const auto& [a, b] : edges)
                 if (closed && same(a->p, outline.back()->p)) closed = same(b->p, outline.front()->p);
-            if (!closed) {
-                // Not one outline: each triangle is a polygon of its own.
+            if (!closed || !Affine(f)) {
+                // Not one outline, or values that no one plane carries over
+                // it (texture positions held inside the texture at some of its
+                // corners: other cuts would lay the texture otherwise): each
+                // triangle is a polygon of its own.
                 for (const Triangle3& t : f) {
                     Flat one = {t};
                     for (const Triangle3& u : Welded1(one, along)) out.push_back(u);
@@ -424,6 +434,36 @@ private:
             for (const Triangle3& t : Cut(f, outline, along)) out.push_back(t);
         }
         return out;
+    }
+
+    // Whether the values at the polygon's corners are those of one affine
+    // map over it, so that any cut into triangles draws it the same.
+    static bool Affine(const Flat& f)
+    {
+        const Triangle3& base = f[0];
+        const Vec n = Cross(Sub(base[1].p, base[0].p), Sub(base[2].p, base[0].p));
+        int drop = 0;  // the axis the polygon is seen along, flattest
+        for (int i = 1; i < 3; ++i)
+            if (std::fabs(n[i]) > std::fabs(n[drop])) drop = i;
+        const int u = (drop + 1) % 3, v = (drop + 2) % 3;
+        const double ax = base[0].p[u], ay = base[0].p[v];
+        const double bx = base[1].p[u] - ax, by = base[1].p[v] - ay, cx = base[2].p[u] - ax, cy = base[2].p[v] - ay;
+        const double det = bx * cy - by * cx;
+        if (det == 0) return false;
+        const auto values = [](const Written& w) {
+            return std::array<double, 8>{w.tu, w.tv, w.rgb[0], w.rgb[1], w.rgb[2], w.n[0], w.n[1], w.n[2]};
+        };
+        const std::array<double, 8> a = values(base[0]), b = values(base[1]), c = values(base[2]);
+        for (const Triangle3& t : f)
+            for (const Written& w : t) {
+                const double px = w.p[u] - ax, py = w.p[v] - ay;
+                const double l1 = (px * cy - py * cx) / det, l2 = (bx * py - by * px) / det;
+                const std::array<double, 8> at = values(w);
+                for (size_t k = 0; k < at.size(); ++k)
+                    if (std::fabs(a[k] + l1 * (b[k] - a[k]) + l2 * (c[k] - a[k]) - at[k]) > (k >= 2 && k < 5 ? 0.01 : 1e-4))
+                        return false;
+            }
+        return true;
     }
 
     template <class Along>
