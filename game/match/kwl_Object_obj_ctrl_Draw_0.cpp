@@ -163,9 +163,9 @@ struct TreeLine {
 // wrote the depth too: what the world drawing lays behind them afterwards
 // (the camp's far ground and hills in its forest's edge, the school's
 // mountains) was kept out there, and the room's colour showed through the
-// trees in specks and dotted lines (a chase camera looking north-west 40
-// degrees down over the camp found them in a third of its frames). The
-// alpha test drops those texels alone and is off again after the walls.
+// trees in specks and dotted lines (in a third of the frames looking over
+// the camp 40 degrees down, either camera, any way round). The alpha test
+// drops those texels alone and is off again after the walls.
 void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
 {
     AlphaTest(c, true);
