@@ -158,13 +158,23 @@ struct TreeLine {
     double x1, y1, x2, y2, top, hrepeat;
 };
 
+// The tree-line walls are drawn blended, and with the alpha test off their
+// clear texels (the sky between the firs' tips and at the walls' ends)
+// wrote the depth too: what the world drawing lays behind them afterwards
+// (the camp's far ground and hills in its forest's edge, the school's
+// mountains) was kept out there, and the room's colour showed through the
+// trees in specks and dotted lines (in a third of the frames looking over
+// the camp 40 degrees down, either camera, any way round). The alpha test
+// drops those texels alone and is off again after the walls.
 void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
 {
+    AlphaTest(c, true);
     for (int32_t i = 0; i < count; ++i) {
         Repeat(c);
         const TreeLine& t = lines[i];
         Wall(c, t.x1, t.y1, t.top, t.x2, t.y2, -3, Bg::bg_forestline, t.hrepeat);
     }
+    AlphaTest(c, false);
 }
 
 // The camp's cliff face, 1000 high along the field's south edge, and the
@@ -208,7 +218,13 @@ void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
 // on, the east parts showed the picture's west part, shifted by 1199 units).
 // The floor's parts meet corner to corner: a corner lying along another
 // part's edge leaves pinholes of sky where the two are filled a fraction of a
-// pixel apart.
+// pixel apart. So does the face's foot east of the water, which ends at the
+// field's east edge, against the floor's edge, which runs on 1000 further
+// (neither can begin at the other's end and keep its picture): a strip under
+// the field's edge there, at the floor's depth, shares the floor's edge
+// corner for corner and claims what the two leave (single pixels of sky
+// along the cliff's foot, for eyes past the waterfall's plane looking down
+// over the field's south edge; the whole face and floor leave them too).
 void CampRock(Ctx& c, double w, double h, const std::optional<double>& eyeY)
 {
     constexpr double West = 968, East = 1199, Fall = 2, Depth = 1000, Valley = 900;
@@ -231,9 +247,12 @@ void CampRock(Ctx& c, double w, double h, const std::optional<double>& eyeY)
     level(West, h, East, h + Fall, 0);
     wall(West, h, 0, West, h + Fall, -Depth);
     wall(East, h, 0, East, h + Fall, -Depth);
-    // Along the face, west and east of the gap; then west and east of the pool.
+    // Along the face, west and east of the gap, and the strip under the
+    // field's edge east of it, from the shared edge back; then west and east
+    // of the pool.
     level(0, h, West, h + Fall, -Depth);
     level(across, h, East, h + Fall, -Depth);
+    level(across, h, East, h - Fall, -Depth);
     level(0, h + Valley, West, h + Fall, -Depth);
     level(across, h + Valley, East, h + Fall, -Depth);
     wall(West, h + Fall, Fall - Depth, West, h + Valley, -Depth);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -406,6 +407,64 @@ bool FlatOf(const Triangle& t, Flat* f)
     return false;
 }
 
+// Where a model's faces meet, the first place where they do not meet corner to
+// corner, or "": a corner lying along another triangle's edge, between its
+// ends, where that edge is a crease or an outline (no triangle in its plane,
+// facing its way, has it the other way round, as the two halves of a flat
+// quad share their diagonal), or two corners a rounding apart. Such an edge
+// is filled a fraction of a pixel apart from its neighbours' and leaves
+// single pixels to what lies behind.
+std::string FirstSeamApart(const std::vector<Triangle>& triangles)
+{
+    using P = std::array<double, 3>;
+    constexpr double Near = 2e-3;
+    const auto at = [](const Corner& k) { return P{k.p[0], k.p[1], k.p[2]}; };
+    const auto normal = [&](const Triangle& t) {
+        const P a = at(t[0]), b = at(t[1]), c = at(t[2]);
+        const P u = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        P n = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double length = std::hypot(n[0], n[1], n[2]);
+        for (double& x : n) x = length > 0 ? x / length : 0;
+        return n;
+    };
+    std::vector<P> corners;
+    std::map<std::pair<P, P>, std::vector<P>> edges;  // the normals of the triangles along each directed edge
+    for (const Triangle& t : triangles)
+        for (int e = 0; e < 3; ++e) {
+            corners.push_back(at(t[size_t(e)]));
+            edges[{at(t[size_t(e)]), at(t[size_t((e + 1) % 3)])}].push_back(normal(t));
+        }
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    const auto text = [](const P& p) {
+        return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
+    };
+    for (size_t i = 0; i < corners.size(); ++i)
+        for (size_t j = i + 1; j < corners.size() && corners[j][0] - corners[i][0] <= Near; ++j)
+            if (std::hypot(corners[j][1] - corners[i][1], corners[j][2] - corners[i][2]) <= Near)
+                return "corners " + text(corners[i]) + " and " + text(corners[j]) + " a rounding apart";
+    for (const auto& [edge, normals] : edges) {
+        const auto& [a, b] = edge;
+        const auto twin = edges.find({b, a});
+        bool flat = false;
+        if (twin != edges.end())
+            for (const P& n : normals)
+                for (const P& m : twin->second) flat = flat || n[0] * m[0] + n[1] * m[1] + n[2] * m[2] > 0.9999;
+        if (flat) continue;
+        const P d = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double length2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        auto q = std::lower_bound(corners.begin(), corners.end(), P{std::min(a[0], b[0]) - Near, -1e30, -1e30});
+        for (; q != corners.end() && (*q)[0] <= std::max(a[0], b[0]) + Near; ++q) {
+            const P w = {(*q)[0] - a[0], (*q)[1] - a[1], (*q)[2] - a[2]};
+            const double s = (w[0] * d[0] + w[1] * d[1] + w[2] * d[2]) / length2;
+            const double off = std::hypot(w[0] - s * d[0], w[1] - s * d[1], w[2] - s * d[2]);
+            if (off > Near || s * std::sqrt(length2) <= Near || (1 - s) * std::sqrt(length2) <= Near) continue;
+            return "the corner " + text(*q) + " along the edge from " + text(a) + " to " + text(b);
+        }
+    }
+    return "";
+}
+
 // Every model the game loads is built of parts; none shows a face upwards at
 // its origin's height, where the floors are drawn (the sofa's top there
 // flickered against the living-room floor); and no two faces of different
@@ -413,6 +472,9 @@ bool FlatOf(const Triangle& t, Flat* f)
 // resting on the floor. Texture positions stay inside the texture: the game
 // draws models with page entries, and beyond an entry lie other pictures or
 // see-through gaps (the torsos, which hang below their origin, vanished).
+// Its faces meet corner to corner (FirstSeamApart): the forest's edge had 117
+// corners along other faces' edges, where its banks, hills, walls and trees
+// meet, and the other models 507 more.
 TEST(ContentModelsTest, EveryGameModelStandsOnTheGroundWithoutCoincidentSurfaces)
 {
     Manifest manifest;
@@ -429,6 +491,7 @@ TEST(ContentModelsTest, EveryGameModelStandsOnTheGroundWithoutCoincidentSurfaces
         EXPECT_EQ(text, Manifest_ModelText(model)) << "the build's file is not the manifest's";
         std::vector<Triangle> triangles;
         ASSERT_TRUE(Triangles(text, &triangles));
+        EXPECT_EQ(FirstSeamApart(triangles), "") << "faces meeting apart";
         std::vector<Flat> flats;
         int onFloor = 0;
         int outside = 0;

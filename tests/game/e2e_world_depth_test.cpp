@@ -696,6 +696,36 @@ double Share(const SavedPicture& p, uint32_t y0, uint32_t y1, Is is)
     return n ? double(yes) / n : 0;
 }
 
+// The pixels of the room's colour (marked) not joined to the frame's top edge
+// through pixels of it: the sky seen over the far ground is joined to it, a
+// pinhole through the world is not.
+int MarkedCutOffFromTheTop(const SavedPicture& p)
+{
+    const int w = int(p.width), h = int(p.height);
+    std::vector<uint8_t> marked(size_t(w) * size_t(h)), joined(marked.size());
+    std::vector<int> open;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* c = p.At(uint32_t(x), uint32_t(y));
+            const size_t k = size_t(y) * size_t(w) + size_t(x);
+            marked[k] = Marked(c[0], c[1], c[2]);
+            if (y == 0 && marked[k]) joined[k] = 1, open.push_back(int(k));
+        }
+    while (!open.empty()) {
+        const int k = open.back();
+        open.pop_back();
+        const int x = k % w, y = k / w;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            if (x + dx < 0 || x + dx >= w || y + dy < 0 || y + dy >= h) continue;
+            const size_t n = size_t(y + dy) * size_t(w) + size_t(x + dx);
+            if (marked[n] && !joined[n]) joined[n] = 1, open.push_back(int(n));
+        }
+    }
+    int cut = 0;
+    for (size_t k = 0; k < marked.size(); ++k) cut += marked[k] && !joined[k];
+    return cut;
+}
+
 // How the field's far ground changed from one frame to the next: of the
 // pixels where the line of sight through the first frame's field drawing
 // (`field`) meets the field's floor 20 or more inside its edges and 340 or
@@ -1051,8 +1081,8 @@ TEST(WorldDepth, FromTheCampsSouthEdgeTheViewSouthIsGroundBelowTheHorizon)
 // night; along the camp's south edge a slit between the valley's ledge and
 // the ground beyond it showed it too. The pause menu zooms the camera out
 // further: there the camp showed the room's colour between the tips of the
-// tree-line walls (which keep out what is drawn after them behind their
-// clear texels, the camp's far ground among it) and at the ledge's
+// tree-line walls (whose clear texels, the alpha test off, kept out what was
+// drawn after them, the camp's far ground among it) and at the ledge's
 // south-east corner.
 TEST(WorldDepth, FromTheFarthestCameraNothingShowsTheRoomsColour)
 {
@@ -2107,6 +2137,21 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
         // edge claimed. The strip under the field's edge shares the valley
         // floor's edge, so one of the two claims it; the table has no strip,
         // so those two frames are not held to the table's.
+        // Past the waterfall's plane, over players standing 25 to 40 from the
+        // south edge looking 70 degrees down, the face's foot east of the
+        // water and the valley floor's edge, whose corners differ, left
+        // single pixels of sky along the cliff's foot (8 of 586 such frames;
+        // the table's face and floor leave them too): a strip under the
+        // field's edge there shares the floor's edge. Facing north-west 50
+        // degrees down past the plane, the top left corner looked through the
+        // slit along the valley's west edge, too flat for the shelf under it
+        // to meet: a pixel of sky. And facing north-west over the field, 40
+        // degrees down (the sky over the far ground at the frame's top), the
+        // tree-line walls' clear texels kept out the forest's edge drawn
+        // after them: specks of sky through the trees, and a dotted line of
+        // it down the walls' ends at the river's gap (every frame from x 1206
+        // over the north half of the field); there the room's colour may show
+        // only joined to the frame's top.
         AtDayLevel(runner, 1);
         WorldAlone(true, runner.Player(1)->id);
         SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 0);
@@ -2116,12 +2161,21 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
                 double past, pitch, direction;
                 bool table;
                 double x = 1083;
+                bool sky = false;  // the sky over the far ground in the frame's top
             };
+            // The chase camera's pitch for an eye `degrees` down.
+            const auto down = [](double degrees) { return 90 * std::tan(degrees * M_PI / 180) - 60; };
             const Eye eyes[] = {{-0.1, 40, 90, false},   {-0.1, 60, 90, false}, {-0.1, 100, 90, false},
                                 {0, 40, 90, true},       {0, 60, 90, true},     {0, 100, 90, true},
                                 {0.1, 40, 90, true},     {0.1, 60, 90, true},   {0.1, 100, 90, true},
                                 {-0.2, 250, 60, true},   {1, 60, 90, true},     {0.1, 60, 60, true},
-                                {1, 60, 60, true},       {0, 78, 58, false, 1080}, {0, 94, 46, false, 1120}};
+                                {1, 60, 60, true},       {0, 78, 58, false, 1080}, {0, 94, 46, false, 1120},
+                                {15, down(70), 30, false, 780.72},    {31.57, down(70), 45, false, 943.43},
+                                {16.57, down(70), 135, false, 2556.57}, {16.57, down(50), 135, false, 1056.57},
+                                {-903.43, down(40), 135, false, 1206.57, true},
+                                {-403.43, down(40), 135, false, 1206.57, true},
+                                {-303.43, down(40), 135, false, 1139.57, true},
+                                {-3.43, down(40), 135, false, 656.57, true}};
             for (const Eye& eye : eyes) {
                 const std::string name = "depth_camp_face_plane_" + std::to_string(int(std::lround(10 * eye.past))) +
                                          "_" + std::to_string(int(eye.pitch)) +
@@ -2134,6 +2188,10 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
                 MatchRunner::Write(runner.Ctrl(), V::cam_fps_pitch, -eye.pitch);
                 const SavedPicture p = Frame(runner, name);
                 ASSERT_FALSE(p.rgb.empty());
+                if (eye.sky) {
+                    EXPECT_EQ(MarkedCutOffFromTheTop(p), 0) << "the room's colour through the world";
+                    continue;
+                }
                 EXPECT_EQ(Share(p, 0, p.height, Marked), 0) << "the room's colour";
                 if (!eye.table) continue;
                 SavedPicture whole;

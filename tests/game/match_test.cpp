@@ -933,13 +933,15 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
           // The cliff face beside the waterfall (west, east, the top and the
           // sides of the 2 between them), the valley floor along the face
           // (west and east of the gap: an eye on the field's side has the
-          // face and the floor whole) and beside the pool, and the 2 under
-          // the pool's sides.
+          // face and the floor whole), the strip under the field's edge east
+          // of the gap, the floor beside the pool, and the 2 under the
+          // pool's sides.
           {true, "bg_mountain"},
           {true, "bg_mountain"},
           {false, "bg_mountain"},
           {true, "bg_mountain"},
           {true, "bg_mountain"},
+          {false, "bg_mountain"},
           {false, "bg_mountain"},
           {false, "bg_mountain"},
           {false, "bg_mountain"},
@@ -1051,7 +1053,11 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
 // and the waterfall (2 deep, from x 968 to 1199), left out of the parts,
 // shows there (a strip drawn under the gap alone covered the floor but for
 // the pool's 231 by 898); and a strip under the field's edge, drawn from the
-// floor's north edge back, lays the picture as the floor does.
+// floor's north edge back, lays the picture as the floor does. From the
+// match camera (past the waterfall's plane) a strip under the field's edge
+// east of the gap, 2 wide, shares the floor's edge there, whose corners the
+// face's foot does not share (it ends at the field's east edge): single
+// pixels of sky showed along the cliff's foot.
 TEST_F(MatchTest, TheCampsCliffAndValleyPartsShowThePictureWhereTheWholeFaceAndFloorShowIt)
 {
     const double w = 2560, h = 2560;
@@ -1082,7 +1088,8 @@ TEST_F(MatchTest, TheCampsCliffAndValleyPartsShowThePictureWhereTheWholeFaceAndF
         int32_t mode;       // the camera mode
         double face, floor; // the area the parts of each cover
     } eyes[] = {
-        {"the match camera", 0, (w - (1199 - 968)) * 1000, (w + 1000) * 900 - (1199 - 968) * 900},
+        {"the match camera", 0, (w - (1199 - 968)) * 1000,
+         (w + 1000) * 900 - (1199 - 968) * 900 + (w + 1000 - 1199) * 2},
         // The floor whole, and the strip under the field's edge, 2 wide.
         {"the chase camera on the face's plane", 2, w * 1000, (w + 1000) * (900 + 2)},
     };

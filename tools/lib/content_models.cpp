@@ -65,6 +65,7 @@ struct Vertex {
 
 struct Face {
     Vertex v[3];
+    int polygon;  // the flat polygon of the part it is a triangle of (a quad's two share one)
 };
 
 // A part as the triangles that draw it, wound and facing outwards.
@@ -149,16 +150,21 @@ public:
         parts.back().colour = rgb;
     }
 
-    // A triangle whose front faces the way of `outward`; each vertex keeps its own normal.
-    void Triangle(Vertex a, Vertex b, Vertex c, const Vec& outward)
+    // A new flat polygon, for the triangles that together draw it.
+    int Polygon() { return polygons++; }
+
+    // A triangle whose front faces the way of `outward`; each vertex keeps its
+    // own normal. It is a polygon of its own unless `polygon` names one.
+    void Triangle(Vertex a, Vertex b, Vertex c, const Vec& outward, int polygon = -1)
     {
         if (Dot(Cross(Sub(b.p, a.p), Sub(c.p, a.p)), outward) < 0) std::swap(b, c);
-        parts.back().faces.push_back(Face{{a, b, c}});
+        parts.back().faces.push_back(Face{{a, b, c}, polygon < 0 ? Polygon() : polygon});
     }
     void Quad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, const Vec& outward)
     {
-        Triangle(a, b, c, outward);
-        Triangle(a, c, d, outward);
+        const int polygon = Polygon();
+        Triangle(a, b, c, outward, polygon);
+        Triangle(a, c, d, outward, polygon);
     }
 
     // The parts' faces but the hidden ones, from the top down: the faces
@@ -180,6 +186,8 @@ public:
             uint32_t colour;
             long top;  // in thousandths, as the text writes it
         };
+        // A polygon's triangles come one after the other, and keep together
+        // in the order from the top down: each reaches its polygon's top.
         std::vector<Kept> kept;
         for (size_t i = 0; i < parts.size(); ++i)
             for (const Face& f : parts[i].faces) {
@@ -191,18 +199,25 @@ public:
                 kept.push_back(Kept{&f, parts[i].colour, std::lround(top * 1000.0f)});
             }
         std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.top > b.top; });
-        for (const Kept& k : kept) {
-            colour = k.colour;
-            for (const Vertex& v : k.face->v) Emit(v);
+        std::vector<Flat> flats;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            colour = kept[i].colour;
+            if (i == 0 || kept[i].face->polygon != kept[i - 1].face->polygon) flats.push_back({});
+            const Vertex* v = kept[i].face->v;
+            flats.back().push_back({Write(v[0]), Write(v[1]), Write(v[2])});
         }
+        for (const std::array<Written, 3>& f : Welded(flats))
+            for (const Written& v : f) Line(v);
         return "100\r\n" + std::to_string(count + 2) + "\r\n0 4\r\n" + lines.str() + "1\r\n";
     }
 
 private:
-    static void Number(std::ostringstream& out, float f)
+    // A value in thousandths; `exact`, one that is not (a texture position
+    // between two written ones) in as many places as a float keeps.
+    static void Number(std::ostringstream& out, float f, bool exact = false)
     {
         char text[32];
-        std::snprintf(text, sizeof text, "%.3f", double(f));
+        std::snprintf(text, sizeof text, exact && AsWritten(f) != f ? "%.7f" : "%.3f", double(f));
         std::string s = text;
         s.erase(s.find_last_not_of('0') + 1);
         if (s.back() == '.') s.pop_back();
@@ -212,7 +227,24 @@ private:
 
     static float Inside(float t) { return t < 0.02f ? 0.02f : t > 0.98f ? 0.98f : t; }
 
-    void Emit(const Vertex& v)
+    // A coordinate as the text gives it back: what the engine reads.
+    static float AsWritten(float f)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", double(f));
+        return std::strtof(text, nullptr);
+    }
+
+    // A vertex as the text writes it: its place as read back, the rest as
+    // computed (the text rounds them as it writes them).
+    struct Written {
+        bool drawColoured;
+        Vec p, n;
+        float tu, tv;
+        float rgb[3];  // 0..255, red first
+    };
+
+    Written Write(const Vertex& v) const
     {
         // White parts take the draw colour and alpha as the game sets them
         // (the hurt flash, the fades, the unlit figures); the others keep
@@ -221,38 +253,275 @@ private:
         // the cells alone carry the colours, the coloured parts take the draw
         // colour too.
         const auto cell = colour == 0xFFFFFF ? cells.end() : std::find(cells.begin(), cells.end(), colour);
-        const bool drawColoured = colour == 0xFFFFFF || (cell != cells.end() && cellColours == CellColours::Only);
-        lines << (drawColoured ? '8' : '9');
+        Written w{};
+        w.drawColoured = colour == 0xFFFFFF || (cell != cells.end() && cellColours == CellColours::Only);
         // Turned as a whole once its faces are chosen: the parts are laid
         // along the axes, where the hidden faces are found; the texture keeps
         // to the parts as laid.
-        const Vec p = Turned(v.p), n = Turned(v.n);
-        for (int i = 0; i < 3; ++i) Number(lines, p[i]);
-        for (int i = 0; i < 3; ++i) Number(lines, n[i]);
+        const Vec p = Turned(v.p);
+        for (int i = 0; i < 3; ++i) w.p[i] = AsWritten(p[i]);
+        w.n = Turned(v.n);
         // Texture coordinates stay within 0..1: the game draws models with a
         // texture page entry, and a coordinate beyond it reads the page's
         // neighbouring pictures or its see-through gaps (a torso hanging below
         // its origin vanished under the alpha test). A part whose colour has a
         // cell takes the cell's middle; the others keep off the cells.
-        float tu = Inside(0.5f + (v.p[0] / size[0] + v.p[1] / size[1]) / 4);
-        float tv = Inside(0.5f + v.p[2] / size[2] * Up / 4);
-        if (cell != cells.end()) ModelCell_Centre(int(cell - cells.begin()), &tu, &tv);
-        else if (!cells.empty()) tv = std::max(tv, ModelCellClear);
-        Number(lines, tu);
-        Number(lines, tv);
-        if (drawColoured) {
+        w.tu = Inside(0.5f + (v.p[0] / size[0] + v.p[1] / size[1]) / 4);
+        w.tv = Inside(0.5f + v.p[2] / size[2] * Up / 4);
+        if (cell != cells.end()) ModelCell_Centre(int(cell - cells.begin()), &w.tu, &w.tv);
+        else if (!cells.empty()) w.tv = std::max(w.tv, ModelCellClear);
+        // As the engine reads them: a corner taken between two interpolates
+        // these, where the triangle's texture lay.
+        w.tu = AsWritten(w.tu), w.tv = AsWritten(w.tv);
+        const float shade = 0.8f + 0.2f * (v.n[2] * Up);
+        for (int k = 0; k < 3; ++k) w.rgb[k] = float((colour >> (16 - 8 * k)) & 0xFF) * shade;
+        return w;
+    }
+
+    void Line(const Written& w)
+    {
+        lines << (w.drawColoured ? '8' : '9');
+        for (int i = 0; i < 3; ++i) Number(lines, w.p[i]);
+        for (int i = 0; i < 3; ++i) Number(lines, w.n[i]);
+        Number(lines, w.tu, true);
+        Number(lines, w.tv, true);
+        if (w.drawColoured) {
             lines << "\r\n";
         } else {
-            const float shade = 0.8f + 0.2f * (v.n[2] * Up);
-            auto channel = [&](int shift) {
-                const float c = float((colour >> shift) & 0xFF) * shade;
+            auto channel = [&](int k) {
+                const float c = w.rgb[k];
                 return uint32_t(c < 0 ? 0 : c > 255 ? 255 : c + 0.5f);
             };
             // Vertex colours are stored blue-green-red, the low byte red.
-            const uint32_t bgr = channel(16) | channel(8) << 8 | channel(0) << 16;
+            const uint32_t bgr = channel(0) | channel(1) << 8 | channel(2) << 16;
             lines << ' ' << bgr << " 1\r\n";
         }
         ++count;
+    }
+
+    using Triangle3 = std::array<Written, 3>;
+    using Flat = std::vector<Triangle3>;  // the kept triangles of one flat polygon
+
+    // The polygons with every corner of another that lies along one of their
+    // edges made a corner of theirs too, so that polygons meeting along an
+    // edge meet at the same corners. Where a corner of one lies along
+    // another's edge (a T), or two edges overlap with corners of their own,
+    // or two corners meant to be one lie a rounding apart, the two edges are
+    // filled a fraction of a pixel apart, and single pixels along the seam
+    // are left to whatever lies behind (the forest's edge had 117 such
+    // corners, where its banks, hills, walls and trees meet). A polygon taking
+    // corners is cut anew into triangles between all its corners, each corner
+    // between an edge's ends taking the values that lie there, so that it
+    // draws as before; the cuts keep their angles as wide as they can (cut
+    // within one of its triangles, a long quad took needles a hundredth of a
+    // unit wide, which the rasteriser let fall through: a pixel of sky). A
+    // polygon whose values no one plane carries is cut triangle by triangle,
+    // which keeps its texture where it lay.
+    static std::vector<Triangle3> Welded(std::vector<Flat> flats)
+    {
+        // Within this of an edge a corner lies along it, and of a corner
+        // another is the same: rounding to the text's thousandths moves a
+        // corner at most 0.0009 off where it was meant to lie.
+        constexpr float Along = 2e-3f;
+        const auto less = [](const Vec& a, const Vec& b) {
+            return a[0] != b[0] ? a[0] < b[0] : a[1] != b[1] ? a[1] < b[1] : a[2] < b[2];
+        };
+        const auto same = [](const Vec& a, const Vec& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
+        const auto near = [](const Vec& a, const Vec& b) {
+            const Vec d = Sub(a, b);
+            return Dot(d, d) <= Along * Along;
+        };
+        std::vector<Vec> corners;
+        for (const Flat& f : flats)
+            for (const Triangle3& t : f)
+                for (const Written& v : t) corners.push_back(v.p);
+        std::sort(corners.begin(), corners.end(), less);
+        corners.erase(std::unique(corners.begin(), corners.end(), same), corners.end());
+        // Corners a rounding apart (two parts' corners meant to meet) become
+        // one: the first of them in the corners' order.
+        std::vector<std::pair<Vec, Vec>> moved;
+        std::vector<Vec> kept;
+        for (const Vec& c : corners) {
+            const Vec* to = nullptr;
+            for (auto k = kept.rbegin(); k != kept.rend() && (*k)[0] >= c[0] - Along && !to; ++k)
+                if (near(*k, c)) to = &*k;
+            if (to) moved.push_back({c, *to});
+            else kept.push_back(c);
+        }
+        corners = kept;
+        for (Flat& f : flats) {
+            for (Triangle3& t : f)
+                for (Written& v : t)
+                    for (const auto& [from, to] : moved)
+                        if (same(v.p, from)) v.p = to;
+            f.erase(std::remove_if(f.begin(), f.end(),
+                                   [&](const Triangle3& t) {
+                                       return same(t[0].p, t[1].p) || same(t[1].p, t[2].p) || same(t[2].p, t[0].p);
+                                   }),
+                    f.end());
+        }
+        // The corners along the edge from a to b, between its ends, in order
+        // from a, each with the values that lie there.
+        const auto along = [&](const Written& a, const Written& b) {
+            std::vector<std::pair<double, Written>> taken;
+            Vec low, high;
+            for (int i = 0; i < 3; ++i)
+                low[i] = std::min(a.p[i], b.p[i]) - Along, high[i] = std::max(a.p[i], b.p[i]) + Along;
+            for (auto q = std::lower_bound(corners.begin(), corners.end(), low, less);
+                 q != corners.end() && (*q)[0] <= high[0]; ++q) {
+                if ((*q)[1] < low[1] || (*q)[1] > high[1] || (*q)[2] < low[2] || (*q)[2] > high[2]) continue;
+                // In double: the far grounds' edges run 12,800 units, where a
+                // float's step is about a thousandth.
+                double w[3], d[3], wd = 0, dd = 0, toA = 0, toB = 0;
+                for (int i = 0; i < 3; ++i) {
+                    w[i] = double((*q)[i]) - double(a.p[i]), d[i] = double(b.p[i]) - double(a.p[i]);
+                    const double fromB = double((*q)[i]) - double(b.p[i]);
+                    wd += w[i] * d[i], dd += d[i] * d[i], toA += w[i] * w[i], toB += fromB * fromB;
+                }
+                const double s = wd / dd, along2 = double(Along) * double(Along);
+                double off = 0;
+                for (int i = 0; i < 3; ++i) off += (w[i] - s * d[i]) * (w[i] - s * d[i]);
+                if (off > along2 || toA <= along2 || toB <= along2 || s <= 0 || s >= 1) continue;
+                Written v = a;
+                const float t = float(s);
+                v.p = *q;
+                for (int i = 0; i < 3; ++i) v.n[i] = a.n[i] + t * (b.n[i] - a.n[i]);
+                v.n = Unit(v.n);
+                v.tu = a.tu + t * (b.tu - a.tu), v.tv = a.tv + t * (b.tv - a.tv);
+                for (int k = 0; k < 3; ++k) v.rgb[k] = a.rgb[k] + t * (b.rgb[k] - a.rgb[k]);
+                taken.push_back({s, v});
+            }
+            std::sort(taken.begin(), taken.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+            return taken;
+        };
+        std::vector<Triangle3> out;
+        for (const Flat& f : flats) {
+            // The polygon's outline: its triangles' edges but those two of
+            // them share, end to end in the triangles' winding.
+            std::vector<std::pair<const Written*, const Written*>> edges;
+            for (const Triangle3& t : f)
+                for (int e = 0; e < 3; ++e) {
+                    const Written *a = &t[size_t(e)], *b = &t[size_t((e + 1) % 3)];
+                    bool inside = false;
+                    for (const Triangle3& u : f)
+                        for (int g = 0; g < 3; ++g)
+                            inside = inside || (same(u[size_t(g)].p, b->p) && same(u[size_t((g + 1) % 3)].p, a->p));
+                    if (!inside) edges.push_back({a, b});
+                }
+            std::vector<const Written*> outline;
+            for (size_t k = 0; k < edges.size() && !edges.empty(); ++k) {
+                const Written* next = outline.empty() ? edges[0].first : nullptr;
+                if (!next)
+                    for (const auto& [a, b] : edges)
+                        if (same(a->p, outline.back()->p)) next = b;
+                if (!next) break;
+                outline.push_back(next);
+            }
+            bool closed = outline.size() == edges.size() && outline.size() >= 3 && outline.size() < 64;
+            for (const auto& [a, b] : edges)
+                if (closed && same(a->p, outline.back()->p)) closed = same(b->p, outline.front()->p);
+            if (!closed || !Affine(f)) {
+                // Not one outline, or values that no one plane carries over
+                // it (texture positions held inside the texture at some of its
+                // corners: other cuts would lay the texture otherwise): each
+                // triangle is a polygon of its own.
+                for (const Triangle3& t : f) {
+                    Flat one = {t};
+                    for (const Triangle3& u : Welded1(one, along)) out.push_back(u);
+                }
+                continue;
+            }
+            for (const Triangle3& t : Cut(f, outline, along)) out.push_back(t);
+        }
+        return out;
+    }
+
+    // Whether the values at the polygon's corners are those of one affine
+    // map over it, so that any cut into triangles draws it the same.
+    static bool Affine(const Flat& f)
+    {
+        const Triangle3& base = f[0];
+        const Vec n = Cross(Sub(base[1].p, base[0].p), Sub(base[2].p, base[0].p));
+        int drop = 0;  // the axis the polygon is seen along, flattest
+        for (int i = 1; i < 3; ++i)
+            if (std::fabs(n[i]) > std::fabs(n[drop])) drop = i;
+        const int u = (drop + 1) % 3, v = (drop + 2) % 3;
+        const double ax = base[0].p[u], ay = base[0].p[v];
+        const double bx = base[1].p[u] - ax, by = base[1].p[v] - ay, cx = base[2].p[u] - ax, cy = base[2].p[v] - ay;
+        const double det = bx * cy - by * cx;
+        if (det == 0) return false;
+        const auto values = [](const Written& w) {
+            return std::array<double, 8>{w.tu, w.tv, w.rgb[0], w.rgb[1], w.rgb[2], w.n[0], w.n[1], w.n[2]};
+        };
+        const std::array<double, 8> a = values(base[0]), b = values(base[1]), c = values(base[2]);
+        for (const Triangle3& t : f)
+            for (const Written& w : t) {
+                const double px = w.p[u] - ax, py = w.p[v] - ay;
+                const double l1 = (px * cy - py * cx) / det, l2 = (bx * py - by * px) / det;
+                const std::array<double, 8> at = values(w);
+                for (size_t k = 0; k < at.size(); ++k)
+                    if (std::fabs(a[k] + l1 * (b[k] - a[k]) + l2 * (c[k] - a[k]) - at[k]) > (k >= 2 && k < 5 ? 0.01 : 1e-4))
+                        return false;
+            }
+        return true;
+    }
+
+    template <class Along>
+    static std::vector<Triangle3> Welded1(const Flat& f, Along& along)
+    {
+        const Triangle3& t = f[0];
+        const std::vector<const Written*> outline = {&t[0], &t[1], &t[2]};
+        return Cut(f, outline, along);
+    }
+
+    // The polygon of `outline` with the corners along its edges, cut into
+    // triangles; as its triangles `f` where no corner lies along its edges.
+    template <class Along>
+    static std::vector<Triangle3> Cut(const Flat& f, const std::vector<const Written*>& outline, Along& along)
+    {
+        struct Point {
+            Written w;
+            uint64_t edges;  // the outline's edges it lies on (bits): a corner two, a taken corner one
+        };
+        const size_t n = outline.size();
+        std::vector<Point> round;
+        for (size_t e = 0; e < n; ++e) {
+            round.push_back({*outline[e], uint64_t(1) << e | uint64_t(1) << ((e + n - 1) % n)});
+            for (const auto& [s, v] : along(*outline[e], *outline[(e + 1) % n])) round.push_back({v, uint64_t(1) << e});
+        }
+        if (round.size() == n) return f;
+        // Cut off corners, keeping the winding: the polygon is convex, so each
+        // cut is a triangle of it. A corner is cut where its two neighbours lie
+        // along no one edge, so that the cut runs across the polygon and never
+        // along an edge over corners it would pass by; of those, the one whose
+        // triangle's narrowest angle is widest.
+        const auto widest = [](const Written& a, const Written& b, const Written& c) {
+            const Vec* p[3] = {&a.p, &b.p, &c.p};
+            float most = -1;  // the greatest cosine: of the narrowest angle
+            for (int k = 0; k < 3; ++k) {
+                const Vec u = Unit(Sub(*p[(k + 1) % 3], *p[k])), v = Unit(Sub(*p[(k + 2) % 3], *p[k]));
+                most = std::max(most, Dot(u, v));
+            }
+            return most;
+        };
+        std::vector<Triangle3> out;
+        while (round.size() > 3) {
+            size_t best = round.size();
+            float bestCos = 2;
+            for (size_t k = 0; k < round.size(); ++k) {
+                const Point &before = round[(k + round.size() - 1) % round.size()],
+                            &after = round[(k + 1) % round.size()];
+                if (before.edges & after.edges) continue;
+                const float c = widest(before.w, round[k].w, after.w);
+                if (c < bestCos) best = k, bestCos = c;
+            }
+            if (best == round.size()) break;
+            out.push_back({round[(best + round.size() - 1) % round.size()].w, round[best].w,
+                           round[(best + 1) % round.size()].w});
+            round.erase(round.begin() + long(best));
+        }
+        if (round.size() == 3) out.push_back({round[0].w, round[1].w, round[2].w});
+        return out;
     }
 
     // Counter-clockwise on the map, whose y runs south: +x turns towards -y.
@@ -267,6 +536,7 @@ private:
     const std::vector<uint32_t>& cells;
     const CellColours cellColours;
     std::vector<PartMesh> parts;
+    int polygons = 0;
     uint32_t colour = 0xFFFFFF;
     std::ostringstream lines;
     int count = 0;
@@ -556,8 +826,9 @@ void Hull(MeshWriter& w, const std::vector<Vec>& points)
                     }
                     round.pop_back();  // the first of the other pass
                 }
+                const int polygon = w.Polygon();
                 for (size_t m = 1; m + 1 < round.size(); ++m)
-                    w.Triangle({round[0], n}, {round[m], n}, {round[m + 1], n}, n);
+                    w.Triangle({round[0], n}, {round[m], n}, {round[m + 1], n}, n, polygon);
             }
 }
 

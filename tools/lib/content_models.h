@@ -64,7 +64,8 @@ enum class ModelView { Match, Close };
 // The .d3d text of a model of size (sx, sy, sz) drawn as the parts: the version
 // line, the command count, a triangle list begun, one vertex with normal and
 // texture position per line (coloured unless its part is white), the list
-// ended (CR LF line ends). Faces that lie within another part are left out.
+// ended (CR LF line ends). Faces that lie within another part are left out,
+// and faces meeting along an edge meet at the same corners.
 // The model rises towards +z (up in the world) from its origin. `turn` turns
 // the whole model about its upright axis by that many degrees, counter-
 // clockwise on the room's map (whose y runs south), as the game's angles run:
