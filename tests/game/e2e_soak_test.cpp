@@ -311,10 +311,14 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 // rock with its own turned box past its round body, found no way free one
 // step ahead and turned on the spot for good, the wall on the line to its
 // target: it steps towards the nearest place out of the walls' masks (a
-// robot alike, by the walk every kind shares). Each row puts
-// one enemy at rest where a soak found it held, every other enemy removed,
-// the players held with full health where they stood; it reaches them (a
-// dodgeball is gone: blown up on one, or shot) within the row's steps.
+// robot alike, by the walk every kind shares). The wizard boss's sidestep,
+// always to the left of its target and started again by every touch of a
+// prop, pressed it for good into the corner a potted plant makes with a
+// house (the camp's log cabin, the suburb's north-east house): held so, it
+// sidesteps to the other side. Each row puts one enemy at rest where a soak
+// found it held, every other enemy removed, the players held with full
+// health where they stood; it reaches them (a dodgeball is gone: blown up on
+// one, or shot) within the row's steps.
 TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
 {
     using namespace kwl;
@@ -330,6 +334,10 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
         {"a dodgeball against the camp's turned rock, in its mask", 2, Obj::obj_enemy_dodgeball, 556, 1792, 1881, 775,
          600},
         {"a robot in the school flagpole's mask", 3, Obj::obj_enemy_robo, 1468, 1302, 769, 2120, 900},
+        {"the wizard boss in the corner of the camp's log cabin and its potted plant", 2, Obj::obj_enemy_boss_wizard,
+         578, 669, 746, 186, 900},
+        {"the wizard boss in the corner of the suburb's north-east house and its potted plant", 1,
+         Obj::obj_enemy_boss_wizard, 1426, 805, 1942, 1093, 900},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
