@@ -4,8 +4,9 @@
 // log does not grow with the steps of a long match; each match plays from
 // the seed it is given, so that a printed seed plays it again; an enemy
 // beyond a room's edge comes back, so that its wave can end, and a player,
-// so that it stays in its teammates' reach; and the soak itself stops when
-// matches do not start.
+// so that it stays in its teammates' reach; an enemy held by a wall it
+// steers around gets away, so that its wave can end; and the soak itself
+// stops when matches do not start.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
