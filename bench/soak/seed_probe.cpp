@@ -1,12 +1,15 @@
 // The seed probe: a soak's bots-only match played again from its printed
 // seed, up to a given step, then its enemies followed step by step: where a
-// stalled match's last enemies stood, how they steered and what held them.
+// stalled match's last enemies stood, how they steered and what held them
+// (the static bodies each touches, with the contact's normal).
 // Not part of the test suite; built on demand (target seed_probe).
 //   seed_probe map seed from_step steps [print every n steps]
 // Example: seed_probe 3 1894127721 90000 600 60
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include "engine/physics/physics_object.h"
+#include "engine/physics/physics_world.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
 #include "engine/runner/layer_hooks.h"
@@ -52,6 +55,17 @@ int main(int argc, char** argv)
                         s, Object_GetName(e->object_index), e->id, e->x, e->y, e->direction,
                         GetB(c, KWL_BVAR("phy_rotation")).real(), vx, vy, num(V::strafe), num(V::lunge), num(V::state),
                         t ? t->x : -1.0, t ? t->y : -1.0, wall, here);
+            // The static bodies its body touches, with the contact's normal.
+            if (e->physicsObject && e->physicsObject->body)
+                for (b2ContactEdge* edge = e->physicsObject->body->GetContactList(); edge; edge = edge->next) {
+                    if (!edge->contact->IsTouching() || edge->other->GetType() != b2_staticBody) continue;
+                    b2WorldManifold m;
+                    edge->contact->GetWorldManifold(&m);
+                    const float sign = edge->contact->GetFixtureA()->GetBody() == e->physicsObject->body ? 1.0f : -1.0f;
+                    CInstance* o = CPhysicsWorld::InstanceOf(edge->other);
+                    std::printf("  touches %s %d, normal %.2f,%.2f\n", o ? Object_GetName(o->object_index) : "-",
+                                o ? o->id : -1, sign * m.normal.x, sign * m.normal.y);
+                }
         }
     }
     return 0;
