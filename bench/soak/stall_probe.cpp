@@ -4,7 +4,10 @@
 // the four players are held in a row at the given point with full health, so
 // the enemy hunts them from where it stands. Each line gives its place,
 // motion direction, facing, body velocity, its side-step and lunge, its
-// target line (the wall met on it, -4 none) and the wall its mask meets.
+// target line (the wall met on it, -4 none) and the wall its mask meets,
+// then the static bodies its body touches with each contact's normal. With
+// PROBE_STILL set the enemy starts at rest (no creation kick) at full speed,
+// turned to PROBE_ROT when that is set; with PROBE_TARGET it chases player 1.
 // Not part of the test suite; built on demand (target stall_probe).
 //   stall_probe map object x y players_x players_y steps [print every n steps]
 // Example: stall_probe 1 25 1300 750 1950 1500 1500 20 (the wizard boss
@@ -13,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "engine/physics/physics_object.h"
+#include "engine/physics/physics_world.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
 #include "engine/runner/layer_hooks.h"
@@ -43,6 +48,15 @@ int main(int argc, char** argv)
     CInstance* p1 = runner.Player(1);
     Ctx c0(p1, p1, "probe");
     const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {ex, ey, kind}).i32();
+    if (std::getenv("PROBE_STILL")) {
+        CInstance* n = InstanceIdMap_Get().Find(id);
+        Ctx cn(n, n, "probe");
+        SetB(cn, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+        SetB(cn, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+        MatchRunner::Write(n, V::spd_fd, Val(1));
+        if (const char* r = std::getenv("PROBE_ROT")) SetB(cn, KWL_BVAR("phy_rotation"), std::atof(r));
+        if (std::getenv("PROBE_TARGET")) MatchRunner::Write(n, V::target_id, Val(p1->id));
+    }
     CInstance* e = nullptr;
     for (int s = 0; s < steps; ++s) {
         // Only the probe's enemy: every other is removed, players pinned and kept alive.
@@ -72,6 +86,17 @@ int main(int argc, char** argv)
         std::printf("step %d: at %.2f,%.2f dir %.1f rot %.1f v %.2f,%.2f strafe %.2f lunge %.2f born %.0f state %.0f line %d here %d box %d..%d x %d..%d hp %.0f\n", s, e->x, e->y,
                     e->direction, GetB(c, KWL_BVAR("phy_rotation")).real(), vx, vy, num(V::strafe), num(V::lunge), num(V::born), num(V::state), wall, here,
                     e->bbox_left, e->bbox_right, e->bbox_top, e->bbox_bottom, num(V::hp));
+        // The static bodies its body touches, with the contact's normal.
+        if (e->physicsObject && e->physicsObject->body)
+            for (b2ContactEdge* edge = e->physicsObject->body->GetContactList(); edge; edge = edge->next) {
+                if (!edge->contact->IsTouching() || edge->other->GetType() != b2_staticBody) continue;
+                b2WorldManifold m;
+                edge->contact->GetWorldManifold(&m);
+                const float sign = edge->contact->GetFixtureA()->GetBody() == e->physicsObject->body ? 1.0f : -1.0f;
+                CInstance* o = CPhysicsWorld::InstanceOf(edge->other);
+                std::printf("  touches %s %d, normal %.2f,%.2f%s\n", o ? Object_GetName(o->object_index) : "-", o ? o->id : -1,
+                            sign * m.normal.x, sign * m.normal.y, edge->contact->IsEnabled() ? "" : " (disabled)");
+            }
         // The worm's head drags its tail: where each segment is and the wall its mask meets.
         for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); ++n)
             if (CInstance* t = MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n)) {

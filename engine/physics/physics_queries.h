@@ -15,3 +15,9 @@ bool Physics_PointInStaticBody(const CInstance* instance, float x, float y);
 // of a static body that it collides with, edges included: a place where that
 // body would hold it or push it. False without a world or a body of its own.
 bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y);
+
+// The normals of the instance's body's touching contacts with solid (not
+// sensor) fixtures of static bodies that it collides with, as unit vectors
+// in room axes from its body into the other: at most `most` of them into nx,
+// ny; their count. 0 without a world or a body of the instance's own.
+int Physics_StaticContactNormals(const CInstance* instance, float* nx, float* ny, int most);

@@ -217,7 +217,7 @@ inline void Boss_WalkToTarget(Ctx& c, double speed)
     const double tx = TargetX(c);
     const double ty = TargetY(c);
     if (Enemy_WallToTarget(c)) {
-        CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {tx, ty, speed, Obj::obj_wall});
+        Enemy_WalkAroundWalls(c, tx, ty, Val(speed));
         return;
     }
     Enemy_WalkStraight(c, PointDirection(c, x, y, tx, ty), speed);

@@ -3,6 +3,10 @@
 // homing bolts) and the dying with its explosions.
 #include "game/bosses/boss_common.h"
 
+#include <cmath>
+
+#include "engine/physics/physics_queries.h"
+
 using namespace kwl;
 
 namespace {
@@ -28,6 +32,47 @@ void Stomp(Ctx& c)
     if (Below(Get(c, V::z), 7.5)) Set(c, V::z, Get(c, V::z) + Val(0.25));
 }
 
+// The sidestep goes at right angles to the target's direction, always to
+// its left, and every touch of a prop starts it again: where a second prop
+// closes the way along the first on that side (the camp's log cabin with the
+// potted plant at its corner, the suburb's north-east house with its plant),
+// it presses the body into the corner they make, touching both, for good,
+// and the wave never ends. Held so (its sidestep's direction between those
+// of two static bodies its body touches), the wizard sidesteps to the other
+// side from then on, until it sees its target past the walls again with no
+// sidestep running; juke_dir, the side a sidestep takes, keeps it (-1;
+// unset, the left).
+bool SidestepHeld(Ctx& c, double direction)
+{
+    constexpr int Most = 8;
+    float nx[Most], ny[Most];
+    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most);
+    const double sx = LengthdirX(1, direction), sy = LengthdirY(1, direction);
+    const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            // Between the two normals, on the side where they are less than
+            // half a turn apart.
+            const double between = cross(nx[i], ny[i], nx[j], ny[j]);
+            if (std::fabs(between) < 1e-6) continue;
+            const double a = cross(nx[i], ny[i], sx, sy) / between;
+            const double b = cross(sx, sy, nx[j], ny[j]) / between;
+            if (a >= 0 && b >= 0) return true;
+        }
+    return false;
+}
+
+double SidestepSide(Ctx& c, double towardsTarget)
+{
+    double side;
+    if (!RealIn(c, V::juke_dir, &side) || side != -1) side = 1;
+    if (SidestepHeld(c, towardsTarget + 90 * side)) {
+        side = -side;
+        Set(c, V::juke_dir, side);
+    }
+    return side;
+}
+
 void TurnAndWalk(Ctx& c)
 {
     Boss_TurnToTarget(c, 20);
@@ -40,11 +85,15 @@ void TurnAndWalk(Ctx& c)
         const double y = Y(c);
         Set(c, V::godir, PointDirection(c, x, y, TargetX(c), TargetY(c)));
         Set(c, V::gospd, spd * 0.2 + lunge * spd * 0.2);
-        const double dir = Get(c, V::godir).real() + 90;
+        const double towards = Get(c, V::godir).real();
+        const double dir = towards + 90 * SidestepSide(c, towards);
         const double gospd = Get(c, V::gospd).real();
         SetB(c, KWL_BVAR("x"), x + LengthdirX(gospd, dir));
         SetB(c, KWL_BVAR("y"), y + LengthdirY(gospd, dir));
     }
+    double side;
+    if (RealIn(c, V::juke_dir, &side) && side == -1 && !Above(Get(c, V::strafe), 0) && !Enemy_WallToTarget(c))
+        Set(c, V::juke_dir, 1);
 }
 
 // A charge grows faster as health falls: 1 per step at full health, 2 at none.

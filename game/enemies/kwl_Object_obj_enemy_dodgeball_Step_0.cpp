@@ -17,7 +17,7 @@ void kwl_Object_obj_enemy_dodgeball_Step_0(CInstance* self, CInstance* other)
     if (Is(Get(c, V::dead), 0) && Is(Get(c, V::frozen), 0)) {
         const Val step = (Val(0.125) * Get(c, V::spd) + Val(0.5) * Get(c, V::lunge) * Get(c, V::spd)) * Get(c, V::spd_fd);
         if (Is(Get(c, V::state), 1))
-            CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {TargetX(c), TargetY(c), step, Obj::obj_wall});
+            Enemy_WalkAroundWalls(c, TargetX(c), TargetY(c), step);
         else
             Enemy_WalkStraight(c, PointDirection(c, X(c), Y(c), TargetX(c), TargetY(c)), step);
     }

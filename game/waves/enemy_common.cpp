@@ -110,6 +110,78 @@ void Enemy_BackIntoRoom(Ctx& c)
     SetB(c, KWL_BVAR("y"), y);
 }
 
+namespace {
+
+// The walk's settings (the match controller's mp_potential_settings):
+// directions 10 degrees apart, a way free for two steps ahead.
+constexpr double WalkTurnStep = 10;
+constexpr double WalkAhead = 2;
+// How far out, and how finely, the way out of the walls' masks is looked
+// for: past the farthest a wall's mask reaches beyond the body that holds
+// the enemy (the flagpole's and the hoops' boxes 12 past their bodies, with
+// an enemy's turned box up to 22.6 from its centre).
+constexpr double OutReach = 64;
+constexpr double OutStep = 4;
+
+bool MaskMeetsWall(Ctx& c, double x, double y)
+{
+    return IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {x, y, Obj::obj_wall}));
+}
+
+// The walk's directions from (x, y) in its order: towards the goal, then
+// turning away from it to either side by the turn step, up to 170 degrees.
+template <typename Try>
+bool ForWalkDirections(double goal, Try&& tryDirection)
+{
+    for (double m = 0; m < 180; m += WalkTurnStep)
+        for (double side : {-1.0, 1.0})
+            if (tryDirection(goal + side * m)) return true;
+    return false;
+}
+
+// The walk finds a way from (x, y) in some direction, whatever its heading:
+// the places one step and the steps ahead along it meet no wall.
+bool WalkHasAWay(Ctx& c, double x, double y, double goal, double length)
+{
+    return ForWalkDirections(goal, [&](double t) {
+        return !MaskMeetsWall(c, x + LengthdirX(length, t), y + LengthdirY(length, t)) &&
+               !MaskMeetsWall(c, x + LengthdirX(WalkAhead * length, t), y + LengthdirY(WalkAhead * length, t));
+    });
+}
+
+// The step of length from where self stands towards the nearest place its
+// mask meets no wall, looked for along the walk's directions (the nearest
+// place wins, the walk's order between places as near); the motion
+// direction turns to it, as the walk's steps turn it. Nothing when no such
+// place lies within OutReach.
+void StepOutOfWalls(Ctx& c, double x, double y, double goal, double length)
+{
+    for (double d = OutStep; d <= OutReach; d += OutStep)
+        if (ForWalkDirections(goal, [&](double t) {
+                if (MaskMeetsWall(c, x + LengthdirX(d, t), y + LengthdirY(d, t))) return false;
+                SetB(c, KWL_BVAR("direction"), t);
+                SetB(c, KWL_BVAR("x"), x + LengthdirX(length, t));
+                SetB(c, KWL_BVAR("y"), y + LengthdirY(length, t));
+                return true;
+            }))
+            return;
+}
+
+}  // namespace
+
+void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
+{
+    const double x = X(c);
+    const double y = Y(c);
+    CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {tx, ty, length, Obj::obj_wall});
+    // Only where the walk is held for good: it left the enemy where it stood,
+    // in a wall's mask, with no way free in any direction; where one is
+    // free, the walk's own turning on the spot finds it.
+    if (X(c) != x || Y(c) != y || !length.isReal() || !(length.real() > 0) || !MaskMeetsWall(c, x, y)) return;
+    const double goal = PointDirection(c, x, y, tx, ty);
+    if (!WalkHasAWay(c, x, y, goal, length.real())) StepOutOfWalls(c, x, y, goal, length.real());
+}
+
 bool Enemy_WallToTarget(Ctx& c)
 {
     const double x = X(c);

@@ -71,6 +71,17 @@ bool Enemy_WallToTarget(Ctx& c);
 // to carry it back, and its wave never ends: it is put back one pixel inside
 // (Room_BackInside); not the ghost, whose sensor body the edges let pass.
 void Enemy_BackIntoRoom(Ctx& c);
+// One step of length towards (tx, ty) around obj_wall and its children
+// (mp_potential_step_object). The walk tests places by the masks, while the
+// walls hold the bodies, and a mask may reach well past its body (the
+// flagpole's box is four times its body's, an enemy's turned box reaches
+// past its round body): a push can leave an enemy clear of a wall's body
+// but deep in its mask, where no way one step ahead is free, and the walk
+// then only turns it on the spot, for good while that wall stays between it
+// and its target, so its wave never ends. When the walk left it where it
+// stood, its mask in a wall's and no way free in any direction, it takes
+// the step towards the nearest place out of the walls' masks instead.
+void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length);
 // The target's position (0, 0 when it no longer exists).
 double TargetX(Ctx& c);
 double TargetY(Ctx& c);
@@ -258,7 +269,7 @@ template <typename Length>
 inline void Enemy_WalkToTarget(Ctx& c, const Length& length)
 {
     if (Holds(c, V::state, 1))
-        CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {TargetX(c), TargetY(c), length, Obj::obj_wall});
+        Enemy_WalkAroundWalls(c, TargetX(c), TargetY(c), Val(length));
     else
         Enemy_WalkStraight(c, -GetBuiltinReal(c, KWL_BVAR("phy_rotation")), length);
 }

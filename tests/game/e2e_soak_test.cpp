@@ -4,14 +4,17 @@
 // log does not grow with the steps of a long match; each match plays from
 // the seed it is given, so that a printed seed plays it again; an enemy
 // beyond a room's edge comes back, so that its wave can end, and a player,
-// so that it stays in its teammates' reach; and the soak itself stops when
-// matches do not start.
+// so that it stays in its teammates' reach; an enemy held by a wall it
+// steers around gets away, so that its wave can end; and the soak itself
+// stops when matches do not start.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -307,6 +310,101 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
                 << "its centre in a wall's body at step " << s << ": " << p1->x << ", " << p1->y;
             if (!in(p1) || Physics_PointInStaticBody(p1, p1->x, p1->y)) break;
         }
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+}
+
+// The walk around walls tests places by the masks, and the walls hold the
+// bodies. A dodgeball pushed to rest in the ring between the school
+// flagpole's body (8 across) and its mask (32), or against the camp's turned
+// rock with its own turned box past its round body, found no way free one
+// step ahead and turned on the spot for good, the wall on the line to its
+// target: it steps towards the nearest place out of the walls' masks (a
+// robot alike, by the walk every kind shares). The wizard boss's sidestep,
+// always to the left of its target and started again by every touch of a
+// prop, pressed it for good into the corner a potted plant makes with a
+// house (the camp's log cabin, the suburb's north-east house): held so, it
+// sidesteps to the other side. Each row puts one enemy at rest where a soak
+// found it held, every other enemy removed, the players held with full
+// health where they stood; it reaches them (a dodgeball is gone: blown up on
+// one, or shot) within the row's steps.
+TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
+{
+    using namespace kwl;
+    struct Row {
+        const char* what;
+        int32_t map, object;
+        double x, y;    // where it is put, at rest
+        double px, py;  // where the players are held
+        int32_t steps;  // to reach them
+    };
+    const Row rows[] = {
+        {"a dodgeball in the school flagpole's mask", 3, Obj::obj_enemy_dodgeball, 1462, 1295, 769, 2120, 600},
+        {"a dodgeball against the camp's turned rock, in its mask", 2, Obj::obj_enemy_dodgeball, 556, 1792, 1881, 775,
+         600},
+        {"a robot in the school flagpole's mask", 3, Obj::obj_enemy_robo, 1468, 1302, 769, 2120, 900},
+        {"the wizard boss in the corner of the camp's log cabin and its potted plant", 2, Obj::obj_enemy_boss_wizard,
+         578, 669, 746, 186, 900},
+        {"the wizard boss in the corner of the suburb's north-east house and its potted plant", 1,
+         Obj::obj_enemy_boss_wizard, 1426, 805, 1942, 1093, 900},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = row.map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        runner.Run(60, false);
+        // Past the first choice screen, which pauses the match.
+        for (int32_t s = 0; s < 600 && !Is(GetGlobal(V::game_pause), 0); ++s) runner.Run(1, false);
+        ASSERT_TRUE(Is(GetGlobal(V::game_pause), 0));
+        runner.HoldPlayers(row.px, row.py);
+        runner.Step();
+        CInstance* p1 = runner.Player(1);
+        ASSERT_NE(p1, nullptr);
+        Ctx c0(p1, p1, "test");
+        const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {row.x, row.y, row.object}).i32();
+        CInstance* e = InstanceIdMap_Get().Find(id);
+        ASSERT_NE(e, nullptr);
+        {
+            // At rest (no creation kick), at full speed, after its target.
+            Ctx c(e, e, "test");
+            SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+            SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+            MatchRunner::Write(e, V::spd_fd, Val(1));
+            MatchRunner::Write(e, V::target_id, Val(p1->id));
+            if (row.object == Obj::obj_enemy_boss_wizard) {
+                MatchRunner::Write(e, V::born_fd, Val(1));  // born on its next step
+            } else {
+                EXPECT_TRUE(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {row.x, row.y, Obj::obj_wall})))
+                    << "its mask meets no wall";
+                EXPECT_FALSE(Physics_PointInStaticBody(e, float(row.x), float(row.y))) << "put in a wall's body";
+            }
+        }
+        double nearest = 1e9;
+        int32_t reached = -1;
+        for (int32_t s = 0; s < row.steps && reached < 0; ++s) {
+            for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
+                CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
+                if (o && o->id != id) {
+                    Ctx c(o, o, "test");
+                    CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+                }
+            }
+            runner.HoldPlayers(row.px, row.py);
+            runner.Step();
+            e = InstanceIdMap_Get().Find(id);
+            if (!e) {
+                reached = s;
+                break;
+            }
+            for (int32_t k = 1; k <= 4; ++k)
+                if (CInstance* p = runner.Player(k)) nearest = std::min(nearest, double(std::hypot(e->x - p->x, e->y - p->y)));
+            if (nearest < 250) reached = s;
+        }
+        EXPECT_GE(reached, 0) << "held: at " << (e ? e->x : 0) << ", " << (e ? e->y : 0) << ", " << nearest
+                              << " from the nearest player";
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
 }

@@ -939,6 +939,39 @@ TEST_F(PhysicsTest, ABodyMovedToAPlaceMeetsTheStaticBodiesItWouldOverlapThere)
     EXPECT_FALSE(Physics_BodyMeetsStaticBodyAt(Place(BALL, 0, 0), 214, 100));
 }
 
+// The walls that hold a body in a corner: the touching contacts with solid
+// fixtures of static bodies it collides with, each normal from the body into
+// the wall; not a body it passes, a moving or a sensor one, nor one it does
+// not touch.
+TEST_F(PhysicsTest, ABodysContactNormalsPointIntoTheStaticWallsItTouches)
+{
+    LoadWorld();
+    // A ball of radius 5 at rest in the corner of a wall above it and one to
+    // its right, each a box reaching 10 from its centre.
+    CInstance* ball = Body(BALL, 100, 100, Fixture("circle", 5, 1));
+    Body(WALL, 100, 85, Fixture("box", 10, 0));
+    Body(WALL, 115, 100, Fixture("box", 10, 0));
+    Body(GHOST, 100, 115, Fixture("box", 10, 0));
+    Body(WALL, 85, 100, Fixture("box", 10, 1));
+    const int32_t sensor = Fixture("box", 10, 0);
+    CallOn(nullptr, "physics_fixture_set_sensor", {sensor, 1});
+    Body(WALL, 100, 100, sensor);
+    Body(WALL, 200, 200, Fixture("box", 10, 0));
+    World()->Step(60, false);
+    float nx[8], ny[8];
+    const int n = Physics_StaticContactNormals(ball, nx, ny, 8);
+    ASSERT_EQ(n, 2);
+    bool up = false, right = false;
+    for (int k = 0; k < n; ++k) {
+        up |= std::fabs(nx[k]) < 1e-3f && std::fabs(ny[k] + 1) < 1e-3f;
+        right |= std::fabs(nx[k] - 1) < 1e-3f && std::fabs(ny[k]) < 1e-3f;
+    }
+    EXPECT_TRUE(up && right) << nx[0] << "," << ny[0] << " " << nx[1] << "," << ny[1];
+    EXPECT_EQ(Physics_StaticContactNormals(ball, nx, ny, 1), 1);
+    // Without a body of its own nothing holds it.
+    EXPECT_EQ(Physics_StaticContactNormals(Place(BALL, 0, 0), nx, ny, 8), 0);
+}
+
 TEST_F(PhysicsTest, PauseStopsTheWorldButNotItsSettings)
 {
     LoadWorld();

@@ -1,0 +1,72 @@
+// The seed probe: a soak's bots-only match played again from its printed
+// seed, up to a given step, then its enemies followed step by step: where a
+// stalled match's last enemies stood, how they steered and what held them
+// (the static bodies each touches, with the contact's normal).
+// Not part of the test suite; built on demand (target seed_probe).
+//   seed_probe map seed from_step steps [print every n steps]
+// Example: seed_probe 3 1894127721 90000 600 60
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include "engine/physics/physics_object.h"
+#include "engine/physics/physics_world.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
+#include "engine/runner/layer_hooks.h"
+#include "game/kwl/kwl.h"
+#include "tests/support/match_runner.h"
+
+using namespace kwl;
+
+int main(int argc, char** argv)
+{
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: seed_probe map seed from_step steps [every]\n");
+        return 2;
+    }
+    const int map = std::atoi(argv[1]);
+    const int32_t seed = int32_t(std::atol(argv[2]));
+    const long from = std::atol(argv[3]);
+    const int steps = std::atoi(argv[4]);
+    const int every = argc > 5 ? std::atoi(argv[5]) : 1;
+    Runner_InstallLayerHooks();
+    MatchRunner runner(KW_GAME_DATA);
+    runner.SetSeed(seed);
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    setup.map = map;
+    if (!runner.Start(setup)) { std::printf("no start %s\n", runner.Error().c_str()); return 1; }
+    runner.Run(from);
+    std::printf("at step %lld, ended %d\n", static_cast<long long>(runner.Report().steps), runner.Report().Ended());
+    for (int s = 0; s < steps && !runner.Report().Ended(); ++s) {
+        runner.Step();
+        if (s % every) continue;
+        for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy); ++n) {
+            CInstance* e = MatchRunner::Find(Obj::obj_enemy, n);
+            if (!e) continue;
+            Ctx c(e, e, "probe");
+            const double vx = GetB(c, KWL_BVAR("phy_linear_velocity_x")).real();
+            const double vy = GetB(c, KWL_BVAR("phy_linear_velocity_y")).real();
+            auto num = [&](VariableId v) { Val r = MatchRunner::Read(e, v); return r.isReal() ? r.real() : -999.0; };
+            CInstance* t = InstanceIdMap_Get().Find(int32_t(num(V::target_id)));
+            const int32_t wall = t ? CallBuiltin(c, KWL_BUILTIN("collision_line"), {e->x, e->y, t->x, t->y, Obj::obj_wall, 1, 1}).i32() : -9;
+            const int32_t here = CallBuiltin(c, KWL_BUILTIN("instance_place"), {e->x, e->y, Obj::obj_wall}).i32();
+            std::printf("step %d: %s %d at %.2f,%.2f dir %.1f rot %.1f v %.2f,%.2f strafe %.2f lunge %.2f state %.0f tgt %.0f,%.0f line %d here %d\n",
+                        s, Object_GetName(e->object_index), e->id, e->x, e->y, e->direction,
+                        GetB(c, KWL_BVAR("phy_rotation")).real(), vx, vy, num(V::strafe), num(V::lunge), num(V::state),
+                        t ? t->x : -1.0, t ? t->y : -1.0, wall, here);
+            // The static bodies its body touches, with the contact's normal.
+            if (e->physicsObject && e->physicsObject->body)
+                for (b2ContactEdge* edge = e->physicsObject->body->GetContactList(); edge; edge = edge->next) {
+                    if (!edge->contact->IsTouching() || edge->other->GetType() != b2_staticBody) continue;
+                    b2WorldManifold m;
+                    edge->contact->GetWorldManifold(&m);
+                    const float sign = edge->contact->GetFixtureA()->GetBody() == e->physicsObject->body ? 1.0f : -1.0f;
+                    CInstance* o = CPhysicsWorld::InstanceOf(edge->other);
+                    std::printf("  touches %s %d, normal %.2f,%.2f\n", o ? Object_GetName(o->object_index) : "-",
+                                o ? o->id : -1, sign * m.normal.x, sign * m.normal.y);
+                }
+        }
+    }
+    return 0;
+}
