@@ -656,6 +656,30 @@ void OS_SDLWindowRealSize(SDL_Window* sdl, int* width, int* height)
     if (OS_SDLWindowSystemSize(sdl, &w, &h)) *width = w, *height = h;
 }
 
+namespace {
+
+// Mend: a window asked for a size has the size the window system gave it, and
+// SDL is told so. SDL waits a moment for the window system's answer and, when
+// the window is then as it was, takes the size asked as the window's all the
+// same: a window manager that holds an axis (openbox's vertical or horizontal
+// maximise, which SDL does not count as maximised) or holds the whole size
+// with no hint of it refuses the game's 16:9, and the window of 1000 x 743 was
+// seen as 1000 x 562, its picture drawn for that and stretched over it. Once
+// SDL has its answer the window system is asked the window's size, and where
+// it differs from SDL's, that size is asked of SDL: the window has it already,
+// so SDL takes it at once and tells of the new size as of any other.
+void TakeWindowSystemSize(OsWindow* window)
+{
+    if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) return;
+    int width = 0, height = 0, sdlWidth = 0, sdlHeight = 0;
+    if (!OS_SDLWindowSystemSize(window->sdl, &width, &height)) return;
+    SDL_GetWindowSize(window->sdl, &sdlWidth, &sdlHeight);
+    if (width != sdlWidth || height != sdlHeight) SDL_SetWindowSize(window->sdl, width, height);
+    SDL_GetWindowSize(window->sdl, &window->width, &window->height);
+}
+
+}  // namespace
+
 void OS_TranslateSdlEvent(const SDL_Event& event)
 {
     Translate(event);
@@ -924,6 +948,7 @@ void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height)
     SDL_GetWindowSize(window->sdl, &oldWidth, &oldHeight);
     OS_WindowGetClientPosition(window, &x, &y);
     SDL_SetWindowSize(window->sdl, width, height);
+    TakeWindowSystemSize(window);
     // The window keeps its corner as it takes a new size. A window manager
     // may move a window that only resizes itself (one brings it onto the
     // screen: a window put across the right edge went back inside it), but
@@ -1005,6 +1030,7 @@ void OS_WindowLeaveFullscreen(OsWindow* window)
     if (!window->sdl) return;
     SDL_SetWindowFullscreen(window->sdl, 0);
     SDL_SetWindowSize(window->sdl, width, height);
+    TakeWindowSystemSize(window);
 }
 
 void OS_WindowSetBorderless(OsWindow* window, bool borderless)

@@ -85,7 +85,9 @@ bool OS_WindowGetOuterSize(OsWindow* window, int32_t* width, int32_t* height);
 bool OS_WindowGetClientPosition(OsWindow* window, int32_t* x, int32_t* y);
 void OS_WindowSetClientPosition(OsWindow* window, int32_t x, int32_t y);
 // A new client size; the window keeps its corner where the window manager
-// allows it. A maximised window keeps the size its window manager gives it.
+// allows it. A maximised window keeps the size its window manager gives it,
+// and any window has, to SDL and to the client size read after, the size the
+// window system gave it, which may not be the size asked.
 void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height);
 // Leaving full screen returns once the window has its frame again (or the
 // window manager has given none within a quarter of a second).

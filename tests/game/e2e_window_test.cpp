@@ -267,7 +267,8 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
 // game made in a window of its header's size (held to 1309 x 736), and in turn
 // the ways the window manager gives the window a size of its own: the user's
 // 1920 x 1080, which it holds to 1364 x 743; a maximise, which it holds at
-// 1366 x 749 whatever is asked; and a restore; in the menu, then in a match
+// 1366 x 749 whatever is asked; a restore; and a maximise on one axis, which
+// it holds on that axis whatever is asked; in the menu, then in a match
 // entered while maximised. After each the device draws for the size the
 // window has (never for one asked of it that it did not take), the whole GUI
 // lies in the window, and the picture fills it, or, of another shape than the
@@ -391,6 +392,21 @@ void ExpectFits(const std::string& row, int32_t width, int32_t height, Picture p
 void ToTheSize(MatchRunner&) { OwnDisplay_ResizeWindow(Native(), 1920, 1080); }
 void Maximise(MatchRunner&) { OwnDisplay_Maximise(Native(), true); }
 void Restore(MatchRunner&) { OwnDisplay_Maximise(Native(), false); }
+// The user sizes the window smaller and maximises it vertically: 1000 wide,
+// the screen's height.
+void MaximiseVertically(MatchRunner&)
+{
+    OwnDisplay_ResizeWindow(Native(), 1000, 562);
+    OwnDisplay_Maximise(Native(), true, OwnDisplayAxes::Vertical);
+}
+// Then restores it, sizes it as large as the screen lets it (the game's 16:9
+// fills the height) and maximises it horizontally: the screen's width.
+void MaximiseHorizontallyInstead(MatchRunner&)
+{
+    OwnDisplay_Maximise(Native(), false, OwnDisplayAxes::Vertical);
+    OwnDisplay_ResizeWindow(Native(), 1920, 1080);
+    OwnDisplay_Maximise(Native(), true, OwnDisplayAxes::Horizontal);
+}
 void MaximiseAndPlay(MatchRunner& runner)
 {
     OwnDisplay_Maximise(Native(), true);
@@ -412,6 +428,12 @@ const Row Rows[] = {
     {"the menu sized to 1920 x 1080", ToTheSize, 1321, 743, Picture::Fills},
     {"the menu maximised", Maximise, 1366, 749, Picture::KeepsItsShape},
     {"the menu restored", Restore, 1321, 743, Picture::Fills},
+    // Maximised on one axis the window is not maximised to SDL, and the
+    // window manager holds that axis whatever the game's 16:9 asks: the size
+    // the window system gives after a size is asked is taken as the window's,
+    // and the device draws for the size held, not for the size asked.
+    {"the menu maximised vertically", MaximiseVertically, 1000, 743, Picture::KeepsItsShape},
+    {"the menu maximised horizontally", MaximiseHorizontallyInstead, 1366, 743, Picture::KeepsItsShape},
     // The room's start fits the picture to the maximised window.
     {"a match begun maximised", MaximiseAndPlay, 1366, 749, Picture::Fills},
     {"the match restored", Restore, 1321, 743, Picture::KeepsItsShape},
