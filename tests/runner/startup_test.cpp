@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,7 @@
 #include "engine/base/exit.h"
 #include "engine/base/launch_switches.h"
 #include "engine/base/memory_manager.h"
+#include "engine/base/out_of_memory.h"
 #include "engine/base/timing.h"
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/backend_texture.h"
@@ -130,9 +133,13 @@ bool roomCodeFromBytecode = false;
 
 // The test game with its Create event doing createAction (and its Step event
 // stepAction, when set).
+// What the game's fill does first, when set (before the game's file is known).
+void (*fillAction)() = nullptr;
+
 void FillActingGame(CompiledGameDescriptor* descriptor)
 {
     static CompiledFunctionEntry table[TEST_CODE_COUNT];
+    if (fillAction) fillAction();
     TestGame_Fill(descriptor);
     for (int i = 0; i < TEST_CODE_COUNT; ++i) table[i] = descriptor->scriptTable[i];
     table[TEST_CODE_CREATE].function = reinterpret_cast<void*>(&ActingCreate);
@@ -901,6 +908,100 @@ int StartTheProgram(const std::string& program, const std::string& workingFolder
         usleep(20000);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts `program` in `workingFolder` as StartTheProgram does, its standard
+// output and error read here as they come (through a pipe), and sends it
+// `signal` the moment it has said `line` (given up after a minute with no
+// word: SIGKILL). What it said goes into `said`. Its exit code, -1 when a
+// signal ended it.
+int SignalTheProgramWhenItSays(const std::string& program, const std::string& workingFolder,
+                               std::vector<std::string> arguments, const std::string& dataFolder,
+                               const std::string& line, int signal, std::string* said)
+{
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = ChildEnvironment(
+        {}, {"XDG_DATA_HOME=" + dataFolder, "LAWNSIEGE_OFFSCREEN=1", "ALSOFT_DRIVERS=null",
+             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dataFolder + "/no-session-bus"});
+    std::vector<char*> envp = ChildEnvironmentPointers(environment);
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return -2;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (dup2(ends[1], 1) < 0 || dup2(ends[1], 2) < 0 || chdir(workingFolder.c_str()) != 0) _exit(127);
+        // As a terminal starts it, whatever this test program was started with.
+        ::signal(SIGHUP, SIG_DFL);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    if (pid < 0) {
+        close(ends[0]);
+        return -2;
+    }
+    bool sent = false;
+    for (;;) {
+        pollfd readable = {ends[0], POLLIN, 0};
+        const int ready = poll(&readable, 1, 60000);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        char chunk[4096];
+        const ssize_t n = read(ends[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        said->append(chunk, size_t(n));
+        if (!sent && said->find(line) != std::string::npos) {
+            kill(pid, signal);
+            sent = true;
+        }
+    }
+    close(ends[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The program itself, started as a user starts it, ended by the system. Its
+// -debugoutput and -memlog in an ordinary folder keep what they were given
+// up to the end: killed (SIGKILL) once its window is being made, they hold
+// the lines and records printed until then (the mend: held until the save
+// folder was claimed, they were never made).
+TEST_F(StartUpTest, TheProgramEndedByTheSystemKeepsItsLogsAndItsClose)
+{
+    const std::string logs = folder + "/logs", data = folder + "/data";
+    for (const std::string& made : {logs, data}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    const std::string debugOutput = logs + "/k.txt", memoryLog = logs + "/m.log";
+    const struct {
+        const char* what;
+        int signal;
+        const char* when;   // said by the program as the signal is sent
+        int code;           // -1: the signal ended it
+        const char* ended;  // said by the program at its end
+    } rows[] = {
+        {"killed once its window is being made", SIGKILL, "Create Window\n", -1, "Create Window\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string said;
+        const int code = SignalTheProgramWhenItSays(KW_PROGRAM, folder,
+                                                    {"-noaudio", "-debugoutput", debugOutput, "-memlog", memoryLog},
+                                                    data, row.when, row.signal, &said);
+        EXPECT_EQ(code, row.code) << said;
+        EXPECT_NE(said.find(row.ended), std::string::npos) << said;
+        const std::string text = ReadFile(debugOutput), records = ReadFile(memoryLog);
+        EXPECT_NE(text.find("Create Window\n"), std::string::npos) << text;
+        // The trace from its first record.
+        ASSERT_GE(records.size(), 8u);
+        EXPECT_TRUE(records.rfind("ALLC", 0) == 0 || records.rfind("NAME", 0) == 0) << records.substr(0, 4);
+        std::remove(debugOutput.c_str());
+        std::remove(memoryLog.c_str());
+    }
 }
 
 // The program itself, started as a user starts it from another folder, with
@@ -2573,6 +2674,60 @@ TEST_F(StartUpTest, HeadlessFaultsAndLibraryErrorsExitWithOne)
             RunProgram({"lawnsiege", "-game", archive, "-headless"});
         },
         testing::ExitedWithCode(1), "Error type 2 at  line 0 in unknown");
+}
+
+// A fault or a lack of memory leaves at once and cannot ask the guard: a log
+// file keeps the text the guard lets it have as things stand (the mend: all
+// the text held until the save folder was claimed was dropped). Before the
+// game's file is known, what was held is written where the guard would let
+// it be; a file outside the data folder is written as its lines are printed
+// once the game's file is known; one in the data folder, held until the save
+// folder is claimed, is never made.
+void (*endingAction)() = nullptr;
+
+TEST_F(StartUpTest, AFaultOrALackOfMemoryLeavesTheLogsWhatTheGuardLetsThemHave)
+{
+    const std::string archive = WriteArchive(SmallGame());
+    ASSERT_EQ(mkdir((folder + "/data").c_str(), 0755), 0);
+    const std::string ordinary = folder + "/debug.log", inTheDataFolder = folder + "/data/debug.log";
+    void (*const fault)() = [] { raise(SIGSEGV); };
+    void (*const noMemory)() = [] { Memory_OutOfMemory(64); };
+    const struct {
+        const char* what;
+        void (*end)();
+        bool beforeTheGameFile;  // else as the graphics start, before the save folder is claimed
+        const std::string& file;
+        int code;
+        const char* said;  // in the file; null: the file is not made
+    } rows[] = {
+        {"a fault before the game's file is known", fault, true, ordinary, 1, "RunnerLoadGame: "},
+        {"a lack of memory before the game's file is known", noMemory, true, ordinary, 255, "RunnerLoadGame: "},
+        {"a fault as the graphics start, the file in the data folder", fault, false, inTheDataFolder, 1, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EXIT(
+            {
+                endingAction = row.end;
+                if (row.beforeTheGameFile) {
+                    fillAction = [] { endingAction(); };
+                    Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
+                } else {
+                    Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* {
+                        endingAction();
+                        return nullptr;
+                    };
+                }
+                RunGame({"lawnsiege", "-game", archive, "-headless", "-debugoutput", row.file});
+            },
+            testing::ExitedWithCode(row.code), "");
+        const std::string text = ReadFile(row.file);
+        EXPECT_EQ(Exists(row.file), row.said != nullptr);
+        if (row.said) {
+            EXPECT_NE(text.find(row.said), std::string::npos) << text;
+        }
+        std::remove(row.file.c_str());
+    }
 }
 
 // The program's start moves them, before it reads the game.
