@@ -182,10 +182,10 @@ void FindDataFileBesideProgram()
     }
 }
 
-// A close asked for while the game is starting (SIGTERM, SIGINT): the start-up
-// stops where it is and the run ends through its normal shutdown with code 0,
-// as a close from the window would; the start-up's later stages, each of
-// which may take seconds on a busy machine, are not waited for.
+// A close asked for while the game is starting (SIGTERM, SIGINT, SIGHUP): the
+// start-up stops where it is and the run ends through its normal shutdown
+// with code 0, as a close from the window would; the start-up's later stages,
+// each of which may take seconds on a busy machine, are not waited for.
 bool ClosedDuringStartUp()
 {
     if (!OS_CloseSignalled()) return false;

@@ -319,27 +319,32 @@ TEST_F(StartUpTest, AnArchiveStartsWhateverItsFirstFourBytes)
     EXPECT_NE(text.find("Run_Start\n"), std::string::npos) << text;
 }
 
-// A close asked for (SIGTERM) while the game is starting ends the run there,
-// through its normal shutdown and with code 0, as a close from the window
-// would: while the game is being read (before any window), and between the
-// preparation steps. The later stages never run.
+// A close asked for (SIGTERM; SIGHUP, its terminal closed) while the game is
+// starting ends the run there, through its normal shutdown and with code 0,
+// as a close from the window would: while the game is being read (before any
+// window), and between the preparation steps. The later stages never run.
+int closingSignal = SIGTERM;
+
 void FillClosingGame(CompiledGameDescriptor* descriptor)
 {
-    raise(SIGTERM);
+    raise(closingSignal);
     FillActingGame(descriptor);
 }
 
 int CloseWhilePreparing()
 {
-    raise(SIGTERM);
+    raise(closingSignal);
     return 1;
 }
 
 // The program entry on the archive, with the close asked for while the game
 // is read (or else between the preparation steps).
-[[noreturn]] void RunClosing(const std::string& archive, const std::string& trace, bool whileReading)
+[[noreturn]] void RunClosing(const std::string& archive, const std::string& trace, bool whileReading, int signal)
 {
     createAction = Game_End;
+    closingSignal = signal;
+    // As a terminal starts it, whatever this test program was started with.
+    ::signal(SIGHUP, SIG_DFL);
     DataFolderInTheWorkingFolder();
     if (!whileReading) Runner_SetPrepareStep(PREPARE_ROOMS, CloseWhilePreparing);
     Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
@@ -361,13 +366,16 @@ TEST_F(StartUpTest, ACloseWhileStartingEndsTheRunCleanlyThere)
         bool whileReading;
         const char* seen;
         const char* notSeen;
+        int signal = SIGTERM;
     } rows[] = {
         {"while the game is read", true, "RunnerLoadGame: ", "Get Resolution\n"},
         {"between preparation steps", false, "Room_Prepare() \n", "Sound_Prepare() \n"},
+        // The mend: SIGHUP was not caught, and ended the process on the spot.
+        {"while the game is read, its terminal closed", true, "RunnerLoadGame: ", "Get Resolution\n", SIGHUP},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.when);
-        EXPECT_EXIT(RunClosing(archive, trace, row.whileReading), testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(RunClosing(archive, trace, row.whileReading, row.signal), testing::ExitedWithCode(0), "");
         const std::string text = ReadFile(trace);
         std::remove(trace.c_str());
         EXPECT_NE(text.find(row.seen), std::string::npos) << text;
@@ -971,7 +979,10 @@ int SignalTheProgramWhenItSays(const std::string& program, const std::string& wo
 // -debugoutput and -memlog in an ordinary folder keep what they were given
 // up to the end: killed (SIGKILL) once its window is being made, they hold
 // the lines and records printed until then (the mend: held until the save
-// folder was claimed, they were never made).
+// folder was claimed, they were never made). Its terminal closed (SIGHUP)
+// once its main loop runs, the game ends through its close, as a close of
+// its window ends it, with code 0 (the mend: SIGHUP ended it on the spot,
+// and what the game does as it ends was lost).
 TEST_F(StartUpTest, TheProgramEndedByTheSystemKeepsItsLogsAndItsClose)
 {
     const std::string logs = folder + "/logs", data = folder + "/data";
@@ -985,6 +996,7 @@ TEST_F(StartUpTest, TheProgramEndedByTheSystemKeepsItsLogsAndItsClose)
         const char* ended;  // said by the program at its end
     } rows[] = {
         {"killed once its window is being made", SIGKILL, "Create Window\n", -1, "Create Window\n"},
+        {"its terminal closed once its main loop runs", SIGHUP, "Entering main loop", 0, "game ending\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1821,13 +1833,14 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstEachRunTheirOwnGame)
 // A box the game waits on while the player has not answered, on a display of
 // the test's own: a script error's (not fatal), a message, a question (SDL's
 // box without zenity; zenity's), a file chooser (zenity's). A close asked
-// for by SIGTERM while it is up ends the box, and the game goes on to its
-// normal end with code 0 (the mend: the wait heard no signal, and the game
-// could only be killed, losing what it saves as it ends). The stand-in
-// zenity never answers; without the mend the run is given up after a while
-// with code 3.
+// for by SIGTERM (or SIGHUP, its terminal closed) while it is up ends the
+// box, and the game goes on to its normal end with code 0 (the mend: the wait
+// heard no signal, and the game could only be killed, losing what it saves as
+// it ends; SIGHUP ended it on the spot). The stand-in zenity never answers;
+// without the mend the run is given up after a while with code 3.
 namespace boxes {
 
+int closeSignal = SIGTERM;
 const char* builtin = nullptr;
 std::vector<RValue> (*arguments)() = nullptr;
 bool returned = false;
@@ -1844,7 +1857,7 @@ void ShowTheBox()
             usleep(10000);
         }
         usleep(200000);
-        kill(getpid(), SIGTERM);
+        kill(getpid(), closeSignal);
         sleep(20);
         // Given up: the box's process goes too, so that it holds nothing of
         // the test's.
@@ -1875,12 +1888,15 @@ TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
         std::vector<RValue> (*arguments)();
         const std::string& path;  // the programs the game finds
         const char* said = "";    // the text, not lost with its box
+        int signal = SIGTERM;
     } rows[] = {
         {"a script error's box", "show_error",
          [] { return std::vector<RValue>{StringValue("the script's error"), Value_Real(0)}; }, none,
          "Code Error: .*the script's error"},
         {"a message", "show_message", [] { return std::vector<RValue>{StringValue("the message")}; }, none,
          "the message"},
+        {"a message, its terminal closed", "show_message",
+         [] { return std::vector<RValue>{StringValue("the message")}; }, none, "the message", SIGHUP},
         {"a question without zenity", "show_question", [] { return std::vector<RValue>{StringValue("sure?")}; }, none},
         {"a question through zenity", "show_question", [] { return std::vector<RValue>{StringValue("sure?")}; },
          standIn},
@@ -1900,6 +1916,9 @@ TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
                 display.MakeCurrent();
                 setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
                 setenv("PATH", row.path.c_str(), 1);
+                // As a terminal starts it, whatever this test program was started with.
+                ::signal(SIGHUP, SIG_DFL);
+                boxes::closeSignal = row.signal;
                 boxes::builtin = row.builtin;
                 boxes::arguments = row.arguments;
                 createAction = boxes::ShowTheBox;
