@@ -55,10 +55,14 @@ int32_t shownCursor = 0;
 // for and moved (the last one made on screen), null without one.
 OsWindow* desktopWindow = nullptr;
 
-// SIGINT and SIGTERM ask the game to close, as the window's close button
-// would, and the run ends through its normal shutdown. Caught here from the
-// program's start (SDL then leaves them alone), so that a signal during the
-// start-up, before any window or SDL, is not the default sudden death.
+// SIGINT, SIGTERM and SIGHUP ask the game to close, as the window's close
+// button would, and the run ends through its normal shutdown. Caught here
+// from the program's start (SDL then leaves them alone), so that a signal
+// during the start-up, before any window or SDL, is not the default sudden
+// death. SIGHUP is the system's close of the terminal the game was started
+// from (the mend: it ended the process on the spot, its last save lost); a
+// program started to outlive its terminal (nohup) has it ignored, and it
+// stays ignored.
 // The request stands until the process ends: a close handled during start-up
 // (before the main loop runs) must not be lost, so every round of polling
 // ends with it again.
@@ -1246,6 +1250,8 @@ void OS_CatchCloseSignals()
     action.sa_handler = OnCloseSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
 }
 
 bool OS_CloseSignalled()
