@@ -2822,6 +2822,69 @@ TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
     }
 }
 
+// A player beyond a room's edge is put back one pixel inside it, and goes on
+// to a place clear of every wall only when its centre lands in one. A static
+// body standing less than a player's width from the edge leaves a slit where
+// the centre lands clear but the body does not: pushed by the edge and by the
+// wall, the player ends inside the wall for good (the suburb's big rock at
+// (2515, 1967) at scale 2, 3.5 from the east edge). So in every play room each
+// placed static body, the fences' edges included, meets or passes each edge
+// or keeps a player's width from it; the placements whose scale a creation
+// code's row states are left as they stand.
+TEST_F(GameDataTest, NoWallLeavesASlitNarrowerThanAPlayerToARoomsEdge)
+{
+    const CObjectDef* player = Object_Get(ObjectIndex("obj_player"));
+    ASSERT_TRUE(player && player->physicsShape == 0 && player->shapePointCount >= 2);
+    const double width = 2 * player->shapePoints[2];
+    const int32_t fence = ObjectIndex("obj_fence");
+    for (const char* map : {"room0", "rm_forest", "rm_recess"}) {
+        SCOPED_TRACE(map);
+        CRoomData* in = Room_Get(Room_FindByName(map));
+        ASSERT_NE(in, nullptr);
+        int bodies = 0;
+        for (int i = 0; i < in->placedInstances->count; ++i) {
+            const PlacedInstanceRecord* p = PlacedIn(in, i);
+            const CObjectDef* o = Object_Get(p->objectIndex);
+            PlacedBody body;
+            if (p->objectIndex == fence) {  // the edge its Create binds, 32 long along its turn
+                const double a = p->rotation * 3.14159265358979 / 180.0;
+                for (const double u : {-16.0, 16.0}) body.points.push_back({p->x + u * std::cos(a), p->y - u * std::sin(a)});
+            } else if (o->physicsEnabled && !o->physicsSensor && o->density == 0 && !o->kinematic &&
+                       o->shapePointCount >= 2 && CodeTable_Get(p->creationCode) == nullptr) {
+                body = PlacedBodyOf(p);
+            } else {
+                continue;
+            }
+            ++bodies;
+            double x0 = body.cx - body.radius, x1 = body.cx + body.radius;
+            double y0 = body.cy - body.radius, y1 = body.cy + body.radius;
+            if (!body.points.empty()) {
+                x0 = y0 = 1e30;
+                x1 = y1 = -1e30;
+                for (const auto& [x, y] : body.points)
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+            // The strip to each edge the body lies along (within the room's span).
+            const bool alongWestEast = y1 > 0 && y0 < in->height, alongNorthSouth = x1 > 0 && x0 < in->width;
+            const struct {
+                const char* edge;
+                double strip;
+                bool along;
+            } strips[] = {{"west", x0, alongWestEast},
+                          {"east", in->width - x1, alongWestEast},
+                          {"north", y0, alongNorthSouth},
+                          {"south", in->height - y1, alongNorthSouth}};
+            for (const auto& e : strips)
+                if (e.along) {
+                    EXPECT_TRUE(e.strip <= 0 || e.strip >= width - 1e-3)
+                        << o->name << " " << p->id << " at (" << p->x << "," << p->y << ") leaves " << e.strip
+                        << " to the " << e.edge << " edge";
+                }
+        }
+        EXPECT_GT(bodies, 100);
+    }
+}
+
 // A street light hangs its lamp 55 to 79 out from its pole along its turn,
 // its cone (base radius 30) under the lamp and its healing circle (radius
 // 40) about the point 67 out: its body takes the placement's turn, so its
