@@ -208,6 +208,12 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
          300, false},
         {"a player beyond the suburb's east edge, one pixel in inside a rock by a slit", 1, Obj::obj_player, 2580,
          1952, 2300, 1700, false},
+        {"a player beyond the suburb's east edge at the big rock that runs past it", 1, Obj::obj_player, 2580, 1966,
+         2300, 1700, false},
+        {"a player beyond the suburb's east edge south of that rock", 1, Obj::obj_player, 2580, 1998, 2300, 1700,
+         false},
+        {"a player beyond the suburb's north edge behind its barriers", 1, Obj::obj_player, 1600, -20, 1600, 300,
+         false},
         {"a landed foot over a player in the void's north-west corner", 4, Obj::obj_footstomp, 24, 101, 1200, 300,
          false, false, 0, 0, 58, 13, 63},
     };
