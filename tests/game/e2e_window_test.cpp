@@ -215,10 +215,13 @@ TEST(WindowFit, TheWindowStaysOnASmallScreen)
 }
 
 // A window system that keeps the window at a size of its own (a tiling one,
-// or a maximised window) refuses the 16:9 the game asks for: the title's
-// picture keeps its shape in a window taller than it, and the bars above and
-// below it are the game's window colour, black, not a bright white that looks
-// part of the picture.
+// or a maximised window) refuses the 16:9 the game asks for: until the game's
+// sizing (every 30 steps) makes the picture anew at the window's size, the
+// title's picture keeps its shape in a window taller than it, and the bars
+// above and below it are the game's window colour, black, not a bright white
+// that looks part of the picture. The sizing is held off for the frames
+// drawn here, and the title's vignette, laid out until then for the size the
+// game knew and so over the bars, is left out.
 TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -228,6 +231,11 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
     {
         MatchRunner runner(KW_GAME_DATA);
         ASSERT_TRUE(runner.SettleInMenu()) << runner.Error();
+        {
+            Ctx c(MatchRunner::Find(Obj::obj_ctrlp), nullptr, "test");
+            SetB(c, KWL_BVAR("alarm"), 1000.0, ArrayIndex_Make(0, 2));
+        }
+        MatchRunner::Write(MatchRunner::Find(Obj::obj_ctrlp), V::use_vig, 0);
         // The last frames drawn, which the picture shows.
         for (int32_t f = 0; f < 150; ++f) {
             MatchRunner::SetDrawing(f >= 147);
@@ -245,8 +253,8 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
         ASSERT_LT(bottom, 800);
         const SavedPicture picture = SaveScreen("window_tall_bars");
         ASSERT_EQ(picture.height, 1000u);
-        // The title's GUI (its vignette) lies over the lower bar too, so the
-        // bars need not be black throughout: none of them is near white.
+        // The title's GUI (its prompts) may lie over a bar, so the bars need
+        // not be black throughout: none of them is near white.
         int32_t white = 0, seen = 0;
         for (uint32_t y = 0; y < picture.height; y += 5) {
             if (int32_t(y) >= top - 2 && int32_t(y) < bottom + 2) continue;
@@ -271,9 +279,12 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
 // it holds on that axis whatever is asked; in the menu, then in a match
 // entered while maximised. After each the device draws for the size the
 // window has (never for one asked of it that it did not take), the whole GUI
-// lies in the window, and the picture fills it, or, of another shape than the
-// window until the next room, keeps its shape between even bands. The game's
-// 16:9, held to the screen, keeps its shape.
+// lies in the window, and the picture fills it: the game's sizing, which
+// lays out for the window, makes the picture anew at the window's size, in
+// the menu and in a match alike (made only by the next room's start, it kept
+// the shape it had between bands, and a picture larger than the window was
+// squeezed into it, dropping a pixel column in every few). The game's 16:9,
+// held to the screen, keeps its shape.
 namespace managed {
 
 constexpr int32_t ScreenW = 1366, ScreenH = 768;
@@ -343,11 +354,9 @@ bool Settle(MatchRunner& runner)
     return false;
 }
 
-enum class Picture { Fills, KeepsItsShape };
-
-// The window at width x height, the device and the game at its size, the GUI
-// whole in it, and the picture filling it or with even bands on one axis.
-void ExpectFits(const std::string& row, int32_t width, int32_t height, Picture picture)
+// The window at width x height, the device, the game and its picture at its
+// size, and the GUI whole in it.
+void ExpectFits(const std::string& row, int32_t width, int32_t height)
 {
     const OwnDisplayPlace p = Place();
     Expect(p.width == width && p.height == height, row, "the window is " + Size(p.width, p.height));
@@ -373,19 +382,8 @@ void ExpectFits(const std::string& row, int32_t width, int32_t height, Picture p
     const std::string at = "the picture of " + Size(AppSurfaceWidth, AppSurfaceHeight) + " stands at (" +
                            std::to_string(x1) + ", " + std::to_string(y1) + ") to (" + std::to_string(x2) + ", " +
                            std::to_string(y2) + ")";
-    if (picture == Picture::Fills) {
-        Expect(*std::max_element(bands, bands + 4) <= 1, row, at);
-        return;
-    }
-    // Bands of more than a pixel on one axis, alike on both sides (each edge
-    // of the picture is cut to a whole pixel), none on the other; the picture
-    // as the surface's shape.
-    const bool sides = bands[0] > 1;
-    const int32_t a = sides ? bands[0] : bands[1], b = sides ? bands[2] : bands[3];
-    const int32_t across = sides ? std::max(bands[1], bands[3]) : std::max(bands[0], bands[2]);
-    const double shape = double(AppSurfaceWidth) / AppSurfaceHeight;
-    Expect((a > 1 || b > 1) && std::abs(a - b) <= 2 && across <= 1 &&
-               std::fabs((x2 - x1) - (y2 - y1) * shape) <= 1.5,
+    Expect(*std::max_element(bands, bands + 4) <= 1 && AppSurfaceWidth == BackBufferWidth &&
+               AppSurfaceHeight == BackBufferHeight,
            row, at);
 }
 
@@ -420,25 +418,23 @@ struct Row {
     const char* what;
     void (*act)(MatchRunner&);
     int32_t width, height;
-    Picture picture;
 };
 const Row Rows[] = {
-    {"the window as made", nullptr, 1309, 736, Picture::Fills},
+    {"the window as made", nullptr, 1309, 736},
     // The window manager gives 1364 x 743; the game holds its 16:9 to the screen.
-    {"the menu sized to 1920 x 1080", ToTheSize, 1321, 743, Picture::Fills},
-    {"the menu maximised", Maximise, 1366, 749, Picture::KeepsItsShape},
-    {"the menu restored", Restore, 1321, 743, Picture::Fills},
+    {"the menu sized to 1920 x 1080", ToTheSize, 1321, 743},
+    {"the menu maximised", Maximise, 1366, 749},
+    {"the menu restored", Restore, 1321, 743},
     // Maximised on one axis the window is not maximised to SDL, and the
     // window manager holds that axis whatever the game's 16:9 asks: the size
     // the window system gives after a size is asked is taken as the window's,
     // and the device draws for the size held, not for the size asked.
-    {"the menu maximised vertically", MaximiseVertically, 1000, 743, Picture::KeepsItsShape},
-    {"the menu maximised horizontally", MaximiseHorizontallyInstead, 1366, 743, Picture::KeepsItsShape},
-    // The room's start fits the picture to the maximised window.
-    {"a match begun maximised", MaximiseAndPlay, 1366, 749, Picture::Fills},
-    {"the match restored", Restore, 1321, 743, Picture::KeepsItsShape},
-    {"the match sized to 1920 x 1080", ToTheSize, 1321, 743, Picture::KeepsItsShape},
-    {"the match maximised", Maximise, 1366, 749, Picture::Fills},
+    {"the menu maximised vertically", MaximiseVertically, 1000, 743},
+    {"the menu maximised horizontally", MaximiseHorizontallyInstead, 1366, 743},
+    {"a match begun maximised", MaximiseAndPlay, 1366, 749},
+    {"the match restored", Restore, 1321, 743},
+    {"the match sized to 1920 x 1080", ToTheSize, 1321, 743},
+    {"the match maximised", Maximise, 1366, 749},
 };
 
 [[noreturn]] void UnderAWindowManager()
@@ -472,7 +468,7 @@ const Row Rows[] = {
             if (row.act) row.act(runner);
             OwnDisplay_WindowManagerTookAll();
             Expect(Settle(runner), row.what, "the window never stood still");
-            ExpectFits(row.what, row.width, row.height, row.picture);
+            ExpectFits(row.what, row.width, row.height);
         }
         Expect(runner.Report().errors.empty(), "the match", runner.Report().Summary());
         Expect(runner.Report().menuErrors.empty(), "the menu", "errors");
