@@ -19,11 +19,16 @@ void SetScale()
 // squeezed into the smaller window the screen keeps the game in, and that
 // squeeze, point sampled as the menu's pages leave the texture filter, drops
 // a pixel column and row in every 24 (at 1309 x 736 on a 1366 x 768 screen
-// the whole stem of the d of "difficulty"). A new drawing size makes the
-// picture at once, as the Creates make it, in the menu and in a match alike.
+// the whole stem of the d of "difficulty"). A new drawing size smaller than
+// the picture on either axis makes the picture at once, as the Creates make
+// it, in the menu and in a match alike. A picture the window can hold whole
+// is left as it is until the next room (stretched, it loses no stroke).
 void FitPicture(Ctx& c)
 {
     const ArrayIndex view0 = ArrayIndex_Make(0, 0);
+    if (!Gt(GetB(c, KWL_BVAR("view_wview"), view0).real(), GetGlobal(V::sw).real()) &&
+        !Gt(GetB(c, KWL_BVAR("view_hview"), view0).real(), GetGlobal(V::sh).real()))
+        return;
     SetB(c, KWL_BVAR("view_wview"), GetGlobal(V::sw), view0);
     SetB(c, KWL_BVAR("view_hview"), GetGlobal(V::sh), view0);
     CallBuiltin(c, KWL_BUILTIN("surface_resize"),

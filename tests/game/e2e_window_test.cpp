@@ -279,12 +279,12 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
 // it holds on that axis whatever is asked; in the menu, then in a match
 // entered while maximised. After each the device draws for the size the
 // window has (never for one asked of it that it did not take), the whole GUI
-// lies in the window, and the picture fills it: the game's sizing, which
-// lays out for the window, makes the picture anew at the window's size, in
-// the menu and in a match alike (made only by the next room's start, it kept
-// the shape it had between bands, and a picture larger than the window was
-// squeezed into it, dropping a pixel column in every few). The game's 16:9,
-// held to the screen, keeps its shape.
+// lies in the window, and the picture fills it, or, of another shape than the
+// window until the next room, keeps its shape between even bands. A window
+// smaller than the picture on either axis has its picture made anew at its
+// own size by the game's sizing (the mend against a squeeze that drops a
+// pixel column in every few), so a picture is never shrunk into a window.
+// The game's 16:9, held to the screen, keeps its shape.
 namespace managed {
 
 constexpr int32_t ScreenW = 1366, ScreenH = 768;
@@ -354,9 +354,11 @@ bool Settle(MatchRunner& runner)
     return false;
 }
 
-// The window at width x height, the device, the game and its picture at its
-// size, and the GUI whole in it.
-void ExpectFits(const std::string& row, int32_t width, int32_t height)
+enum class Picture { Fills, KeepsItsShape };
+
+// The window at width x height, the device and the game at its size, the GUI
+// whole in it, and the picture filling it or with even bands on one axis.
+void ExpectFits(const std::string& row, int32_t width, int32_t height, Picture picture)
 {
     const OwnDisplayPlace p = Place();
     Expect(p.width == width && p.height == height, row, "the window is " + Size(p.width, p.height));
@@ -382,8 +384,19 @@ void ExpectFits(const std::string& row, int32_t width, int32_t height)
     const std::string at = "the picture of " + Size(AppSurfaceWidth, AppSurfaceHeight) + " stands at (" +
                            std::to_string(x1) + ", " + std::to_string(y1) + ") to (" + std::to_string(x2) + ", " +
                            std::to_string(y2) + ")";
-    Expect(*std::max_element(bands, bands + 4) <= 1 && AppSurfaceWidth == BackBufferWidth &&
-               AppSurfaceHeight == BackBufferHeight,
+    if (picture == Picture::Fills) {
+        Expect(*std::max_element(bands, bands + 4) <= 1, row, at);
+        return;
+    }
+    // Bands of more than a pixel on one axis, alike on both sides (each edge
+    // of the picture is cut to a whole pixel), none on the other; the picture
+    // as the surface's shape.
+    const bool sides = bands[0] > 1;
+    const int32_t a = sides ? bands[0] : bands[1], b = sides ? bands[2] : bands[3];
+    const int32_t across = sides ? std::max(bands[1], bands[3]) : std::max(bands[0], bands[2]);
+    const double shape = double(AppSurfaceWidth) / AppSurfaceHeight;
+    Expect((a > 1 || b > 1) && std::abs(a - b) <= 2 && across <= 1 &&
+               std::fabs((x2 - x1) - (y2 - y1) * shape) <= 1.5,
            row, at);
 }
 
@@ -418,23 +431,28 @@ struct Row {
     const char* what;
     void (*act)(MatchRunner&);
     int32_t width, height;
+    Picture picture;
 };
 const Row Rows[] = {
-    {"the window as made", nullptr, 1309, 736},
+    {"the window as made", nullptr, 1309, 736, Picture::Fills},
     // The window manager gives 1364 x 743; the game holds its 16:9 to the screen.
-    {"the menu sized to 1920 x 1080", ToTheSize, 1321, 743},
-    {"the menu maximised", Maximise, 1366, 749},
-    {"the menu restored", Restore, 1321, 743},
+    {"the menu sized to 1920 x 1080", ToTheSize, 1321, 743, Picture::Fills},
+    {"the menu maximised", Maximise, 1366, 749, Picture::KeepsItsShape},
+    {"the menu restored", Restore, 1321, 743, Picture::Fills},
     // Maximised on one axis the window is not maximised to SDL, and the
     // window manager holds that axis whatever the game's 16:9 asks: the size
     // the window system gives after a size is asked is taken as the window's,
     // and the device draws for the size held, not for the size asked.
-    {"the menu maximised vertically", MaximiseVertically, 1000, 743},
-    {"the menu maximised horizontally", MaximiseHorizontallyInstead, 1366, 743},
-    {"a match begun maximised", MaximiseAndPlay, 1366, 749},
-    {"the match restored", Restore, 1321, 743},
-    {"the match sized to 1920 x 1080", ToTheSize, 1321, 743},
-    {"the match maximised", Maximise, 1366, 749},
+    // Narrower than the picture: the picture is made anew at the window's size.
+    {"the menu maximised vertically", MaximiseVertically, 1000, 743, Picture::Fills},
+    {"the menu maximised horizontally", MaximiseHorizontallyInstead, 1366, 743, Picture::KeepsItsShape},
+    // The room's start fits the picture to the maximised window.
+    {"a match begun maximised", MaximiseAndPlay, 1366, 749, Picture::Fills},
+    // Smaller than the maximised picture: made anew at the window's size, and
+    // so of another shape than the maximised window after it.
+    {"the match restored", Restore, 1321, 743, Picture::Fills},
+    {"the match sized to 1920 x 1080", ToTheSize, 1321, 743, Picture::Fills},
+    {"the match maximised", Maximise, 1366, 749, Picture::KeepsItsShape},
 };
 
 [[noreturn]] void UnderAWindowManager()
@@ -468,7 +486,7 @@ const Row Rows[] = {
             if (row.act) row.act(runner);
             OwnDisplay_WindowManagerTookAll();
             Expect(Settle(runner), row.what, "the window never stood still");
-            ExpectFits(row.what, row.width, row.height);
+            ExpectFits(row.what, row.width, row.height, row.picture);
         }
         Expect(runner.Report().errors.empty(), "the match", runner.Report().Summary());
         Expect(runner.Report().menuErrors.empty(), "the menu", "errors");
