@@ -29,6 +29,7 @@
 #include "engine/services/random.h"
 #include "engine/world/instance.h"
 #include "game/kwl/kwl.h"
+#include "game/waves/enemy_common.h"
 #include "tests/support/child_environment.h"
 #include "tests/support/match_digest.h"
 #include "tests/support/match_runner.h"
@@ -407,6 +408,55 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
                               << " from the nearest player";
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
+}
+
+// The step out of the walls' masks is for an enemy the walk holds at rest:
+// one that a push still carries through a wall's mask is left to the push,
+// and the walk only turns it on the spot, as it does without the step out
+// (the robots knocked into a mask in the school's and the suburb's first
+// waves walked on by themselves two steps later). Each row puts one enemy in
+// the school flagpole's mask with the given motion and takes one step of
+// its walk around walls towards the players.
+TEST(SoakStalls, AnEnemyAPushCarriesThroughAWallsMaskIsLeftToThePush)
+{
+    using namespace kwl;
+    struct Row {
+        const char* what;
+        int32_t object;
+        double x, y, vx, vy;  // its place and its body's velocity (pixels a second)
+        bool stepsOut;
+    };
+    const Row rows[] = {
+        {"a dodgeball carried through the mask", Obj::obj_enemy_dodgeball, 1462, 1295, -70, -27, false},
+        {"a dodgeball at rest in the mask", Obj::obj_enemy_dodgeball, 1462, 1295, 0, 0, true},
+        {"a robot carried through the mask", Obj::obj_enemy_robo, 1468, 1302, 30, -50, false},
+        {"a robot at rest in the mask", Obj::obj_enemy_robo, 1468, 1302, 0, 0, true},
+    };
+    MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    setup.map = 3;
+    ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+    runner.HoldPlayers(769, 2120);
+    runner.Step();
+    CInstance* p1 = runner.Player(1);
+    ASSERT_NE(p1, nullptr);
+    Ctx c0(p1, p1, "test");
+    constexpr double length = 1.5;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {row.x, row.y, row.object}).i32();
+        CInstance* e = InstanceIdMap_Get().Find(id);
+        ASSERT_NE(e, nullptr);
+        Ctx c(e, e, "test");
+        SetB(c, KWL_BVAR("phy_linear_velocity_x"), row.vx);
+        SetB(c, KWL_BVAR("phy_linear_velocity_y"), row.vy);
+        ASSERT_TRUE(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {row.x, row.y, Obj::obj_wall})));
+        Enemy_WalkAroundWalls(c, p1->x, p1->y, Val(length));
+        EXPECT_NEAR(std::hypot(e->x - row.x, e->y - row.y), row.stepsOut ? length : 0, 1e-3);
+        CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    }
+    EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
 }
 
 }  // namespace
