@@ -459,4 +459,62 @@ TEST(SoakStalls, AnEnemyAPushCarriesThroughAWallsMaskIsLeftToThePush)
     EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
 }
 
+// The wizard boss turns its sidestep to the other side only where the
+// step's whole push, its walk and its sidestep, presses it into two static
+// bodies at once. Sliding down a house wall towards players beyond its foot,
+// its sidestep pressing into the wall, it slides on when a rock touches it
+// from behind: it keeps to the wall (its sidestep to the left), as it does
+// without the turn.
+TEST(SoakStalls, TheWizardBossSlidingAlongAWallKeepsToIt)
+{
+    using namespace kwl;
+    MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    setup.map = 4;  // the void: no scenery but what the test makes
+    ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+    runner.Run(60, false);
+    for (int32_t s = 0; s < 600 && !Is(GetGlobal(V::game_pause), 0); ++s) runner.Run(1, false);
+    ASSERT_TRUE(Is(GetGlobal(V::game_pause), 0));
+    const double px = 966, py = 1787;
+    runner.HoldPlayers(px, py);
+    runner.Step();
+    CInstance* p1 = runner.Player(1);
+    ASSERT_NE(p1, nullptr);
+    Ctx c0(p1, p1, "test");
+    // A house reaching from x 904 to 1096; the wizard's body (46.2 across
+    // from its centre) against its west wall.
+    CallBuiltin(c0, KWL_BUILTIN("instance_create"), {1000, 1000, Obj::obj_house1});
+    const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {857, 1000, Obj::obj_enemy_boss_wizard}).i32();
+    CInstance* e = InstanceIdMap_Get().Find(id);
+    ASSERT_NE(e, nullptr);
+    {
+        Ctx c(e, e, "test");
+        SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+        SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+        MatchRunner::Write(e, V::target_id, Val(p1->id));
+        MatchRunner::Write(e, V::born_fd, Val(1));  // born on its next step
+    }
+    for (int32_t s = 0; s < 60; ++s) {
+        for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
+            CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
+            if (o && o->id != id) {
+                Ctx c(o, o, "test");
+                CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+            }
+        }
+        // A rock pressed 6 into its back (north of it) on step 40.
+        if (s == 40) CallBuiltin(c0, KWL_BUILTIN("instance_create"), {e->x, e->y - 46.2 - 10.875 + 6, Obj::obj_rock});
+        runner.HoldPlayers(px, py);
+        runner.Step();
+        e = InstanceIdMap_Get().Find(id);
+        ASSERT_NE(e, nullptr);
+        if (s > 20) {
+            EXPECT_NEAR(e->x, 857.75, 0.5) << "step " << s << " at " << e->x << ", " << e->y;
+        }
+    }
+    EXPECT_GT(e->y, 1050) << "held";
+    EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+}
+
 }  // namespace
