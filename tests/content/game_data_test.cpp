@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -1903,6 +1904,67 @@ TEST_F(GameDataTest, SpritesKeepTheirStatedSizesOriginsFramesAndMasks)
         EXPECT_EQ((std::array<int, 4>{sprite->bboxLeft, sprite->bboxTop, sprite->bboxRight, sprite->bboxBottom}),
                   (std::array<int, 4>{left, top, right, bottom}));
     }
+}
+
+// A "disc N" shape in sprite_masks.tsv is a disc N pixels across about the
+// sprite's origin: the manifest refuses one that the image cuts off (a disc
+// about an origin at the image's edge was taken and built as half a disc),
+// and takes one that fills the image to its edges. Each row is one row of
+// the game's manifest changed, in a copy of it.
+TEST(SpriteMaskRowsTest, ADiscAboutTheOriginMustLieWithinTheImage)
+{
+    const struct {
+        const char* sprite;  // its size and origin as the game's manifest gives them
+        const char* shape;
+        int opaque;  // pixels left opaque once built; -1: the row is refused
+    } rows[] = {
+        {"spr_schoolfacade", "disc 16", -1},  // 16 x 16, origin (0, 8): 8 of it west of the image
+        {"spr_schoolfacade", "disc 2", -1},   // one pixel west of the image
+        {"spr_schoolfacade", "disc 1", 1},    // the origin's pixel alone
+        {"spr_trafficcone", "disc 25", -1},   // 24 x 24 about (12, 12): wider than the image
+        {"spr_trafficcone", "disc 24", 448},  // to the image's edges
+        {"spr_tree32", "disc 0", -1},
+        {"spr_tree32", "disc 5x", -1},
+    };
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / "sprite_mask_rows";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.sprite) + " " + row.shape);
+        fs::remove_all(folder);
+        fs::copy(KW_CONTENT_MANIFEST, folder, fs::copy_options::recursive);
+        std::ifstream in(folder / "sprite_masks.tsv");
+        std::string text, line;
+        bool listed = false;
+        const std::string written = std::string(row.sprite) + "\t0\t-\t1\t" + row.shape + "\t-";
+        while (std::getline(in, line)) {
+            const bool its = line.rfind(std::string(row.sprite) + "\t", 0) == 0;
+            listed |= its;
+            text += (its ? written : line) + "\n";
+        }
+        in.close();
+        if (!listed) text += written + "\n";
+        std::ofstream(folder / "sprite_masks.tsv") << text;
+        Manifest changed;
+        std::string error;
+        const bool loads = Manifest_Load(folder.string(), &changed, &error);
+        EXPECT_EQ(loads, row.opaque >= 0) << error;
+        if (!loads) {
+            EXPECT_NE(error.find("\"disc N\""), std::string::npos) << error;
+            continue;
+        }
+        ManifestBuildOptions options;
+        options.withMedia = false;
+        ArchiveDescription archive;
+        std::vector<ManifestFile> beside;
+        ASSERT_TRUE(Manifest_BuildArchive(changed, options, &archive, &beside, &error)) << error;
+        int opaque = -1;
+        for (const auto& sprite : archive.sprites)
+            if (sprite && sprite->name == row.sprite)
+                opaque = int(std::count_if(sprite->frames[0].pixels.begin(), sprite->frames[0].pixels.end(),
+                                           [](uint32_t p) { return (p >> 24) != 0; }));
+        EXPECT_EQ(opaque, row.opaque);
+    }
+    fs::remove_all(folder);
 }
 
 // The wall family, as its members are tested by collision_line and the like:

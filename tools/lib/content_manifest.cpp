@@ -330,8 +330,16 @@ bool LoadSpriteMasks(const std::string& folder, Manifest* manifest, std::string*
             if (shape.rfind("disc ", 0) == 0) {
                 char* end = nullptr;
                 const long across = std::strtol(shape.c_str() + 5, &end, 10);
-                if (end == shape.c_str() + 5 || *end != 0 || across < 1 || across > std::min(s->width, s->height))
-                    r.Fail("\"disc N\" is not a disc of 1 to the image's size across: " + shape);
+                // On each axis the disc covers the pixels from origin - N / 2
+                // to origin + (N - 1) / 2 (whole divisions): one that the
+                // image cuts off (about an origin near its edge) was taken
+                // as whole and built as a part of a disc.
+                const auto within = [&](int32_t origin, int32_t size) {
+                    return origin - across / 2 >= 0 && origin + (across - 1) / 2 < size;
+                };
+                if (end == shape.c_str() + 5 || *end != 0 || across < 1 || !within(s->originX, s->width) ||
+                    !within(s->originY, s->height))
+                    r.Fail("\"disc N\" is not a disc of 1 or more across about the origin within the image: " + shape);
                 s->discAcross = int32_t(across);
             } else if (!s->disc && (!ParsePoints(shape, &s->shape) || (!s->shape.empty() && s->shape.size() < 3))) {
                 r.Fail("\"shape\" is not \"disc\", \"disc N\" or a polygon of x,y points: " + shape);
