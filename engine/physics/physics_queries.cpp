@@ -33,10 +33,17 @@ public:
 // `own`'s shape placed at `at`.
 class OverlapQuery : public b2QueryCallback {
 public:
-    OverlapQuery(b2Fixture* own, const b2Transform& at) : own(own), at(at) {}
+    OverlapQuery(b2Fixture* own, const b2Transform& at, int32_t exceptObject)
+        : own(own), at(at), exceptObject(exceptObject)
+    {
+    }
     bool ReportFixture(b2Fixture* fixture) override
     {
         if (fixture->IsSensor() || fixture->GetBody()->GetType() != b2_staticBody) return true;
+        if (exceptObject >= 0) {
+            const CInstance* holder = CPhysicsWorld::InstanceOf(fixture->GetBody());
+            if (holder && holder->object_index == exceptObject) return true;
+        }
         CPhysicsWorld::Filter filter;
         if (!filter.ShouldCollide(fixture, own)) return true;
         const b2Shape* shape = fixture->GetShape();
@@ -51,12 +58,13 @@ public:
 
     b2Fixture* own;
     b2Transform at;
+    int32_t exceptObject;
     bool found = false;
 };
 
 }  // namespace
 
-bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y)
+bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y, int32_t exceptObject)
 {
     CPhysicsWorld* world = Physics_ActiveWorld();
     if (!world || !instance || !instance->physicsObject || !instance->physicsObject->body) return false;
@@ -68,7 +76,7 @@ bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y)
     const b2Transform at(b2Vec2((x - ox) * world->pixelToMetre, (y - oy) * world->pixelToMetre), b2Rot(a));
     for (b2Fixture* own = body->GetFixtureList(); own; own = own->GetNext()) {
         if (own->IsSensor()) continue;
-        OverlapQuery query(own, at);
+        OverlapQuery query(own, at, exceptObject);
         for (int32_t child = 0; child < own->GetShape()->GetChildCount() && !query.found; ++child) {
             b2AABB box;
             own->GetShape()->ComputeAABB(&box, at, child);
@@ -90,6 +98,37 @@ bool Physics_PointInStaticBody(const CInstance* instance, float x, float y)
     box.upperBound = point;
     world->world->QueryAABB(&query, box);
     return query.found;
+}
+
+bool Physics_BodyExtent(const CInstance* instance, float* left, float* top, float* right, float* bottom)
+{
+    CPhysicsWorld* world = Physics_ActiveWorld();
+    if (!world || !instance || !instance->physicsObject || !instance->physicsObject->body) return false;
+    const CPhysicsObject* object = instance->physicsObject;
+    b2Body* body = object->body;
+    // The instance stands at the body's origin plus its offset turned with the body.
+    const float a = body->GetAngle(), c = std::cos(a), s = std::sin(a);
+    const float ox = object->offsetX * c - object->offsetY * s, oy = object->offsetX * s + object->offsetY * c;
+    const b2Transform at(b2Vec2(-ox * world->pixelToMetre, -oy * world->pixelToMetre), b2Rot(a));
+    bool any = false;
+    b2AABB all;
+    for (b2Fixture* own = body->GetFixtureList(); own; own = own->GetNext()) {
+        if (own->IsSensor()) continue;
+        for (int32_t child = 0; child < own->GetShape()->GetChildCount(); ++child) {
+            b2AABB box;
+            own->GetShape()->ComputeAABB(&box, at, child);
+            if (any) all.Combine(box);
+            else all = box;
+            any = true;
+        }
+    }
+    if (!any) return false;
+    const float k = 1.0f / world->pixelToMetre;
+    *left = all.lowerBound.x * k;
+    *top = all.lowerBound.y * k;
+    *right = all.upperBound.x * k;
+    *bottom = all.upperBound.y * k;
+    return true;
 }
 
 int Physics_StaticContactNormals(const CInstance* instance, float* nx, float* ny, int most)

@@ -2,6 +2,8 @@
 // game asks outside the built-ins.
 #pragma once
 
+#include <cstdint>
+
 struct CInstance;
 
 // True when the point (room pixels) lies inside a solid (not sensor) fixture
@@ -13,8 +15,16 @@ bool Physics_PointInStaticBody(const CInstance* instance, float x, float y);
 // True when the instance's body, moved so that the instance stands at (x, y)
 // (room pixels; its angle kept), would overlap a solid (not sensor) fixture
 // of a static body that it collides with, edges included: a place where that
-// body would hold it or push it. False without a world or a body of its own.
-bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y);
+// body would hold it or push it. The bodies of instances of `exceptObject`
+// (an object index; -1 none) are not counted. False without a world or a
+// body of its own.
+bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y, int32_t exceptObject = -1);
+
+// The box round the instance's solid (not sensor) fixtures as it stands,
+// from its position (room pixels): left and top at most 0, right and bottom
+// at least 0 when the body holds its position. False, and nothing written,
+// without a world, a body of its own or a solid fixture.
+bool Physics_BodyExtent(const CInstance* instance, float* left, float* top, float* right, float* bottom);
 
 // The normals of the instance's body's touching contacts with solid (not
 // sensor) fixtures of static bodies that it collides with, as unit vectors

@@ -45,6 +45,23 @@ void NearestFreePlace(const CInstance* self, double w, double h, double* x, doub
     *y += double(bestY);
 }
 
+// Whether the body, put at (x, y), meets a solid static body other than the
+// edges where the edges leave it: moved in on each axis until its box lies
+// within the room. A centre clear one pixel inside was not enough: in the
+// slit between the suburb's toll booth and its south edge, exactly as wide
+// as a player's body, the edge pushed the body against the booth, which held
+// it between them for good.
+bool HeldWhereTheEdgesLeaveIt(const CInstance* self, double w, double h, double x, double y)
+{
+    float left, top, right, bottom;
+    if (!Physics_BodyExtent(self, &left, &top, &right, &bottom)) return false;
+    if (x + left < 0) x = -left;
+    else if (x + right > w) x = w - right;
+    if (y + top < 0) y = -top;
+    else if (y + bottom > h) y = h - bottom;
+    return Physics_BodyMeetsStaticBodyAt(self, float(x), float(y), Obj::obj_roomboundaries);
+}
+
 }  // namespace
 
 bool Room_BackInside(Ctx& c, double* x, double* y)
@@ -61,7 +78,8 @@ bool Room_BackInside(Ctx& c, double* x, double* y)
     // edges are counted only for a centre beyond the room.
     if (!moved || CallBuiltin(c, KWL_BUILTIN("instance_number"), {Val(Obj::obj_roomboundaries)}).real() < 0.5)
         return false;
-    if (Physics_PointInStaticBody(c.self, float(inX), float(inY))) NearestFreePlace(c.self, w, h, &inX, &inY);
+    if (Physics_PointInStaticBody(c.self, float(inX), float(inY)) || HeldWhereTheEdgesLeaveIt(c.self, w, h, inX, inY))
+        NearestFreePlace(c.self, w, h, &inX, &inY);
     *x = inX;
     *y = inY;
     return true;

@@ -12,7 +12,8 @@ namespace kwl {
 // the room is moved one pixel inside on each axis it left by, where the edge
 // pushes the body in; true when it moved. Where a solid static body that the
 // self's body meets holds that place (a wall along the edge, or two at a
-// corner), it goes on to the nearest place inside the room where the whole
+// corner), or the edge would push the body against one (a slit between a
+// wall and the edge no wider than the body), it goes on to the nearest place inside the room where the whole
 // body meets none: a centre put inside a wall's body stayed there for good. A
 // room without the edges lets a body walk back by itself and is left alone.
 bool Room_BackInside(Ctx& c, double* x, double* y);

@@ -1758,7 +1758,7 @@ TEST_F(GameDataTest, SpritesKeepTheirStatedSizesOriginsFramesAndMasks)
         int precise;             // None: not stated
     } stated[] = {
         {0, "spr_quilllogo", 636, 771, 318, 385, 1, {None}, None},
-        {1, "sprite0", None, None, None, None, None, {None}, None},
+        {1, "sprite0", None, None, None, None, None, {None}, 1},
         {9, "sprite13", 32, 32, None, None, None, {None}, None},
         {10, "spr_circ32", 32, 32, 16, 16, 1, {None}, 1},
         {11, "spr_circind", 200, 201, 100, 100, 1, {None}, None},
@@ -3179,7 +3179,8 @@ TEST_F(GameDataTest, EverySpriteStoresOneMaskWithTheStatedPreciseAndBoxModeCount
 
     // The stated shapes: spr_circ32 a precise disc, sprite67 a precise full
     // square, the portal's sprite39 a manual box from 32 to 96, the river's
-    // spr_river a full square and the effects' sprite2 its whole 8 x 8 image.
+    // spr_river a full square, the effects' sprite2 its whole 8 x 8 image and
+    // the player's sprite0 precise.
     struct Case {
         const char* name;
         bool precise;
@@ -3193,6 +3194,9 @@ TEST_F(GameDataTest, EverySpriteStoresOneMaskWithTheStatedPreciseAndBoxModeCount
         // Precise, so that a turned strip meets by its own rectangle.
         {"spr_river", true, 1, {0, 0, 31, 31}, true, true},
         {"sprite2", false, 2, {0, 0, 7, 7}, true, true},
+        // The player's sprite: precise masks, as its object states, over its
+        // whole square.
+        {"sprite0", true, 0, {0, 0, 31, 31}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

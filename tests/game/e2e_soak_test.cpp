@@ -168,7 +168,10 @@ TEST(SoakSeeds, AMatchPlaysFromItsOwnSeedAndThatSeedPlaysItAgain)
 // is in after its first step and stays in, clear of every wall's body. The
 // foot's row lands a foot whose box reaches past the void's north and west
 // edges over player 1: pushed out by the box, it is in again on the next
-// step, and in once the foot is gone.
+// step, and in once the foot is gone. Each row's body, put back, is free to
+// move: put where its centre was clear one pixel inside the suburb's south
+// edge under the toll booth, a player's body was pushed by the edge into the
+// slit between them, exactly as wide as the body, and held there for good.
 TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 {
     using namespace kwl;
@@ -215,6 +218,10 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
          false},
         {"a player beyond the suburb's north edge behind its barriers", 1, Obj::obj_player, 1600, -20, 1600, 300,
          false},
+        {"a player beyond the suburb's south edge under its toll booth, a slit as wide as its body", 1,
+         Obj::obj_player, 1015, 2580, 1200, 2300, false},
+        {"a foot minion beyond the suburb's south edge under its toll booth", 1, Obj::obj_enemy_footminion, 975, 2580,
+         1200, 2300, false},
         {"a landed foot over a player in the void's north-west corner", 4, Obj::obj_footstomp, 24, 101, 1200, 300,
          false, false, 0, 0, 58, 13, 63},
     };
@@ -317,6 +324,26 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
                 << "its centre in a wall's body at step " << s << ": " << p1->x << ", " << p1->y;
             if (!in(p1) || Physics_PointInStaticBody(p1, p1->x, p1->y)) break;
         }
+        // Free to move: pushed each way from where it stands, it goes at least
+        // two of them.
+        back = InstanceIdMap_Get().Find(id);
+        ASSERT_NE(back, nullptr);
+        const double fromX = back->x, fromY = back->y;
+        int32_t ways = 0;
+        for (int32_t way = 0; way < 4; ++way) {
+            Ctx cb(back, back, "test");
+            SetB(cb, KWL_BVAR("phy_position_x"), fromX);
+            SetB(cb, KWL_BVAR("phy_position_y"), fromY);
+            for (int32_t s = 0; s < 20; ++s) {
+                SetB(cb, KWL_BVAR("phy_linear_velocity_x"), way == 0 ? 60.0 : way == 1 ? -60.0 : 0.0);
+                SetB(cb, KWL_BVAR("phy_linear_velocity_y"), way == 2 ? 60.0 : way == 3 ? -60.0 : 0.0);
+                runner.HoldPlayers(row.px, row.py, player ? 2 : 1);
+                runner.Step();
+            }
+            ASSERT_EQ(InstanceIdMap_Get().Find(id), back);
+            ways += std::hypot(back->x - fromX, back->y - fromY) > 5;
+        }
+        EXPECT_GE(ways, 2) << "held where it was put back, at " << fromX << ", " << fromY;
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
 }

@@ -900,8 +900,9 @@ TEST_F(PhysicsTest, APointLiesInAStaticBodyOnlyInsideASolidFixtureTheBodyCollide
 
 // Where a body would stand clear: moved so that it stands at a place, a body
 // meets a static body there when any part of it overlaps a solid fixture of
-// one that it collides with (its centre may lie outside), an edge as well.
-// The ball's radius is 5, each wall's half side 10.
+// one that it collides with (its centre may lie outside), an edge as well,
+// but not one of an object left out. The ball's radius is 5, each wall's
+// half side 10; the box round its body is 5 each way from its position.
 TEST_F(PhysicsTest, ABodyMovedToAPlaceMeetsTheStaticBodiesItWouldOverlapThere)
 {
     LoadWorld();
@@ -913,6 +914,7 @@ TEST_F(PhysicsTest, ABodyMovedToAPlaceMeetsTheStaticBodiesItWouldOverlapThere)
         bool kinematic, sensor, edge;
         float px, py;  // the place, from the wall's centre at (200 + 100 n, 100)
         bool meets;
+        bool leftOut = false;  // the wall's object is the one not counted
     } rows[] = {
         {"a static wall, its side under the ball's rim", WALL, 0, false, false, false, 14, 0, true},
         {"a static wall, past the ball's rim", WALL, 0, false, false, false, 16, 0, false},
@@ -923,6 +925,7 @@ TEST_F(PhysicsTest, ABodyMovedToAPlaceMeetsTheStaticBodiesItWouldOverlapThere)
         {"a sensor wall", WALL, 0, false, true, false, 0, 0, false},
         {"a static edge under the rim", WALL, 0, false, false, true, 0, 4, true},
         {"a static edge past the rim", WALL, 0, false, false, true, 0, 6, false},
+        {"a static wall under the rim, its object not counted", WALL, 0, false, false, false, 14, 0, false, true},
     };
     float cx = 200;
     for (const auto& row : rows) {
@@ -931,12 +934,19 @@ TEST_F(PhysicsTest, ABodyMovedToAPlaceMeetsTheStaticBodiesItWouldOverlapThere)
         if (row.sensor) CallOn(nullptr, "physics_fixture_set_sensor", {f, 1});
         if (row.edge) CallOn(nullptr, "physics_fixture_set_edge_shape", {f, -10, 0, 10, 0});
         Body(row.object, cx, 100, f);
-        EXPECT_EQ(Physics_BodyMeetsStaticBodyAt(ball, cx + row.px, 100 + row.py), row.meets);
+        EXPECT_EQ(Physics_BodyMeetsStaticBodyAt(ball, cx + row.px, 100 + row.py, row.leftOut ? row.object : -1),
+                  row.meets);
         cx += 100;
     }
     // The ball itself has not moved, and without a body nothing is met.
     EXPECT_EQ(ball->x, 0);
     EXPECT_FALSE(Physics_BodyMeetsStaticBodyAt(Place(BALL, 0, 0), 214, 100));
+    // The box round the ball's body, from its position.
+    float extent[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(Physics_BodyExtent(ball, &extent[0], &extent[1], &extent[2], &extent[3]));
+    EXPECT_EQ((std::array<float, 4>{extent[0], extent[1], extent[2], extent[3]}),
+              (std::array<float, 4>{-5, -5, 5, 5}));
+    EXPECT_FALSE(Physics_BodyExtent(Place(BALL, 0, 0), &extent[0], &extent[1], &extent[2], &extent[3]));
 }
 
 // The walls that hold a body in a corner: the touching contacts with solid
