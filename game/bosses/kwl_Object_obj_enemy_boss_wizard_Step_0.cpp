@@ -3,10 +3,6 @@
 // homing bolts) and the dying with its explosions.
 #include "game/bosses/boss_common.h"
 
-#include <cmath>
-
-#include "engine/physics/physics_queries.h"
-
 using namespace kwl;
 
 namespace {
@@ -42,31 +38,11 @@ void Stomp(Ctx& c)
 // side from then on, until it sees its target past the walls again with no
 // sidestep running; juke_dir, the side a sidestep takes, keeps it (-1;
 // unset, the left).
-bool SidestepHeld(Ctx& c, double direction)
-{
-    constexpr int Most = 8;
-    float nx[Most], ny[Most];
-    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most);
-    const double sx = LengthdirX(1, direction), sy = LengthdirY(1, direction);
-    const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j) {
-            // Between the two normals, on the side where they are less than
-            // half a turn apart.
-            const double between = cross(nx[i], ny[i], nx[j], ny[j]);
-            if (std::fabs(between) < 1e-6) continue;
-            const double a = cross(nx[i], ny[i], sx, sy) / between;
-            const double b = cross(sx, sy, nx[j], ny[j]) / between;
-            if (a >= 0 && b >= 0) return true;
-        }
-    return false;
-}
-
 double SidestepSide(Ctx& c, double towardsTarget)
 {
     double side;
     if (!RealIn(c, V::juke_dir, &side) || side != -1) side = 1;
-    if (SidestepHeld(c, towardsTarget + 90 * side)) {
+    if (Boss_PushHeld(c, towardsTarget + 90 * side)) {
         side = -side;
         Set(c, V::juke_dir, side);
     }

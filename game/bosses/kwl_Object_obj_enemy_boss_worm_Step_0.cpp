@@ -40,6 +40,31 @@ void Flame(Ctx& c)
     if (!Above(Get(c, V::burst), 0)) Set(c, V::am_shooting, 0);
 }
 
+// The back-off pushes backwards and to the left of the head's facing (its
+// local -y), and the head faces its target, so along a house or a rock
+// between them it goes always the same way; every touch of a house starts it
+// again. Where a second wall closes the way on that side (the suburb's
+// north-east house with the potted plant at its corner, the north house with
+// the plant by its south wall), the back-off pressed the head against the
+// plant and its thrust against the house, turn by turn, for good: the tail's
+// end could not be reached and the wave never ended. Pressed so (the
+// back-off's push with a part into a static body the head touches), it backs
+// off to the other side (its local +y; its turn kept) from then on, until it
+// sees its target past the walls again with no back-off running; juke_dir,
+// the side the back-off takes, keeps it (-1; unset, the left), as the wizard
+// boss's sidestep keeps its own.
+double BackOffSide(Ctx& c)
+{
+    double side;
+    if (!RealIn(c, V::juke_dir, &side) || side != -1) side = 1;
+    const double facing = -GetB(c, KWL_BVAR("phy_rotation")).real();
+    if (Boss_PushIntoWall(c, facing + 135 * side)) {
+        side = -side;
+        Set(c, V::juke_dir, side);
+    }
+    return side;
+}
+
 void Chase(Ctx& c)
 {
     if (Above(Get(c, V::frozen), 0)) return;
@@ -48,8 +73,9 @@ void Chase(Ctx& c)
     if (Above(Get(c, V::strafe), 0)) {
         Set(c, V::strafe, Get(c, V::strafe) - Val(0.03));
         if (Above(Get(c, V::strafe), 0.15)) {
+            const double side = BackOffSide(c);
             CallBuiltin(c, KWL_BUILTIN("physics_apply_angular_impulse"), {50});
-            CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, -1100, -1100});
+            CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, -1100, -1100 * side});
         }
     }
     const double k = 1 + 2 * (1 - LifeFraction(c).real());
@@ -63,6 +89,9 @@ void Chase(Ctx& c)
     Flame(c);
     const double spd = Get(c, V::spd).real();
     Boss_WalkToTarget(c, spd * 0.125 + Get(c, V::lunge).real() * spd * 0.2);
+    double side;
+    if (RealIn(c, V::juke_dir, &side) && side == -1 && !Above(Get(c, V::strafe), 0) && !Enemy_WallToTarget(c))
+        Set(c, V::juke_dir, 1);
 }
 
 }  // namespace

@@ -324,10 +324,16 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 // always to the left of its target and started again by every touch of a
 // prop, pressed it for good into the corner a potted plant makes with a
 // house (the camp's log cabin, the suburb's north-east house): held so, it
-// sidesteps to the other side. Each row puts one enemy at rest where a soak
-// found it held, every other enemy removed, the players held with full
-// health where they stood; it reaches them (a dodgeball is gone: blown up on
-// one, or shot) within the row's steps.
+// sidesteps to the other side. The worm boss's back-off, always to the left
+// of its facing and started again by every touch of a house, pressed its
+// head against the potted plant at a house's corner while its thrust pressed
+// it against the house (the suburb's north-east house and its plant, the
+// north house and the plant by its south wall), for good: pressed so, it
+// backs off to the other side. Each row puts one enemy at rest where a soak
+// found it held (a boss born on its next step, the worm's tail with it),
+// every other enemy removed, the players held with full health where they
+// stood; it reaches them (a dodgeball is gone: blown up on one, or shot)
+// within the row's steps.
 TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
 {
     using namespace kwl;
@@ -347,6 +353,10 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
          578, 669, 746, 186, 900},
         {"the wizard boss in the corner of the suburb's north-east house and its potted plant", 1,
          Obj::obj_enemy_boss_wizard, 1426, 805, 1942, 1093, 900},
+        {"the worm boss in the corner of the suburb's north-east house and its potted plant", 1,
+         Obj::obj_enemy_boss_worm, 1459, 772, 2041, 1475, 900},
+        {"the worm boss in the corner of the suburb's north house and the potted plant by its south wall", 1,
+         Obj::obj_enemy_boss_worm, 1100, 663, 1188, 362, 900},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -374,8 +384,11 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
             SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
             MatchRunner::Write(e, V::spd_fd, Val(1));
             MatchRunner::Write(e, V::target_id, Val(p1->id));
-            if (row.object == Obj::obj_enemy_boss_wizard) {
+            if (row.object == Obj::obj_enemy_boss_wizard || row.object == Obj::obj_enemy_boss_worm) {
                 MatchRunner::Write(e, V::born_fd, Val(1));  // born on its next step
+                // The worm's tail, which its birth holds still, with it.
+                for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); ++n)
+                    MatchRunner::Write(MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n), V::born_fd, Val(1));
             } else {
                 EXPECT_TRUE(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {row.x, row.y, Obj::obj_wall})))
                     << "its mask meets no wall";
@@ -387,7 +400,7 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
         for (int32_t s = 0; s < row.steps && reached < 0; ++s) {
             for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
                 CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
-                if (o && o->id != id) {
+                if (o && o->id != id && o->object_index != Obj::obj_enemy_boss_worm_tail) {
                     Ctx c(o, o, "test");
                     CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
                 }
