@@ -28,28 +28,6 @@ inline void Boss_StartStrafe(Ctx& c)
     if (!Above(Get(c, V::strafe), 0)) Set(c, V::strafe, 1);
 }
 
-// A push in direction (degrees) is held: it lies between the normals of two
-// static bodies the boss's body touches (on the side where they are less
-// than half a turn apart), so it presses the body into the corner they make
-// and moves it nowhere.
-inline bool Boss_PushHeld(Ctx& c, double direction)
-{
-    constexpr int Most = 8;
-    float nx[Most], ny[Most];
-    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most);
-    const double sx = LengthdirX(1, direction), sy = LengthdirY(1, direction);
-    const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j) {
-            const double between = cross(nx[i], ny[i], nx[j], ny[j]);
-            if (std::fabs(between) < 1e-6) continue;
-            const double a = cross(nx[i], ny[i], sx, sy) / between;
-            const double b = cross(sx, sy, nx[j], ny[j]) / between;
-            if (a >= 0 && b >= 0) return true;
-        }
-    return false;
-}
-
 // A push in direction (degrees) presses the boss's body against a static
 // body it touches: it has a part into that body (along the contact's
 // normal), which the body stops.
@@ -257,6 +235,7 @@ inline void Boss_WalkToTarget(Ctx& c, double speed)
         Enemy_WalkAroundWalls(c, tx, ty, Val(speed));
         return;
     }
+    Enemy_SawTarget(c);
     Enemy_WalkStraight(c, PointDirection(c, x, y, tx, ty), speed);
 }
 

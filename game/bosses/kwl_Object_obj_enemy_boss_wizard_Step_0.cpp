@@ -42,7 +42,7 @@ double SidestepSide(Ctx& c, double towardsTarget)
 {
     double side;
     if (!RealIn(c, V::juke_dir, &side) || side != -1) side = 1;
-    if (Boss_PushHeld(c, towardsTarget + 90 * side)) {
+    if (Enemy_PushHeld(c, towardsTarget + 90 * side)) {
         side = -side;
         Set(c, V::juke_dir, side);
     }

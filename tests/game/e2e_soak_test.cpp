@@ -329,11 +329,16 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 // head against the potted plant at a house's corner while its thrust pressed
 // it against the house (the suburb's north-east house and its plant, the
 // north house and the plant by its south wall), for good: pressed so, it
-// backs off to the other side. Each row puts one enemy at rest where a soak
-// found it held (a boss born on its next step, the worm's tail with it),
-// every other enemy removed, the players held with full health where they
-// stood; it reaches them (a dodgeball is gone: blown up on one, or shot)
-// within the row's steps.
+// backs off to the other side. A dragon's round body is wider than its box
+// (55.4 over 32): the walk led it into the 47 between the suburb's north
+// house and the car below it, which its box passes and its body does not,
+// and each step pushed it into the corner of the two; held so, it walks by
+// its body, and the yard fence row, which ran on to 4 from that car, leaves
+// it the way along the car out of the pocket the row made with the house.
+// Each row puts one enemy at rest where a soak found it held (a boss born on
+// its next step, the worm's tail with it), every other enemy removed, the
+// players held with full health where they stood; it reaches them (a
+// dodgeball is gone: blown up on one, or shot) within the row's steps.
 TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
 {
     using namespace kwl;
@@ -343,6 +348,7 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
         double x, y;    // where it is put, at rest
         double px, py;  // where the players are held
         int32_t steps;  // to reach them
+        bool inMask = true;  // put in a wall's mask (else between two walls' bodies, its mask clear)
     };
     const Row rows[] = {
         {"a dodgeball in the school flagpole's mask", 3, Obj::obj_enemy_dodgeball, 1462, 1295, 769, 2120, 600},
@@ -357,6 +363,8 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
          Obj::obj_enemy_boss_worm, 1459, 772, 2041, 1475, 900},
         {"the worm boss in the corner of the suburb's north house and the potted plant by its south wall", 1,
          Obj::obj_enemy_boss_worm, 1100, 663, 1188, 362, 900},
+        {"a dragon in the gap between the suburb's north house and the car below it", 1, Obj::obj_enemy_dragon, 879,
+         669, 2260, 611, 900, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -390,8 +398,9 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
                 for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); ++n)
                     MatchRunner::Write(MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n), V::born_fd, Val(1));
             } else {
-                EXPECT_TRUE(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {row.x, row.y, Obj::obj_wall})))
-                    << "its mask meets no wall";
+                EXPECT_EQ(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {row.x, row.y, Obj::obj_wall})),
+                          row.inMask)
+                    << "its mask in a wall's";
                 EXPECT_FALSE(Physics_PointInStaticBody(e, float(row.x), float(row.y))) << "put in a wall's body";
             }
         }
