@@ -5,8 +5,21 @@
 #include "engine/physics/physics_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world/instance.h"
+#include "engine/world/object.h"
 
 namespace {
+
+// The static body belongs to an instance of the object or of a descendant
+// (any static body when object is -1).
+bool OfObject(const b2Body* body, int32_t object)
+{
+    if (object < 0) return true;
+    const CInstance* instance = CPhysicsWorld::InstanceOf(body);
+    if (!instance) return false;
+    if (instance->object_index == object) return true;
+    CObjectDef* definition = Object_Get(instance->object_index);
+    return definition && definition->IsDescendantOf(object);
+}
 
 class PointQuery : public b2QueryCallback {
 public:
@@ -33,10 +46,11 @@ public:
 // `own`'s shape placed at `at`.
 class OverlapQuery : public b2QueryCallback {
 public:
-    OverlapQuery(b2Fixture* own, const b2Transform& at) : own(own), at(at) {}
+    OverlapQuery(b2Fixture* own, const b2Transform& at, int32_t object) : own(own), at(at), object(object) {}
     bool ReportFixture(b2Fixture* fixture) override
     {
         if (fixture->IsSensor() || fixture->GetBody()->GetType() != b2_staticBody) return true;
+        if (!OfObject(fixture->GetBody(), object)) return true;
         CPhysicsWorld::Filter filter;
         if (!filter.ShouldCollide(fixture, own)) return true;
         const b2Shape* shape = fixture->GetShape();
@@ -51,12 +65,13 @@ public:
 
     b2Fixture* own;
     b2Transform at;
+    int32_t object;
     bool found = false;
 };
 
 }  // namespace
 
-bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y)
+bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y, int32_t objectIndex)
 {
     CPhysicsWorld* world = Physics_ActiveWorld();
     if (!world || !instance || !instance->physicsObject || !instance->physicsObject->body) return false;
@@ -68,7 +83,7 @@ bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y)
     const b2Transform at(b2Vec2((x - ox) * world->pixelToMetre, (y - oy) * world->pixelToMetre), b2Rot(a));
     for (b2Fixture* own = body->GetFixtureList(); own; own = own->GetNext()) {
         if (own->IsSensor()) continue;
-        OverlapQuery query(own, at);
+        OverlapQuery query(own, at, objectIndex);
         for (int32_t child = 0; child < own->GetShape()->GetChildCount() && !query.found; ++child) {
             b2AABB box;
             own->GetShape()->ComputeAABB(&box, at, child);
@@ -92,7 +107,7 @@ bool Physics_PointInStaticBody(const CInstance* instance, float x, float y)
     return query.found;
 }
 
-int Physics_StaticContactNormals(const CInstance* instance, float* nx, float* ny, int most)
+int Physics_StaticContactNormals(const CInstance* instance, float* nx, float* ny, int most, int32_t objectIndex)
 {
     CPhysicsWorld* world = Physics_ActiveWorld();
     if (!world || !instance || !instance->physicsObject || !instance->physicsObject->body) return 0;
@@ -105,6 +120,7 @@ int Physics_StaticContactNormals(const CInstance* instance, float* nx, float* ny
         const b2Fixture* own = ownIsA ? contact->GetFixtureA() : contact->GetFixtureB();
         const b2Fixture* other = ownIsA ? contact->GetFixtureB() : contact->GetFixtureA();
         if (own->IsSensor() || other->IsSensor() || other->GetBody()->GetType() != b2_staticBody) continue;
+        if (!OfObject(other->GetBody(), objectIndex)) continue;
         b2WorldManifold manifold;
         contact->GetWorldManifold(&manifold);
         // The manifold's normal points from fixture A into fixture B.

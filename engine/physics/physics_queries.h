@@ -2,6 +2,8 @@
 // game asks outside the built-ins.
 #pragma once
 
+#include <cstdint>
+
 struct CInstance;
 
 // True when the point (room pixels) lies inside a solid (not sensor) fixture
@@ -13,11 +15,15 @@ bool Physics_PointInStaticBody(const CInstance* instance, float x, float y);
 // True when the instance's body, moved so that the instance stands at (x, y)
 // (room pixels; its angle kept), would overlap a solid (not sensor) fixture
 // of a static body that it collides with, edges included: a place where that
-// body would hold it or push it. False without a world or a body of its own.
-bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y);
+// body would hold it or push it. With an object index, only the static
+// bodies of instances of that object or its descendants count. False without
+// a world or a body of its own.
+bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y, int32_t objectIndex = -1);
 
 // The normals of the instance's body's touching contacts with solid (not
 // sensor) fixtures of static bodies that it collides with, as unit vectors
 // in room axes from its body into the other: at most `most` of them into nx,
-// ny; their count. 0 without a world or a body of the instance's own.
-int Physics_StaticContactNormals(const CInstance* instance, float* nx, float* ny, int most);
+// ny; their count. With an object index, only the static bodies of instances
+// of that object or its descendants count. 0 without a world or a body of
+// the instance's own.
+int Physics_StaticContactNormals(const CInstance* instance, float* nx, float* ny, int most, int32_t objectIndex = -1);

@@ -172,11 +172,11 @@ void StepOutOfWalls(Ctx& c, double x, double y, double goal, double length)
 
 // The walk's step tested by the body as well as the mask: the potential
 // step with the walk's settings (mp_potential_step_object's own order and
-// turn on the spot), a place free where the mask meets no wall and the body
-// meets no static body, fences and hedges included.
+// turn on the spot), a place free where the mask meets no wall's mask and
+// the body no wall's body.
 bool PlaceFreeForBody(Ctx& c, double x, double y)
 {
-    return !MaskMeetsWall(c, x, y) && !Physics_BodyMeetsStaticBodyAt(c.self, float(x), float(y));
+    return !MaskMeetsWall(c, x, y) && !Physics_BodyMeetsStaticBodyAt(c.self, float(x), float(y), Obj::obj_wall);
 }
 void WalkByBody(Ctx& c, double tx, double ty, double length)
 {
@@ -224,10 +224,10 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
     }
     const double heading = GetBuiltinReal(c, KWL_BVAR("direction"));
     CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {tx, ty, length, Obj::obj_wall});
-    // Its step went into the corner of two static bodies its body touches:
+    // Its step went into the corner of two walls' bodies its body touches:
     // held so, it walks by its body from this step on instead.
     if ((X(c) != x || Y(c) != y) && length.isReal() &&
-        Enemy_PushHeld(c, GetBuiltinReal(c, KWL_BVAR("direction")))) {
+        Enemy_PushHeld(c, GetBuiltinReal(c, KWL_BVAR("direction")), Obj::obj_wall)) {
         SetB(c, KWL_BVAR("direction"), heading);
         SetB(c, KWL_BVAR("x"), x);
         SetB(c, KWL_BVAR("y"), y);
@@ -243,11 +243,11 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
     if (!WalkHasAWay(c, x, y, goal, length.real())) StepOutOfWalls(c, x, y, goal, length.real());
 }
 
-bool Enemy_PushHeld(Ctx& c, double direction)
+bool Enemy_PushHeld(Ctx& c, double direction, int32_t walls)
 {
     constexpr int Most = 8;
     float nx[Most], ny[Most];
-    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most);
+    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most, walls);
     const double sx = LengthdirX(1, direction), sy = LengthdirY(1, direction);
     const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
     for (int i = 0; i < n; ++i)

@@ -69,8 +69,10 @@ bool Enemy_WallToTarget(Ctx& c);
 // A push or step in direction (degrees) is held: it lies between the normals
 // of two static bodies self's body touches (on the side where they are less
 // than half a turn apart), so it presses the body into the corner they make
-// and moves it nowhere.
-bool Enemy_PushHeld(Ctx& c, double direction);
+// and moves it nowhere. With an object index, only the bodies of instances of
+// that object and its descendants count (obj_wall: the walls a walk steers
+// around).
+bool Enemy_PushHeld(Ctx& c, double direction, int32_t walls = -1);
 // The room's edges hold an enemy whose centre a step carried past one (its
 // walks move the body by its position) outside for good, its walks too short
 // to carry it back, and its wave never ends: it is put back one pixel inside
@@ -91,9 +93,11 @@ void Enemy_BackIntoRoom(Ctx& c);
 // mask passes and the body does not (the 47 between the suburb's north house
 // and the car below it), and each step pushes the body into the corner of
 // the two, for good while they stand between it and its target. Where the
-// walk's step goes so into the corner of two static bodies its body touches,
-// the enemy takes the walk's step tested by its body as well as its mask,
-// and goes on so (stuck 1) until it sees its target past the walls again.
+// walk's step goes so into the corner of two walls' bodies its body touches,
+// the enemy takes the walk's step tested by its body against the walls'
+// bodies as well as by its mask, and goes on so (stuck 1) until it sees its
+// target past the walls again. Props that are no walls (fences, hedges) the
+// walk does not steer around, and neither does this.
 void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length);
 // A walk held where its mask passes and its body does not walks by its body
 // (stuck 1) until it sees its target past the walls again: seen, stuck is 0.
