@@ -29,16 +29,17 @@ inline void Boss_StartStrafe(Ctx& c)
 }
 
 // A push in direction (degrees) presses the boss's body against a static
-// body it touches: it has a part into that body (along the contact's
-// normal), which the body stops.
-inline bool Boss_PushIntoWall(Ctx& c, double direction)
+// body it touches: its part into that body (along the contact's normal),
+// which the body stops, is more than `least` of it (0: any part). With an
+// object index, only the bodies of that object and its descendants count.
+inline bool Boss_PushIntoWall(Ctx& c, double direction, double least = 0, int32_t walls = -1)
 {
     constexpr int Most = 8;
     float nx[Most], ny[Most];
-    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most);
+    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most, walls);
     const double sx = LengthdirX(1, direction), sy = LengthdirY(1, direction);
     for (int i = 0; i < n; ++i)
-        if (sx * nx[i] + sy * ny[i] > 0) return true;
+        if (sx * nx[i] + sy * ny[i] > least) return true;
     return false;
 }
 

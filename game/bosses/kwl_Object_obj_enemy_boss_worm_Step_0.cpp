@@ -65,6 +65,21 @@ double BackOffSide(Ctx& c)
     return side;
 }
 
+// The head thrusts along its facing, at its target, far harder than it walks
+// around the walls between (690 a step against a walk of 1.25); only its
+// back-off takes it off a wall, and only a touch of a house, a rock or a
+// table starts one. Against any other wall across its way it pressed on to
+// the point nearest its target and stayed there for good (the suburb's south
+// road, seed 7154: the head under the middle of the concrete barrier 100372,
+// its target straight beyond it; the toll barrier alike). Pressed so (a wall
+// on the line to its target, and its thrust more into a wall it touches
+// than along it), it backs off as a touch of a prop makes it.
+bool ThrustHeld(Ctx& c)
+{
+    const double facing = -GetB(c, KWL_BVAR("phy_rotation")).real();
+    return Boss_PushIntoWall(c, facing, std::sqrt(0.5), Obj::obj_wall) && Enemy_WallToTarget(c);
+}
+
 void Chase(Ctx& c)
 {
     if (Above(Get(c, V::frozen), 0)) return;
@@ -92,6 +107,7 @@ void Chase(Ctx& c)
     double side;
     if (RealIn(c, V::juke_dir, &side) && side == -1 && !Above(Get(c, V::strafe), 0) && !Enemy_WallToTarget(c))
         Set(c, V::juke_dir, 1);
+    if (!Above(Get(c, V::strafe), 0) && ThrustHeld(c)) Boss_StartStrafe(c);
 }
 
 }  // namespace
