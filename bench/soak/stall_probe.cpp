@@ -7,7 +7,9 @@
 // target line (the wall met on it, -4 none) and the wall its mask meets,
 // then the static bodies its body touches with each contact's normal. With
 // PROBE_STILL set the enemy starts at rest (no creation kick) at full speed,
-// turned to PROBE_ROT when that is set; with PROBE_TARGET it chases player 1.
+// turned to PROBE_ROT when that is set; with PROBE_TARGET it chases player 1;
+// PROBE_SEGMENTS cuts the worm's tail to that many segments; with PROBE_BORN
+// a boss is born on its next step.
 // Not part of the test suite; built on demand (target stall_probe).
 //   stall_probe map object x y players_x players_y steps [print every n steps]
 // Example: stall_probe 1 25 1300 750 1950 1500 1500 20 (the wizard boss
@@ -56,6 +58,25 @@ int main(int argc, char** argv)
         MatchRunner::Write(n, V::spd_fd, Val(1));
         if (const char* r = std::getenv("PROBE_ROT")) SetB(cn, KWL_BVAR("phy_rotation"), std::atof(r));
         if (std::getenv("PROBE_TARGET")) MatchRunner::Write(n, V::target_id, Val(p1->id));
+    }
+    // PROBE_SEGMENTS=n: the worm's tail cut to its first n segments, the
+    // last one destroyed at a time as its end is in play.
+    if (const char* keep = std::getenv("PROBE_SEGMENTS"))
+        for (int32_t left = MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); left > std::atoi(keep); --left) {
+            CInstance* last = nullptr;
+            for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); ++n) {
+                CInstance* t = MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n);
+                if (t && (!last || MatchRunner::Read(t, V::numb).real() > MatchRunner::Read(last, V::numb).real())) last = t;
+            }
+            if (!last) break;
+            Ctx ct(last, last, "probe");
+            CallBuiltin(ct, KWL_BUILTIN("instance_destroy"), {});
+        }
+    // PROBE_BORN: a boss born on its next step, the worm's tail with it.
+    if (std::getenv("PROBE_BORN")) {
+        MatchRunner::Write(InstanceIdMap_Get().Find(id), V::born_fd, Val(1));
+        for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); ++n)
+            MatchRunner::Write(MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n), V::born_fd, Val(1));
     }
     CInstance* e = nullptr;
     for (int s = 0; s < steps; ++s) {
