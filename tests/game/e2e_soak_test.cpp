@@ -316,32 +316,30 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 
 // The walk around walls tests places by the masks, and the walls hold the
 // bodies. A dodgeball pushed to rest in the ring between the school flagpole's
-// body (8 across) and its mask (32), or against the camp's turned rock with its
-// own turned box past its round body, found no way free one step ahead and
+// body (8 across) and its mask (32), or against the camp's turned rock with
+// its own turned box past its round body, found no way free one step ahead and
 // turned on the spot for good, the wall on the line to its target: it steps
-// towards the nearest place out of the walls' masks (a robot alike, by the walk
-// every kind shares). The wizard boss's sidestep, always to the left of its
-// target and started again by every touch of a prop, pressed it for good into
-// the corner a potted plant makes with a house (the camp's log cabin, the
-// suburb's north-east house): held so, it sidesteps to the other side. The worm
-// boss's back-off, always to the left of its facing and started again by every
-// touch of a house, pressed its head against the potted plant at a house's
-// corner while its thrust pressed it against the house (the suburb's north-east
-// house and its plant, the north house and the plant by its south wall), for
-// good: pressed so, it backs off to the other side; its thrust, at its target
-// and far harder than its walk around walls, pressed it for good against a wall
-// none of its prop handlers meets (a concrete barrier across its way): pressed
-// so, it backs off as a touch of a prop makes it. A dragon's round body is
-// wider than its box (55.4 over 32): the walk led it into the 47 between the
-// suburb's north house and the car below it, which its box passes and its body
-// does not, and each step pushed it into the corner of the two; held so, it
-// walks by its body, and the yard fence row, which ran on to 4 from that car,
-// leaves it the way along the car out of the pocket the row made with the
-// house. Each row puts one enemy at rest where a soak found it held (a boss
-// born on its next step, the worm's tail with it, cut to the segments a soak
-// left), every other enemy removed, the players held with full health where
-// they stood; it reaches them (a dodgeball is gone: blown up on one, or shot)
-// within the row's steps.
+// towards the nearest place out of the walls' masks (a robot alike, by the
+// walk every kind shares). The wizard boss's sidestep, always to the left of
+// its target and started again by every touch of a prop, pressed it for good
+// into the corner a potted plant makes with a house (the camp's log cabin, the
+// suburb's north-east house): held so, it sidesteps to the other side. The
+// worm boss's back-off, always to the left of its facing and started again by
+// every touch of a house, pressed its head against the potted plant at a
+// house's corner while its thrust pressed it against the house (the suburb's
+// north-east house and its plant, the north house and the plant by its south
+// wall), for good: pressed so, it backs off to the other side; its thrust, at
+// its target and far harder than its walk around walls, pressed it for good
+// against a wall none of its prop handlers meets (a concrete barrier across
+// its way): pressed so, it backs off as a touch of a prop makes it. A dragon's
+// round body is wider than its box (55.4 over 32): the walk led it into the 47
+// between the suburb's north house and the car below it, which its box passes
+// and its body does not, and each step pushed it into the corner of the two;
+// held so, it walks by its body against the walls' bodies. Each row puts one
+// enemy at rest where a soak found it held (a boss born on its next step, the
+// worm's tail with it, cut to the segments a soak left), every other enemy
+// removed, the players held with full health where they stood; it reaches them
+// (a dodgeball is gone: blown up on one, or shot) within the row's steps.
 TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
 {
     using namespace kwl;
