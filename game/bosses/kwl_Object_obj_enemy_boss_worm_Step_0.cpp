@@ -71,9 +71,10 @@ double BackOffSide(Ctx& c)
 // table starts one. Against any other wall across its way it pressed on to
 // the point nearest its target and stayed there for good (the suburb's south
 // road, seed 7154: the head under the middle of the concrete barrier 100372,
-// its target straight beyond it; the toll barrier alike). Pressed so (a wall
-// on the line to its target, and its thrust more into a wall it touches
-// than along it), it backs off as a touch of a prop makes it.
+// its target straight beyond it; an older build's soak found it so at the
+// toll barrier). Pressed so (a wall on the line to its target, and its
+// thrust more into a wall it touches than along it), it backs off as a touch
+// of a prop makes it.
 bool ThrustHeld(Ctx& c)
 {
     const double facing = -GetB(c, KWL_BVAR("phy_rotation")).real();
