@@ -1,6 +1,10 @@
 #include "engine/base/console.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -36,27 +40,28 @@ constexpr size_t MessageCapacity = 4096;
 // The log files' text kept while the files may not be written yet
 // (Console_HoldLogFiles); plain memory, as the consoles outlive every
 // destructor. Both files' text is kept in one stream, in the order it was
-// printed, each message as its file's mark (HeldDebugOutput or HeldOutput)
-// followed by its text and a terminating zero. (Mend: kept apart, the text of
-// a -debugoutput and an -output naming one file reached it out of order, the
-// whole debug output before the output, where several consoles append to one
-// file in the order they print.)
+// printed, each message as its file's mark (CONSOLE_DEBUG_OUTPUT or
+// CONSOLE_OUTPUT) followed by its text and a terminating zero. (Mend: kept
+// apart, the text of a -debugoutput and an -output naming one file reached it
+// out of order, the whole debug output before the output, where several
+// consoles append to one file in the order they print.) Each file is held
+// and answered for on its own; a file answered leaves the stream.
 struct HeldText {
     char* text;
     size_t length;
     size_t capacity;
 };
-constexpr char HeldDebugOutput = 0;
-constexpr char HeldOutput = 1;
 constinit Immortal<std::mutex> heldLock{};
-std::atomic<bool> holding{false};
+std::atomic<bool> holding[2] = {false, false};
+// What an end at once may write of each file's held text (Console_WriteHeldAtOnce).
+std::atomic<bool> writableAtOnce[2] = {false, false};
 HeldText held = {};
 
-// False when the text is no longer held (released meanwhile).
-bool Keep(char file, const char* text)
+// False when the file's text is no longer held (released meanwhile).
+bool Keep(ConsoleLogFile file, const char* text)
 {
     const std::lock_guard<std::mutex> lock(heldLock.object);
-    if (!holding.load(std::memory_order_relaxed)) return false;
+    if (!holding[file].load(std::memory_order_relaxed)) return false;
     const size_t length = std::strlen(text) + 2;  // the mark, the text, its zero
     if (held.length + length > held.capacity) {
         const size_t capacity = (held.length + length) * 2 + 4096;
@@ -65,8 +70,9 @@ bool Keep(char file, const char* text)
         held.text = grown;
         held.capacity = capacity;
     }
-    held.text[held.length] = file;
+    held.text[held.length] = char(file);
     std::memcpy(held.text + held.length + 1, text, length - 1);
+    // The length last: an end at once reads whole messages only.
     held.length += length;
     return true;
 }
@@ -128,7 +134,8 @@ void TConsole::Print(const char* format, ...)
     va_end(args);
 
     const bool toFile = logFlag == 1 ? debugOutputGiven : logFlag == 0 && outputGiven;
-    if (toFile && (!holding.load(std::memory_order_acquire) || !Keep(logFlag == 1 ? HeldDebugOutput : HeldOutput, text)))
+    const ConsoleLogFile file = logFlag == 1 ? CONSOLE_DEBUG_OUTPUT : CONSOLE_OUTPUT;
+    if (toFile && (!holding[file].load(std::memory_order_acquire) || !Keep(file, text)))
         AppendToFile(logFlag == 1 ? debugOutputPath : outputPath, text);
 
     if (!HeadlessMode && ConsoleLayersMode) PrintLines(text);
@@ -160,13 +167,68 @@ namespace {
 
 std::atomic<HeldFilesAnswer> heldFilesAnswer{nullptr};
 
+bool AnyHeld()
+{
+    return holding[CONSOLE_DEBUG_OUTPUT].load(std::memory_order_acquire) ||
+           holding[CONSOLE_OUTPUT].load(std::memory_order_acquire);
+}
+
 // A process that ends before the text was released: the runner answers for
 // the files; what it leaves held is dropped.
 void WriteHeldAtExit()
 {
-    if (!holding.load(std::memory_order_acquire)) return;
+    if (!AnyHeld()) return;
     Console_AnswerHeldFilesAtTheEnd();
-    if (holding.load(std::memory_order_acquire)) Console_ReleaseLogFiles(false, false);
+    if (AnyHeld()) Console_ReleaseLogFiles(false, false);
+}
+
+struct LogFileTarget {
+    bool given;
+    char* path;
+};
+
+LogFileTarget Target(ConsoleLogFile file)
+{
+    return file == CONSOLE_DEBUG_OUTPUT ? LogFileTarget{debugOutputGiven, debugOutputPath}
+                                        : LogFileTarget{outputGiven, outputPath};
+}
+
+// Answers for the files of `answered`: each run of their held messages is
+// appended to its file at one opening, in the order they were printed, when
+// `write` allows it, and leaves the stream; the other file's messages stay.
+// A file refused keeps its option (the trace still prints) with no file, as
+// a file that cannot be opened.
+void Release(const bool answered[2], const bool write[2])
+{
+    const std::lock_guard<std::mutex> lock(heldLock.object);
+    bool wasHeld[2] = {false, false};
+    for (int f = 0; f < 2; ++f)
+        if (answered[f]) wasHeld[f] = holding[f].exchange(false, std::memory_order_acq_rel);
+    size_t keptLength = 0;
+    for (size_t at = 0; at < held.length;) {
+        const int file = held.text[at];
+        size_t end = at;
+        while (end < held.length && held.text[end] == file) end += std::strlen(held.text + end + 1) + 2;
+        if (!answered[file]) {
+            std::memmove(held.text + keptLength, held.text + at, end - at);
+            keptLength += end - at;
+        } else if (const LogFileTarget target = Target(ConsoleLogFile(file));
+                   wasHeld[file] && write[file] && target.given) {
+            if (FILE* out = std::fopen(target.path, "a+")) {
+                for (size_t m = at; m < end; m += std::strlen(held.text + m + 1) + 2)
+                    std::fputs(held.text + m + 1, out);
+                std::fclose(out);
+            }
+        }
+        at = end;
+    }
+    held.length = keptLength;
+    for (int f = 0; f < 2; ++f)
+        if (answered[f] && !write[f]) Target(ConsoleLogFile(f)).path[0] = '\0';
+    if (held.length == 0) {
+        std::free(held.text);
+        held = HeldText{};
+    }
 }
 
 }  // namespace
@@ -184,32 +246,52 @@ void Console_HoldLogFiles()
 {
     static const bool atExit = std::atexit(WriteHeldAtExit) == 0;
     (void)atExit;
-    holding.store(true, std::memory_order_release);
+    const std::lock_guard<std::mutex> lock(heldLock.object);
+    for (int f = 0; f < 2; ++f) {
+        writableAtOnce[f].store(false);
+        holding[f].store(true, std::memory_order_release);
+    }
+}
+
+void Console_ReleaseLogFile(ConsoleLogFile file, bool write)
+{
+    bool answered[2] = {false, false}, writes[2] = {false, false};
+    answered[file] = true;
+    writes[file] = write;
+    Release(answered, writes);
 }
 
 void Console_ReleaseLogFiles(bool writeDebugOutput, bool writeOutput)
 {
-    const std::lock_guard<std::mutex> lock(heldLock.object);
-    const bool wasHeld = holding.exchange(false, std::memory_order_acq_rel);
-    const struct {
-        bool write;
-        bool given;
-        char* path;
-    } files[] = {{writeDebugOutput, debugOutputGiven, debugOutputPath}, {writeOutput, outputGiven, outputPath}};
-    // Each run of messages of one file is appended to it at one opening, in
-    // the order they were printed.
-    for (size_t at = 0; wasHeld && at < held.length;) {
-        const char file = held.text[at];
-        const auto& f = files[file == HeldDebugOutput ? 0 : 1];
-        FILE* out = f.write && f.given ? std::fopen(f.path, "a+") : nullptr;
-        for (; at < held.length && held.text[at] == file; at += std::strlen(held.text + at + 1) + 2)
-            if (out) std::fputs(held.text + at + 1, out);
-        if (out) std::fclose(out);
+    const bool answered[2] = {true, true}, writes[2] = {writeDebugOutput, writeOutput};
+    Release(answered, writes);
+}
+
+bool Console_LogFileHeld(ConsoleLogFile file) { return holding[file].load(std::memory_order_acquire); }
+
+void Console_SetWritableAtOnce(ConsoleLogFile file, bool write) { writableAtOnce[file].store(write); }
+
+void Console_WriteHeldAtOnce()
+{
+    // No lock and nothing but system calls: this may run in a signal handler,
+    // or beside a thread stopped anywhere.
+    bool writes[2];
+    for (int f = 0; f < 2; ++f)
+        writes[f] = holding[f].exchange(false) && writableAtOnce[f].load() && Target(ConsoleLogFile(f)).given;
+    const char* text = held.text;
+    const size_t length = text ? held.length : 0;
+    for (size_t at = 0; at < length;) {
+        const int file = text[at];
+        const char* path = Target(ConsoleLogFile(file)).path;
+        const int out = writes[file] ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666) : -1;
+        for (; at < length && text[at] == file; at += std::strlen(text + at + 1) + 2) {
+            for (const char* p = text + at + 1; out >= 0 && *p;) {
+                const ssize_t n = write(out, p, std::strlen(p));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                p += n;
+            }
+        }
+        if (out >= 0) close(out);
     }
-    // Refused, the option stays given (the trace still prints) with no
-    // file, as a file that cannot be opened.
-    for (const auto& f : files)
-        if (!f.write) f.path[0] = '\0';
-    std::free(held.text);
-    held = HeldText{};
 }

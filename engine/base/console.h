@@ -45,13 +45,19 @@ const char* Console_OutputFile();
 // console prints exactly like the runner console (null: no file, no trace).
 void Console_SetDebugOutputFile(const char* path);
 const char* Console_DebugOutputFile();
-// While held, the text for the -debugoutput and -output files is kept in
-// memory, not written: the runner holds it from before it reads its options
-// until its guard has said whether each file may be written. Released, each
-// file's kept text is written and writing goes on, or, refused (its flag
-// false), its kept text is dropped and the file is written no more.
+// While held, a log file's text is kept in memory, not written: the runner
+// holds both from before it reads its options until its guard has said
+// whether each file may be written, and answers for each on its own (a file
+// outside the data folder as soon as the game's file is known, one inside it
+// once the save folder is claimed). Released, the file's kept text is written
+// and writing goes on as the text is printed, or, refused (write false), its
+// kept text is dropped and the file is written no more. Answered for both at
+// once, the text reaches the files in the order it was printed.
+enum ConsoleLogFile { CONSOLE_DEBUG_OUTPUT = 0, CONSOLE_OUTPUT = 1 };
 void Console_HoldLogFiles();
+void Console_ReleaseLogFile(ConsoleLogFile file, bool write);
 void Console_ReleaseLogFiles(bool writeDebugOutput, bool writeOutput);
+bool Console_LogFileHeld(ConsoleLogFile file);
 // A process that ends while files are held (a start that leaves before the
 // guard has answered) has them answered for first by this, installed by the
 // runner; whatever is held still is dropped. The memory log's held file
@@ -59,3 +65,9 @@ void Console_ReleaseLogFiles(bool writeDebugOutput, bool writeOutput);
 using HeldFilesAnswer = void (*)();
 void Console_SetHeldFilesAnswer(HeldFilesAnswer answer);
 void Console_AnswerHeldFilesAtTheEnd();
+// An end at once (a fault, a lack of memory) cannot ask the guard: it writes
+// the held text of each file the runner has said the guard lets be written
+// as things stand (false from each hold on), and drops the rest. Safe in a
+// signal handler: system calls only, no lock, no allocation.
+void Console_SetWritableAtOnce(ConsoleLogFile file, bool write);
+void Console_WriteHeldAtOnce();

@@ -10,7 +10,11 @@
 //
 // Labels tell which engine activity allocated: the built-in function being
 // called, else the top of the label stack; only on the main thread.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +41,11 @@ constexpr size_t EVENT_TEXT_SIZE = 512;
 struct MemLogState {
     char* path;
     // Held: the file is not made or written yet and every record waits in
-    // `kept`; made: the file has been made (empty) already.
+    // `kept`; made: the file has been made (empty) already. writableAtOnce:
+    // what an end at once may write of the held records (MemLog_WriteAtOnce).
     bool held;
     bool made;
+    bool writableAtOnce;
     unsigned char* kept;
     size_t keptUsed;
     size_t keptCapacity;
@@ -379,8 +385,60 @@ void MemLog_HoldFile()
     if (MemLogState* log = memLog.load()) {
         if (!log->held && log->writeBuffer) FlushWriteBuffer(*log);
         log->held = true;
+        log->writableAtOnce = false;
     }
     mutex.Unlock();
+}
+
+bool MemLog_FileHeld()
+{
+    const MemLogState* log = memLog.load(std::memory_order_acquire);
+    return log && log->held;
+}
+
+void MemLog_SetWritableAtOnce(bool write)
+{
+    NamedMutex& mutex = MemoryManager_Mutex();
+    mutex.Lock();
+    if (MemLogState* log = memLog.load()) log->writableAtOnce = write;
+    mutex.Unlock();
+}
+
+namespace {
+
+// The bytes appended with system calls only.
+void WriteAtOnce(int file, const unsigned char* data, size_t length)
+{
+    while (file >= 0 && length > 0) {
+        const ssize_t n = write(file, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        data += n;
+        length -= size_t(n);
+    }
+}
+
+}  // namespace
+
+void MemLog_WriteAtOnce()
+{
+    // No lock and nothing but system calls: this may run in a signal handler,
+    // or while another thread holds the allocator's lock. The trace ends here.
+    MemLogState* log = memLog.exchange(nullptr);
+    MemLogOpenFlag.store(false);
+    if (!log) return;
+    if (log->held) {
+        if (!log->writableAtOnce) return;
+        const int file = open(log->path, O_WRONLY | O_CREAT | O_CLOEXEC | (log->made ? O_APPEND : O_TRUNC), 0666);
+        WriteAtOnce(file, log->kept, log->kept ? log->keptUsed : 0);
+        if (file >= 0) close(file);
+        return;
+    }
+    // The tail of the trace, as at any other exit.
+    if (!log->writeBuffer || log->writeUsed == 0) return;
+    const int file = open(log->path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    WriteAtOnce(file, log->writeBuffer, log->writeUsed);
+    if (file >= 0) close(file);
 }
 
 void MemLog_ReleaseFile(bool write)

@@ -77,6 +77,14 @@ void MemLog_HoldFile();
 // time) and recording goes on into the file; else the trace ends with
 // nothing more written.
 void MemLog_ReleaseFile(bool write);
+bool MemLog_FileHeld();
+// An end at once (a fault, a lack of memory) cannot ask the guard: it writes
+// the held records when the runner has said the guard lets the file be
+// written as things stand (false from each hold on), else nothing; a trace
+// not held gets its buffered tail. The trace ends. Safe in a signal handler:
+// system calls only, no lock, no allocation.
+void MemLog_SetWritableAtOnce(bool write);
+void MemLog_WriteAtOnce();
 bool MemLog_IsOpen();
 void MemLog_Event(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The path behind "-memlog " in a command line, cut at its first blank;

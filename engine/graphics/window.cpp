@@ -453,6 +453,13 @@ void Window_ResizeToPending()
     // wherever the script or the user put it.
     Window_KeepOnScreen(&PendingWidth, &PendingHeight);
     OS_WindowSetClientSize(MainWindow, PendingWidth, PendingHeight);
+    // Mend: the pending size is the size the window took, as the window's
+    // size notice gives it, which comes only at the next look at the events.
+    // A window manager may hold the window at another size (one maximised on
+    // one axis holds it there): drawn for the size asked until that notice,
+    // and asked it again each frame, the window was drawn for a size it did
+    // not have and the game waited for the window manager's refusal each time.
+    OS_WindowGetClientSize(MainWindow, &PendingWidth, &PendingHeight);
     Render_SetSize(PendingWidth, PendingHeight);
 }
 

@@ -206,9 +206,9 @@ void F_DbClickEnable(RValue&, CInstance*, CInstance*, int, RValue* args) { doubl
 
 // Waiting pumps the messages every 50 ms until the key or the button comes;
 // a close of the window meanwhile takes effect when the game goes on. A
-// close asked for by a signal (SIGTERM, SIGINT) ends the wait too: no key may
-// ever come (a run without a window has none), and the program, deaf to the
-// request, could then only be killed.
+// close asked for by a signal (SIGTERM, SIGINT, SIGHUP) ends the wait too: no
+// key may ever come (a run without a window has none), and the program, deaf
+// to the request, could then only be killed.
 bool WaitEnded(bool inputCame) { return inputCame || OS_CloseSignalled(); }
 
 void F_KeyboardWait(RValue&, CInstance*, CInstance*, int, RValue*)

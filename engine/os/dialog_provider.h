@@ -43,8 +43,8 @@ public:
     // one is closed, and *besideOpen is false (its owner must open it again).
     // A provider that can show the box beside the open one, which then stays
     // up with whatever the player has typed into it, says true.
-    // A close asked for (SIGTERM, SIGINT) while it waits ends the box and
-    // answers Cancelled, so that the game goes on to its close.
+    // A close asked for (SIGTERM, SIGINT, SIGHUP) while it waits ends the box
+    // and answers Cancelled, so that the game goes on to its close.
     virtual OsDialogState RunModal(const OsDialogRequest& request, OsDialogAnswer* answer, bool* besideOpen);
     // Closes the open box unanswered (nothing when none is open).
     virtual void Abandon() {}

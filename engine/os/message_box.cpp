@@ -90,9 +90,10 @@ void EndBoxProcesses(pid_t thread, const std::vector<pid_t>& before)
 // every signal, so while a box was up (a script error's, a message) a close
 // asked for by SIGTERM or SIGINT did nothing, and the game could not be
 // ended but by killing it, losing what it would save as it ends. While the
-// box is up, a watcher ends that process once a close is asked for; SDL then
-// answers that the box was not shown, and the callers go on as without a
-// box (the text printed), and the game to its close.
+// box is up, a watcher ends that process once a close is asked for (by any
+// of the close signals, SIGHUP among them); SDL then answers that the box
+// was not shown, and the callers go on as without a box (the text printed),
+// and the game to its close.
 int OS_ShowSdlMessageBox(const SDL_MessageBoxData* box, int* pressed)
 {
     if (OS_CloseSignalled()) return -1;

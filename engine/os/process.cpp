@@ -12,6 +12,7 @@ namespace {
 // copied here when the handlers are installed.
 char faultMessage[256];
 size_t faultMessageLength = 0;
+void (*beforeLeaving)() = nullptr;
 // A stack overflow leaves no stack to handle its fault on: the handler runs
 // on a stack of its own.
 alignas(16) char faultStack[64 * 1024];
@@ -20,6 +21,7 @@ void OnFault(int)
 {
     ssize_t written = write(STDOUT_FILENO, faultMessage, faultMessageLength);
     (void)written;
+    if (beforeLeaving) beforeLeaving();
     // Exit handlers cannot run safely from a fault: leave at once.
     _exit(1);
 }
@@ -38,8 +40,9 @@ bool OS_ExecutablePath(char* out, size_t capacity)
     return true;
 }
 
-void OS_InstallFaultHandlers(const char* message)
+void OS_InstallFaultHandlers(const char* message, void (*leaving)())
 {
+    beforeLeaving = leaving;
     faultMessageLength = message ? std::strlen(message) : 0;
     if (faultMessageLength >= sizeof faultMessage) faultMessageLength = sizeof faultMessage - 1;
     std::memcpy(faultMessage, message ? message : "", faultMessageLength);

@@ -55,10 +55,14 @@ int32_t shownCursor = 0;
 // for and moved (the last one made on screen), null without one.
 OsWindow* desktopWindow = nullptr;
 
-// SIGINT and SIGTERM ask the game to close, as the window's close button
-// would, and the run ends through its normal shutdown. Caught here from the
-// program's start (SDL then leaves them alone), so that a signal during the
-// start-up, before any window or SDL, is not the default sudden death.
+// SIGINT, SIGTERM and SIGHUP ask the game to close, as the window's close
+// button would, and the run ends through its normal shutdown. Caught here
+// from the program's start (SDL then leaves them alone), so that a signal
+// during the start-up, before any window or SDL, is not the default sudden
+// death. SIGHUP is the system's close of the terminal the game was started
+// from (the mend: it ended the process on the spot, its last save lost); a
+// program started to outlive its terminal (nohup) has it ignored, and it
+// stays ignored.
 // The request stands until the process ends: a close handled during start-up
 // (before the main loop runs) must not be lost, so every round of polling
 // ends with it again.
@@ -656,6 +660,30 @@ void OS_SDLWindowRealSize(SDL_Window* sdl, int* width, int* height)
     if (OS_SDLWindowSystemSize(sdl, &w, &h)) *width = w, *height = h;
 }
 
+namespace {
+
+// Mend: a window asked for a size has the size the window system gave it, and
+// SDL is told so. SDL waits a moment for the window system's answer and, when
+// the window is then as it was, takes the size asked as the window's all the
+// same: a window manager that holds an axis (openbox's vertical or horizontal
+// maximise, which SDL does not count as maximised) or holds the whole size
+// with no hint of it refuses the game's 16:9, and the window of 1000 x 743 was
+// seen as 1000 x 562, its picture drawn for that and stretched over it. Once
+// SDL has its answer the window system is asked the window's size, and where
+// it differs from SDL's, that size is asked of SDL: the window has it already,
+// so SDL takes it at once and tells of the new size as of any other.
+void TakeWindowSystemSize(OsWindow* window)
+{
+    if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) return;
+    int width = 0, height = 0, sdlWidth = 0, sdlHeight = 0;
+    if (!OS_SDLWindowSystemSize(window->sdl, &width, &height)) return;
+    SDL_GetWindowSize(window->sdl, &sdlWidth, &sdlHeight);
+    if (width != sdlWidth || height != sdlHeight) SDL_SetWindowSize(window->sdl, width, height);
+    SDL_GetWindowSize(window->sdl, &window->width, &window->height);
+}
+
+}  // namespace
+
 void OS_TranslateSdlEvent(const SDL_Event& event)
 {
     Translate(event);
@@ -924,6 +952,7 @@ void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height)
     SDL_GetWindowSize(window->sdl, &oldWidth, &oldHeight);
     OS_WindowGetClientPosition(window, &x, &y);
     SDL_SetWindowSize(window->sdl, width, height);
+    TakeWindowSystemSize(window);
     // The window keeps its corner as it takes a new size. A window manager
     // may move a window that only resizes itself (one brings it onto the
     // screen: a window put across the right edge went back inside it), but
@@ -1005,6 +1034,7 @@ void OS_WindowLeaveFullscreen(OsWindow* window)
     if (!window->sdl) return;
     SDL_SetWindowFullscreen(window->sdl, 0);
     SDL_SetWindowSize(window->sdl, width, height);
+    TakeWindowSystemSize(window);
 }
 
 void OS_WindowSetBorderless(OsWindow* window, bool borderless)
@@ -1213,13 +1243,15 @@ void OS_PushEvent(const OsEvent& event)
 
 void OS_CatchCloseSignals()
 {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    // Installed again at each call (the same handler, so harmless): a child
+    // forked from a process that installed them, and that has put a signal
+    // back to its default since, catches it again.
     struct sigaction action {};
     action.sa_handler = OnCloseSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
 }
 
 bool OS_CloseSignalled()

@@ -61,8 +61,8 @@ enum : uint32_t {
 };
 
 // Creates a window with a client area of width x height at the client
-// position (x, y); offscreen when no display is available. Offscreen, SIGINT
-// and SIGTERM then come as a close event, as SDL gives them with a display.
+// position (x, y); offscreen when no display is available. Offscreen, SIGINT,
+// SIGTERM and SIGHUP then come as a close event, as they do with a display.
 // Unless the offscreen mode was asked for, a window that cannot be shown is
 // said on standard error, with the reason, once a process.
 OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags);
@@ -85,7 +85,9 @@ bool OS_WindowGetOuterSize(OsWindow* window, int32_t* width, int32_t* height);
 bool OS_WindowGetClientPosition(OsWindow* window, int32_t* x, int32_t* y);
 void OS_WindowSetClientPosition(OsWindow* window, int32_t x, int32_t y);
 // A new client size; the window keeps its corner where the window manager
-// allows it. A maximised window keeps the size its window manager gives it.
+// allows it. A maximised window keeps the size its window manager gives it,
+// and any window has, to SDL and to the client size read after, the size the
+// window system gave it, which may not be the size asked.
 void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height);
 // Leaving full screen returns once the window has its frame again (or the
 // window manager has given none within a quarter of a second).
@@ -191,9 +193,10 @@ void OS_TranslateSdlEvent(const SDL_Event& event);
 bool OS_PollEvent(OsEvent* event);
 // Puts an event into the queue (offscreen windows and tests).
 void OS_PushEvent(const OsEvent& event);
-// From the program's start SIGINT and SIGTERM ask the game to close, as the
-// window's close button does: the next poll gives a close event, and every
-// later round of polling gives it again.
+// From the program's start SIGINT, SIGTERM and SIGHUP (the terminal closed;
+// unless the program was started with it ignored) ask the game to close, as
+// the window's close button does: the next poll gives a close event, and
+// every later round of polling gives it again.
 void OS_CatchCloseSignals();
 // True once such a signal came: the long stages of the start-up (reading the
 // game, decoding its pages, preparing its sounds, starting its first room)

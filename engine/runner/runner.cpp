@@ -154,9 +154,17 @@ void OnHeadlessTerminate()
     Runner_Exit(1);
 }
 
+// What the fault handler of a headless run writes before it leaves: the
+// held text the guard lets be written as things stand.
+void WriteHeldFilesAtOnce()
+{
+    Console_WriteHeldAtOnce();
+    MemLog_WriteAtOnce();
+}
+
 void InstallHeadlessHandlers()
 {
-    OS_InstallFaultHandlers("Exception detected during the unit tests!\n");
+    OS_InstallFaultHandlers("Exception detected during the unit tests!\n", WriteHeldFilesAtOnce);
     std::set_terminate(OnHeadlessTerminate);
 }
 
@@ -174,10 +182,10 @@ void FindDataFileBesideProgram()
     }
 }
 
-// A close asked for while the game is starting (SIGTERM, SIGINT): the start-up
-// stops where it is and the run ends through its normal shutdown with code 0,
-// as a close from the window would; the start-up's later stages, each of
-// which may take seconds on a busy machine, are not waited for.
+// A close asked for while the game is starting (SIGTERM, SIGINT, SIGHUP): the
+// start-up stops where it is and the run ends through its normal shutdown
+// with code 0, as a close from the window would; the start-up's later stages,
+// each of which may take seconds on a busy machine, are not waited for.
 bool ClosedDuringStartUp()
 {
     if (!OS_CloseSignalled()) return false;
@@ -310,12 +318,58 @@ namespace {
 
 // Every file the command line names for writing passes one guard
 // (SaveArea_CommandLineFileRefusal) before anything is written to it. The
-// recording is opened after the guard can answer and asks it then; the
-// others are written from the first lines of the start (the memory log from
-// the first instruction), so their text and records are held in memory
-// until the save folder is known and the guard has answered for them.
+// recording is opened after the guard can answer and asks it then, the
+// profile is written at the end; the others are written from the first lines
+// of the start (the memory log from the first instruction), so their text
+// and records are held in memory until the guard has answered for them: a
+// file it lets be written before the save folder is known (outside the data
+// folder, where the save folders lie, and not the game's file) as soon as the
+// game's file is known, so that from then on it is written as its lines are
+// printed and a crash keeps them; the others once the save folder is claimed.
+enum HeldFile { HELD_DEBUG_OUTPUT, HELD_OUTPUT, HELD_MEMORY_LOG, HELD_FILE_COUNT };
+bool heldFileAnswered[HELD_FILE_COUNT] = {};
 bool commandLineFilesAnswered = false;
 
+std::string HeldFilePath(int file)
+{
+    const char* path = file == HELD_DEBUG_OUTPUT ? Console_DebugOutputFile()
+                       : file == HELD_OUTPUT     ? Console_OutputFile()
+                                                 : MemLog_Path();
+    return path ? path : "";
+}
+
+bool StillHeld(int file)
+{
+    if (file == HELD_MEMORY_LOG) return MemLog_FileHeld();
+    return Console_LogFileHeld(file == HELD_DEBUG_OUTPUT ? CONSOLE_DEBUG_OUTPUT : CONSOLE_OUTPUT);
+}
+
+// The held files the guard lets be written while the save folder is not yet
+// known: written from now on when `release` is set; else only marked as what
+// an end at once (a fault, a lack of memory), which cannot ask the guard, may
+// write. Those it refuses for now stay held, and an end at once writes none
+// of their text.
+void AnswerHeldFilesOutsideTheDataFolder(bool release)
+{
+    for (int file = 0; file < HELD_FILE_COUNT; ++file) {
+        if (heldFileAnswered[file] || !StillHeld(file)) continue;
+        const bool writable = !SaveArea_CommandLineFileRefusal(HeldFilePath(file).c_str(), false);
+        if (file == HELD_MEMORY_LOG) {
+            if (release && writable) MemLog_ReleaseFile(true);
+            else MemLog_SetWritableAtOnce(writable);
+        } else {
+            const ConsoleLogFile log = file == HELD_DEBUG_OUTPUT ? CONSOLE_DEBUG_OUTPUT : CONSOLE_OUTPUT;
+            if (release && writable) Console_ReleaseLogFile(log, true);
+            else Console_SetWritableAtOnce(log, writable);
+        }
+        heldFileAnswered[file] = release && writable;
+    }
+}
+
+void AnswerOnceTheGameFileIsKnown() { AnswerHeldFilesOutsideTheDataFolder(true); }
+
+// The rest of the files (the profile, and those still held), once the save
+// folder is claimed, or at a start that ended before that.
 void AnswerCommandLineFiles(bool saveFolderKnown)
 {
     commandLineFilesAnswered = true;
@@ -323,16 +377,24 @@ void AnswerCommandLineFiles(bool saveFolderKnown)
     const struct {
         const char* what;
         std::string path;
-    } files[] = {{"the debug output", name(Console_DebugOutputFile())},
-                 {"the output", name(Console_OutputFile())},
-                 {"the profile", name(ProfileDumpPath)},
-                 {"the memory log", name(MemLog_Path())}};
+        bool answered;
+    } files[] = {{"the debug output", HeldFilePath(HELD_DEBUG_OUTPUT), heldFileAnswered[HELD_DEBUG_OUTPUT]},
+                 {"the output", HeldFilePath(HELD_OUTPUT), heldFileAnswered[HELD_OUTPUT]},
+                 {"the profile", name(ProfileDumpPath), false},
+                 {"the memory log", HeldFilePath(HELD_MEMORY_LOG), heldFileAnswered[HELD_MEMORY_LOG]}};
     const char* refusals[std::size(files)];
     for (size_t i = 0; i < std::size(files); ++i)
-        refusals[i] = SaveArea_CommandLineFileRefusal(files[i].path.c_str(), saveFolderKnown);
-    Console_ReleaseLogFiles(!refusals[0], !refusals[1]);
+        refusals[i] =
+            files[i].answered ? nullptr : SaveArea_CommandLineFileRefusal(files[i].path.c_str(), saveFolderKnown);
+    if (!files[0].answered && !files[1].answered)
+        Console_ReleaseLogFiles(!refusals[0], !refusals[1]);
+    else if (!files[0].answered)
+        Console_ReleaseLogFile(CONSOLE_DEBUG_OUTPUT, !refusals[0]);
+    else if (!files[1].answered)
+        Console_ReleaseLogFile(CONSOLE_OUTPUT, !refusals[1]);
     if (refusals[2]) ReplaceText(ProfileDumpPath, nullptr);
-    MemLog_ReleaseFile(!refusals[3]);
+    if (!files[3].answered) MemLog_ReleaseFile(!refusals[3]);
+    for (int file = 0; file < HELD_FILE_COUNT; ++file) heldFileAnswered[file] = true;
     for (size_t i = 0; i < std::size(files); ++i) {
         if (!refusals[i]) continue;
         const char* what = files[i].what;
@@ -538,6 +600,7 @@ int Runner_Main(int argc, char** argv)
 {
     OS_CatchCloseSignals();
     Console_SetHeldFilesAnswer(AnswerHeldFilesAtTheEnd);
+    Runner_SetGameFileSettledHandler(AnswerOnceTheGameFileIsKnown);
     Runner_InstallLayerHooks();
     Audio_InstallServices();
     Net_InstallServices();
@@ -556,10 +619,13 @@ int Runner_Main(int argc, char** argv)
         Console_HoldLogFiles();
         if (!FirstRun) MemLog_HoldFile();
         commandLineFilesAnswered = false;
+        for (bool& answered : heldFileAnswered) answered = false;
         FindDataFileBesideProgram();
         Runner_ParseCommandLine(CommandLineText);
         if (HeadlessMode) InstallHeadlessHandlers();
         if (GamePath && *GamePath) ReplaceText(GamePath, Runner_AbsolutePath(GamePath));
+        // Until the game's file is known, what an end at once may write.
+        AnswerHeldFilesOutsideTheDataFolder(false);
         if (!Runner_InitGlobals()) break;
 
         Runner_StartUp();

@@ -50,6 +50,7 @@ bool OptionsTraceRequested = false;
 namespace {
 
 char programDirectory[8400];
+GameFileSettledHandler gameFileSettled = nullptr;
 
 char* CopyText(const char* text)
 {
@@ -208,6 +209,8 @@ int PrepareObjects() { return Object_Prepare() ? 1 : 0; }
 
 const char* Runner_ProgramDirectory() { return programDirectory[0] ? programDirectory : "."; }
 
+void Runner_SetGameFileSettledHandler(GameFileSettledHandler handler) { gameFileSettled = handler; }
+
 void Options_ReadWindowsSettings(const IniFile* ini)
 {
     if (!ini) return;
@@ -336,6 +339,7 @@ bool RunnerLoadGame()
     }
     SetText(GamePath, chosen);
     WorkingDirectory_Init(GamePath);
+    if (gameFileSettled) gameFileSettled();
 
     // options.ini beside the game data.
     {

@@ -33,6 +33,11 @@ const char* Runner_ProgramDirectory();
 // (exit code 1), or, for a game launched by another game, the game is ending
 // and false is returned.
 bool RunnerLoadGame();
+// Called by RunnerLoadGame once GamePath names the file it has chosen, before
+// anything is read from it (the runner answers there for the log files of the
+// command line); null: nothing.
+using GameFileSettledHandler = void (*)();
+void Runner_SetGameFileSettledHandler(GameFileSettledHandler handler);
 
 // Reads the runner's keys of an options.ini text: the orientations, Debug and
 // Trace of section DEFAULT, and the frame timer's SleepMargin (unless given

@@ -33,16 +33,22 @@ void Stomp(Ctx& c)
 // closes the way along the first on that side (the camp's log cabin with the
 // potted plant at its corner, the suburb's north-east house with its plant),
 // it presses the body into the corner they make, touching both, for good,
-// and the wave never ends. Held so (its sidestep's direction between those
-// of two static bodies its body touches), the wizard sidesteps to the other
-// side from then on, until it sees its target past the walls again with no
-// sidestep running; juke_dir, the side a sidestep takes, keeps it (-1;
-// unset, the left).
-double SidestepSide(Ctx& c, double towardsTarget)
+// and the wave never ends. Held so (the step's whole push, its walk and its
+// sidestep, between the directions of two static bodies its body touches),
+// the wizard sidesteps to the other side from then on, until it sees its
+// target past the walls again with no sidestep running; juke_dir, the side
+// a sidestep takes, keeps it (-1; unset, the left). A push that lies outside
+// those two slides the body along one of them, as a wizard walking along a
+// house wall slides on when a rock touches it from behind: that is not held.
+//
+// The side of this step's sidestep of length towards the target's
+// direction, after a walk of (walkX, walkY) in this step.
+double SidestepSide(Ctx& c, double towardsTarget, double length, double walkX, double walkY)
 {
     double side;
     if (!RealIn(c, V::juke_dir, &side) || side != -1) side = 1;
-    if (Enemy_PushHeld(c, towardsTarget + 90 * side)) {
+    const double dir = towardsTarget + 90 * side;
+    if (Enemy_PushHeld(c, walkX + LengthdirX(length, dir), walkY + LengthdirY(length, dir))) {
         side = -side;
         Set(c, V::juke_dir, side);
     }
@@ -55,6 +61,8 @@ void TurnAndWalk(Ctx& c)
     if (!Gt(PointDistance(c, X(c), Y(c), TargetX(c), TargetY(c)), 150)) return;
     const double spd = Get(c, V::spd).real();
     const double lunge = Get(c, V::lunge).real();
+    const double fromX = X(c);
+    const double fromY = Y(c);
     Boss_WalkToTarget(c, spd * 0.125 + lunge * spd * 0.2);
     if (Above(Get(c, V::strafe), 0)) {
         const double x = X(c);
@@ -62,8 +70,8 @@ void TurnAndWalk(Ctx& c)
         Set(c, V::godir, PointDirection(c, x, y, TargetX(c), TargetY(c)));
         Set(c, V::gospd, spd * 0.2 + lunge * spd * 0.2);
         const double towards = Get(c, V::godir).real();
-        const double dir = towards + 90 * SidestepSide(c, towards);
         const double gospd = Get(c, V::gospd).real();
+        const double dir = towards + 90 * SidestepSide(c, towards, gospd, x - fromX, y - fromY);
         SetB(c, KWL_BVAR("x"), x + LengthdirX(gospd, dir));
         SetB(c, KWL_BVAR("y"), y + LengthdirY(gospd, dir));
     }

@@ -52,7 +52,15 @@ void Flame(Ctx& c)
 // off to the other side (its local +y; its turn kept) from then on, until it
 // sees its target past the walls again with no back-off running; juke_dir,
 // the side the back-off takes, keeps it (-1; unset, the left), as the wizard
-// boss's sidestep keeps its own.
+// boss's sidestep keeps its own. The test is of the back-off's own push
+// against one body at a time: the head, knocked about by its thrust and its
+// tail, touches the house and the plant in turn, never both at once, so a
+// push between two bodies is never met there; and the step's whole push
+// with the thrust, the same along the facing on either side, presses both
+// sides into a house ahead once the thrust outweighs the back-off (with
+// three segments lost, 1281 against 1100; in flight, from the first segment
+// lost on), and the side would change every step while the head stays at
+// the house.
 double BackOffSide(Ctx& c)
 {
     double side;

@@ -125,6 +125,8 @@ constexpr double WalkMostTurn = 20;
 // an enemy's turned box up to 22.6 from its centre).
 constexpr double OutReach = 64;
 constexpr double OutStep = 4;
+// A body at rest: slower than a hundredth of a pixel a step (phy_speed).
+constexpr double AtRest = 0.01;
 
 bool MaskMeetsWall(Ctx& c, double x, double y)
 {
@@ -224,10 +226,12 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
     }
     const double heading = GetBuiltinReal(c, KWL_BVAR("direction"));
     CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {tx, ty, length, Obj::obj_wall});
-    // Its step went into the corner of two walls' bodies its body touches:
-    // held so, it walks by its body from this step on instead.
+    // Its step (along the motion direction the walk turned it to) went into
+    // the corner of two walls' bodies its body touches: held so, it walks by
+    // its body from this step on instead.
+    const double stepDirection = GetBuiltinReal(c, KWL_BVAR("direction"));
     if ((X(c) != x || Y(c) != y) && length.isReal() &&
-        Enemy_PushHeld(c, GetBuiltinReal(c, KWL_BVAR("direction")), Obj::obj_wall)) {
+        Enemy_PushHeld(c, LengthdirX(1, stepDirection), LengthdirY(1, stepDirection), Obj::obj_wall)) {
         SetB(c, KWL_BVAR("direction"), heading);
         SetB(c, KWL_BVAR("x"), x);
         SetB(c, KWL_BVAR("y"), y);
@@ -236,26 +240,34 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
         return;
     }
     // Only where the walk is held for good: it left the enemy where it stood,
-    // in a wall's mask, with no way free in any direction; where one is
-    // free, the walk's own turning on the spot finds it.
-    if (X(c) != x || Y(c) != y || !length.isReal() || !(length.real() > 0) || !MaskMeetsWall(c, x, y)) return;
+    // in a wall's mask, at rest, with no way free in any direction; where one
+    // is free, the walk's own turning on the spot finds it. A body a push
+    // still carries through a wall's mask is left to the push, as the walk
+    // leaves it: it is held only while the push lasts (robots knocked into
+    // a mask in the school's and the suburb's first waves walked on by
+    // themselves two steps later).
+    if (X(c) != x || Y(c) != y || !length.isReal() || !(length.real() > 0) || !MaskMeetsWall(c, x, y) ||
+        !(GetBuiltinReal(c, KWL_BVAR("phy_speed")) < AtRest))
+        return;
     const double goal = PointDirection(c, x, y, tx, ty);
     if (!WalkHasAWay(c, x, y, goal, length.real())) StepOutOfWalls(c, x, y, goal, length.real());
 }
 
-bool Enemy_PushHeld(Ctx& c, double direction, int32_t walls)
+bool Enemy_PushHeld(Ctx& c, double px, double py, int32_t walls)
 {
+    if (px == 0 && py == 0) return false;
     constexpr int Most = 8;
     float nx[Most], ny[Most];
     const int n = Physics_StaticContactNormals(c.self, nx, ny, Most, walls);
-    const double sx = LengthdirX(1, direction), sy = LengthdirY(1, direction);
     const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j) {
+            // Between the two normals, on the side where they are less than
+            // half a turn apart.
             const double between = cross(nx[i], ny[i], nx[j], ny[j]);
             if (std::fabs(between) < 1e-6) continue;
-            const double a = cross(nx[i], ny[i], sx, sy) / between;
-            const double b = cross(sx, sy, nx[j], ny[j]) / between;
+            const double a = cross(nx[i], ny[i], px, py) / between;
+            const double b = cross(px, py, nx[j], ny[j]) / between;
             if (a >= 0 && b >= 0) return true;
         }
     return false;

@@ -66,13 +66,15 @@ void Enemy_HurtSound(Ctx& c);
 void Enemy_BattleCry(Ctx& c, int32_t sound);
 // True when an obj_wall crosses the line from self to its target.
 bool Enemy_WallToTarget(Ctx& c);
-// A push or step in direction (degrees) is held: it lies between the normals
-// of two static bodies self's body touches (on the side where they are less
-// than half a turn apart), so it presses the body into the corner they make
-// and moves it nowhere. With an object index, only the bodies of instances of
-// that object and its descendants count (obj_wall: the walls a walk steers
-// around).
-bool Enemy_PushHeld(Ctx& c, double direction, int32_t walls = -1);
+// A push or step, the vector (px, py) in room axes (the whole of what moves
+// self in a step, in any unit), is held: it lies between the normals of two
+// static bodies self's body touches (on the side where they are less than
+// half a turn apart), so it presses the body into the corner they make and
+// moves it nowhere. A push outside them slides the body along one of them
+// and is not held, nor is no push at all. With an object index, only the
+// bodies of instances of that object and its descendants count (obj_wall:
+// the walls a walk steers around).
+bool Enemy_PushHeld(Ctx& c, double px, double py, int32_t walls = -1);
 // The room's edges hold an enemy whose centre a step carried past one (its
 // walks move the body by its position) outside for good, its walks too short
 // to carry it back, and its wave never ends: it is put back one pixel inside
@@ -86,9 +88,9 @@ void Enemy_BackIntoRoom(Ctx& c);
 // but deep in its mask, where no way one step ahead is free, and the walk
 // then only turns it on the spot, for good while that wall stays between it
 // and its target, so its wave never ends. When the walk left it where it
-// stood, its mask in a wall's and no way free in any direction, it takes
-// the step towards the nearest place out of the walls' masks instead. A
-// body can also be wider than its mask (the dragon's circle is 55.4 across
+// stood, at rest, its mask in a wall's and no way free in any direction, it
+// takes the step towards the nearest place out of the walls' masks instead.
+// A body can also be wider than its mask (the dragon's circle is 55.4 across
 // over a box of 32): the walk leads it into a gap between two walls that the
 // mask passes and the body does not (the 47 between the suburb's north house
 // and the car below it), and each step pushes the body into the corner of

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/console.h"
+#include "engine/base/out_of_memory.h"
 
 namespace {
 
@@ -142,7 +143,9 @@ TEST_F(ConsoleTest, LayersModePrintsWholeLines)
 // order and goes on; refused, a file gets none of it and nothing more, while
 // the trace still prints. Both options naming one file, it gets their text in
 // the order it was printed (the mend: the held debug output came first, the
-// output's held lines after all of it).
+// output's held lines after all of it). A file answered for alone (one
+// outside the data folder, as soon as the game's file is known) is written
+// from then on while the other stays held.
 TEST_F(ConsoleTest, HeldLogFilesAreWrittenWhenReleasedAndNotWhenRefused)
 {
     const struct {
@@ -151,11 +154,13 @@ TEST_F(ConsoleTest, HeldLogFilesAreWrittenWhenReleasedAndNotWhenRefused)
         bool oneFile;
         const char* debugOutput;  // what the -debugoutput file holds at the end
         const char* output;
+        bool alone = false;  // the debug output answered for alone
     } rows[] = {
         {"released", false, false, "kept\nGet Resolution\nengine 1\nInit Graphics\n", "kept\ngame 1\ngame 2\n"},
         {"refused", true, false, "kept\n", "kept\ngame 1\ngame 2\n"},
         {"one file for both", false, true, "kept\nGet Resolution\ngame 1\nengine 1\nInit Graphics\ngame 2\n",
          "kept\nGet Resolution\ngame 1\nengine 1\nInit Graphics\ngame 2\n"},
+        {"the debug output alone", false, false, "kept\nGet Resolution\nengine 1\nInit Graphics\n", "kept\n", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -171,12 +176,48 @@ TEST_F(ConsoleTest, HeldLogFilesAreWrittenWhenReleasedAndNotWhenRefused)
         RunnerConsole->Print("engine %d\n", 1);
         EXPECT_EQ(ReadFile(debugOutputPath), "kept\n");
         EXPECT_EQ(ReadFile(output), "kept\n");
-        Console_ReleaseLogFiles(!row.refused, true);
+        if (row.alone)
+            Console_ReleaseLogFile(CONSOLE_DEBUG_OUTPUT, true);
+        else
+            Console_ReleaseLogFiles(!row.refused, true);
         TraceConsole->Print("Init Graphics\n");
         GameConsole->Print("game %d\n", 2);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Get Resolution\ngame 1\nengine 1\nInit Graphics\ngame 2\n");
         EXPECT_EQ(ReadFile(debugOutputPath), row.debugOutput);
         EXPECT_EQ(ReadFile(output), row.output);
+        EXPECT_EQ(Console_LogFileHeld(CONSOLE_OUTPUT), row.alone);
+        Console_ReleaseLogFiles(false, false);
+    }
+}
+
+// A lack of memory leaves at once, and cannot ask the guard: it writes the
+// held text of the files the guard lets be written as things stand, and
+// nothing of the others (the mend: it dropped all of it).
+TEST_F(ConsoleTest, ALackOfMemoryWritesTheHeldTextWhereTheGuardLetsIt)
+{
+    const struct {
+        const char* what;
+        bool writable;
+        const char* debugOutput;
+    } rows[] = {
+        {"writable", true, "kept\nGet Resolution\nengine 1\n"},
+        {"not writable", false, "kept\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::ofstream(debugOutputPath, std::ios::trunc) << "kept\n";
+        EXPECT_EXIT(
+            {
+                Console_SetDebugOutputFile(debugOutputPath.c_str());
+                Console_HoldLogFiles();
+                TraceConsole->Print("Get Resolution\n");
+                RunnerConsole->Print("engine %d\n", 1);
+                Console_SetWritableAtOnce(CONSOLE_DEBUG_OUTPUT, row.writable);
+                Memory_SuppressOutOfMemoryBox(true);
+                Memory_OutOfMemory(64);
+            },
+            testing::ExitedWithCode(255), "");
+        EXPECT_EQ(ReadFile(debugOutputPath), row.debugOutput);
     }
 }
 

@@ -311,25 +311,45 @@ protected:
     std::string path;
 };
 
-// Out of memory leaves at once, but the trace's tail is written first.
+// Out of memory leaves at once, but the trace's tail is written first. A
+// trace held (until the guard answers for its file) gets its held records
+// when the guard lets the file be written as things stand, else nothing (the
+// mend: the held records were dropped, or the guard was asked while memory
+// had run out).
 TEST_F(MemoryLog, OutOfMemoryWritesTheTraceBeforeItEnds)
 {
-    const std::string childPath = path + ".out_of_memory";
-    std::remove(childPath.c_str());
-    EXPECT_EXIT(
-        {
-            MemLog_Close();
-            MemLog_Open(childPath.c_str());
-            Alloc(4321);
-            Memory_SuppressOutOfMemoryBox(true);
-            Memory_OutOfMemory(99);
-        },
-        testing::ExitedWithCode(255), "");
-    const std::vector<Record> log = ReadLog(childPath);
-    std::remove(childPath.c_str());
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].tag, "ALLC");
-    EXPECT_EQ(log[0].U32(8), 4321u);
+    const struct {
+        const char* what;
+        bool held;
+        bool writable;
+        size_t records;
+    } rows[] = {
+        {"its tail", false, false, 1},
+        {"held, writable", true, true, 1},
+        {"held, not writable", true, false, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string childPath = path + ".out_of_memory";
+        std::remove(childPath.c_str());
+        EXPECT_EXIT(
+            {
+                MemLog_Close();
+                MemLog_Open(childPath.c_str());
+                if (row.held) MemLog_HoldFile();
+                MemLog_SetWritableAtOnce(row.writable);
+                Alloc(4321);
+                Memory_SuppressOutOfMemoryBox(true);
+                Memory_OutOfMemory(99);
+            },
+            testing::ExitedWithCode(255), "");
+        const std::vector<Record> log = ReadLog(childPath);
+        std::remove(childPath.c_str());
+        ASSERT_EQ(log.size(), row.records);
+        if (row.records == 0) continue;
+        EXPECT_EQ(log[0].tag, "ALLC");
+        EXPECT_EQ(log[0].U32(8), 4321u);
+    }
 }
 
 TEST_F(MemoryLog, RecordsAllocationsFreesLabelsAndEvents)

@@ -411,16 +411,17 @@ struct DrawnLine {
 };
 
 // While it lives the lines of the menus' font are caught into `lines` (when
-// set), and the line of call `hidden` is not drawn.
+// set), and the lines of the calls `hidden` are not drawn.
 struct LineCatch {
     static inline std::vector<DrawnLine>* lines = nullptr;
-    static inline int32_t hidden = -1, calls = 0;
+    static inline std::set<int32_t> hidden;
+    static inline int32_t calls = 0;
     static inline BuiltinFunction original = nullptr;
 
     static void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
     {
         const int32_t call = calls++;
-        if (call == hidden) return;
+        if (hidden.count(call)) return;
         original(result, self, other, argc, args);
         CFontKW* font = Text_CurrentFont();
         const char* text = Value_Kind(&args[2]) == VALUE_STRING ? Value_StringText(&args[2]) : nullptr;
@@ -455,13 +456,13 @@ struct LineCatch {
 };
 
 // The frame as the last step left the game, drawn again (no step runs), the
-// line of call `hidden` left out; the lines drawn are caught into `lines`.
+// lines of the calls `hidden` left out; the lines drawn are caught into `lines`.
 // Each such frame draws the same random numbers (a flicker or a jitter the
 // drawing draws), and from the second on each starts from the state the one
 // before left (the first, from what the step's own frame left: the texture
 // interpolation the picture is laid into the window with, among others), so
 // two of them differ only by what one leaves out.
-SavedPicture Redraw(int32_t hidden, std::vector<DrawnLine>* lines)
+SavedPicture Redraw(const std::set<int32_t>& hidden, std::vector<DrawnLine>* lines)
 {
     const SeenFrames seen;
     LineCatch::hidden = hidden;
@@ -476,7 +477,7 @@ SavedPicture Redraw(int32_t hidden, std::vector<DrawnLine>* lines)
     Frame_End(false);
     SavedPicture picture = ReadScreen();
     LineCatch::lines = nullptr;
-    LineCatch::hidden = -1;
+    LineCatch::hidden.clear();
     return picture;
 }
 
@@ -564,6 +565,9 @@ public:
             }
     }
 
+    // The strongest ink of the line.
+    int32_t Ink() const { return strongest; }
+
     int32_t Ink(int32_t px, int32_t py) const
     {
         if (px < 0 || py < 0 || px >= int32_t(with.width) || py >= int32_t(with.height)) return 0;
@@ -575,6 +579,10 @@ public:
     // from its stem, an m's counters open, the part of a b, d, h, k or l
     // above the lower case and of a g, p, q or y below its foot; and the
     // ground between two letters the face sets a pixel apart or more.
+    // Ground that should be clear (a dot's gap, a counter, the ground between
+    // two letters) is filled once its ink reaches a quarter of the strokes'
+    // beside it: an m whose counters showed 45 against stems of 94, grey
+    // between its stems, read as a block.
     std::vector<std::string> Faults(size_t k) const
     {
         std::vector<std::string> out;
@@ -607,7 +615,7 @@ public:
                 const int32_t gap =
                     LeastRow(Range(k, {d0 + 1, double(dotBottom), d1 - 1, double(stemTop)}, 0, Slack, 0, Slack));
                 if (dot * 2 < strongest) say("its dot does not show", dot, strongest);
-                else if (gap * 2 > std::min(dot, stem)) say("its dot joins the stem", gap, std::min(dot, stem));
+                else if (gap * 4 > std::min(dot, stem)) say("its dot joins the stem", gap, std::min(dot, stem));
             }
         }
         if (letter == 'm') {
@@ -622,7 +630,7 @@ public:
                 const int32_t walls = std::min(stem(s), stem(s + 1));
                 const CellBox box{double(runs[s].second), low, double(runs[s + 1].first), high};
                 const int32_t counter = LeastColumn(Range(k, box, Slack, 0, Slack, 0));
-                if (counter * 2 > walls) say("counter " + std::to_string(s + 1) + " is filled", counter, walls);
+                if (counter * 4 > walls) say("counter " + std::to_string(s + 1) + " is filled", counter, walls);
             }
         }
         // The glyph's ink in rows [from, to), past the lower case's lines.
@@ -641,7 +649,11 @@ public:
             line.Pixel(k, 0, 1, &x1, &y1);
             const double clear = std::max(std::fabs(y1 - y0), Slack);
             const int32_t shown = Most(Range(k, {u0, v0, u1, v1}, 0, up ? 0.5 : -clear, 0, up ? -clear : 0.5));
-            if (shown * 2 < strongest) say(std::string("its ") + what + " does not show", shown, strongest);
+            // Shown at two thirds of the line's strongest ink: a stem whose
+            // column the picture's squeeze into a smaller window dropped
+            // shows only by the faint edge beside it, near half (the d of
+            // "difficulty" at 55 against 107, a whole stem at 93 and more).
+            if (shown * 3 < strongest * 2) say(std::string("its ") + what + " does not show", shown, strongest);
         };
         if (std::string("bdhkl").find(letter) != std::string::npos) part(0, xTop, "ascender");
         if (std::string("gpqy").find(letter) != std::string::npos) part(base, g->height, "descender");
@@ -664,7 +676,7 @@ public:
             if (upright && x1 - x0 >= 1) {
                 const CellBox box{double(right), xTop + 0.15 * h, double(left), base - 0.15 * h};
                 const int32_t ground = LeastColumn(Range(k, box, Slack, 0, Slack, 0));
-                if (ground * 2 > strongest)
+                if (ground * 4 > strongest)
                     say(std::string("joins the '") + char(line.glyphs[k + 1]->character) + "' after it", ground,
                         strongest);
             }
@@ -739,37 +751,84 @@ private:
     double shiftX = 0, shiftY = 0;  // the line's move from where the projection lays it
 };
 
+// The picture's box a line's glyph cells land in, grown by `margin` pixels:
+// x0, y0, x1, y1.
+std::array<double, 4> LineBox(const DrawnLine& line, double margin)
+{
+    std::array<double, 4> box{1e9, 1e9, -1e9, -1e9};
+    for (size_t k = 0; k < line.glyphs.size(); ++k)
+        for (const double u : {0.0, double(line.glyphs[k]->width)})
+            for (const double v : {0.0, double(line.glyphs[k]->height)}) {
+                double x, y;
+                line.Pixel(k, u, v, &x, &y);
+                box = {std::min(box[0], x - margin), std::min(box[1], y - margin), std::max(box[2], x + margin),
+                       std::max(box[3], y + margin)};
+            }
+    return box;
+}
+
 // Every fault of the lines `texts` of the menus' font in the frame the last
 // step left, each named by its line and what it is, and each of them the
-// frame does not draw; the frame is saved as `picture`.png, to be looked at.
+// frame does not show; the frame is saved as `picture`.png, to be looked at.
+// Lines that lie apart are left out of one frame together and each is read
+// against it (every frame drawn costs the whole scene); a line over another
+// one read is left out of a frame of its own.
 std::vector<std::string> LineFaults(const std::string& where, const std::set<std::string>& texts,
                                     const std::string& picture)
 {
     std::vector<DrawnLine> lines;
-    Redraw(-1, nullptr);
-    const SavedPicture with = Redraw(-1, &lines);
+    Redraw({}, nullptr);
+    const SavedPicture with = Redraw({}, &lines);
     WritePicture(picture, with);
-    std::vector<std::string> out;
-    std::set<std::string> unread = texts;
+    struct Frame {
+        std::set<int32_t> calls;
+        std::vector<const DrawnLine*> lines;
+        std::vector<std::array<double, 4>> boxes;
+    };
+    std::vector<Frame> frames;
     for (size_t n = 0; n < lines.size(); ++n) {
         const DrawnLine& line = lines[n];
         if (!texts.count(line.text)) continue;
         // A line drawn again at once over itself was its shadow.
         if (n + 1 < lines.size() && lines[n + 1].text == line.text && lines[n + 1].call == line.call + 1) continue;
-        unread.erase(line.text);
-        const SavedPicture without = Redraw(line.call, nullptr);
-        const LetterReader reader(line, with, without);
-        for (size_t k = 0; k < line.glyphs.size(); ++k)
-            for (const std::string& fault : reader.Faults(k))
-                out.push_back(where + ", \"" + line.text + "\": " + fault);
+        // Clear of everything a reader looks at: two pixels round the cells
+        // and the line's move of up to a pixel and a half.
+        const std::array<double, 4> box = LineBox(line, 4);
+        const auto apart = [&box](const std::array<double, 4>& b) {
+            return box[2] < b[0] || b[2] < box[0] || box[3] < b[1] || b[3] < box[1];
+        };
+        auto frame = std::find_if(frames.begin(), frames.end(),
+                                  [&](const Frame& f) { return std::all_of(f.boxes.begin(), f.boxes.end(), apart); });
+        if (frame == frames.end()) frame = frames.insert(frames.end(), Frame{});
+        frame->calls.insert(line.call);
+        frame->lines.push_back(&line);
+        frame->boxes.push_back(box);
     }
-    for (const std::string& text : unread) out.push_back(where + ", \"" + text + "\": not drawn");
+    std::vector<std::string> out;
+    std::set<std::string> unread = texts;
+    for (const Frame& frame : frames) {
+        const SavedPicture without = Redraw(frame.calls, nullptr);
+        for (const DrawnLine* line : frame.lines) {
+            const LetterReader reader(*line, with, without);
+            // A line that changes no pixel (drawn under what comes after
+            // it) shows no letter: read, it would pass every test.
+            if (reader.Ink() == 0) continue;
+            unread.erase(line->text);
+            for (size_t k = 0; k < line->glyphs.size(); ++k)
+                for (const std::string& fault : reader.Faults(k))
+                    out.push_back(where + ", \"" + line->text + "\": " + fault);
+        }
+    }
+    for (const std::string& text : unread) out.push_back(where + ", \"" + text + "\": not shown");
     return out;
 }
 
 // The windows a new player's program draws the menus in: the whole screen
-// at 1280 x 720, 1366 x 768 and 1920 x 1080, and the window a 1366 x 768
-// screen keeps it in, less the frame, 1309 x 736.
+// at 1280 x 720, 1366 x 768 and 1920 x 1080, the window a 1366 x 768
+// screen keeps it in, less the frame, 1309 x 736, and a window of
+// 1366 x 768 on a 1920 x 1080 screen. In a window smaller than the screen
+// the first menu's picture, made at the screen's size, is made again at the
+// window's once the game's sizing finds it.
 struct LetterWindow {
     const char* name;
     DesktopStart::Screen screen;
@@ -777,7 +836,8 @@ struct LetterWindow {
 constexpr LetterWindow LetterWindows[] = {{"1280x720", {1280, 720, 1280, 720}},
                                           {"1309x736", {1366, 768, 1309, 736}},
                                           {"1366x768", {1366, 768, 1366, 768}},
-                                          {"1920x1080", {1920, 1080, 1920, 1080}}};
+                                          {"1920x1080", {1920, 1080, 1920, 1080}},
+                                          {"1366x768in1920x1080", {1920, 1080, 1366, 768}}};
 
 void PrintTo(const LetterWindow& window, std::ostream* out) { *out << window.name; }
 
@@ -971,13 +1031,13 @@ TEST(MatchPictures, TheGuisMirroredPicturesShowOverAMatch)
                      [](double on) { SetOn(Obj::obj_ctrlp, V::gp_lost_fd, on); }, w / 2 - 400 * s, h - 200 * s,
                      w / 2 + 400 * s, h - 10 * s}};
         const SpriteHide hide;
-        Redraw(-1, nullptr);
+        Redraw({}, nullptr);
         for (const auto& row : rows) {
             SCOPED_TRACE(row.what);
             row.show(1);
-            const SavedPicture with = Redraw(-1, nullptr);
+            const SavedPicture with = Redraw({}, nullptr);
             SpriteHide::hidden = row.sprite;
-            const SavedPicture without = Redraw(-1, nullptr);
+            const SavedPicture without = Redraw({}, nullptr);
             SpriteHide::hidden = -1;
             row.show(0);
             WritePicture(std::string("mirrored_") + std::to_string(&row - rows), with);

@@ -331,17 +331,20 @@ TEST_F(Display, ModeSearch)
 }
 
 
-// Offscreen nothing of SDL's runs, yet SIGINT and SIGTERM must still close the
-// game through its normal shutdown (a run under a time limit, a service
-// manager stopping it), as they do with a display. The request stands: a
+// Offscreen nothing of SDL's runs, yet SIGINT, SIGTERM and SIGHUP must still
+// close the game through its normal shutdown (a run under a time limit, a
+// service manager stopping it, the terminal it was started from closed), as
+// they do with a display. The request stands: a
 // close handled during start-up comes again at every later round of polling.
 TEST(OffscreenWindow, SignalsToStopComeAsACloseEventThatStands)
 {
     FreshDeathTestChild fresh;
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         EXPECT_EXIT(
             {
                 setenv("LAWNSIEGE_OFFSCREEN", "1", 1);
+                // As a terminal starts it, whatever this test program was started with.
+                ::signal(SIGHUP, SIG_DFL);
                 OsWindow* window = OS_WindowCreate("test", 0, 0, 32, 32, OSWIN_HIDDEN);
                 if (!window || !OS_WindowIsOffscreen(window)) std::_Exit(3);
                 OsEvent event{};

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,7 @@
 #include "engine/base/exit.h"
 #include "engine/base/launch_switches.h"
 #include "engine/base/memory_manager.h"
+#include "engine/base/out_of_memory.h"
 #include "engine/base/timing.h"
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/backend_texture.h"
@@ -130,9 +133,13 @@ bool roomCodeFromBytecode = false;
 
 // The test game with its Create event doing createAction (and its Step event
 // stepAction, when set).
+// What the game's fill does first, when set (before the game's file is known).
+void (*fillAction)() = nullptr;
+
 void FillActingGame(CompiledGameDescriptor* descriptor)
 {
     static CompiledFunctionEntry table[TEST_CODE_COUNT];
+    if (fillAction) fillAction();
     TestGame_Fill(descriptor);
     for (int i = 0; i < TEST_CODE_COUNT; ++i) table[i] = descriptor->scriptTable[i];
     table[TEST_CODE_CREATE].function = reinterpret_cast<void*>(&ActingCreate);
@@ -312,27 +319,32 @@ TEST_F(StartUpTest, AnArchiveStartsWhateverItsFirstFourBytes)
     EXPECT_NE(text.find("Run_Start\n"), std::string::npos) << text;
 }
 
-// A close asked for (SIGTERM) while the game is starting ends the run there,
-// through its normal shutdown and with code 0, as a close from the window
-// would: while the game is being read (before any window), and between the
-// preparation steps. The later stages never run.
+// A close asked for (SIGTERM; SIGHUP, its terminal closed) while the game is
+// starting ends the run there, through its normal shutdown and with code 0,
+// as a close from the window would: while the game is being read (before any
+// window), and between the preparation steps. The later stages never run.
+int closingSignal = SIGTERM;
+
 void FillClosingGame(CompiledGameDescriptor* descriptor)
 {
-    raise(SIGTERM);
+    raise(closingSignal);
     FillActingGame(descriptor);
 }
 
 int CloseWhilePreparing()
 {
-    raise(SIGTERM);
+    raise(closingSignal);
     return 1;
 }
 
 // The program entry on the archive, with the close asked for while the game
 // is read (or else between the preparation steps).
-[[noreturn]] void RunClosing(const std::string& archive, const std::string& trace, bool whileReading)
+[[noreturn]] void RunClosing(const std::string& archive, const std::string& trace, bool whileReading, int signal)
 {
     createAction = Game_End;
+    closingSignal = signal;
+    // As a terminal starts it, whatever this test program was started with.
+    ::signal(SIGHUP, SIG_DFL);
     DataFolderInTheWorkingFolder();
     if (!whileReading) Runner_SetPrepareStep(PREPARE_ROOMS, CloseWhilePreparing);
     Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
@@ -354,13 +366,16 @@ TEST_F(StartUpTest, ACloseWhileStartingEndsTheRunCleanlyThere)
         bool whileReading;
         const char* seen;
         const char* notSeen;
+        int signal = SIGTERM;
     } rows[] = {
         {"while the game is read", true, "RunnerLoadGame: ", "Get Resolution\n"},
         {"between preparation steps", false, "Room_Prepare() \n", "Sound_Prepare() \n"},
+        // The mend: SIGHUP was not caught, and ended the process on the spot.
+        {"while the game is read, its terminal closed", true, "RunnerLoadGame: ", "Get Resolution\n", SIGHUP},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.when);
-        EXPECT_EXIT(RunClosing(archive, trace, row.whileReading), testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(RunClosing(archive, trace, row.whileReading, row.signal), testing::ExitedWithCode(0), "");
         const std::string text = ReadFile(trace);
         std::remove(trace.c_str());
         EXPECT_NE(text.find(row.seen), std::string::npos) << text;
@@ -901,6 +916,104 @@ int StartTheProgram(const std::string& program, const std::string& workingFolder
         usleep(20000);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts `program` in `workingFolder` as StartTheProgram does, its standard
+// output and error read here as they come (through a pipe), and sends it
+// `signal` the moment it has said `line` (given up after a minute with no
+// word: SIGKILL). What it said goes into `said`. Its exit code, -1 when a
+// signal ended it.
+int SignalTheProgramWhenItSays(const std::string& program, const std::string& workingFolder,
+                               std::vector<std::string> arguments, const std::string& dataFolder,
+                               const std::string& line, int signal, std::string* said)
+{
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = ChildEnvironment(
+        {}, {"XDG_DATA_HOME=" + dataFolder, "LAWNSIEGE_OFFSCREEN=1", "ALSOFT_DRIVERS=null",
+             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dataFolder + "/no-session-bus"});
+    std::vector<char*> envp = ChildEnvironmentPointers(environment);
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return -2;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (dup2(ends[1], 1) < 0 || dup2(ends[1], 2) < 0 || chdir(workingFolder.c_str()) != 0) _exit(127);
+        // As a terminal starts it, whatever this test program was started with.
+        ::signal(SIGHUP, SIG_DFL);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    if (pid < 0) {
+        close(ends[0]);
+        return -2;
+    }
+    bool sent = false;
+    for (;;) {
+        pollfd readable = {ends[0], POLLIN, 0};
+        const int ready = poll(&readable, 1, 60000);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        char chunk[4096];
+        const ssize_t n = read(ends[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        said->append(chunk, size_t(n));
+        if (!sent && said->find(line) != std::string::npos) {
+            kill(pid, signal);
+            sent = true;
+        }
+    }
+    close(ends[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The program itself, started as a user starts it, ended by the system. Its
+// -debugoutput and -memlog in an ordinary folder keep what they were given
+// up to the end: killed (SIGKILL) once its window is being made, they hold
+// the lines and records printed until then (the mend: held until the save
+// folder was claimed, they were never made). Its terminal closed (SIGHUP)
+// once its main loop runs, the game ends through its close, as a close of
+// its window ends it, with code 0 (the mend: SIGHUP ended it on the spot,
+// and what the game does as it ends was lost).
+TEST_F(StartUpTest, TheProgramEndedByTheSystemKeepsItsLogsAndItsClose)
+{
+    const std::string logs = folder + "/logs", data = folder + "/data";
+    for (const std::string& made : {logs, data}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    const std::string debugOutput = logs + "/k.txt", memoryLog = logs + "/m.log";
+    const struct {
+        const char* what;
+        int signal;
+        const char* when;   // said by the program as the signal is sent
+        int code;           // -1: the signal ended it
+        const char* ended;  // said by the program at its end
+    } rows[] = {
+        {"killed once its window is being made", SIGKILL, "Create Window\n", -1, "Create Window\n"},
+        {"its terminal closed once its main loop runs", SIGHUP, "Entering main loop", 0, "game ending\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string said;
+        const int code = SignalTheProgramWhenItSays(KW_PROGRAM, folder,
+                                                    {"-noaudio", "-debugoutput", debugOutput, "-memlog", memoryLog},
+                                                    data, row.when, row.signal, &said);
+        EXPECT_EQ(code, row.code) << said;
+        EXPECT_NE(said.find(row.ended), std::string::npos) << said;
+        const std::string text = ReadFile(debugOutput), records = ReadFile(memoryLog);
+        EXPECT_NE(text.find("Create Window\n"), std::string::npos) << text;
+        // The trace from its first record.
+        ASSERT_GE(records.size(), 8u);
+        EXPECT_TRUE(records.rfind("ALLC", 0) == 0 || records.rfind("NAME", 0) == 0) << records.substr(0, 4);
+        std::remove(debugOutput.c_str());
+        std::remove(memoryLog.c_str());
+    }
 }
 
 // The program itself, started as a user starts it from another folder, with
@@ -1720,13 +1833,14 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstEachRunTheirOwnGame)
 // A box the game waits on while the player has not answered, on a display of
 // the test's own: a script error's (not fatal), a message, a question (SDL's
 // box without zenity; zenity's), a file chooser (zenity's). A close asked
-// for by SIGTERM while it is up ends the box, and the game goes on to its
-// normal end with code 0 (the mend: the wait heard no signal, and the game
-// could only be killed, losing what it saves as it ends). The stand-in
-// zenity never answers; without the mend the run is given up after a while
-// with code 3.
+// for by SIGTERM (or SIGHUP, its terminal closed) while it is up ends the
+// box, and the game goes on to its normal end with code 0 (the mend: the wait
+// heard no signal, and the game could only be killed, losing what it saves as
+// it ends; SIGHUP ended it on the spot). The stand-in zenity never answers;
+// without the mend the run is given up after a while with code 3.
 namespace boxes {
 
+int closeSignal = SIGTERM;
 const char* builtin = nullptr;
 std::vector<RValue> (*arguments)() = nullptr;
 bool returned = false;
@@ -1743,7 +1857,7 @@ void ShowTheBox()
             usleep(10000);
         }
         usleep(200000);
-        kill(getpid(), SIGTERM);
+        kill(getpid(), closeSignal);
         sleep(20);
         // Given up: the box's process goes too, so that it holds nothing of
         // the test's.
@@ -1774,12 +1888,15 @@ TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
         std::vector<RValue> (*arguments)();
         const std::string& path;  // the programs the game finds
         const char* said = "";    // the text, not lost with its box
+        int signal = SIGTERM;
     } rows[] = {
         {"a script error's box", "show_error",
          [] { return std::vector<RValue>{StringValue("the script's error"), Value_Real(0)}; }, none,
          "Code Error: .*the script's error"},
         {"a message", "show_message", [] { return std::vector<RValue>{StringValue("the message")}; }, none,
          "the message"},
+        {"a message, its terminal closed", "show_message",
+         [] { return std::vector<RValue>{StringValue("the message")}; }, none, "the message", SIGHUP},
         {"a question without zenity", "show_question", [] { return std::vector<RValue>{StringValue("sure?")}; }, none},
         {"a question through zenity", "show_question", [] { return std::vector<RValue>{StringValue("sure?")}; },
          standIn},
@@ -1799,6 +1916,9 @@ TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
                 display.MakeCurrent();
                 setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
                 setenv("PATH", row.path.c_str(), 1);
+                // As a terminal starts it, whatever this test program was started with.
+                ::signal(SIGHUP, SIG_DFL);
+                boxes::closeSignal = row.signal;
                 boxes::builtin = row.builtin;
                 boxes::arguments = row.arguments;
                 createAction = boxes::ShowTheBox;
@@ -2573,6 +2693,60 @@ TEST_F(StartUpTest, HeadlessFaultsAndLibraryErrorsExitWithOne)
             RunProgram({"lawnsiege", "-game", archive, "-headless"});
         },
         testing::ExitedWithCode(1), "Error type 2 at  line 0 in unknown");
+}
+
+// A fault or a lack of memory leaves at once and cannot ask the guard: a log
+// file keeps the text the guard lets it have as things stand (the mend: all
+// the text held until the save folder was claimed was dropped). Before the
+// game's file is known, what was held is written where the guard would let
+// it be; a file outside the data folder is written as its lines are printed
+// once the game's file is known; one in the data folder, held until the save
+// folder is claimed, is never made.
+void (*endingAction)() = nullptr;
+
+TEST_F(StartUpTest, AFaultOrALackOfMemoryLeavesTheLogsWhatTheGuardLetsThemHave)
+{
+    const std::string archive = WriteArchive(SmallGame());
+    ASSERT_EQ(mkdir((folder + "/data").c_str(), 0755), 0);
+    const std::string ordinary = folder + "/debug.log", inTheDataFolder = folder + "/data/debug.log";
+    void (*const fault)() = [] { raise(SIGSEGV); };
+    void (*const noMemory)() = [] { Memory_OutOfMemory(64); };
+    const struct {
+        const char* what;
+        void (*end)();
+        bool beforeTheGameFile;  // else as the graphics start, before the save folder is claimed
+        const std::string& file;
+        int code;
+        const char* said;  // in the file; null: the file is not made
+    } rows[] = {
+        {"a fault before the game's file is known", fault, true, ordinary, 1, "RunnerLoadGame: "},
+        {"a lack of memory before the game's file is known", noMemory, true, ordinary, 255, "RunnerLoadGame: "},
+        {"a fault as the graphics start, the file in the data folder", fault, false, inTheDataFolder, 1, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EXIT(
+            {
+                endingAction = row.end;
+                if (row.beforeTheGameFile) {
+                    fillAction = [] { endingAction(); };
+                    Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
+                } else {
+                    Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* {
+                        endingAction();
+                        return nullptr;
+                    };
+                }
+                RunGame({"lawnsiege", "-game", archive, "-headless", "-debugoutput", row.file});
+            },
+            testing::ExitedWithCode(row.code), "");
+        const std::string text = ReadFile(row.file);
+        EXPECT_EQ(Exists(row.file), row.said != nullptr);
+        if (row.said) {
+            EXPECT_NE(text.find(row.said), std::string::npos) << text;
+        }
+        std::remove(row.file.c_str());
+    }
 }
 
 // The program's start moves them, before it reads the game.

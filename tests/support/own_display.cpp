@@ -438,7 +438,7 @@ bool OwnDisplay_Key(const char* name, bool down)
     return WindowManagerTook(display);
 }
 
-bool OwnDisplay_Maximise(void* sdlWindow, bool maximised)
+bool OwnDisplay_Maximise(void* sdlWindow, bool maximised, OwnDisplayAxes axes)
 {
     Display* sdlDisplay = nullptr;
     Window window = 0;
@@ -450,8 +450,10 @@ bool OwnDisplay_Maximise(void* sdlWindow, bool maximised)
     event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = maximised ? 1 : 0;  // add, remove
-    event.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    event.xclient.data.l[2] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    const long vertical = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    const long horizontal = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[1] = axes == OwnDisplayAxes::Horizontal ? horizontal : vertical;
+    event.xclient.data.l[2] = axes == OwnDisplayAxes::Both ? horizontal : 0;
     event.xclient.data.l[3] = 2;  // asked by the user
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(display, False);

@@ -61,9 +61,13 @@ bool OwnDisplay_ResizeWindow(void* sdlWindow, int32_t width, int32_t height);
 // not told.
 bool OwnDisplay_MoveWindow(void* sdlWindow, int32_t x, int32_t y);
 // The user maximises the window behind an SDL window, or restores it, by the
-// window manager (its title bar's button asks as this does); returns once the
-// window manager has taken it (false: not within ten seconds, or no window).
-bool OwnDisplay_Maximise(void* sdlWindow, bool maximised);
+// window manager (its title bar's button asks as this does), on both axes or
+// on one (openbox's vertical or horizontal maximise: the window holds the
+// screen's height or width and keeps its size on the other axis); returns
+// once the window manager has taken it (false: not within ten seconds, or no
+// window).
+enum class OwnDisplayAxes { Both, Vertical, Horizontal };
+bool OwnDisplay_Maximise(void* sdlWindow, bool maximised, OwnDisplayAxes axes = OwnDisplayAxes::Both);
 // The window manager, when one runs, has taken all that was asked of it
 // before, by any program (false: not within ten seconds).
 bool OwnDisplay_WindowManagerTookAll();
