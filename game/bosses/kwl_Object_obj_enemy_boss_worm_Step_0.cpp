@@ -89,72 +89,10 @@ bool ThrustHeld(Ctx& c)
     return Boss_PushIntoWall(c, facing, std::sqrt(0.5), Obj::obj_wall) && Enemy_WallToTarget(c);
 }
 
-// A segment of the tail caught on a prop: the two it is jointed to both lie
-// beyond a static body it touches (each more into that body than along it).
-// The links pass over props the segments cannot pass: a head that went round
-// a prop the way its tail had not drew a segment into the notch under the
-// suburb's north-east house's potted plant, the link ahead through the slit
-// between plant and house, the one behind over the plant, and every pull of
-// the head drew that segment into the plant; its thrust at its target, in
-// plain sight, was held there for good (seed 9025). The chain is followed
-// from the tail end up to this head.
-bool TailCaught(Ctx& c)
-{
-    constexpr int Most = 8;
-    int32_t chain[Most];
-    int n = 0;
-    const int32_t head = int32_t(SelfId(c));
-    for (int32_t at = Get(c, V::end_id).i32(); n < Most && InstanceExists(c, at);
-         at = GetOf(at, V::connect_id).i32()) {
-        chain[n++] = at;
-        if (at == head) break;
-    }
-    if (n < 3 || chain[n - 1] != head) return false;
-    const double least = std::sqrt(0.5);
-    for (int k = 1; k + 1 < n; ++k) {
-        const double x = GetOfB(chain[k], KWL_BVAR("x")).real();
-        const double y = GetOfB(chain[k], KWL_BVAR("y")).real();
-        double to[2][2];
-        bool apart = true;
-        for (int side = 0; side < 2 && apart; ++side) {
-            const int32_t next = chain[side ? k + 1 : k - 1];
-            const double dx = GetOfB(next, KWL_BVAR("x")).real() - x;
-            const double dy = GetOfB(next, KWL_BVAR("y")).real() - y;
-            const double d = std::hypot(dx, dy);
-            apart = d > 0;
-            to[side][0] = apart ? dx / d : 0;
-            to[side][1] = apart ? dy / d : 0;
-        }
-        if (!apart) continue;
-        float nx[Most], ny[Most];
-        int contacts = 0;
-        for (With w(c, chain[k]); w; w.Next()) contacts = Physics_StaticContactNormals(c.self, nx, ny, Most);
-        for (int i = 0; i < contacts; ++i)
-            if (to[0][0] * nx[i] + to[0][1] * ny[i] > least && to[1][0] * nx[i] + to[1][1] * ny[i] > least)
-                return true;
-    }
-    return false;
-}
-
-// The head turns to its target; with its tail caught on a prop it turns to
-// its tail end instead, and its thrust takes it back the way its tail came
-// until the caught segment comes out round the prop.
-void Turn(Ctx& c)
-{
-    if (!TailCaught(c)) {
-        Boss_TurnToTarget(c, 0.66);
-        return;
-    }
-    const int32_t end = Get(c, V::end_id).i32();
-    const double ex = GetOfB(end, KWL_BVAR("x")).real(), ey = GetOfB(end, KWL_BVAR("y")).real();
-    Set(c, V::target_rot, -PointDirection(c, X(c), Y(c), ex, ey));
-    Enemy_TorqueToTargetRot(c, 0.66);
-}
-
 void Chase(Ctx& c)
 {
     if (Above(Get(c, V::frozen), 0)) return;
-    Turn(c);
+    Boss_TurnToTarget(c, 0.66);
     if (!Gt(PointDistance(c, X(c), Y(c), TargetX(c), TargetY(c)), 0)) return;
     if (Above(Get(c, V::strafe), 0)) {
         Set(c, V::strafe, Get(c, V::strafe) - Val(0.03));
