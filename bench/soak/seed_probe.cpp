@@ -51,9 +51,9 @@ int main(int argc, char** argv)
             CInstance* t = InstanceIdMap_Get().Find(int32_t(num(V::target_id)));
             const int32_t wall = t ? CallBuiltin(c, KWL_BUILTIN("collision_line"), {e->x, e->y, t->x, t->y, Obj::obj_wall, 1, 1}).i32() : -9;
             const int32_t here = CallBuiltin(c, KWL_BUILTIN("instance_place"), {e->x, e->y, Obj::obj_wall}).i32();
-            std::printf("step %d: %s %d at %.2f,%.2f dir %.1f rot %.1f v %.2f,%.2f strafe %.2f lunge %.2f state %.0f tgt %.0f,%.0f line %d here %d\n",
+            std::printf("step %d: %s %d at %.2f,%.2f dir %.1f rot %.1f v %.2f,%.2f strafe %.2f lunge %.2f stuck %.0f state %.0f tgt %.0f,%.0f line %d here %d\n",
                         s, Object_GetName(e->object_index), e->id, e->x, e->y, e->direction,
-                        GetB(c, KWL_BVAR("phy_rotation")).real(), vx, vy, num(V::strafe), num(V::lunge), num(V::state),
+                        GetB(c, KWL_BVAR("phy_rotation")).real(), vx, vy, num(V::strafe), num(V::lunge), num(V::stuck), num(V::state),
                         t ? t->x : -1.0, t ? t->y : -1.0, wall, here);
             // The static bodies its body touches, with the contact's normal.
             if (e->physicsObject && e->physicsObject->body)

@@ -7,7 +7,9 @@
 // target line (the wall met on it, -4 none) and the wall its mask meets,
 // then the static bodies its body touches with each contact's normal. With
 // PROBE_STILL set the enemy starts at rest (no creation kick) at full speed,
-// turned to PROBE_ROT when that is set; with PROBE_TARGET it chases player 1.
+// turned to PROBE_ROT when that is set; with PROBE_TARGET it chases player 1;
+// PROBE_SEGMENTS cuts the worm's tail to that many segments; with PROBE_BORN
+// a boss is born on its next step.
 // Not part of the test suite; built on demand (target stall_probe).
 //   stall_probe map object x y players_x players_y steps [print every n steps]
 // Example: stall_probe 1 25 1300 750 1950 1500 1500 20 (the wizard boss
@@ -57,6 +59,25 @@ int main(int argc, char** argv)
         if (const char* r = std::getenv("PROBE_ROT")) SetB(cn, KWL_BVAR("phy_rotation"), std::atof(r));
         if (std::getenv("PROBE_TARGET")) MatchRunner::Write(n, V::target_id, Val(p1->id));
     }
+    // PROBE_SEGMENTS=n: the worm's tail cut to its first n segments, the
+    // last one destroyed at a time as its end is in play.
+    if (const char* keep = std::getenv("PROBE_SEGMENTS"))
+        for (int32_t left = MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); left > std::atoi(keep); --left) {
+            CInstance* last = nullptr;
+            for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); ++n) {
+                CInstance* t = MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n);
+                if (t && (!last || MatchRunner::Read(t, V::numb).real() > MatchRunner::Read(last, V::numb).real())) last = t;
+            }
+            if (!last) break;
+            Ctx ct(last, last, "probe");
+            CallBuiltin(ct, KWL_BUILTIN("instance_destroy"), {});
+        }
+    // PROBE_BORN: a boss born on its next step, the worm's tail with it.
+    if (std::getenv("PROBE_BORN")) {
+        MatchRunner::Write(InstanceIdMap_Get().Find(id), V::born_fd, Val(1));
+        for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); ++n)
+            MatchRunner::Write(MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n), V::born_fd, Val(1));
+    }
     CInstance* e = nullptr;
     for (int s = 0; s < steps; ++s) {
         // Only the probe's enemy: every other is removed, players pinned and kept alive.
@@ -83,8 +104,8 @@ int main(int argc, char** argv)
         const double tx = t ? t->x : -1, ty = t ? t->y : -1;
         const int32_t wall = t ? CallBuiltin(c, KWL_BUILTIN("collision_line"), {e->x, e->y, tx, ty, Obj::obj_wall, 1, 1}).i32() : -9;
         const int32_t here = CallBuiltin(c, KWL_BUILTIN("instance_place"), {e->x, e->y, Obj::obj_wall}).i32();
-        std::printf("step %d: at %.2f,%.2f dir %.1f rot %.1f v %.2f,%.2f strafe %.2f lunge %.2f born %.0f state %.0f line %d here %d box %d..%d x %d..%d hp %.0f\n", s, e->x, e->y,
-                    e->direction, GetB(c, KWL_BVAR("phy_rotation")).real(), vx, vy, num(V::strafe), num(V::lunge), num(V::born), num(V::state), wall, here,
+        std::printf("step %d: at %.2f,%.2f dir %.1f rot %.1f v %.2f,%.2f strafe %.2f lunge %.2f juke %.0f born %.0f state %.0f line %d here %d box %d..%d x %d..%d hp %.0f\n", s, e->x, e->y,
+                    e->direction, GetB(c, KWL_BVAR("phy_rotation")).real(), vx, vy, num(V::strafe), num(V::lunge), num(V::juke_dir), num(V::born), num(V::state), wall, here,
                     e->bbox_left, e->bbox_right, e->bbox_top, e->bbox_bottom, num(V::hp));
         // The static bodies its body touches, with the contact's normal.
         if (e->physicsObject && e->physicsObject->body)

@@ -5,8 +5,21 @@
 #include "engine/physics/physics_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world/instance.h"
+#include "engine/world/object.h"
 
 namespace {
+
+// The static body belongs to an instance of the object or of a descendant
+// (any static body when object is -1).
+bool OfObject(const b2Body* body, int32_t object)
+{
+    if (object < 0) return true;
+    const CInstance* instance = CPhysicsWorld::InstanceOf(body);
+    if (!instance) return false;
+    if (instance->object_index == object) return true;
+    CObjectDef* definition = Object_Get(instance->object_index);
+    return definition && definition->IsDescendantOf(object);
+}
 
 class PointQuery : public b2QueryCallback {
 public:
@@ -33,13 +46,14 @@ public:
 // `own`'s shape placed at `at`.
 class OverlapQuery : public b2QueryCallback {
 public:
-    OverlapQuery(b2Fixture* own, const b2Transform& at, int32_t exceptObject)
-        : own(own), at(at), exceptObject(exceptObject)
+    OverlapQuery(b2Fixture* own, const b2Transform& at, int32_t object, int32_t exceptObject)
+        : own(own), at(at), object(object), exceptObject(exceptObject)
     {
     }
     bool ReportFixture(b2Fixture* fixture) override
     {
         if (fixture->IsSensor() || fixture->GetBody()->GetType() != b2_staticBody) return true;
+        if (!OfObject(fixture->GetBody(), object)) return true;
         if (exceptObject >= 0) {
             const CInstance* holder = CPhysicsWorld::InstanceOf(fixture->GetBody());
             if (holder && holder->object_index == exceptObject) return true;
@@ -58,13 +72,15 @@ public:
 
     b2Fixture* own;
     b2Transform at;
+    int32_t object;
     int32_t exceptObject;
     bool found = false;
 };
 
 }  // namespace
 
-bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y, int32_t exceptObject)
+bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y, int32_t objectIndex,
+                                   int32_t exceptObject)
 {
     CPhysicsWorld* world = Physics_ActiveWorld();
     if (!world || !instance || !instance->physicsObject || !instance->physicsObject->body) return false;
@@ -76,7 +92,7 @@ bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y, 
     const b2Transform at(b2Vec2((x - ox) * world->pixelToMetre, (y - oy) * world->pixelToMetre), b2Rot(a));
     for (b2Fixture* own = body->GetFixtureList(); own; own = own->GetNext()) {
         if (own->IsSensor()) continue;
-        OverlapQuery query(own, at, exceptObject);
+        OverlapQuery query(own, at, objectIndex, exceptObject);
         for (int32_t child = 0; child < own->GetShape()->GetChildCount() && !query.found; ++child) {
             b2AABB box;
             own->GetShape()->ComputeAABB(&box, at, child);
@@ -131,7 +147,7 @@ bool Physics_BodyExtent(const CInstance* instance, float* left, float* top, floa
     return true;
 }
 
-int Physics_StaticContactNormals(const CInstance* instance, float* nx, float* ny, int most)
+int Physics_StaticContactNormals(const CInstance* instance, float* nx, float* ny, int most, int32_t objectIndex)
 {
     CPhysicsWorld* world = Physics_ActiveWorld();
     if (!world || !instance || !instance->physicsObject || !instance->physicsObject->body) return 0;
@@ -144,6 +160,7 @@ int Physics_StaticContactNormals(const CInstance* instance, float* nx, float* ny
         const b2Fixture* own = ownIsA ? contact->GetFixtureA() : contact->GetFixtureB();
         const b2Fixture* other = ownIsA ? contact->GetFixtureB() : contact->GetFixtureA();
         if (own->IsSensor() || other->IsSensor() || other->GetBody()->GetType() != b2_staticBody) continue;
+        if (!OfObject(other->GetBody(), objectIndex)) continue;
         b2WorldManifold manifold;
         contact->GetWorldManifold(&manifold);
         // The manifold's normal points from fixture A into fixture B.

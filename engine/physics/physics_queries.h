@@ -15,10 +15,12 @@ bool Physics_PointInStaticBody(const CInstance* instance, float x, float y);
 // True when the instance's body, moved so that the instance stands at (x, y)
 // (room pixels; its angle kept), would overlap a solid (not sensor) fixture
 // of a static body that it collides with, edges included: a place where that
-// body would hold it or push it. The bodies of instances of `exceptObject`
-// (an object index; -1 none) are not counted. False without a world or a
-// body of its own.
-bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y, int32_t exceptObject = -1);
+// body would hold it or push it. With an object index, only the static
+// bodies of instances of that object or its descendants count; the bodies of
+// instances of `exceptObject` (an object index; -1 none) are not counted.
+// False without a world or a body of its own.
+bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y, int32_t objectIndex = -1,
+                                   int32_t exceptObject = -1);
 
 // The box round the instance's solid (not sensor) fixtures as it stands,
 // from its position (room pixels): left and top at most 0, right and bottom
@@ -29,5 +31,7 @@ bool Physics_BodyExtent(const CInstance* instance, float* left, float* top, floa
 // The normals of the instance's body's touching contacts with solid (not
 // sensor) fixtures of static bodies that it collides with, as unit vectors
 // in room axes from its body into the other: at most `most` of them into nx,
-// ny; their count. 0 without a world or a body of the instance's own.
-int Physics_StaticContactNormals(const CInstance* instance, float* nx, float* ny, int most);
+// ny; their count. With an object index, only the static bodies of instances
+// of that object or its descendants count. 0 without a world or a body of
+// the instance's own.
+int Physics_StaticContactNormals(const CInstance* instance, float* nx, float* ny, int most, int32_t objectIndex = -1);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/physics/physics_queries.h"
 #include "game/waves/enemy_common.h"
 
 namespace kwl {
@@ -25,6 +26,21 @@ inline void Boss_End(Ctx& c)
 inline void Boss_StartStrafe(Ctx& c)
 {
     if (!Above(Get(c, V::strafe), 0)) Set(c, V::strafe, 1);
+}
+
+// A push in direction (degrees) presses the boss's body against a static
+// body it touches: its part into that body (along the contact's normal),
+// which the body stops, is more than `least` of it (0: any part). With an
+// object index, only the bodies of that object and its descendants count.
+inline bool Boss_PushIntoWall(Ctx& c, double direction, double least = 0, int32_t walls = -1)
+{
+    constexpr int Most = 8;
+    float nx[Most], ny[Most];
+    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most, walls);
+    const double sx = LengthdirX(1, direction), sy = LengthdirY(1, direction);
+    for (int i = 0; i < n; ++i)
+        if (sx * nx[i] + sy * ny[i] > least) return true;
+    return false;
 }
 
 }  // namespace kwl
@@ -220,6 +236,7 @@ inline void Boss_WalkToTarget(Ctx& c, double speed)
         Enemy_WalkAroundWalls(c, tx, ty, Val(speed));
         return;
     }
+    Enemy_SawTarget(c);
     Enemy_WalkStraight(c, PointDirection(c, x, y, tx, ty), speed);
 }
 

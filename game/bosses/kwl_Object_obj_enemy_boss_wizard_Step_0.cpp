@@ -3,10 +3,6 @@
 // homing bolts) and the dying with its explosions.
 #include "game/bosses/boss_common.h"
 
-#include <cmath>
-
-#include "engine/physics/physics_queries.h"
-
 using namespace kwl;
 
 namespace {
@@ -44,26 +40,7 @@ void Stomp(Ctx& c)
 // a sidestep takes, keeps it (-1; unset, the left). A push that lies outside
 // those two slides the body along one of them, as a wizard walking along a
 // house wall slides on when a rock touches it from behind: that is not held.
-bool StepHeld(Ctx& c, double px, double py)
-{
-    if (px == 0 && py == 0) return false;
-    constexpr int Most = 8;
-    float nx[Most], ny[Most];
-    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most);
-    const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j) {
-            // Between the two normals, on the side where they are less than
-            // half a turn apart.
-            const double between = cross(nx[i], ny[i], nx[j], ny[j]);
-            if (std::fabs(between) < 1e-6) continue;
-            const double a = cross(nx[i], ny[i], px, py) / between;
-            const double b = cross(px, py, nx[j], ny[j]) / between;
-            if (a >= 0 && b >= 0) return true;
-        }
-    return false;
-}
-
+//
 // The side of this step's sidestep of length towards the target's
 // direction, after a walk of (walkX, walkY) in this step.
 double SidestepSide(Ctx& c, double towardsTarget, double length, double walkX, double walkY)
@@ -71,7 +48,7 @@ double SidestepSide(Ctx& c, double towardsTarget, double length, double walkX, d
     double side;
     if (!RealIn(c, V::juke_dir, &side) || side != -1) side = 1;
     const double dir = towardsTarget + 90 * side;
-    if (StepHeld(c, walkX + LengthdirX(length, dir), walkY + LengthdirY(length, dir))) {
+    if (Enemy_PushHeld(c, walkX + LengthdirX(length, dir), walkY + LengthdirY(length, dir))) {
         side = -side;
         Set(c, V::juke_dir, side);
     }

@@ -40,6 +40,55 @@ void Flame(Ctx& c)
     if (!Above(Get(c, V::burst), 0)) Set(c, V::am_shooting, 0);
 }
 
+// The back-off pushes backwards and to the left of the head's facing (its
+// local -y), and the head faces its target, so along a house or a rock
+// between them it goes always the same way; every touch of a house starts it
+// again. Where a second wall closes the way on that side (the suburb's
+// north-east house with the potted plant at its corner, the north house with
+// the plant by its south wall), the back-off pressed the head against the
+// plant and its thrust against the house, turn by turn, for good: the tail's
+// end could not be reached and the wave never ended. Pressed so (the
+// back-off's push with a part into a static body the head touches), it backs
+// off to the other side (its local +y; its turn kept) from then on, until it
+// sees its target past the walls again with no back-off running; juke_dir,
+// the side the back-off takes, keeps it (-1; unset, the left), as the wizard
+// boss's sidestep keeps its own. The test is of the back-off's own push
+// against one body at a time: the head, knocked about by its thrust and its
+// tail, touches the house and the plant in turn, never both at once, so a
+// push between two bodies is never met there; and the step's whole push
+// with the thrust, the same along the facing on either side, presses both
+// sides into a house ahead once the thrust outweighs the back-off (with
+// three segments lost, 1281 against 1100; in flight, from the first segment
+// lost on), and the side would change every step while the head stays at
+// the house.
+double BackOffSide(Ctx& c)
+{
+    double side;
+    if (!RealIn(c, V::juke_dir, &side) || side != -1) side = 1;
+    const double facing = -GetB(c, KWL_BVAR("phy_rotation")).real();
+    if (Boss_PushIntoWall(c, facing + 135 * side)) {
+        side = -side;
+        Set(c, V::juke_dir, side);
+    }
+    return side;
+}
+
+// The head thrusts along its facing, at its target, far harder than it walks
+// around the walls between (690 a step against a walk of 1.25); only its
+// back-off takes it off a wall, and only a touch of a house, a rock or a
+// table starts one. Against any other wall across its way it pressed on to
+// the point nearest its target and stayed there for good (the suburb's south
+// road, seed 7154: the head under the middle of the concrete barrier 100372,
+// its target straight beyond it; an older build's soak found it so at the
+// toll barrier). Pressed so (a wall on the line to its target, and its
+// thrust more into a wall it touches than along it), it backs off as a touch
+// of a prop makes it.
+bool ThrustHeld(Ctx& c)
+{
+    const double facing = -GetB(c, KWL_BVAR("phy_rotation")).real();
+    return Boss_PushIntoWall(c, facing, std::sqrt(0.5), Obj::obj_wall) && Enemy_WallToTarget(c);
+}
+
 void Chase(Ctx& c)
 {
     if (Above(Get(c, V::frozen), 0)) return;
@@ -48,8 +97,9 @@ void Chase(Ctx& c)
     if (Above(Get(c, V::strafe), 0)) {
         Set(c, V::strafe, Get(c, V::strafe) - Val(0.03));
         if (Above(Get(c, V::strafe), 0.15)) {
+            const double side = BackOffSide(c);
             CallBuiltin(c, KWL_BUILTIN("physics_apply_angular_impulse"), {50});
-            CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, -1100, -1100});
+            CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, -1100, -1100 * side});
         }
     }
     const double k = 1 + 2 * (1 - LifeFraction(c).real());
@@ -63,6 +113,10 @@ void Chase(Ctx& c)
     Flame(c);
     const double spd = Get(c, V::spd).real();
     Boss_WalkToTarget(c, spd * 0.125 + Get(c, V::lunge).real() * spd * 0.2);
+    double side;
+    if (RealIn(c, V::juke_dir, &side) && side == -1 && !Above(Get(c, V::strafe), 0) && !Enemy_WallToTarget(c))
+        Set(c, V::juke_dir, 1);
+    if (!Above(Get(c, V::strafe), 0) && ThrustHeld(c)) Boss_StartStrafe(c);
 }
 
 }  // namespace

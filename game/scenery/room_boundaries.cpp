@@ -59,7 +59,7 @@ bool HeldWhereTheEdgesLeaveIt(const CInstance* self, double w, double h, double 
     else if (x + right > w) x = w - right;
     if (y + top < 0) y = -top;
     else if (y + bottom > h) y = h - bottom;
-    return Physics_BodyMeetsStaticBodyAt(self, float(x), float(y), Obj::obj_roomboundaries);
+    return Physics_BodyMeetsStaticBodyAt(self, float(x), float(y), -1, Obj::obj_roomboundaries);
 }
 
 }  // namespace

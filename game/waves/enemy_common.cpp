@@ -1,6 +1,7 @@
 // The shared helpers of the wave and enemy code (see enemy_common.h).
 #include "game/waves/enemy_common.h"
 
+#include "engine/physics/physics_queries.h"
 #include "game/scenery/room_boundaries.h"
 
 namespace kwl {
@@ -113,9 +114,11 @@ void Enemy_BackIntoRoom(Ctx& c)
 namespace {
 
 // The walk's settings (the match controller's mp_potential_settings):
-// directions 10 degrees apart, a way free for two steps ahead.
+// directions 10 degrees apart and at most 20 from its motion direction, a
+// way free for two steps ahead, else a turn of 20 on the spot.
 constexpr double WalkTurnStep = 10;
 constexpr double WalkAhead = 2;
+constexpr double WalkMostTurn = 20;
 // How far out, and how finely, the way out of the walls' masks is looked
 // for: past the farthest a wall's mask reaches beyond the body that holds
 // the enemy (the flagpole's and the hoops' boxes 12 past their bodies, with
@@ -169,13 +172,73 @@ void StepOutOfWalls(Ctx& c, double x, double y, double goal, double length)
             return;
 }
 
+// The walk's step tested by the body as well as the mask: the potential
+// step with the walk's settings (mp_potential_step_object's own order and
+// turn on the spot), a place free where the mask meets no wall's mask and
+// the body no wall's body.
+bool PlaceFreeForBody(Ctx& c, double x, double y)
+{
+    return !MaskMeetsWall(c, x, y) && !Physics_BodyMeetsStaticBodyAt(c.self, float(x), float(y), Obj::obj_wall);
+}
+void WalkByBody(Ctx& c, double tx, double ty, double length)
+{
+    const double x = X(c);
+    const double y = Y(c);
+    const double heading = GetBuiltinReal(c, KWL_BVAR("direction"));
+    const double goal = PointDirection(c, x, y, tx, ty);
+    if (PointDistance(c, x, y, tx, ty) <= length) {
+        if (PlaceFreeForBody(c, tx, ty)) {
+            SetB(c, KWL_BVAR("direction"), goal);
+            SetB(c, KWL_BVAR("x"), tx);
+            SetB(c, KWL_BVAR("y"), ty);
+        }
+        return;
+    }
+    const bool stepped = ForWalkDirections(goal, [&](double t) {
+        double turn = std::fabs(std::fmod(t - heading, 360.0));
+        if (turn > 180) turn = 360 - turn;
+        if (turn > WalkMostTurn) return false;
+        if (!PlaceFreeForBody(c, x + LengthdirX(WalkAhead * length, t), y + LengthdirY(WalkAhead * length, t)) ||
+            !PlaceFreeForBody(c, x + LengthdirX(length, t), y + LengthdirY(length, t)))
+            return false;
+        SetB(c, KWL_BVAR("direction"), t);
+        SetB(c, KWL_BVAR("x"), x + LengthdirX(length, t));
+        SetB(c, KWL_BVAR("y"), y + LengthdirY(length, t));
+        return true;
+    });
+    if (!stepped) SetB(c, KWL_BVAR("direction"), heading + WalkMostTurn);
+}
+
 }  // namespace
 
 void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
 {
     const double x = X(c);
     const double y = Y(c);
+    // Held where its mask passes and its body does not, it walks by its body
+    // until it sees its target past the walls again.
+    if (Holds(c, V::stuck, 1)) {
+        if (Enemy_WallToTarget(c)) {
+            if (length.isReal() && length.real() > 0) WalkByBody(c, tx, ty, length.real());
+            return;
+        }
+        Set(c, V::stuck, 0);
+    }
+    const double heading = GetBuiltinReal(c, KWL_BVAR("direction"));
     CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {tx, ty, length, Obj::obj_wall});
+    // Its step (along the motion direction the walk turned it to) went into
+    // the corner of two walls' bodies its body touches: held so, it walks by
+    // its body from this step on instead.
+    const double stepDirection = GetBuiltinReal(c, KWL_BVAR("direction"));
+    if ((X(c) != x || Y(c) != y) && length.isReal() &&
+        Enemy_PushHeld(c, LengthdirX(1, stepDirection), LengthdirY(1, stepDirection), Obj::obj_wall)) {
+        SetB(c, KWL_BVAR("direction"), heading);
+        SetB(c, KWL_BVAR("x"), x);
+        SetB(c, KWL_BVAR("y"), y);
+        Set(c, V::stuck, 1);
+        WalkByBody(c, tx, ty, length.real());
+        return;
+    }
     // Only where the walk is held for good: it left the enemy where it stood,
     // in a wall's mask, at rest, with no way free in any direction; where one
     // is free, the walk's own turning on the spot finds it. A body a push
@@ -188,6 +251,26 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
         return;
     const double goal = PointDirection(c, x, y, tx, ty);
     if (!WalkHasAWay(c, x, y, goal, length.real())) StepOutOfWalls(c, x, y, goal, length.real());
+}
+
+bool Enemy_PushHeld(Ctx& c, double px, double py, int32_t walls)
+{
+    if (px == 0 && py == 0) return false;
+    constexpr int Most = 8;
+    float nx[Most], ny[Most];
+    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most, walls);
+    const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            // Between the two normals, on the side where they are less than
+            // half a turn apart.
+            const double between = cross(nx[i], ny[i], nx[j], ny[j]);
+            if (std::fabs(between) < 1e-6) continue;
+            const double a = cross(nx[i], ny[i], px, py) / between;
+            const double b = cross(px, py, nx[j], ny[j]) / between;
+            if (a >= 0 && b >= 0) return true;
+        }
+    return false;
 }
 
 bool Enemy_WallToTarget(Ctx& c)

@@ -66,6 +66,15 @@ void Enemy_HurtSound(Ctx& c);
 void Enemy_BattleCry(Ctx& c, int32_t sound);
 // True when an obj_wall crosses the line from self to its target.
 bool Enemy_WallToTarget(Ctx& c);
+// A push or step, the vector (px, py) in room axes (the whole of what moves
+// self in a step, in any unit), is held: it lies between the normals of two
+// static bodies self's body touches (on the side where they are less than
+// half a turn apart), so it presses the body into the corner they make and
+// moves it nowhere. A push outside them slides the body along one of them
+// and is not held, nor is no push at all. With an object index, only the
+// bodies of instances of that object and its descendants count (obj_wall:
+// the walls a walk steers around).
+bool Enemy_PushHeld(Ctx& c, double px, double py, int32_t walls = -1);
 // The room's edges hold an enemy whose centre a step carried past one (its
 // walks move the body by its position) outside for good, its walks too short
 // to carry it back, and its wave never ends: it is put back one pixel inside
@@ -81,7 +90,23 @@ void Enemy_BackIntoRoom(Ctx& c);
 // and its target, so its wave never ends. When the walk left it where it
 // stood, at rest, its mask in a wall's and no way free in any direction, it
 // takes the step towards the nearest place out of the walls' masks instead.
+// A body can also be wider than its mask (the dragon's circle is 55.4 across
+// over a box of 32): the walk leads it into a gap between two walls that the
+// mask passes and the body does not (the 47 between the suburb's north house
+// and the car below it), and each step pushes the body into the corner of
+// the two, for good while they stand between it and its target. Where the
+// walk's step goes so into the corner of two walls' bodies its body touches,
+// the enemy takes the walk's step tested by its body against the walls'
+// bodies as well as by its mask, and goes on so (stuck 1) until it sees its
+// target past the walls again. Props that are no walls (fences, hedges) the
+// walk does not steer around, and neither does this.
 void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length);
+// A walk held where its mask passes and its body does not walks by its body
+// (stuck 1) until it sees its target past the walls again: seen, stuck is 0.
+inline void Enemy_SawTarget(Ctx& c)
+{
+    if (Holds(c, V::stuck, 1)) Set(c, V::stuck, 0);
+}
 // The target's position (0, 0 when it no longer exists).
 double TargetX(Ctx& c);
 double TargetY(Ctx& c);
@@ -171,7 +196,11 @@ inline void Enemy_AlarmLunge(Ctx& c, double a, double b)
 inline void Enemy_AlarmSight(Ctx& c, char form, double rearm, VariableId distanceVar = V::target_distance)
 {
     if (form == 'A' || Is(GetGlobal(V::game_pause), 0)) {
-        if (form != 'E') Set(c, V::state, Enemy_WallToTarget(c) ? 1 : 2);
+        if (form != 'E') {
+            const bool wall = Enemy_WallToTarget(c);
+            Set(c, V::state, wall ? 1 : 2);
+            if (!wall) Enemy_SawTarget(c);
+        }
         if (form == 'C' || form == 'E')
             Set(c, distanceVar, PointDistance(c, X(c), Y(c), TargetX(c), TargetY(c)));
         if (form == 'D') Set(c, V::target_rot, -PointDirection(c, X(c), Y(c), TargetX(c), TargetY(c)));

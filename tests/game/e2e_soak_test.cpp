@@ -349,19 +349,31 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 }
 
 // The walk around walls tests places by the masks, and the walls hold the
-// bodies. A dodgeball pushed to rest in the ring between the school
-// flagpole's body (8 across) and its mask (32), or against the camp's turned
-// rock with its own turned box past its round body, found no way free one
-// step ahead and turned on the spot for good, the wall on the line to its
-// target: it steps towards the nearest place out of the walls' masks (a
-// robot alike, by the walk every kind shares). The wizard boss's sidestep,
-// always to the left of its target and started again by every touch of a
-// prop, pressed it for good into the corner a potted plant makes with a
-// house (the camp's log cabin, the suburb's north-east house): held so, it
-// sidesteps to the other side. Each row puts one enemy at rest where a soak
-// found it held, every other enemy removed, the players held with full
-// health where they stood; it reaches them (a dodgeball is gone: blown up on
-// one, or shot) within the row's steps.
+// bodies. A dodgeball pushed to rest in the ring between the school flagpole's
+// body (8 across) and its mask (32), or against the camp's turned rock with
+// its own turned box past its round body, found no way free one step ahead and
+// turned on the spot for good, the wall on the line to its target: it steps
+// towards the nearest place out of the walls' masks (a robot alike, by the
+// walk every kind shares). The wizard boss's sidestep, always to the left of
+// its target and started again by every touch of a prop, pressed it for good
+// into the corner a potted plant makes with a house (the camp's log cabin, the
+// suburb's north-east house): held so, it sidesteps to the other side. The
+// worm boss's back-off, always to the left of its facing and started again by
+// every touch of a house, pressed its head against the potted plant at a
+// house's corner while its thrust pressed it against the house (the suburb's
+// north-east house and its plant, the north house and the plant by its south
+// wall), for good: pressed so, it backs off to the other side; its thrust, at
+// its target and far harder than its walk around walls, pressed it for good
+// against a wall none of its prop handlers meets (a concrete barrier across
+// its way): pressed so, it backs off as a touch of a prop makes it. A dragon's
+// round body is wider than its box (55.4 over 32): the walk led it into the 47
+// between the suburb's north house and the car below it, which its box passes
+// and its body does not, and each step pushed it into the corner of the two;
+// held so, it walks by its body against the walls' bodies. Each row puts one
+// enemy at rest where a soak found it held (a boss born on its next step, the
+// worm's tail with it, cut to the segments a soak left), every other enemy
+// removed, the players held with full health where they stood; it reaches them
+// (a dodgeball is gone: blown up on one, or shot) within the row's steps.
 TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
 {
     using namespace kwl;
@@ -371,6 +383,8 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
         double x, y;    // where it is put, at rest
         double px, py;  // where the players are held
         int32_t steps;  // to reach them
+        bool inMask = true;  // put in a wall's mask (else between two walls' bodies, its mask clear)
+        int32_t segments = 6;  // the worm's tail cut to its first ones, as its ends are shot off in play
     };
     const Row rows[] = {
         {"a dodgeball in the school flagpole's mask", 3, Obj::obj_enemy_dodgeball, 1462, 1295, 769, 2120, 600},
@@ -381,6 +395,14 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
          578, 669, 746, 186, 900},
         {"the wizard boss in the corner of the suburb's north-east house and its potted plant", 1,
          Obj::obj_enemy_boss_wizard, 1426, 805, 1942, 1093, 900},
+        {"the worm boss in the corner of the suburb's north-east house and its potted plant", 1,
+         Obj::obj_enemy_boss_worm, 1459, 772, 2041, 1475, 900},
+        {"the worm boss in the corner of the suburb's north house and the potted plant by its south wall", 1,
+         Obj::obj_enemy_boss_worm, 1100, 663, 1188, 362, 900},
+        {"a dragon in the gap between the suburb's north house and the car below it", 1, Obj::obj_enemy_dragon, 879,
+         669, 2260, 611, 900, false},
+        {"the worm boss with one segment left under the middle of a barrier on the suburb's south road", 1,
+         Obj::obj_enemy_boss_worm, 1278, 2076, 1248, 1760, 900, true, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -401,6 +423,16 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
         const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {row.x, row.y, row.object}).i32();
         CInstance* e = InstanceIdMap_Get().Find(id);
         ASSERT_NE(e, nullptr);
+        for (int32_t left = MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); left > row.segments; --left) {
+            CInstance* last = nullptr;
+            for (int32_t n = 0; n < left; ++n) {
+                CInstance* t = MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n);
+                if (t && (!last || MatchRunner::Read(t, V::numb).real() > MatchRunner::Read(last, V::numb).real())) last = t;
+            }
+            ASSERT_NE(last, nullptr);
+            Ctx ct(last, last, "test");
+            CallBuiltin(ct, KWL_BUILTIN("instance_destroy"), {});
+        }
         {
             // At rest (no creation kick), at full speed, after its target.
             Ctx c(e, e, "test");
@@ -408,11 +440,15 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
             SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
             MatchRunner::Write(e, V::spd_fd, Val(1));
             MatchRunner::Write(e, V::target_id, Val(p1->id));
-            if (row.object == Obj::obj_enemy_boss_wizard) {
+            if (row.object == Obj::obj_enemy_boss_wizard || row.object == Obj::obj_enemy_boss_worm) {
                 MatchRunner::Write(e, V::born_fd, Val(1));  // born on its next step
+                // The worm's tail, which its birth holds still, with it.
+                for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); ++n)
+                    MatchRunner::Write(MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n), V::born_fd, Val(1));
             } else {
-                EXPECT_TRUE(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {row.x, row.y, Obj::obj_wall})))
-                    << "its mask meets no wall";
+                EXPECT_EQ(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {row.x, row.y, Obj::obj_wall})),
+                          row.inMask)
+                    << "its mask in a wall's";
                 EXPECT_FALSE(Physics_PointInStaticBody(e, float(row.x), float(row.y))) << "put in a wall's body";
             }
         }
@@ -421,7 +457,7 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
         for (int32_t s = 0; s < row.steps && reached < 0; ++s) {
             for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
                 CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
-                if (o && o->id != id) {
+                if (o && o->id != id && o->object_index != Obj::obj_enemy_boss_worm_tail) {
                     Ctx c(o, o, "test");
                     CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
                 }

@@ -40,7 +40,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-enum Object : int32_t { BALL, WALL, GHOST, CRATE };
+enum Object : int32_t { BALL, WALL, GHOST, CRATE, WALLPIECE };
 
 class PhysicsTest : public GameFixture {
 protected:
@@ -61,7 +61,7 @@ protected:
 
     // Ball and wall handle collisions with each other (codes 0 and 1); the
     // ghost has no collision events; the crate is a physics object with a
-    // 10 x 10 box shape. The room has a world of scale 0.1 at 60 steps a
+    // 10 x 10 box shape; the wall piece is a child of the wall. The room has a world of scale 0.1 at 60 steps a
     // second, without gravity.
     void LoadWorld(int32_t roomSpeed = 60, float gravityY = 0.0f)
     {
@@ -76,6 +76,7 @@ protected:
         crate.density = 0.5f;
         crate.shapePoints = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
         d.objects.push_back(crate);
+        d.objects.push_back(ScriptedObject("obj_wallpiece", WALL));
         RoomDescription room;
         room.name = "room0";
         room.speed = roomSpeed;
@@ -900,9 +901,10 @@ TEST_F(PhysicsTest, APointLiesInAStaticBodyOnlyInsideASolidFixtureTheBodyCollide
 
 // Where a body would stand clear: moved so that it stands at a place, a body
 // meets a static body there when any part of it overlaps a solid fixture of
-// one that it collides with (its centre may lie outside), an edge as well,
-// but not one of an object left out. The ball's radius is 5, each wall's
-// half side 10; the box round its body is 5 each way from its position.
+// one that it collides with (its centre may lie outside), an edge as well;
+// asked about one object, only the bodies of it and its descendants, and not
+// those of an object left out. The ball's radius is 5, each wall's half side
+// 10; the box round its body is 5 each way from its position.
 TEST_F(PhysicsTest, ABodyMovedToAPlaceMeetsTheStaticBodiesItWouldOverlapThere)
 {
     LoadWorld();
@@ -914,6 +916,7 @@ TEST_F(PhysicsTest, ABodyMovedToAPlaceMeetsTheStaticBodiesItWouldOverlapThere)
         bool kinematic, sensor, edge;
         float px, py;  // the place, from the wall's centre at (200 + 100 n, 100)
         bool meets;
+        int32_t only = -1;     // only bodies of this object and its descendants count
         bool leftOut = false;  // the wall's object is the one not counted
     } rows[] = {
         {"a static wall, its side under the ball's rim", WALL, 0, false, false, false, 14, 0, true},
@@ -925,7 +928,10 @@ TEST_F(PhysicsTest, ABodyMovedToAPlaceMeetsTheStaticBodiesItWouldOverlapThere)
         {"a sensor wall", WALL, 0, false, true, false, 0, 0, false},
         {"a static edge under the rim", WALL, 0, false, false, true, 0, 4, true},
         {"a static edge past the rim", WALL, 0, false, false, true, 0, 6, false},
-        {"a static wall under the rim, its object not counted", WALL, 0, false, false, false, 14, 0, false, true},
+        {"a wall's child, counted with the walls", WALLPIECE, 0, false, false, false, 14, 0, true, WALL},
+        {"a wall, not counted with its children", WALL, 0, false, false, false, 14, 0, false, WALLPIECE},
+        {"a wall, not counted with another object", WALL, 0, false, false, false, 14, 0, false, GHOST},
+        {"a static wall under the rim, its object not counted", WALL, 0, false, false, false, 14, 0, false, -1, true},
     };
     float cx = 200;
     for (const auto& row : rows) {
@@ -934,7 +940,8 @@ TEST_F(PhysicsTest, ABodyMovedToAPlaceMeetsTheStaticBodiesItWouldOverlapThere)
         if (row.sensor) CallOn(nullptr, "physics_fixture_set_sensor", {f, 1});
         if (row.edge) CallOn(nullptr, "physics_fixture_set_edge_shape", {f, -10, 0, 10, 0});
         Body(row.object, cx, 100, f);
-        EXPECT_EQ(Physics_BodyMeetsStaticBodyAt(ball, cx + row.px, 100 + row.py, row.leftOut ? row.object : -1),
+        EXPECT_EQ(Physics_BodyMeetsStaticBodyAt(ball, cx + row.px, 100 + row.py, row.only,
+                                                row.leftOut ? row.object : -1),
                   row.meets);
         cx += 100;
     }
@@ -952,7 +959,8 @@ TEST_F(PhysicsTest, ABodyMovedToAPlaceMeetsTheStaticBodiesItWouldOverlapThere)
 // The walls that hold a body in a corner: the touching contacts with solid
 // fixtures of static bodies it collides with, each normal from the body into
 // the wall; not a body it passes, a moving or a sensor one, nor one it does
-// not touch.
+// not touch; asked about one object, only the bodies of it and its
+// descendants.
 TEST_F(PhysicsTest, ABodysContactNormalsPointIntoTheStaticWallsItTouches)
 {
     LoadWorld();
@@ -960,7 +968,7 @@ TEST_F(PhysicsTest, ABodysContactNormalsPointIntoTheStaticWallsItTouches)
     // its right, each a box reaching 10 from its centre.
     CInstance* ball = Body(BALL, 100, 100, Fixture("circle", 5, 1));
     Body(WALL, 100, 85, Fixture("box", 10, 0));
-    Body(WALL, 115, 100, Fixture("box", 10, 0));
+    Body(WALLPIECE, 115, 100, Fixture("box", 10, 0));
     Body(GHOST, 100, 115, Fixture("box", 10, 0));
     Body(WALL, 85, 100, Fixture("box", 10, 1));
     const int32_t sensor = Fixture("box", 10, 0);
@@ -986,6 +994,12 @@ TEST_F(PhysicsTest, ABodysContactNormalsPointIntoTheStaticWallsItTouches)
     }
     EXPECT_TRUE(up && right) << nx[0] << "," << ny[0] << " " << nx[1] << "," << ny[1];
     EXPECT_EQ(Physics_StaticContactNormals(ball, nx, ny, 1), 1);
+    // Asked about one object, the walls of it and its descendants only: both
+    // walls are walls, the right one alone a wall piece.
+    EXPECT_EQ(Physics_StaticContactNormals(ball, nx, ny, 8, WALL), 2);
+    ASSERT_EQ(Physics_StaticContactNormals(ball, nx, ny, 8, WALLPIECE), 1);
+    EXPECT_NEAR(nx[0], 1, 1e-3f);
+    EXPECT_EQ(Physics_StaticContactNormals(ball, nx, ny, 8, GHOST), 0);
     // Two round bodies: the world takes either as the contact's first, by
     // the order they were made; the normal points into the wall either way.
     CInstance* first = Body(BALL, 300, 300, Fixture("circle", 5, 1));
