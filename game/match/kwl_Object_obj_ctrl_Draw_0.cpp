@@ -158,23 +158,16 @@ struct TreeLine {
     double x1, y1, x2, y2, top, hrepeat;
 };
 
-// The tree-line walls are drawn blended, and with the alpha test off their
-// clear texels (the sky between the firs' tips and at the walls' ends)
-// wrote the depth too: what the world drawing lays behind them afterwards
-// (the camp's far ground and hills in its forest's edge, the school's
-// mountains) was kept out there, and the room's colour showed through the
-// trees in specks and dotted lines (in a third of the frames looking over
-// the camp 40 degrees down, either camera, any way round). The alpha test
-// drops those texels alone and is off again after the walls.
+// Drawn blended, the walls write the depth over their clear texels too (the
+// sky between the firs' tips): what lies behind them is drawn before them
+// (the camp's far ground is its east range's).
 void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
 {
-    AlphaTest(c, true);
     for (int32_t i = 0; i < count; ++i) {
         Repeat(c);
         const TreeLine& t = lines[i];
         Wall(c, t.x1, t.y1, t.top, t.x2, t.y2, -3, Bg::bg_forestline, t.hrepeat);
     }
-    AlphaTest(c, false);
 }
 
 // The camp's cliff face, 1000 high along the field's south edge, and the

@@ -325,6 +325,21 @@ struct Face {
         *z = a * c[0].z + b * c[1].z + (1 - a - b) * c[2].z;
         return tested.DrawnAt(x, y);
     }
+    // Whether (x, y) lies over the face `margin` or more inside its edges.
+    bool WellInside(double x, double y, double margin) const
+    {
+        double area = 0;
+        for (int k = 0; k < 3; ++k)
+            area += c[size_t(k)].x * c[size_t((k + 1) % 3)].y - c[size_t((k + 1) % 3)].x * c[size_t(k)].y;
+        for (int k = 0; k < 3; ++k) {
+            const Corner& u = c[size_t(k)];
+            const Corner& v = c[size_t((k + 1) % 3)];
+            const double length = std::hypot(v.x - u.x, v.y - u.y);
+            const double side = ((v.x - u.x) * (y - u.y) - (v.y - u.y) * (x - u.x)) / length;
+            if ((area > 0 ? side : -side) < margin) return false;
+        }
+        return true;
+    }
     // Points of the face about `step` apart.
     template <class Each>
     void Points(double step, Each each) const
@@ -530,10 +545,17 @@ std::vector<Fight> FightsOver(const std::vector<Face>& faces, double apart)
                     const auto cr = [](std::array<double, 2> o, std::array<double, 2> u, std::array<double, 2> v) {
                         return (u[0] - o[0]) * (v[1] - o[1]) - (v[0] - o[0]) * (u[1] - o[1]);
                     };
+                    const auto length = [](std::array<double, 2> u, std::array<double, 2> v) {
+                        return std::hypot(v[0] - u[0], v[1] - u[1]);
+                    };
+                    const double l1 = length(q0, q1), l2 = length(q1, q2), l3 = length(q2, q0);
                     a.Points(BeyondTheGroundsReach(a) ? FarStep : Step, [&](const Corner& p, double area) {
                         const auto q = along(p);
                         const double d1 = cr(q0, q1, q), d2 = cr(q1, q2, q), d3 = cr(q2, q0, q);
                         if ((d1 < -1e-9 || d2 < -1e-9 || d3 < -1e-9) && (d1 > 1e-9 || d2 > 1e-9 || d3 > 1e-9)) return;
+                        // In b's plane a point of an edge it shares with a is no area of it.
+                        if (behind < 1e-6 && std::min({std::fabs(d1) / l1, std::fabs(d2) / l2, std::fabs(d3) / l3}) < 1e-3)
+                            return;
                         if (plan.Underground({p.x + 0.5 * sx, p.y + 0.5 * sy, p.z})) return;
                         add(a, b, area, behind, p);
                     });
@@ -559,6 +581,8 @@ std::vector<Fight> FightsOver(const std::vector<Face>& faces, double apart)
                 if (close || b.call == a.call || a.nx * b.nx + a.ny * b.ny + a.nz * b.nz < Parallel) continue;
                 const double gap = (z - zb) * a.nz;  // across the planes
                 if (gap > apart || touching(a, b, gap) || (gap < 1e-6 && m < n)) continue;
+                // In one plane, a point of an edge the two share is no area of either.
+                if (gap < 1e-6 && !b.WellInside(p.x, p.y, 1e-3)) continue;
                 if (a.nz > 1 - 1e-9 && a.tested.SameColourAs(b.tested, p.x, p.y)) continue;  // nothing to see
                 close = &b, closeGap = gap;
             }
@@ -580,7 +604,9 @@ std::vector<Fight> FightsOver(const std::vector<Face>& faces, double apart)
 // it, where it shows (not from under the ground, not under the world's own
 // drawing), on any map; the grounds count only where their pictures pass the
 // alpha test. The camp's waterfall stood 2 before the cliff face and its pool
-// lay 2 over the valley floor, the rock drawn on behind them.
+// lay 2 over the valley floor, the rock drawn on behind them. Faces of one
+// plane that meet along an edge (as the east range's two draws lay the pieces
+// of the camp's far ground) share that edge's points alone, no area.
 TEST(WorldDepth, NoFaceOfTheWorldLiesCloseBeforeAnotherParallelToIt)
 {
     constexpr double Apart = 10;
@@ -1081,9 +1107,9 @@ TEST(WorldDepth, FromTheCampsSouthEdgeTheViewSouthIsGroundBelowTheHorizon)
 // night; along the camp's south edge a slit between the valley's ledge and
 // the ground beyond it showed it too. The pause menu zooms the camera out
 // further: there the camp showed the room's colour between the tips of the
-// tree-line walls (whose clear texels, the alpha test off, kept out what was
-// drawn after them, the camp's far ground among it) and at the ledge's
-// south-east corner.
+// tree-line walls (whose clear texels write the depth and kept out what was
+// drawn after them, the camp's far ground among it, which now lies in the
+// east range drawn before them) and at the ledge's south-east corner.
 TEST(WorldDepth, FromTheFarthestCameraNothingShowsTheRoomsColour)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -2150,8 +2176,9 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
         // tree-line walls' clear texels kept out the forest's edge drawn
         // after them: specks of sky through the trees, and a dotted line of
         // it down the walls' ends at the river's gap (every frame from x 1206
-        // over the north half of the field); there the room's colour may show
-        // only joined to the frame's top.
+        // over the north half of the field; the far ground now lies in the
+        // east range, drawn before the walls); there the room's colour may
+        // show only joined to the frame's top.
         AtDayLevel(runner, 1);
         WorldAlone(true, runner.Player(1)->id);
         SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 0);
@@ -2225,6 +2252,86 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
             EXPECT_EQ(Differ(drawn, open).size(), 0u) << "pixels of the floor under the gap";
         }
         WorldAlone(false);
+    });
+    StopPictureDevice();
+}
+
+// While it lives (and `on`), the world drawing's tree-line walls are left
+// out of the frame.
+class NoTreeLines {
+public:
+    NoTreeLines()
+    {
+        Current = this;
+        line_ = TextureValue(Background_FromIndex(Bg::bg_forestline)->entry);
+    }
+    ~NoTreeLines() { Current = nullptr; }
+    NoTreeLines(const NoTreeLines&) = delete;
+    NoTreeLines& operator=(const NoTreeLines&) = delete;
+    bool on = false;
+
+private:
+    static void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        if (Current->on && Arg_GetTextureValue(args, 6) == Current->line_) return;
+        Current->original_(result, self, other, argc, args);
+    }
+    static inline NoTreeLines* Current = nullptr;
+    ReplacedBuiltin original_{"d3d_draw_wall", Hook};
+    TextureValue line_{};
+};
+
+// The tree-line walls are drawn blended with the alpha test off, so their
+// clear texels write the depth as the rest of their picture does: what the
+// frame draws after the world drawing and behind a wall shows nowhere through
+// it. From the match camera over the suburb's north-west corner (its focus at
+// (300, 150), the players 300 apart), by day, a big rock put 60 beyond the
+// nearest wall (along the field's north edge from x -500 to the room's east
+// edge, 240 high), wholly behind it, shows where the wall stands when the
+// walls are left out (over 500 pixels 2 or more inside the wall's rectangle),
+// and with them in none of those pixels. Drawn with the alpha test on for the
+// walls, what stood behind them showed through their clear texels (6,754
+// pixels of the big rock that reaches 74 past the field's north-west corner).
+TEST(WorldDepth, NothingDrawnAfterTheWorldShowsThroughATreeLineWall)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
+    OnEachMapByDay({1}, [](MatchRunner& runner, int32_t) {
+        const StillWorld still(runner, false);
+        int32_t rock = -1;
+        {
+            Ctx c(nullptr, nullptr, "test");
+            rock = CallBuiltin(c, KWL_BUILTIN("instance_create"), {300, -60, Obj::obj_rock_big}).i32();
+        }
+        PullBack(runner, {300, 150, 300, "about the north-west corner"}, 1);
+        ModelsLeftOut out;
+        bool rockOut = false;
+        out.leaveOut = [&](const CInstance* self, int32_t) { return rockOut && self && self->id == rock; };
+        NoTreeLines lines;
+        FloorWatch watch;
+        const SavedPicture seen = Frame(runner, "depth_tree_line_rock_behind_suburb");
+        ASSERT_TRUE(watch.fieldSeen);
+        rockOut = true;
+        const SavedPicture without = Drawn(runner, 1);
+        lines.on = true;
+        const SavedPicture open = Drawn(runner, 1);
+        rockOut = false;
+        const SavedPicture openWith = Frame(runner, "depth_tree_line_rock_behind_suburb_no_walls", 1);
+        {
+            Ctx c(nullptr, nullptr, "test");
+            for (With w(c, rock); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+        }
+        std::array<std::array<double, 2>, 4> wall;
+        const double corners[4][2] = {{-500, -3}, {RoomSize, -3}, {RoomSize, 240}, {-500, 240}};
+        for (int k = 0; k < 4; ++k) wall[size_t(k)] = OnScreen(watch.field, corners[k][0], 0, corners[k][1], seen);
+        const auto inWall = [&](const Pixels& pixels) {
+            int n = 0;
+            for (const auto& [x, y] : pixels) n += InsideQuad(wall, x + 0.5, y + 0.5, 2);
+            return n;
+        };
+        EXPECT_GT(inWall(Differ(openWith, open)), 500) << "pixels of the rock where the wall stands, drawn without it";
+        EXPECT_EQ(inWall(Differ(seen, without)), 0) << "pixels of the rock through the wall";
     });
     StopPictureDevice();
 }
