@@ -309,6 +309,11 @@ struct Face {
     // points); a floor or a wall from both.
     bool twoSided = true;
     double ox = 0, oy = 0, oz = 0;  // a model face's outer side
+    // A model face's picture: its texture and its corners' positions in it
+    // (none where the model is drawn untextured), and whether filtered.
+    const TPageEntry* modelEntry = nullptr;
+    std::array<std::array<double, 2>, 3> uv{};
+    bool modelFiltered = false;
 
     bool Upright() const { return nz < 1e-6; }
     // The face's height over (x, y), where it is drawn over the point.
@@ -324,6 +329,30 @@ struct Face {
         if (a < -1e-9 || b < -1e-9 || 1 - a - b < -1e-9) return false;
         *z = a * c[0].z + b * c[1].z + (1 - a - b) * c[2].z;
         return tested.DrawnAt(x, y);
+    }
+    // The texel a lying model face shows over (x, y), nearest, where it lies
+    // over the point and is textured unfiltered.
+    bool ModelTexel(double x, double y, std::array<int, 4>* texel) const
+    {
+        if (!modelEntry || modelFiltered) return false;
+        const auto cross = [](double ax, double ay, double bx, double by, double cx, double cy) {
+            return (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+        };
+        const double whole = cross(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y);
+        if (std::fabs(whole) < 1e-9) return false;
+        const double a = cross(x, y, c[1].x, c[1].y, c[2].x, c[2].y) / whole;
+        const double b = cross(c[0].x, c[0].y, x, y, c[2].x, c[2].y) / whole;
+        const double u = a * uv[0][0] + b * uv[1][0] + (1 - a - b) * uv[2][0];
+        const double v = a * uv[0][1] + b * uv[1][1] + (1 - a - b) * uv[2][1];
+        // A model's texture positions are the page's, as drawn.
+        int32_t w = 0;
+        const std::vector<uint32_t>* rows = PageRows(modelEntry, &w);
+        if (!rows || w <= 0) return false;
+        const int32_t h = int32_t(rows->size() / size_t(w));
+        const uint32_t t = (*rows)[size_t(std::clamp(int32_t(std::floor(v * h)), 0, h - 1)) * size_t(w) +
+                                   size_t(std::clamp(int32_t(std::floor(u * w)), 0, w - 1))];
+        *texel = {int(t >> 16 & 0xFF), int(t >> 8 & 0xFF), int(t & 0xFF), int(t >> 24)};
+        return true;
     }
     // Whether (x, y) lies over the face `margin` or more inside its edges.
     bool WellInside(double x, double y, double margin) const
@@ -382,7 +411,8 @@ std::string Label(const char* name, RValue* args, int first, int count)
     }
     return text;
 }
-void TakeFaces(const RecordedList& list, const double (&at)[3], const Picture& tested, bool model)
+void TakeFaces(const RecordedList& list, const double (&at)[3], const Picture& tested, bool model,
+               const TPageEntry* modelEntry = nullptr, bool modelFiltered = false)
 {
     const auto place = [&](const VertexPNCT& v) {
         const auto p = PlacedInRoom(v, at);
@@ -404,6 +434,8 @@ void TakeFaces(const RecordedList& list, const double (&at)[3], const Picture& t
                 sx += list.vertices[i + k].nx, sy += list.vertices[i + k].ny, sz += list.vertices[i + k].nz;
             const double out = nx * sx + ny * sy + nz * sz < 0 ? -1 : 1;
             f.twoSided = false, f.ox = out * nx, f.oy = out * ny, f.oz = out * nz;
+            f.modelEntry = modelEntry, f.modelFiltered = modelFiltered;
+            for (int k = 0; k < 3; ++k) f.uv[size_t(k)] = {list.vertices[i + k].u, list.vertices[i + k].v};
         }
         if (nz < -1e-6 || (std::fabs(nz) <= 1e-6 && (nx < -1e-9 || (std::fabs(nx) <= 1e-9 && ny < 0))))
             nx = -nx, ny = -ny, nz = -nz;
@@ -430,7 +462,10 @@ void TakeSolid(const SolidDraw& d)
         tested.ref = int(GpuState_GetRender(RS_ALPHATESTREF) & 0xFF);
         tested.filtered = TexFilter_GetAll();
     }
-    TakeFaces(*d.triangles, d.at, tested, d.solid == SOLID_MODEL);
+    const TPageEntry* modelEntry = d.solid == SOLID_MODEL && Value_Kind(&d.args[4]) == VALUE_PTR
+                                       ? TPageEntry_FromValue(intptr_t(d.args[4].ptr))
+                                       : nullptr;
+    TakeFaces(*d.triangles, d.at, tested, d.solid == SOLID_MODEL, modelEntry, TexFilter_GetAll());
 }
 
 // The faces the match controller's Draw lays in a frame of the running match
@@ -584,6 +619,16 @@ std::vector<Fight> FightsOver(const std::vector<Face>& faces, double apart)
                 // In one plane, a point of an edge the two share is no area of either.
                 if (gap < 1e-6 && !b.WellInside(p.x, p.y, 1e-3)) continue;
                 if (a.nz > 1 - 1e-9 && a.tested.SameColourAs(b.tested, p.x, p.y)) continue;  // nothing to see
+                // A ground and a model face in one plane that show one colour there (the camp's
+                // ground over the valley's west wall, its edge laid on the wall's top) show nothing.
+                if (a.nz > 1 - 1e-9 && gap < 1e-6 && a.tested.entry && !a.tested.filtered) {
+                    std::array<int, 4> texel{};
+                    const auto [u, v] = a.tested.At(p.x, p.y);
+                    const std::array<int, 4> ground = a.tested.Texel(u, v);
+                    if (b.ModelTexel(p.x, p.y, &texel) && std::abs(texel[0] - ground[0]) <= 1 &&
+                        std::abs(texel[1] - ground[1]) <= 1 && std::abs(texel[2] - ground[2]) <= 1)
+                        continue;
+                }
                 close = &b, closeGap = gap;
             }
             if (close) add(a, *close, area, closeGap, p);
@@ -2332,6 +2377,55 @@ TEST(WorldDepth, NothingDrawnAfterTheWorldShowsThroughATreeLineWall)
         };
         EXPECT_GT(inWall(Differ(openWith, open)), 500) << "pixels of the rock where the wall stands, drawn without it";
         EXPECT_EQ(inWall(Differ(seen, without)), 0) << "pixels of the rock through the wall";
+    });
+    StopPictureDevice();
+}
+
+// From the farthest match camera over the camp (the players along its south
+// or its west edge, by day), the grass west of the valley
+// hides all that lies under it: over the ground from 10 to 200 west of the
+// valley's west edge (from 80 south of the field to 20 short of the valley's
+// far wall), the frame is the same with the forest's edge, which lays the
+// valley's west wall, the shelf under the ground beside it and the stream's
+// banks, and without it. A lip along the shelf's far edge, half a unit under
+// the ground, closed the slit where the ground's clear texels missed the
+// valley's west edge; from these cameras it showed through the grass in a
+// dotted darker line (11 and 29 pixels).
+TEST(WorldDepth, FromTheFarthestCameraTheCampsGrassHidesWhatLiesUnderIt)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
+    OnEachMapByDay({2}, [](MatchRunner& runner, int32_t) {
+        WorldAlone(true);
+        const int32_t edge = GetOf(Obj::obj_ctrlp, V::mdl_forestedge1).i32();
+        ModelsLeftOut out;
+        bool without = false;
+        out.leaveOut = [&](const CInstance*, int32_t model) { return without && model == edge; };
+        for (const Spread& spread : {FarthestSpreads[3], FarthestSpreads[4]}) {
+            SCOPED_TRACE(spread.what);
+            PullBack(runner, spread, 1);
+            FloorWatch watch;
+            without = false;
+            const SavedPicture with = Frame(runner, "depth_far_camp_grass_" + std::to_string(int(spread.y)));
+            ASSERT_TRUE(watch.fieldSeen);
+            without = true;
+            const SavedPicture bare = Drawn(runner, 1);
+            std::array<std::array<double, 2>, 4> grass;
+            const double corners[4][2] = {{-200, RoomSize + 80}, {-10, RoomSize + 80}, {-10, RoomSize + 880},
+                                          {-200, RoomSize + 880}};
+            for (int k = 0; k < 4; ++k) grass[size_t(k)] = OnScreen(watch.field, corners[k][0], corners[k][1], -3, with);
+            int inside = 0, differ = 0;
+            for (uint32_t y = 0; y < with.height; ++y)
+                for (uint32_t x = 0; x < with.width; ++x) {
+                    if (!InsideQuad(grass, x + 0.5, y + 0.5, 2)) continue;
+                    ++inside;
+                    differ += LevelsApart(with.At(x, y), bare.At(x, y)) > 2;
+                }
+            EXPECT_GT(inside, 200) << "pixels of the grass west of the valley";
+            EXPECT_EQ(differ, 0) << "pixels of the grass west of the valley that show what lies under it";
+        }
+        WorldAlone(false);
     });
     StopPictureDevice();
 }
