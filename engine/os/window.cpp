@@ -1243,9 +1243,9 @@ void OS_PushEvent(const OsEvent& event)
 
 void OS_CatchCloseSignals()
 {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    // Installed again at each call (the same handler, so harmless): a child
+    // forked from a process that installed them, and that has put a signal
+    // back to its default since, catches it again.
     struct sigaction action {};
     action.sa_handler = OnCloseSignal;
     sigemptyset(&action.sa_mask);

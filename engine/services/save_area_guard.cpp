@@ -102,6 +102,31 @@ bool FileInFolder(const char* path, const struct stat* file, std::string folder,
     return File_LiesIn(path, folder.c_str()) || (file && FolderHoldsFile(folder, *file, depth));
 }
 
+// Whether the file lies in a folder that an entry of the data folder links to.
+// Mend (lost data): a save folder that is a link to a folder elsewhere (kept
+// on another disk, a synced folder) is the save folder all the same once the
+// game's name is known, but before that a file in it counted as outside the
+// data folder, and a log written from then on went into the player's saves.
+bool InFolderLinkedFromDataFolder(const char* path, const struct stat* file, const std::string& data)
+{
+    DIR* dir = opendir(data.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (!found) {
+        const dirent* e = readdir(dir);
+        if (!e) break;
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string entry = data + "/" + name;
+        struct stat st;
+        if (lstat(entry.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(entry.c_str(), &st) == 0 &&
+            S_ISDIR(st.st_mode))
+            found = FileInFolder(path, file, entry, SaveFolderDepth);
+    }
+    closedir(dir);
+    return found;
+}
+
 std::string SavePath(const char* name)
 {
     char path[FILE_PATH_CAPACITY];  // as the whole-file functions that read and write the saves
@@ -193,7 +218,8 @@ const char* SaveArea_CommandLineFileRefusal(const char* path, bool saveFolderKno
         return "a file in the game's save folder";
     char data[4096];
     if (!saveFolderKnown && OS_UserDataFolder(data, sizeof data) &&
-        FileInFolder(path, made ? &file : nullptr, data, SaveFolderDepth + 1))
+        (FileInFolder(path, made ? &file : nullptr, data, SaveFolderDepth + 1) ||
+         InFolderLinkedFromDataFolder(path, made ? &file : nullptr, data)))
         return "a file in the data folder, where the save folders lie";
     return nullptr;
 }

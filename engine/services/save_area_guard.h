@@ -26,8 +26,9 @@ bool SaveArea_WritesAllowed();
 // one not made yet where the open would make it (through links, also one
 // whose target is not made yet). Refused when it lies in the game's save
 // folder or is the running game's data file; before that folder is known
-// (a start that ends first), anywhere in the data folder that holds the save
-// folders.
+// (the log files written from the moment the game's file is known, a start
+// that ends first), anywhere in the data folder that holds the save folders,
+// or in a folder that an entry of it links to (a save folder kept elsewhere).
 const char* SaveArea_CommandLineFileRefusal(const char* path, bool saveFolderKnown);
 
 // Removes what interrupted saves left in the folder and its subfolders: the

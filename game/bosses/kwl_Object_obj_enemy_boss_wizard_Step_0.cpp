@@ -37,17 +37,19 @@ void Stomp(Ctx& c)
 // closes the way along the first on that side (the camp's log cabin with the
 // potted plant at its corner, the suburb's north-east house with its plant),
 // it presses the body into the corner they make, touching both, for good,
-// and the wave never ends. Held so (its sidestep's direction between those
-// of two static bodies its body touches), the wizard sidesteps to the other
-// side from then on, until it sees its target past the walls again with no
-// sidestep running; juke_dir, the side a sidestep takes, keeps it (-1;
-// unset, the left).
-bool SidestepHeld(Ctx& c, double direction)
+// and the wave never ends. Held so (the step's whole push, its walk and its
+// sidestep, between the directions of two static bodies its body touches),
+// the wizard sidesteps to the other side from then on, until it sees its
+// target past the walls again with no sidestep running; juke_dir, the side
+// a sidestep takes, keeps it (-1; unset, the left). A push that lies outside
+// those two slides the body along one of them, as a wizard walking along a
+// house wall slides on when a rock touches it from behind: that is not held.
+bool StepHeld(Ctx& c, double px, double py)
 {
+    if (px == 0 && py == 0) return false;
     constexpr int Most = 8;
     float nx[Most], ny[Most];
     const int n = Physics_StaticContactNormals(c.self, nx, ny, Most);
-    const double sx = LengthdirX(1, direction), sy = LengthdirY(1, direction);
     const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j) {
@@ -55,18 +57,21 @@ bool SidestepHeld(Ctx& c, double direction)
             // half a turn apart.
             const double between = cross(nx[i], ny[i], nx[j], ny[j]);
             if (std::fabs(between) < 1e-6) continue;
-            const double a = cross(nx[i], ny[i], sx, sy) / between;
-            const double b = cross(sx, sy, nx[j], ny[j]) / between;
+            const double a = cross(nx[i], ny[i], px, py) / between;
+            const double b = cross(px, py, nx[j], ny[j]) / between;
             if (a >= 0 && b >= 0) return true;
         }
     return false;
 }
 
-double SidestepSide(Ctx& c, double towardsTarget)
+// The side of this step's sidestep of length towards the target's
+// direction, after a walk of (walkX, walkY) in this step.
+double SidestepSide(Ctx& c, double towardsTarget, double length, double walkX, double walkY)
 {
     double side;
     if (!RealIn(c, V::juke_dir, &side) || side != -1) side = 1;
-    if (SidestepHeld(c, towardsTarget + 90 * side)) {
+    const double dir = towardsTarget + 90 * side;
+    if (StepHeld(c, walkX + LengthdirX(length, dir), walkY + LengthdirY(length, dir))) {
         side = -side;
         Set(c, V::juke_dir, side);
     }
@@ -79,6 +84,8 @@ void TurnAndWalk(Ctx& c)
     if (!Gt(PointDistance(c, X(c), Y(c), TargetX(c), TargetY(c)), 150)) return;
     const double spd = Get(c, V::spd).real();
     const double lunge = Get(c, V::lunge).real();
+    const double fromX = X(c);
+    const double fromY = Y(c);
     Boss_WalkToTarget(c, spd * 0.125 + lunge * spd * 0.2);
     if (Above(Get(c, V::strafe), 0)) {
         const double x = X(c);
@@ -86,8 +93,8 @@ void TurnAndWalk(Ctx& c)
         Set(c, V::godir, PointDirection(c, x, y, TargetX(c), TargetY(c)));
         Set(c, V::gospd, spd * 0.2 + lunge * spd * 0.2);
         const double towards = Get(c, V::godir).real();
-        const double dir = towards + 90 * SidestepSide(c, towards);
         const double gospd = Get(c, V::gospd).real();
+        const double dir = towards + 90 * SidestepSide(c, towards, gospd, x - fromX, y - fromY);
         SetB(c, KWL_BVAR("x"), x + LengthdirX(gospd, dir));
         SetB(c, KWL_BVAR("y"), y + LengthdirY(gospd, dir));
     }

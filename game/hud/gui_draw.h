@@ -3,7 +3,6 @@
 // the tolerant tests of values that may not be numbers.
 #pragma once
 
-#include "engine/graphics/gpu_state.h"
 #include "game/kwl/kwl.h"
 #include "game/match/match_support.h"
 
@@ -44,15 +43,18 @@ struct DrawState {
     // A picture drawn mirrored (one of its scales below 0) has its triangles
     // wound the other way round: with culling on, as a match's world pass
     // leaves it for the GUI pass, they are culled and the picture never
-    // shows. Its draw runs with culling off, and the state found is put back
-    // after it.
+    // shows. Its draw runs with culling off, and culling is left off after
+    // it (no built-in reads the state back): off is what the menu and the
+    // tutorial panel draw with, a match's world pass sets culling itself
+    // before it draws, and nothing the GUI draws after it is wound the
+    // other way, so every frame is the one the state put back would give.
+    // Switched on after it, the menu's room would lose its walls in the
+    // frames after the lost pad's banner.
     template <class Draw>
     void Mirrored(Draw draw)
     {
-        const bool culling = GpuState_GetRender(RS_CULLMODE) != 0;
         CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {false});
         draw();
-        CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {culling});
     }
 };
 

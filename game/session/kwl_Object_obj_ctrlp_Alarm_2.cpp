@@ -13,6 +13,28 @@ void SetScale()
     SetGlobal(V::aspectratio, GetGlobal(V::sw) / GetGlobal(V::sh));
 }
 
+// Mend: the room's picture (view 0 and the application surface) is made at
+// sw x sh only by a room's Create, so until the next room it kept the size
+// read before: the first menu's picture, made at the screen's size, was
+// squeezed into the smaller window the screen keeps the game in, and that
+// squeeze, point sampled as the menu's pages leave the texture filter, drops
+// a pixel column and row in every 24 (at 1309 x 736 on a 1366 x 768 screen
+// the whole stem of the d of "difficulty"). A new drawing size smaller than
+// the picture on either axis makes the picture at once, as the Creates make
+// it, in the menu and in a match alike. A picture the window can hold whole
+// is left as it is until the next room (stretched, it loses no stroke).
+void FitPicture(Ctx& c)
+{
+    const ArrayIndex view0 = ArrayIndex_Make(0, 0);
+    if (!Gt(GetB(c, KWL_BVAR("view_wview"), view0).real(), GetGlobal(V::sw).real()) &&
+        !Gt(GetB(c, KWL_BVAR("view_hview"), view0).real(), GetGlobal(V::sh).real()))
+        return;
+    SetB(c, KWL_BVAR("view_wview"), GetGlobal(V::sw), view0);
+    SetB(c, KWL_BVAR("view_hview"), GetGlobal(V::sh), view0);
+    CallBuiltin(c, KWL_BUILTIN("surface_resize"),
+                {GetB(c, KWL_BVAR("application_surface")), GetGlobal(V::sw), GetGlobal(V::sh)});
+}
+
 }  // namespace
 
 void kwl_Object_obj_ctrlp_Alarm_2(CInstance* self, CInstance* other)
@@ -33,6 +55,7 @@ void kwl_Object_obj_ctrlp_Alarm_2(CInstance* self, CInstance* other)
             SetGlobal(V::sw, CallBuiltin(c, width, {}));
             SetGlobal(V::sh, CallBuiltin(c, height, {}));
             SetScale();
+            FitPicture(c);
         }
     } else {
         Builtin& width = KWL_BUILTIN("window_get_width");
@@ -48,6 +71,7 @@ void kwl_Object_obj_ctrlp_Alarm_2(CInstance* self, CInstance* other)
             SetGlobal(V::sw, CallBuiltin(c, width, {}));
             SetGlobal(V::sh, CallBuiltin(c, height, {}));
             SetScale();
+            FitPicture(c);
         }
     }
     c.At(3);

@@ -122,6 +122,8 @@ constexpr double WalkAhead = 2;
 // an enemy's turned box up to 22.6 from its centre).
 constexpr double OutReach = 64;
 constexpr double OutStep = 4;
+// A body at rest: slower than a hundredth of a pixel a step (phy_speed).
+constexpr double AtRest = 0.01;
 
 bool MaskMeetsWall(Ctx& c, double x, double y)
 {
@@ -175,9 +177,15 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
     const double y = Y(c);
     CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {tx, ty, length, Obj::obj_wall});
     // Only where the walk is held for good: it left the enemy where it stood,
-    // in a wall's mask, with no way free in any direction; where one is
-    // free, the walk's own turning on the spot finds it.
-    if (X(c) != x || Y(c) != y || !length.isReal() || !(length.real() > 0) || !MaskMeetsWall(c, x, y)) return;
+    // in a wall's mask, at rest, with no way free in any direction; where one
+    // is free, the walk's own turning on the spot finds it. A body a push
+    // still carries through a wall's mask is left to the push, as the walk
+    // leaves it: it is held only while the push lasts (robots knocked into
+    // a mask in the school's and the suburb's first waves walked on by
+    // themselves two steps later).
+    if (X(c) != x || Y(c) != y || !length.isReal() || !(length.real() > 0) || !MaskMeetsWall(c, x, y) ||
+        !(GetBuiltinReal(c, KWL_BVAR("phy_speed")) < AtRest))
+        return;
     const double goal = PointDirection(c, x, y, tx, ty);
     if (!WalkHasAWay(c, x, y, goal, length.real())) StepOutOfWalls(c, x, y, goal, length.real());
 }

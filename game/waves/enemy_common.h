@@ -79,8 +79,8 @@ void Enemy_BackIntoRoom(Ctx& c);
 // but deep in its mask, where no way one step ahead is free, and the walk
 // then only turns it on the spot, for good while that wall stays between it
 // and its target, so its wave never ends. When the walk left it where it
-// stood, its mask in a wall's and no way free in any direction, it takes
-// the step towards the nearest place out of the walls' masks instead.
+// stood, at rest, its mask in a wall's and no way free in any direction, it
+// takes the step towards the nearest place out of the walls' masks instead.
 void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length);
 // The target's position (0, 0 when it no longer exists).
 double TargetX(Ctx& c);

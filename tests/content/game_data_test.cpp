@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -1761,13 +1762,14 @@ TEST_F(GameDataTest, SpritesKeepTheirStatedSizesOriginsFramesAndMasks)
         {9, "sprite13", 32, 32, None, None, None, {None}, None},
         {10, "spr_circ32", 32, 32, 16, 16, 1, {None}, 1},
         {11, "spr_circind", 200, 201, 100, 100, 1, {None}, None},
-        {12, "sprite1", 32, 32, 16, 16, 1, {None}, None},
+        {12, "sprite1", 32, 32, 16, 16, 1, {None}, 1},
         {13, "spr_controller_diagram", 901, 520, 56, 521, 1, {None}, None},
         {14, "spr_controller_diagram_kb", 901, 468, 56, 468, 1, {None}, None},
         {15, "spr_deerheadsill", 80, 80, 40, 50, 1, {None}, None},
         {17, "spr_endskull", 200, 246, 100, 146, 1, {None}, None},
         {19, "spr_gameover_paper", 1540, 440, 770, 80, 2, {None}, None},
-        {20, "spr_house", 192, 384, 96, 192, None, {None}, None},
+        {20, "spr_house", 192, 384, 96, 192, None, {None}, 1},
+        {23, "spr_lightpole", 128, 128, None, None, 1, {52, 52, 75, 75}, 1},
         {21, "spr_howtopaper", 800, 1080, 400, 0, None, {None}, None},
         {22, "spr_howtopaper_kb", 801, 1080, 400, 0, None, {None}, None},
         {24, "spr_ls_badge", 360, 360, 184, 194, 4, {None}, None},
@@ -1780,7 +1782,7 @@ TEST_F(GameDataTest, SpritesKeepTheirStatedSizesOriginsFramesAndMasks)
         {34, "sprite39", 128, 128, 64, 64, 1, {32, 32, 96, 96}, None},
         {35, "spr_portspin", 256, 256, None, None, 8, {None}, None},
         {36, "spr_river", 32, 32, 0, 0, None, {0, 0, 31, 31}, None},
-        {40, "spr_schoolfacade", 16, 16, 0, 8, None, {None}, None},
+        {40, "spr_schoolfacade", 16, 16, 0, 8, None, {None}, 1},
         {41, "spr_simpleskull", 200, 200, 100, 100, 1, {None}, None},
         {43, "spr_staticgif", 384, 216, 192, 108, 7, {None}, None},
         {44, "spr_superpower_back", 1920, 800, 960, 416, 1, {None}, None},
@@ -1790,7 +1792,9 @@ TEST_F(GameDataTest, SpritesKeepTheirStatedSizesOriginsFramesAndMasks)
         {51, "spr_paper_back", 251, 251, 125, 125, 1, {None}, None},
         {53, "spr_maps", 64, 64, 32, 32, 4, {None}, None},
         {55, "spr_enemintro", 800, 1080, 400, 1080, 14, {None}, None},
-        {56, "spr_trashcan", 32, 32, 16, 16, None, {0, 0, 31, 31}, None},
+        {56, "spr_trashcan", 32, 32, 16, 16, None, {0, 0, 31, 31}, 0},
+        {57, "spr_tree32", 32, 32, None, None, 1, {14, 14, 18, 18}, 1},
+        {58, "spr_tree32_2", 32, 32, None, None, 1, {14, 14, 18, 18}, 1},
         {60, "spr_weapon_back", 1720, 801, 860, 416, 1, {None}, None},
         {63, "spr_btn_back", 180, 64, 90, 32, 1, {None}, None},
         {64, "spr_btn_shop", 180, 64, 90, 32, 1, {None}, None},
@@ -1862,6 +1866,144 @@ TEST_F(GameDataTest, SpritesKeepTheirStatedSizesOriginsFramesAndMasks)
     EXPECT_EQ(pixel("spr_endskull", 100, 20), (std::array<int, 4>{255, 255, 255, 255})) << "the crown";
     EXPECT_EQ(pixel("sprite39", 64, 64), (std::array<int, 4>{0, 0, 0, 255}));
     EXPECT_EQ(pixel("sprite39", 0, 0)[3], 0);
+
+    // The stated masks of the trees and the street light: a disc of 21
+    // pixels, 5 across, at the centre of the 32 x 32 sprite (only the trunk
+    // counts), and a patch 24 pixels across at the centre of the 128 x 128
+    // one (only the pole).
+    const struct {
+        const char* name;
+        int across, pixels;
+    } discs[] = {{"spr_tree32", 5, 21}, {"spr_tree32_2", 5, 21}, {"spr_lightpole", 24, 0}};
+    for (const auto& d : discs) {
+        SCOPED_TRACE(d.name);
+        CSprite* sprite = Sprite_FromIndex(Sprite_IndexOfName(d.name));
+        ASSERT_NE(sprite, nullptr);
+        sprite->DecodeMasks();
+        ASSERT_EQ(sprite->maskCount, 1);
+        const int32_t w = sprite->width, h = sprite->height;
+        int solid = 0, left = w, top = h, right = -1, bottom = -1;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (sprite->masks[0][size_t(y) * size_t(w) + size_t(x)]) {
+                    ++solid;
+                    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+                }
+        EXPECT_EQ(right - left + 1, d.across);
+        EXPECT_EQ(bottom - top + 1, d.across);
+        EXPECT_LE(std::abs(left + right + 1 - w), 1) << "off the centre across";
+        EXPECT_LE(std::abs(top + bottom + 1 - h), 1) << "off the centre down";
+        if (d.pixels > 0) {
+            EXPECT_EQ(solid, d.pixels);
+        }
+        // Round: the box's corners clear, its sides' middles solid.
+        const auto at = [&](int32_t x, int32_t y) { return sprite->masks[0][size_t(y) * size_t(w) + size_t(x)] != 0; };
+        EXPECT_FALSE(at(left, top) || at(right, top) || at(left, bottom) || at(right, bottom));
+        EXPECT_TRUE(at(left, (top + bottom) / 2) && at(right, (top + bottom) / 2) && at((left + right) / 2, top) &&
+                    at((left + right) / 2, bottom));
+        EXPECT_EQ((std::array<int, 4>{sprite->bboxLeft, sprite->bboxTop, sprite->bboxRight, sprite->bboxBottom}),
+                  (std::array<int, 4>{left, top, right, bottom}));
+    }
+}
+
+// A "disc N" shape in sprite_masks.tsv is a disc N pixels across about the
+// sprite's origin: the manifest refuses one that the image cuts off (a disc
+// about an origin at the image's edge was taken and built as half a disc),
+// and takes one that fills the image to its edges. Each row is one row of
+// the game's manifest changed, in a copy of it.
+TEST(SpriteMaskRowsTest, ADiscAboutTheOriginMustLieWithinTheImage)
+{
+    const struct {
+        const char* sprite;  // its size and origin as the game's manifest gives them
+        const char* shape;
+        int opaque;  // pixels left opaque once built; -1: the row is refused
+    } rows[] = {
+        {"spr_schoolfacade", "disc 16", -1},  // 16 x 16, origin (0, 8): 8 of it west of the image
+        {"spr_schoolfacade", "disc 2", -1},   // one pixel west of the image
+        {"spr_schoolfacade", "disc 1", 1},    // the origin's pixel alone
+        {"spr_trafficcone", "disc 25", -1},   // 24 x 24 about (12, 12): wider than the image
+        {"spr_trafficcone", "disc 24", 448},  // to the image's edges
+        {"spr_tree32", "disc 0", -1},
+        {"spr_tree32", "disc 5x", -1},
+    };
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / "sprite_mask_rows";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.sprite) + " " + row.shape);
+        fs::remove_all(folder);
+        fs::copy(KW_CONTENT_MANIFEST, folder, fs::copy_options::recursive);
+        std::ifstream in(folder / "sprite_masks.tsv");
+        std::string text, line;
+        bool listed = false;
+        const std::string written = std::string(row.sprite) + "\t0\t-\t1\t" + row.shape + "\t-";
+        while (std::getline(in, line)) {
+            const bool its = line.rfind(std::string(row.sprite) + "\t", 0) == 0;
+            listed |= its;
+            text += (its ? written : line) + "\n";
+        }
+        in.close();
+        if (!listed) text += written + "\n";
+        std::ofstream(folder / "sprite_masks.tsv") << text;
+        Manifest changed;
+        std::string error;
+        const bool loads = Manifest_Load(folder.string(), &changed, &error);
+        EXPECT_EQ(loads, row.opaque >= 0) << error;
+        if (!loads) {
+            EXPECT_NE(error.find("\"disc N\""), std::string::npos) << error;
+            continue;
+        }
+        ManifestBuildOptions options;
+        options.withMedia = false;
+        ArchiveDescription archive;
+        std::vector<ManifestFile> beside;
+        ASSERT_TRUE(Manifest_BuildArchive(changed, options, &archive, &beside, &error)) << error;
+        int opaque = -1;
+        for (const auto& sprite : archive.sprites)
+            if (sprite && sprite->name == row.sprite)
+                opaque = int(std::count_if(sprite->frames[0].pixels.begin(), sprite->frames[0].pixels.end(),
+                                           [](uint32_t p) { return (p >> 24) != 0; }));
+        EXPECT_EQ(opaque, row.opaque);
+    }
+    fs::remove_all(folder);
+}
+
+// The wall family, as its members are tested by collision_line and the like:
+// each has a sprite of one frame and no mask of its own, and every member but
+// six is tested against its mask (precise); the six answer by their box.
+TEST_F(GameDataTest, TheWallFamilyIsTestedAgainstItsMasksButForSix)
+{
+    const std::set<std::string> byTheirBox = {"obj_trashcan",         "obj_stopsign",       "obj_tollbooth",
+                                              "obj_tollboothbarrier", "obj_basketballhoop", "obj_flagpole"};
+    const char* members[] = {"obj_house1",     "obj_wall_generic", "obj_schoolfacade",    "obj_trashcan",
+                             "obj_rock",       "obj_rock_big",     "obj_barrier",         "obj_stopsign",
+                             "obj_tollboothbarrier", "obj_tree",   "obj_tree2",           "obj_watertower_wall",
+                             "obj_trafficcone", "obj_pottedplant", "obj_basketballhoop",  "obj_flagpole",
+                             "obj_tetherballpole", "obj_table",    "obj_merrygoround",    "obj_streetlight",
+                             "obj_tollbooth",  "obj_mossylog",     "obj_tent",            "obj_statue",
+                             "obj_junglegym",  "obj_bleachers",    "obj_car"};
+    const int32_t wall = ObjectIndex("obj_wall");
+    int family = 0;
+    for (int32_t index = 0; index < ObjectCount; ++index) {
+        CObjectDef* object = Object_Get(index);
+        if (object && index != wall && object->IsDescendantOf(wall)) ++family;
+    }
+    EXPECT_EQ(family, int(std::size(members)));
+    for (const char* name : members) {
+        SCOPED_TRACE(name);
+        CObjectDef* object = Object_Get(ObjectIndex(name));
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(object->IsDescendantOf(wall));
+        CSprite* sprite = Sprite_FromIndex(object->sprite);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->frameCount, 1);
+        // The merry-go-round meets by its turning bars' own mask: the sprite
+        // it shares is the jungle gym's round body.
+        const bool ownMask = std::string(name) == "obj_merrygoround";
+        EXPECT_EQ(object->mask >= 0, ownMask);
+        const CSprite* mask = Sprite_FromIndex(ownMask ? object->mask : object->sprite);
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(mask->precise != 0, !byTheirBox.count(name));
+    }
 }
 
 TEST_F(GameDataTest, SoundsAndFontsSitAtTheirIndices)
@@ -2742,6 +2884,69 @@ TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
     }
 }
 
+// A player beyond a room's edge is put back one pixel inside it, and goes on
+// to a place clear of every wall only when its centre lands in one. A static
+// body standing less than a player's width from the edge leaves a slit where
+// the centre lands clear but the body does not: pushed by the edge and by the
+// wall, the player ends inside the wall for good (the suburb's big rock at
+// (2515, 1967) at scale 2, 3.5 from the east edge). So in every play room each
+// placed static body, the fences' edges included, meets or passes each edge
+// or keeps a player's width from it; the placements whose scale a creation
+// code's row states are left as they stand.
+TEST_F(GameDataTest, NoWallLeavesASlitNarrowerThanAPlayerToARoomsEdge)
+{
+    const CObjectDef* player = Object_Get(ObjectIndex("obj_player"));
+    ASSERT_TRUE(player && player->physicsShape == 0 && player->shapePointCount >= 2);
+    const double width = 2 * player->shapePoints[2];
+    const int32_t fence = ObjectIndex("obj_fence");
+    for (const char* map : {"room0", "rm_forest", "rm_recess"}) {
+        SCOPED_TRACE(map);
+        CRoomData* in = Room_Get(Room_FindByName(map));
+        ASSERT_NE(in, nullptr);
+        int bodies = 0;
+        for (int i = 0; i < in->placedInstances->count; ++i) {
+            const PlacedInstanceRecord* p = PlacedIn(in, i);
+            const CObjectDef* o = Object_Get(p->objectIndex);
+            PlacedBody body;
+            if (p->objectIndex == fence) {  // the edge its Create binds, 32 long along its turn
+                const double a = p->rotation * 3.14159265358979 / 180.0;
+                for (const double u : {-16.0, 16.0}) body.points.push_back({p->x + u * std::cos(a), p->y - u * std::sin(a)});
+            } else if (o->physicsEnabled && !o->physicsSensor && o->density == 0 && !o->kinematic &&
+                       o->shapePointCount >= 2 && CodeTable_Get(p->creationCode) == nullptr) {
+                body = PlacedBodyOf(p);
+            } else {
+                continue;
+            }
+            ++bodies;
+            double x0 = body.cx - body.radius, x1 = body.cx + body.radius;
+            double y0 = body.cy - body.radius, y1 = body.cy + body.radius;
+            if (!body.points.empty()) {
+                x0 = y0 = 1e30;
+                x1 = y1 = -1e30;
+                for (const auto& [x, y] : body.points)
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+            // The strip to each edge the body lies along (within the room's span).
+            const bool alongWestEast = y1 > 0 && y0 < in->height, alongNorthSouth = x1 > 0 && x0 < in->width;
+            const struct {
+                const char* edge;
+                double strip;
+                bool along;
+            } strips[] = {{"west", x0, alongWestEast},
+                          {"east", in->width - x1, alongWestEast},
+                          {"north", y0, alongNorthSouth},
+                          {"south", in->height - y1, alongNorthSouth}};
+            for (const auto& e : strips)
+                if (e.along) {
+                    EXPECT_TRUE(e.strip <= 0 || e.strip >= width - 1e-3)
+                        << o->name << " " << p->id << " at (" << p->x << "," << p->y << ") leaves " << e.strip
+                        << " to the " << e.edge << " edge";
+                }
+        }
+        EXPECT_GT(bodies, 100);
+    }
+}
+
 // A street light hangs its lamp 55 to 79 out from its pole along its turn,
 // its cone (base radius 30) under the lamp and its healing circle (radius
 // 40) about the point 67 out: its body takes the placement's turn, so its
@@ -2829,8 +3034,10 @@ TEST_F(GameDataTest, EveryWallMaskFitsItsBodyWherePlacedAndEnemiesKeepTheStatedM
     // Masks whose size and box the game states, kept as stated even where
     // they do not fit: sprite1 (32 x 32 at its centre), sprite2 (its whole
     // image), sprite22 (its full frame), spr_trashcan (a rectangle),
-    // spr_tree32 (a 5 pixel patch at the centre).
-    const std::set<std::string> statedMasks = {"sprite1", "sprite2", "sprite22", "spr_trashcan", "spr_tree32"};
+    // spr_tree32 and spr_tree32_2 (a disc 5 across at the centre, narrower
+    // than the trees' bodies: only the trunk counts).
+    const std::set<std::string> statedMasks = {"sprite1",      "sprite2",    "sprite22",
+                                               "spr_trashcan", "spr_tree32", "spr_tree32_2"};
     // Bodies the object record does not hold: the merry-go-round's Create
     // binds two crossed bars 128 long and 4 wide that turn as players push
     // them, and its ring of radius 80 keeps enemies off them. Its mask is
@@ -2948,8 +3155,8 @@ TEST_F(GameDataTest, EveryWallMaskFitsItsBodyWherePlacedAndEnemiesKeepTheStatedM
     }
     // Only these walls keep a stated mask; every other one is checked above.
     EXPECT_EQ(keptAsStated, (std::set<std::string>{"obj_wall_generic", "obj_trashcan", "obj_stopsign", "obj_tree",
-                                                    "obj_watertower_wall", "obj_basketballhoop", "obj_flagpole",
-                                                    "obj_tetherballpole"}));
+                                                    "obj_tree2", "obj_watertower_wall", "obj_basketballhoop",
+                                                    "obj_flagpole", "obj_tetherballpole"}));
 }
 
 // The game's sprites each store one mask, multi-frame ones too; 30 of them

@@ -2698,7 +2698,7 @@ TEST(Figures, FiguresBeyondTheFieldStandOnWhatIsDrawnBeneathThem)
     const struct {
         int32_t map;
         int figures;  // placed figures whose foot reaches beyond the field
-    } rooms[] = {{1, 33}, {2, 37}, {3, 69}, {4, 0}};
+    } rooms[] = {{1, 40}, {2, 37}, {3, 69}, {4, 0}};
     // A stated placement whose stated body reaches past the cliff edge: its
     // drawing follows the body there (the figure rows hold it to the body),
     // and beyond the edge it reaches no lower than the field's floor (-2):

@@ -29,6 +29,7 @@
 #include "engine/services/random.h"
 #include "engine/world/instance.h"
 #include "game/kwl/kwl.h"
+#include "game/waves/enemy_common.h"
 #include "tests/support/child_environment.h"
 #include "tests/support/match_digest.h"
 #include "tests/support/match_runner.h"
@@ -208,6 +209,12 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
          300, false},
         {"a player beyond the suburb's east edge, one pixel in inside a rock by a slit", 1, Obj::obj_player, 2580,
          1952, 2300, 1700, false},
+        {"a player beyond the suburb's east edge at the big rock that runs past it", 1, Obj::obj_player, 2580, 1966,
+         2300, 1700, false},
+        {"a player beyond the suburb's east edge south of that rock", 1, Obj::obj_player, 2580, 1998, 2300, 1700,
+         false},
+        {"a player beyond the suburb's north edge behind its barriers", 1, Obj::obj_player, 1600, -20, 1600, 300,
+         false},
         {"a landed foot over a player in the void's north-west corner", 4, Obj::obj_footstomp, 24, 101, 1200, 300,
          false, false, 0, 0, 58, 13, 63},
     };
@@ -407,6 +414,113 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
                               << " from the nearest player";
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
+}
+
+// The step out of the walls' masks is for an enemy the walk holds at rest:
+// one that a push still carries through a wall's mask is left to the push,
+// and the walk only turns it on the spot, as it does without the step out
+// (the robots knocked into a mask in the school's and the suburb's first
+// waves walked on by themselves two steps later). Each row puts one enemy in
+// the school flagpole's mask with the given motion and takes one step of
+// its walk around walls towards the players.
+TEST(SoakStalls, AnEnemyAPushCarriesThroughAWallsMaskIsLeftToThePush)
+{
+    using namespace kwl;
+    struct Row {
+        const char* what;
+        int32_t object;
+        double x, y, vx, vy;  // its place and its body's velocity (pixels a second)
+        bool stepsOut;
+    };
+    const Row rows[] = {
+        {"a dodgeball carried through the mask", Obj::obj_enemy_dodgeball, 1462, 1295, -70, -27, false},
+        {"a dodgeball at rest in the mask", Obj::obj_enemy_dodgeball, 1462, 1295, 0, 0, true},
+        {"a robot carried through the mask", Obj::obj_enemy_robo, 1468, 1302, 30, -50, false},
+        {"a robot at rest in the mask", Obj::obj_enemy_robo, 1468, 1302, 0, 0, true},
+    };
+    MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    setup.map = 3;
+    ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+    runner.HoldPlayers(769, 2120);
+    runner.Step();
+    CInstance* p1 = runner.Player(1);
+    ASSERT_NE(p1, nullptr);
+    Ctx c0(p1, p1, "test");
+    constexpr double length = 1.5;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {row.x, row.y, row.object}).i32();
+        CInstance* e = InstanceIdMap_Get().Find(id);
+        ASSERT_NE(e, nullptr);
+        Ctx c(e, e, "test");
+        SetB(c, KWL_BVAR("phy_linear_velocity_x"), row.vx);
+        SetB(c, KWL_BVAR("phy_linear_velocity_y"), row.vy);
+        ASSERT_TRUE(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {row.x, row.y, Obj::obj_wall})));
+        Enemy_WalkAroundWalls(c, p1->x, p1->y, Val(length));
+        EXPECT_NEAR(std::hypot(e->x - row.x, e->y - row.y), row.stepsOut ? length : 0, 1e-3);
+        CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    }
+    EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+}
+
+// The wizard boss turns its sidestep to the other side only where the
+// step's whole push, its walk and its sidestep, presses it into two static
+// bodies at once. Sliding down a house wall towards players beyond its foot,
+// its sidestep pressing into the wall, it slides on when a rock touches it
+// from behind: it keeps to the wall (its sidestep to the left), as it does
+// without the turn.
+TEST(SoakStalls, TheWizardBossSlidingAlongAWallKeepsToIt)
+{
+    using namespace kwl;
+    MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    setup.map = 4;  // the void: no scenery but what the test makes
+    ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+    runner.Run(60, false);
+    for (int32_t s = 0; s < 600 && !Is(GetGlobal(V::game_pause), 0); ++s) runner.Run(1, false);
+    ASSERT_TRUE(Is(GetGlobal(V::game_pause), 0));
+    const double px = 966, py = 1787;
+    runner.HoldPlayers(px, py);
+    runner.Step();
+    CInstance* p1 = runner.Player(1);
+    ASSERT_NE(p1, nullptr);
+    Ctx c0(p1, p1, "test");
+    // A house reaching from x 904 to 1096; the wizard's body (46.2 across
+    // from its centre) against its west wall.
+    CallBuiltin(c0, KWL_BUILTIN("instance_create"), {1000, 1000, Obj::obj_house1});
+    const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {857, 1000, Obj::obj_enemy_boss_wizard}).i32();
+    CInstance* e = InstanceIdMap_Get().Find(id);
+    ASSERT_NE(e, nullptr);
+    {
+        Ctx c(e, e, "test");
+        SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+        SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+        MatchRunner::Write(e, V::target_id, Val(p1->id));
+        MatchRunner::Write(e, V::born_fd, Val(1));  // born on its next step
+    }
+    for (int32_t s = 0; s < 60; ++s) {
+        for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
+            CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
+            if (o && o->id != id) {
+                Ctx c(o, o, "test");
+                CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+            }
+        }
+        // A rock pressed 6 into its back (north of it) on step 40.
+        if (s == 40) CallBuiltin(c0, KWL_BUILTIN("instance_create"), {e->x, e->y - 46.2 - 10.875 + 6, Obj::obj_rock});
+        runner.HoldPlayers(px, py);
+        runner.Step();
+        e = InstanceIdMap_Get().Find(id);
+        ASSERT_NE(e, nullptr);
+        if (s > 20) {
+            EXPECT_NEAR(e->x, 857.75, 0.5) << "step " << s << " at " << e->x << ", " << e->y;
+        }
+    }
+    EXPECT_GT(e->y, 1050) << "held";
+    EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
 }
 
 }  // namespace

@@ -649,7 +649,11 @@ public:
             line.Pixel(k, 0, 1, &x1, &y1);
             const double clear = std::max(std::fabs(y1 - y0), Slack);
             const int32_t shown = Most(Range(k, {u0, v0, u1, v1}, 0, up ? 0.5 : -clear, 0, up ? -clear : 0.5));
-            if (shown * 2 < strongest) say(std::string("its ") + what + " does not show", shown, strongest);
+            // Shown at two thirds of the line's strongest ink: a stem whose
+            // column the picture's squeeze into a smaller window dropped
+            // shows only by the faint edge beside it, near half (the d of
+            // "difficulty" at 55 against 107, a whole stem at 93 and more).
+            if (shown * 3 < strongest * 2) say(std::string("its ") + what + " does not show", shown, strongest);
         };
         if (std::string("bdhkl").find(letter) != std::string::npos) part(0, xTop, "ascender");
         if (std::string("gpqy").find(letter) != std::string::npos) part(base, g->height, "descender");
@@ -820,8 +824,11 @@ std::vector<std::string> LineFaults(const std::string& where, const std::set<std
 }
 
 // The windows a new player's program draws the menus in: the whole screen
-// at 1280 x 720, 1366 x 768 and 1920 x 1080, and the window a 1366 x 768
-// screen keeps it in, less the frame, 1309 x 736.
+// at 1280 x 720, 1366 x 768 and 1920 x 1080, the window a 1366 x 768
+// screen keeps it in, less the frame, 1309 x 736, and a window of
+// 1366 x 768 on a 1920 x 1080 screen. In a window smaller than the screen
+// the first menu's picture, made at the screen's size, is made again at the
+// window's once the game's sizing finds it.
 struct LetterWindow {
     const char* name;
     DesktopStart::Screen screen;
@@ -829,7 +836,8 @@ struct LetterWindow {
 constexpr LetterWindow LetterWindows[] = {{"1280x720", {1280, 720, 1280, 720}},
                                           {"1309x736", {1366, 768, 1309, 736}},
                                           {"1366x768", {1366, 768, 1366, 768}},
-                                          {"1920x1080", {1920, 1080, 1920, 1080}}};
+                                          {"1920x1080", {1920, 1080, 1920, 1080}},
+                                          {"1366x768in1920x1080", {1920, 1080, 1366, 768}}};
 
 void PrintTo(const LetterWindow& window, std::ostream* out) { *out << window.name; }
 

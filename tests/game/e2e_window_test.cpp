@@ -215,10 +215,13 @@ TEST(WindowFit, TheWindowStaysOnASmallScreen)
 }
 
 // A window system that keeps the window at a size of its own (a tiling one,
-// or a maximised window) refuses the 16:9 the game asks for: the title's
-// picture keeps its shape in a window taller than it, and the bars above and
-// below it are the game's window colour, black, not a bright white that looks
-// part of the picture.
+// or a maximised window) refuses the 16:9 the game asks for: until the game's
+// sizing (every 30 steps) makes the picture anew at the window's size, the
+// title's picture keeps its shape in a window taller than it, and the bars
+// above and below it are the game's window colour, black, not a bright white
+// that looks part of the picture. The sizing is held off for the frames
+// drawn here, and the title's vignette, laid out until then for the size the
+// game knew and so over the bars, is left out.
 TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -228,6 +231,11 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
     {
         MatchRunner runner(KW_GAME_DATA);
         ASSERT_TRUE(runner.SettleInMenu()) << runner.Error();
+        {
+            Ctx c(MatchRunner::Find(Obj::obj_ctrlp), nullptr, "test");
+            SetB(c, KWL_BVAR("alarm"), 1000.0, ArrayIndex_Make(0, 2));
+        }
+        MatchRunner::Write(MatchRunner::Find(Obj::obj_ctrlp), V::use_vig, 0);
         // The last frames drawn, which the picture shows.
         for (int32_t f = 0; f < 150; ++f) {
             MatchRunner::SetDrawing(f >= 147);
@@ -245,8 +253,8 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
         ASSERT_LT(bottom, 800);
         const SavedPicture picture = SaveScreen("window_tall_bars");
         ASSERT_EQ(picture.height, 1000u);
-        // The title's GUI (its vignette) lies over the lower bar too, so the
-        // bars need not be black throughout: none of them is near white.
+        // The title's GUI (its prompts) may lie over a bar, so the bars need
+        // not be black throughout: none of them is near white.
         int32_t white = 0, seen = 0;
         for (uint32_t y = 0; y < picture.height; y += 5) {
             if (int32_t(y) >= top - 2 && int32_t(y) < bottom + 2) continue;
@@ -272,8 +280,11 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
 // entered while maximised. After each the device draws for the size the
 // window has (never for one asked of it that it did not take), the whole GUI
 // lies in the window, and the picture fills it, or, of another shape than the
-// window until the next room, keeps its shape between even bands. The game's
-// 16:9, held to the screen, keeps its shape.
+// window until the next room, keeps its shape between even bands. A window
+// smaller than the picture on either axis has its picture made anew at its
+// own size by the game's sizing (the mend against a squeeze that drops a
+// pixel column in every few), so a picture is never shrunk into a window.
+// The game's 16:9, held to the screen, keeps its shape.
 namespace managed {
 
 constexpr int32_t ScreenW = 1366, ScreenH = 768;
@@ -432,13 +443,16 @@ const Row Rows[] = {
     // window manager holds that axis whatever the game's 16:9 asks: the size
     // the window system gives after a size is asked is taken as the window's,
     // and the device draws for the size held, not for the size asked.
-    {"the menu maximised vertically", MaximiseVertically, 1000, 743, Picture::KeepsItsShape},
+    // Narrower than the picture: the picture is made anew at the window's size.
+    {"the menu maximised vertically", MaximiseVertically, 1000, 743, Picture::Fills},
     {"the menu maximised horizontally", MaximiseHorizontallyInstead, 1366, 743, Picture::KeepsItsShape},
     // The room's start fits the picture to the maximised window.
     {"a match begun maximised", MaximiseAndPlay, 1366, 749, Picture::Fills},
-    {"the match restored", Restore, 1321, 743, Picture::KeepsItsShape},
-    {"the match sized to 1920 x 1080", ToTheSize, 1321, 743, Picture::KeepsItsShape},
-    {"the match maximised", Maximise, 1366, 749, Picture::Fills},
+    // Smaller than the maximised picture: made anew at the window's size, and
+    // so of another shape than the maximised window after it.
+    {"the match restored", Restore, 1321, 743, Picture::Fills},
+    {"the match sized to 1920 x 1080", ToTheSize, 1321, 743, Picture::Fills},
+    {"the match maximised", Maximise, 1366, 749, Picture::KeepsItsShape},
 };
 
 [[noreturn]] void UnderAWindowManager()

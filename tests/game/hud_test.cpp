@@ -533,9 +533,11 @@ TEST_F(HudTest, IntroductionAndNoticesDrawOverTheMatch)
     EXPECT_EQ(CallsOf("draw_text_transformed").back().args[1], 1080 - 45);
 
     // The downed badge is drawn mirrored, its triangles wound the other way
-    // round: culling off for its draw alone, and the state found put back
-    // after it, on as a match's world pass leaves it or off; the join badge,
-    // upright, leaves culling alone.
+    // round: culling off just before it, on as a match's world pass leaves it
+    // or off, and left off after it (no built-in reads the state back to put
+    // it back, and off changes no frame that follows, where on would cull
+    // the menu's room after the lost pad's banner); the join badge, upright,
+    // leaves culling alone.
     for (const bool culling : {true, false}) {
         SCOPED_TRACE(culling ? "culling on" : "culling off");
         {
@@ -552,9 +554,8 @@ TEST_F(HudTest, IntroductionAndNoticesDrawOverTheMatch)
                 mirrored = i;
         }
         ASSERT_GT(mirrored, 0u);
-        EXPECT_EQ(switches, (std::vector<size_t>{mirrored - 1, mirrored + 1}));
+        EXPECT_EQ(switches, (std::vector<size_t>{mirrored - 1}));
         EXPECT_EQ(calls[mirrored - 1].args, std::vector<double>{0});
-        EXPECT_EQ(calls[mirrored + 1].args, std::vector<double>{culling ? 1.0 : 0.0});
     }
 
     // Capture mode hides the introduction and the downed notice, not the join notice.
@@ -578,17 +579,16 @@ TEST_F(HudTest, TicketCounterShowsOnNormalOnly)
     EXPECT_EQ(SpritesOf(Spr::spr_ticket_lofi).size(), 1u);
     EXPECT_EQ(CallsOf("draw_set_colour").at(3).args[0], 3987967);
     EXPECT_EQ(CallsOf("draw_set_valign").back().args[0], 0);
-    // The shade is drawn mirrored: culling off for it alone, then as it was.
+    // The shade is drawn mirrored: culling off just before it, and left off.
     {
         const std::vector<Call>& calls = Calls();
         size_t shade = 0;
         for (size_t i = 0; i < calls.size(); ++i)
             if (calls[i].name == "draw_sprite_ext" && calls[i].args[0] == Spr::sprite39) shade = i;
         ASSERT_GT(shade, 0u);
-        ASSERT_EQ(CallsOf("d3d_set_culling").size(), 2u);
+        ASSERT_EQ(CallsOf("d3d_set_culling").size(), 1u);
         EXPECT_EQ(calls[shade - 1].name, "d3d_set_culling");
         EXPECT_EQ(calls[shade - 1].args, std::vector<double>{0});
-        EXPECT_EQ(calls[shade + 1].name, "d3d_set_culling");
     }
 
     SetGlobal(V::difficulty_level, 1);

@@ -957,7 +957,15 @@ TEST_F(PhysicsTest, ABodysContactNormalsPointIntoTheStaticWallsItTouches)
     CallOn(nullptr, "physics_fixture_set_sensor", {sensor, 1});
     Body(WALL, 100, 100, sensor);
     Body(WALL, 200, 200, Fixture("box", 10, 0));
+    // A wall whose corner stands 3.5 from the ball, below and to its right:
+    // near enough that the world keeps a contact for the pair (their boxes
+    // grown by the world's margin meet), but not touching.
+    CInstance* near = Body(WALL, 116, 116, Fixture("box", 10, 0));
     World()->Step(60, false);
+    bool kept = false;
+    for (b2ContactEdge* edge = B(ball)->GetContactList(); edge; edge = edge->next)
+        kept |= edge->other == B(near) && !edge->contact->IsTouching();
+    EXPECT_TRUE(kept) << "the near wall makes no contact to leave out";
     float nx[8], ny[8];
     const int n = Physics_StaticContactNormals(ball, nx, ny, 8);
     ASSERT_EQ(n, 2);
@@ -968,6 +976,19 @@ TEST_F(PhysicsTest, ABodysContactNormalsPointIntoTheStaticWallsItTouches)
     }
     EXPECT_TRUE(up && right) << nx[0] << "," << ny[0] << " " << nx[1] << "," << ny[1];
     EXPECT_EQ(Physics_StaticContactNormals(ball, nx, ny, 1), 1);
+    // Two round bodies: the world takes either as the contact's first, by
+    // the order they were made; the normal points into the wall either way.
+    CInstance* first = Body(BALL, 300, 300, Fixture("circle", 5, 1));
+    Body(WALL, 310, 300, Fixture("circle", 5, 0));
+    Body(WALL, 400, 300, Fixture("circle", 5, 0));
+    CInstance* second = Body(BALL, 410, 300, Fixture("circle", 5, 1));
+    World()->Step(60, false);
+    for (CInstance* round : {first, second}) {
+        SCOPED_TRACE(round == first ? "made before its wall" : "made after its wall");
+        ASSERT_EQ(Physics_StaticContactNormals(round, nx, ny, 8), 1);
+        EXPECT_NEAR(nx[0], round == first ? 1 : -1, 1e-3f);
+        EXPECT_NEAR(ny[0], 0, 1e-3f);
+    }
     // Without a body of its own nothing holds it.
     EXPECT_EQ(Physics_StaticContactNormals(Place(BALL, 0, 0), nx, ny, 8), 0);
 }

@@ -1168,6 +1168,14 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         // folder it links to.
         {{"-record", "new.rec.lnk"}, area + "/new.rec", recording("new.rec.lnk", inTheSaveFolder), false, false, 0,
          "linkdata"},
+        // The logs, written from the moment the game's file is known, into a
+        // save folder that is a link, by the folder it links to (the mend:
+        // taken for a folder outside the data folder, the output went into
+        // the save and the debug output beside it).
+        {{"-output", save}, save, writing("the output", save, inTheSaveFolder), false, true, 0, "linkdata"},
+        {{"-debugoutput", area + "/l.txt"}, area + "/l.txt", writing("the debug output", area + "/l.txt", inTheSaveFolder),
+         false, false, 0, "linkdata"},
+        {{"-memlog", save}, save, writing("the memory log", save, inTheSaveFolder), false, true, 0, "linkdata"},
         // Another name of the save, by the copy that holds the folder and by another.
         {{"-record", "hard.sav"}, save, recording("hard.sav", inTheSaveFolder)},
         {{"-record", "hard.sav"}, save, recording("hard.sav", inTheSaveFolder), true},

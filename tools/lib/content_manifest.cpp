@@ -177,6 +177,21 @@ void ClearOutsideDisc(ImageDescription* image)
         }
 }
 
+// Clears every pixel whose centre lies outside a disc `across` pixels wide
+// about the origin; an odd one is centred on the middle of the origin's pixel,
+// so that it covers whole pixels evenly on every side (5 across: the 21 pixels
+// of a 5 x 5 square without its corners).
+void ClearOutsideDiscAbout(ImageDescription* image, int32_t across, int32_t originX, int32_t originY)
+{
+    const double half = across % 2 ? 0.5 : 0.0, r = across / 2.0;
+    const double cx = originX + half, cy = originY + half;
+    for (int32_t y = 0; y < image->height; ++y)
+        for (int32_t x = 0; x < image->width; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            if (dx * dx + dy * dy > r * r) image->pixels[size_t(y) * size_t(image->width) + size_t(x)] = 0;
+        }
+}
+
 // Rows must list indices 0, 1, 2 ... in order.
 bool CheckIndex(RowReader& reader, size_t expected)
 {
@@ -312,8 +327,23 @@ bool LoadSpriteMasks(const std::string& folder, Manifest* manifest, std::string*
             }
             const std::string shape = r.Name("shape");
             s->disc = shape == "disc";
-            if (!s->disc && (!ParsePoints(shape, &s->shape) || (!s->shape.empty() && s->shape.size() < 3)))
-                r.Fail("\"shape\" is not \"disc\" or a polygon of x,y points: " + shape);
+            if (shape.rfind("disc ", 0) == 0) {
+                char* end = nullptr;
+                const long across = std::strtol(shape.c_str() + 5, &end, 10);
+                // On each axis the disc covers the pixels from origin - N / 2
+                // to origin + (N - 1) / 2 (whole divisions): one that the
+                // image cuts off (about an origin near its edge) was taken
+                // as whole and built as a part of a disc.
+                const auto within = [&](int32_t origin, int32_t size) {
+                    return origin - across / 2 >= 0 && origin + (across - 1) / 2 < size;
+                };
+                if (end == shape.c_str() + 5 || *end != 0 || across < 1 || !within(s->originX, s->width) ||
+                    !within(s->originY, s->height))
+                    r.Fail("\"disc N\" is not a disc of 1 or more across about the origin within the image: " + shape);
+                s->discAcross = int32_t(across);
+            } else if (!s->disc && (!ParsePoints(shape, &s->shape) || (!s->shape.empty() && s->shape.size() < 3))) {
+                r.Fail("\"shape\" is not \"disc\", \"disc N\" or a polygon of x,y points: " + shape);
+            }
         }
         if (!r.error.empty()) {
             *error = r.error;
@@ -906,6 +936,7 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
             }
             if (!s.shape.empty()) ClearOutside(&image, s.shape, s.originX, s.originY);
             if (s.disc) ClearOutsideDisc(&image);
+            if (s.discAcross > 0) ClearOutsideDiscAbout(&image, s.discAcross, s.originX, s.originY);
             d.frames.push_back(std::move(image));
         }
         archive->sprites.emplace_back(std::move(d));

@@ -48,6 +48,9 @@ struct ManifestSprite {
     // origin); empty for an opaque rectangle.
     std::vector<std::pair<float, float>> shape;
     bool disc = false;            // opaque only inside the disc (ellipse) the image holds
+    // Else, when above 0: opaque only inside a disc this many pixels across
+    // about the origin (an odd one about the middle of the origin's pixel).
+    int32_t discAcross = 0;
 };
 
 struct ManifestBackground {
