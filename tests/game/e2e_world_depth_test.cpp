@@ -2385,12 +2385,14 @@ TEST(WorldDepth, NothingDrawnAfterTheWorldShowsThroughATreeLineWall)
 // or its west edge, by day), the grass west of the valley
 // hides all that lies under it: over the ground from 10 to 200 west of the
 // valley's west edge (from 80 south of the field to 20 short of the valley's
-// far wall), the frame is the same with the forest's edge, which lays the
-// valley's west wall, the shelf under the ground beside it and the stream's
-// banks, and without it. A lip along the shelf's far edge, half a unit under
-// the ground, closed the slit where the ground's clear texels missed the
-// valley's west edge; from these cameras it showed through the grass in a
-// dotted darker line (11 and 29 pixels).
+// far wall), and from 2 to 60 south of the stream over its last 195 to the
+// field (clear of its firs), the frame is the same with the forest's edge,
+// which lays the valley's west wall, the stream's banks and the shelves under
+// the ground beside them, and without it. A lip along the shelves' far edges
+// south of the stream and west of the valley, half a unit under the ground,
+// closed the slits where the ground's clear texels missed those edges; from
+// these cameras it showed through the grass in dotted darker lines (11 and 29
+// pixels west of the valley, 36 and 78 south of the stream).
 TEST(WorldDepth, FromTheFarthestCameraTheCampsGrassHidesWhatLiesUnderIt)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -2411,19 +2413,24 @@ TEST(WorldDepth, FromTheFarthestCameraTheCampsGrassHidesWhatLiesUnderIt)
             ASSERT_TRUE(watch.fieldSeen);
             without = true;
             const SavedPicture bare = Drawn(runner, 1);
-            std::array<std::array<double, 2>, 4> grass;
-            const double corners[4][2] = {{-200, RoomSize + 80}, {-10, RoomSize + 80}, {-10, RoomSize + 880},
-                                          {-200, RoomSize + 880}};
-            for (int k = 0; k < 4; ++k) grass[size_t(k)] = OnScreen(watch.field, corners[k][0], corners[k][1], -3, with);
-            int inside = 0, differ = 0;
-            for (uint32_t y = 0; y < with.height; ++y)
-                for (uint32_t x = 0; x < with.width; ++x) {
-                    if (!InsideQuad(grass, x + 0.5, y + 0.5, 2)) continue;
-                    ++inside;
-                    differ += LevelsApart(with.At(x, y), bare.At(x, y)) > 2;
-                }
-            EXPECT_GT(inside, 200) << "pixels of the grass west of the valley";
-            EXPECT_EQ(differ, 0) << "pixels of the grass west of the valley that show what lies under it";
+            // West of the valley, and south of the stream east of its firs.
+            const double places[2][4] = {{-200, RoomSize + 80, -10, RoomSize + 880}, {-215, RoomSize - 18, -20, RoomSize + 40}};
+            for (const auto& g : places) {
+                std::array<std::array<double, 2>, 4> grass;
+                const double corners[4][2] = {{g[0], g[1]}, {g[2], g[1]}, {g[2], g[3]}, {g[0], g[3]}};
+                for (int k = 0; k < 4; ++k)
+                    grass[size_t(k)] = OnScreen(watch.field, corners[k][0], corners[k][1], -3, with);
+                int inside = 0, differ = 0;
+                for (uint32_t y = 0; y < with.height; ++y)
+                    for (uint32_t x = 0; x < with.width; ++x) {
+                        if (!InsideQuad(grass, x + 0.5, y + 0.5, 2)) continue;
+                        ++inside;
+                        differ += LevelsApart(with.At(x, y), bare.At(x, y)) > 2;
+                    }
+                EXPECT_GT(inside, 200) << "pixels of the grass from (" << g[0] << ", " << g[1] << ")";
+                EXPECT_EQ(differ, 0) << "pixels of the grass from (" << g[0] << ", " << g[1]
+                                     << ") that show what lies under it";
+            }
         }
         WorldAlone(false);
     });
