@@ -287,10 +287,13 @@ void Walls(Ctx& c, int32_t room, double w, double h, const std::optional<double>
         Floor(c, w - 700, h, -1000, w, h + 900, 0, Bg::bg_mountain);
         Floor(c, w, h, 0, w + 1000, h + 900, 0, Bg::bg_mountain);
     } else if (room == 3) {
-        const TreeLine line = {w + 500, 1472, w + 500, h + 500, 240, 9};
-        TreeLines(c, &line, 1);
+        // The hills lie behind the tree-line wall east of the field: drawn
+        // first, as the camp's far ground is, they show between the firs'
+        // tips, where the wall's clear texels write the depth.
         Repeat(c);
         Model(c, V::mdl_mountains3, -400, -200, 0, V::tex_mountains);
+        const TreeLine line = {w + 500, 1472, w + 500, h + 500, 240, 9};
+        TreeLines(c, &line, 1);
         Model(c, V::mdl_schoolfacade1, w, 0, 0, V::tex_schoolfacade);
         Model(c, V::mdl_schoolfacade1, w, 700, 0, V::tex_schoolfacade);
         Model(c, V::mdl_schoolfacade3, 2304, 0, 0, V::tex_schoolfacade);

@@ -2337,12 +2337,36 @@ private:
 // and with them in none of those pixels. Drawn with the alpha test on for the
 // walls, what stood behind them showed through their clear texels (6,754
 // pixels of the big rock that reaches 74 past the field's north-west corner).
+// So too for the world drawing's own scenery: from a player's eyes in the
+// school, at (1280, 2000) looking east through the wall east of the field at
+// the hills beyond it, by day, no pixel shows the room's colour (painted
+// magenta) where the hills show with the walls left out. Drawn after the
+// wall, the hills were kept out between the firs' tips (1,952 pixels of the
+// room's colour there).
 TEST(WorldDepth, NothingDrawnAfterTheWorldShowsThroughATreeLineWall)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
     const UnseenFrames unseen;  // but for the frames read
-    OnEachMapByDay({1}, [](MatchRunner& runner, int32_t) {
+    OnEachMapByDay({1, 3}, [](MatchRunner& runner, int32_t map) {
+        if (map == 3) {
+            const MarkedRoomColour marked;
+            NoTreeLines lines;
+            FirstPerson(runner, 1280, 2000, 0);
+            const SavedPicture seen = Frame(runner, "depth_tree_line_hills_behind_school");
+            lines.on = true;
+            const SavedPicture open = Drawn(runner, 1);
+            ASSERT_EQ(seen.rgb.size(), open.rgb.size());
+            int hidden = 0;
+            for (uint32_t y = 0; y < seen.height; ++y)
+                for (uint32_t x = 0; x < seen.width; ++x) {
+                    const uint8_t *a = seen.At(x, y), *b = open.At(x, y);
+                    hidden += Marked(a[0], a[1], a[2]) && !Marked(b[0], b[1], b[2]);
+                }
+            EXPECT_GT(Differ(seen, open).size(), 5000u) << "pixels of the wall";
+            EXPECT_EQ(hidden, 0) << "pixels of the room's colour where the hills lie behind the wall";
+            return;
+        }
         const StillWorld still(runner, false);
         int32_t rock = -1;
         {
