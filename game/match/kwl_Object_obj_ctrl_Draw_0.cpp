@@ -158,23 +158,16 @@ struct TreeLine {
     double x1, y1, x2, y2, top, hrepeat;
 };
 
-// The tree-line walls are drawn blended, and with the alpha test off their
-// clear texels (the sky between the firs' tips and at the walls' ends)
-// wrote the depth too: what the world drawing lays behind them afterwards
-// (the camp's far ground and hills in its forest's edge, the school's
-// mountains) was kept out there, and the room's colour showed through the
-// trees in specks and dotted lines (in a third of the frames looking over
-// the camp 40 degrees down, either camera, any way round). The alpha test
-// drops those texels alone and is off again after the walls.
+// Drawn blended, the walls write the depth over their clear texels too (the
+// sky between the firs' tips): what lies behind them is drawn before them
+// (the camp's far ground is its east range's).
 void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
 {
-    AlphaTest(c, true);
     for (int32_t i = 0; i < count; ++i) {
         Repeat(c);
         const TreeLine& t = lines[i];
         Wall(c, t.x1, t.y1, t.top, t.x2, t.y2, -3, Bg::bg_forestline, t.hrepeat);
     }
-    AlphaTest(c, false);
 }
 
 // The camp's cliff face, 1000 high along the field's south edge, and the
@@ -294,10 +287,13 @@ void Walls(Ctx& c, int32_t room, double w, double h, const std::optional<double>
         Floor(c, w - 700, h, -1000, w, h + 900, 0, Bg::bg_mountain);
         Floor(c, w, h, 0, w + 1000, h + 900, 0, Bg::bg_mountain);
     } else if (room == 3) {
-        const TreeLine line = {w + 500, 1472, w + 500, h + 500, 240, 9};
-        TreeLines(c, &line, 1);
+        // The hills lie behind the tree-line wall east of the field: drawn
+        // first, as the camp's far ground is, they show between the firs'
+        // tips, where the wall's clear texels write the depth.
         Repeat(c);
         Model(c, V::mdl_mountains3, -400, -200, 0, V::tex_mountains);
+        const TreeLine line = {w + 500, 1472, w + 500, h + 500, 240, 9};
+        TreeLines(c, &line, 1);
         Model(c, V::mdl_schoolfacade1, w, 0, 0, V::tex_schoolfacade);
         Model(c, V::mdl_schoolfacade1, w, 700, 0, V::tex_schoolfacade);
         Model(c, V::mdl_schoolfacade3, 2304, 0, 0, V::tex_schoolfacade);

@@ -1370,6 +1370,11 @@ TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
         {outer[1], -5, 2300, true, "the stream's mouth, up to the field's edge"},
         {outer[1], -5, 2535, true, "the stream's mouth by its south edge"},
         {outer[1], -600, 2300, true, "the stream's deep reach"},
+        // A texel in over the tops of the valley's west wall and the stream's
+        // south bank, in their colours: the clear texels beginning at those
+        // edges missed them by a little, a slit to what lies under the ground.
+        {outer[1], 2.5, 3000, false, "over the valley's west wall"},
+        {outer[1], -100, 2537, false, "over the stream's south bank"},
         {outer[1], -450, 2700, false, "the ground west of the valley"},
         {outer[1], 1280, 3700, false, "the far side of the valley"},
         {outer[1], 3700, 3000, false, "the ground east of the valley"},

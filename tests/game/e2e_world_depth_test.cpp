@@ -309,6 +309,11 @@ struct Face {
     // points); a floor or a wall from both.
     bool twoSided = true;
     double ox = 0, oy = 0, oz = 0;  // a model face's outer side
+    // A model face's picture: its texture and its corners' positions in it
+    // (none where the model is drawn untextured), and whether filtered.
+    const TPageEntry* modelEntry = nullptr;
+    std::array<std::array<double, 2>, 3> uv{};
+    bool modelFiltered = false;
 
     bool Upright() const { return nz < 1e-6; }
     // The face's height over (x, y), where it is drawn over the point.
@@ -324,6 +329,45 @@ struct Face {
         if (a < -1e-9 || b < -1e-9 || 1 - a - b < -1e-9) return false;
         *z = a * c[0].z + b * c[1].z + (1 - a - b) * c[2].z;
         return tested.DrawnAt(x, y);
+    }
+    // The texel a lying model face shows over (x, y), nearest, where it lies
+    // over the point and is textured unfiltered.
+    bool ModelTexel(double x, double y, std::array<int, 4>* texel) const
+    {
+        if (!modelEntry || modelFiltered) return false;
+        const auto cross = [](double ax, double ay, double bx, double by, double cx, double cy) {
+            return (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+        };
+        const double whole = cross(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y);
+        if (std::fabs(whole) < 1e-9) return false;
+        const double a = cross(x, y, c[1].x, c[1].y, c[2].x, c[2].y) / whole;
+        const double b = cross(c[0].x, c[0].y, x, y, c[2].x, c[2].y) / whole;
+        const double u = a * uv[0][0] + b * uv[1][0] + (1 - a - b) * uv[2][0];
+        const double v = a * uv[0][1] + b * uv[1][1] + (1 - a - b) * uv[2][1];
+        // A model's texture positions are the page's, as drawn.
+        int32_t w = 0;
+        const std::vector<uint32_t>* rows = PageRows(modelEntry, &w);
+        if (!rows || w <= 0) return false;
+        const int32_t h = int32_t(rows->size() / size_t(w));
+        const uint32_t t = (*rows)[size_t(std::clamp(int32_t(std::floor(v * h)), 0, h - 1)) * size_t(w) +
+                                   size_t(std::clamp(int32_t(std::floor(u * w)), 0, w - 1))];
+        *texel = {int(t >> 16 & 0xFF), int(t >> 8 & 0xFF), int(t & 0xFF), int(t >> 24)};
+        return true;
+    }
+    // Whether (x, y) lies over the face `margin` or more inside its edges.
+    bool WellInside(double x, double y, double margin) const
+    {
+        double area = 0;
+        for (int k = 0; k < 3; ++k)
+            area += c[size_t(k)].x * c[size_t((k + 1) % 3)].y - c[size_t((k + 1) % 3)].x * c[size_t(k)].y;
+        for (int k = 0; k < 3; ++k) {
+            const Corner& u = c[size_t(k)];
+            const Corner& v = c[size_t((k + 1) % 3)];
+            const double length = std::hypot(v.x - u.x, v.y - u.y);
+            const double side = ((v.x - u.x) * (y - u.y) - (v.y - u.y) * (x - u.x)) / length;
+            if ((area > 0 ? side : -side) < margin) return false;
+        }
+        return true;
     }
     // Points of the face about `step` apart.
     template <class Each>
@@ -367,7 +411,8 @@ std::string Label(const char* name, RValue* args, int first, int count)
     }
     return text;
 }
-void TakeFaces(const RecordedList& list, const double (&at)[3], const Picture& tested, bool model)
+void TakeFaces(const RecordedList& list, const double (&at)[3], const Picture& tested, bool model,
+               const TPageEntry* modelEntry = nullptr, bool modelFiltered = false)
 {
     const auto place = [&](const VertexPNCT& v) {
         const auto p = PlacedInRoom(v, at);
@@ -389,6 +434,8 @@ void TakeFaces(const RecordedList& list, const double (&at)[3], const Picture& t
                 sx += list.vertices[i + k].nx, sy += list.vertices[i + k].ny, sz += list.vertices[i + k].nz;
             const double out = nx * sx + ny * sy + nz * sz < 0 ? -1 : 1;
             f.twoSided = false, f.ox = out * nx, f.oy = out * ny, f.oz = out * nz;
+            f.modelEntry = modelEntry, f.modelFiltered = modelFiltered;
+            for (int k = 0; k < 3; ++k) f.uv[size_t(k)] = {list.vertices[i + k].u, list.vertices[i + k].v};
         }
         if (nz < -1e-6 || (std::fabs(nz) <= 1e-6 && (nx < -1e-9 || (std::fabs(nx) <= 1e-9 && ny < 0))))
             nx = -nx, ny = -ny, nz = -nz;
@@ -415,7 +462,10 @@ void TakeSolid(const SolidDraw& d)
         tested.ref = int(GpuState_GetRender(RS_ALPHATESTREF) & 0xFF);
         tested.filtered = TexFilter_GetAll();
     }
-    TakeFaces(*d.triangles, d.at, tested, d.solid == SOLID_MODEL);
+    const TPageEntry* modelEntry = d.solid == SOLID_MODEL && Value_Kind(&d.args[4]) == VALUE_PTR
+                                       ? TPageEntry_FromValue(intptr_t(d.args[4].ptr))
+                                       : nullptr;
+    TakeFaces(*d.triangles, d.at, tested, d.solid == SOLID_MODEL, modelEntry, TexFilter_GetAll());
 }
 
 // The faces the match controller's Draw lays in a frame of the running match
@@ -530,10 +580,17 @@ std::vector<Fight> FightsOver(const std::vector<Face>& faces, double apart)
                     const auto cr = [](std::array<double, 2> o, std::array<double, 2> u, std::array<double, 2> v) {
                         return (u[0] - o[0]) * (v[1] - o[1]) - (v[0] - o[0]) * (u[1] - o[1]);
                     };
+                    const auto length = [](std::array<double, 2> u, std::array<double, 2> v) {
+                        return std::hypot(v[0] - u[0], v[1] - u[1]);
+                    };
+                    const double l1 = length(q0, q1), l2 = length(q1, q2), l3 = length(q2, q0);
                     a.Points(BeyondTheGroundsReach(a) ? FarStep : Step, [&](const Corner& p, double area) {
                         const auto q = along(p);
                         const double d1 = cr(q0, q1, q), d2 = cr(q1, q2, q), d3 = cr(q2, q0, q);
                         if ((d1 < -1e-9 || d2 < -1e-9 || d3 < -1e-9) && (d1 > 1e-9 || d2 > 1e-9 || d3 > 1e-9)) return;
+                        // In b's plane a point of an edge it shares with a is no area of it.
+                        if (behind < 1e-6 && std::min({std::fabs(d1) / l1, std::fabs(d2) / l2, std::fabs(d3) / l3}) < 1e-3)
+                            return;
                         if (plan.Underground({p.x + 0.5 * sx, p.y + 0.5 * sy, p.z})) return;
                         add(a, b, area, behind, p);
                     });
@@ -559,7 +616,19 @@ std::vector<Fight> FightsOver(const std::vector<Face>& faces, double apart)
                 if (close || b.call == a.call || a.nx * b.nx + a.ny * b.ny + a.nz * b.nz < Parallel) continue;
                 const double gap = (z - zb) * a.nz;  // across the planes
                 if (gap > apart || touching(a, b, gap) || (gap < 1e-6 && m < n)) continue;
+                // In one plane, a point of an edge the two share is no area of either.
+                if (gap < 1e-6 && !b.WellInside(p.x, p.y, 1e-3)) continue;
                 if (a.nz > 1 - 1e-9 && a.tested.SameColourAs(b.tested, p.x, p.y)) continue;  // nothing to see
+                // A ground and a model face in one plane that show one colour there (the camp's
+                // ground over the valley's west wall, its edge laid on the wall's top) show nothing.
+                if (a.nz > 1 - 1e-9 && gap < 1e-6 && a.tested.entry && !a.tested.filtered) {
+                    std::array<int, 4> texel{};
+                    const auto [u, v] = a.tested.At(p.x, p.y);
+                    const std::array<int, 4> ground = a.tested.Texel(u, v);
+                    if (b.ModelTexel(p.x, p.y, &texel) && std::abs(texel[0] - ground[0]) <= 1 &&
+                        std::abs(texel[1] - ground[1]) <= 1 && std::abs(texel[2] - ground[2]) <= 1)
+                        continue;
+                }
                 close = &b, closeGap = gap;
             }
             if (close) add(a, *close, area, closeGap, p);
@@ -580,7 +649,9 @@ std::vector<Fight> FightsOver(const std::vector<Face>& faces, double apart)
 // it, where it shows (not from under the ground, not under the world's own
 // drawing), on any map; the grounds count only where their pictures pass the
 // alpha test. The camp's waterfall stood 2 before the cliff face and its pool
-// lay 2 over the valley floor, the rock drawn on behind them.
+// lay 2 over the valley floor, the rock drawn on behind them. Faces of one
+// plane that meet along an edge (as the east range's two draws lay the pieces
+// of the camp's far ground) share that edge's points alone, no area.
 TEST(WorldDepth, NoFaceOfTheWorldLiesCloseBeforeAnotherParallelToIt)
 {
     constexpr double Apart = 10;
@@ -1081,9 +1152,9 @@ TEST(WorldDepth, FromTheCampsSouthEdgeTheViewSouthIsGroundBelowTheHorizon)
 // night; along the camp's south edge a slit between the valley's ledge and
 // the ground beyond it showed it too. The pause menu zooms the camera out
 // further: there the camp showed the room's colour between the tips of the
-// tree-line walls (whose clear texels, the alpha test off, kept out what was
-// drawn after them, the camp's far ground among it) and at the ledge's
-// south-east corner.
+// tree-line walls (whose clear texels write the depth and kept out what was
+// drawn after them, the camp's far ground among it, which now lies in the
+// east range drawn before them) and at the ledge's south-east corner.
 TEST(WorldDepth, FromTheFarthestCameraNothingShowsTheRoomsColour)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -2150,8 +2221,9 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
         // tree-line walls' clear texels kept out the forest's edge drawn
         // after them: specks of sky through the trees, and a dotted line of
         // it down the walls' ends at the river's gap (every frame from x 1206
-        // over the north half of the field); there the room's colour may show
-        // only joined to the frame's top.
+        // over the north half of the field; the far ground now lies in the
+        // east range, drawn before the walls); there the room's colour may
+        // show only joined to the frame's top.
         AtDayLevel(runner, 1);
         WorldAlone(true, runner.Player(1)->id);
         SetOnB(runner.Player(1)->id, KWL_BVAR("visible"), 0);
@@ -2223,6 +2295,166 @@ TEST(WorldDepth, FromTheCampsFieldTheCliffStandsWholeBeforeTheWaterfall)
             }
             ASSERT_FALSE(drawn.rgb.empty());
             EXPECT_EQ(Differ(drawn, open).size(), 0u) << "pixels of the floor under the gap";
+        }
+        WorldAlone(false);
+    });
+    StopPictureDevice();
+}
+
+// While it lives (and `on`), the world drawing's tree-line walls are left
+// out of the frame.
+class NoTreeLines {
+public:
+    NoTreeLines()
+    {
+        Current = this;
+        line_ = TextureValue(Background_FromIndex(Bg::bg_forestline)->entry);
+    }
+    ~NoTreeLines() { Current = nullptr; }
+    NoTreeLines(const NoTreeLines&) = delete;
+    NoTreeLines& operator=(const NoTreeLines&) = delete;
+    bool on = false;
+
+private:
+    static void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        if (Current->on && Arg_GetTextureValue(args, 6) == Current->line_) return;
+        Current->original_(result, self, other, argc, args);
+    }
+    static inline NoTreeLines* Current = nullptr;
+    ReplacedBuiltin original_{"d3d_draw_wall", Hook};
+    TextureValue line_{};
+};
+
+// The tree-line walls are drawn blended with the alpha test off, so their
+// clear texels write the depth as the rest of their picture does: what the
+// frame draws after the world drawing and behind a wall shows nowhere through
+// it. From the match camera over the suburb's north-west corner (its focus at
+// (300, 150), the players 300 apart), by day, a big rock put 60 beyond the
+// nearest wall (along the field's north edge from x -500 to the room's east
+// edge, 240 high), wholly behind it, shows where the wall stands when the
+// walls are left out (over 500 pixels 2 or more inside the wall's rectangle),
+// and with them in none of those pixels. Drawn with the alpha test on for the
+// walls, what stood behind them showed through their clear texels (6,754
+// pixels of the big rock that reaches 74 past the field's north-west corner).
+// So too for the world drawing's own scenery: from a player's eyes in the
+// school, at (1280, 2000) looking east through the wall east of the field at
+// the hills beyond it, by day, no pixel shows the room's colour (painted
+// magenta) where the hills show with the walls left out. Drawn after the
+// wall, the hills were kept out between the firs' tips (1,952 pixels of the
+// room's colour there).
+TEST(WorldDepth, NothingDrawnAfterTheWorldShowsThroughATreeLineWall)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
+    OnEachMapByDay({1, 3}, [](MatchRunner& runner, int32_t map) {
+        if (map == 3) {
+            const MarkedRoomColour marked;
+            NoTreeLines lines;
+            FirstPerson(runner, 1280, 2000, 0);
+            const SavedPicture seen = Frame(runner, "depth_tree_line_hills_behind_school");
+            lines.on = true;
+            const SavedPicture open = Drawn(runner, 1);
+            ASSERT_EQ(seen.rgb.size(), open.rgb.size());
+            int hidden = 0;
+            for (uint32_t y = 0; y < seen.height; ++y)
+                for (uint32_t x = 0; x < seen.width; ++x) {
+                    const uint8_t *a = seen.At(x, y), *b = open.At(x, y);
+                    hidden += Marked(a[0], a[1], a[2]) && !Marked(b[0], b[1], b[2]);
+                }
+            EXPECT_GT(Differ(seen, open).size(), 5000u) << "pixels of the wall";
+            EXPECT_EQ(hidden, 0) << "pixels of the room's colour where the hills lie behind the wall";
+            return;
+        }
+        const StillWorld still(runner, false);
+        int32_t rock = -1;
+        {
+            Ctx c(nullptr, nullptr, "test");
+            rock = CallBuiltin(c, KWL_BUILTIN("instance_create"), {300, -60, Obj::obj_rock_big}).i32();
+        }
+        PullBack(runner, {300, 150, 300, "about the north-west corner"}, 1);
+        ModelsLeftOut out;
+        bool rockOut = false;
+        out.leaveOut = [&](const CInstance* self, int32_t) { return rockOut && self && self->id == rock; };
+        NoTreeLines lines;
+        FloorWatch watch;
+        const SavedPicture seen = Frame(runner, "depth_tree_line_rock_behind_suburb");
+        ASSERT_TRUE(watch.fieldSeen);
+        rockOut = true;
+        const SavedPicture without = Drawn(runner, 1);
+        lines.on = true;
+        const SavedPicture open = Drawn(runner, 1);
+        rockOut = false;
+        const SavedPicture openWith = Frame(runner, "depth_tree_line_rock_behind_suburb_no_walls", 1);
+        {
+            Ctx c(nullptr, nullptr, "test");
+            for (With w(c, rock); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+        }
+        std::array<std::array<double, 2>, 4> wall;
+        const double corners[4][2] = {{-500, -3}, {RoomSize, -3}, {RoomSize, 240}, {-500, 240}};
+        for (int k = 0; k < 4; ++k) wall[size_t(k)] = OnScreen(watch.field, corners[k][0], 0, corners[k][1], seen);
+        const auto inWall = [&](const Pixels& pixels) {
+            int n = 0;
+            for (const auto& [x, y] : pixels) n += InsideQuad(wall, x + 0.5, y + 0.5, 2);
+            return n;
+        };
+        EXPECT_GT(inWall(Differ(openWith, open)), 500) << "pixels of the rock where the wall stands, drawn without it";
+        EXPECT_EQ(inWall(Differ(seen, without)), 0) << "pixels of the rock through the wall";
+    });
+    StopPictureDevice();
+}
+
+// From the farthest match camera over the camp (the players along its south
+// or its west edge, by day), the grass west of the valley
+// hides all that lies under it: over the ground from 10 to 200 west of the
+// valley's west edge (from 80 south of the field to 20 short of the valley's
+// far wall), and from 2 to 60 south of the stream over its last 195 to the
+// field (clear of its firs), the frame is the same with the forest's edge,
+// which lays the valley's west wall, the stream's banks and the shelves under
+// the ground beside them, and without it. A lip along the shelves' far edges
+// south of the stream and west of the valley, half a unit under the ground,
+// closed the slits where the ground's clear texels missed those edges; from
+// these cameras it showed through the grass in dotted darker lines (11 and 29
+// pixels west of the valley, 36 and 78 south of the stream).
+TEST(WorldDepth, FromTheFarthestCameraTheCampsGrassHidesWhatLiesUnderIt)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
+    OnEachMapByDay({2}, [](MatchRunner& runner, int32_t) {
+        WorldAlone(true);
+        const int32_t edge = GetOf(Obj::obj_ctrlp, V::mdl_forestedge1).i32();
+        ModelsLeftOut out;
+        bool without = false;
+        out.leaveOut = [&](const CInstance*, int32_t model) { return without && model == edge; };
+        for (const Spread& spread : {FarthestSpreads[3], FarthestSpreads[4]}) {
+            SCOPED_TRACE(spread.what);
+            PullBack(runner, spread, 1);
+            FloorWatch watch;
+            without = false;
+            const SavedPicture with = Frame(runner, "depth_far_camp_grass_" + std::to_string(int(spread.y)));
+            ASSERT_TRUE(watch.fieldSeen);
+            without = true;
+            const SavedPicture bare = Drawn(runner, 1);
+            // West of the valley, and south of the stream east of its firs.
+            const double places[2][4] = {{-200, RoomSize + 80, -10, RoomSize + 880}, {-215, RoomSize - 18, -20, RoomSize + 40}};
+            for (const auto& g : places) {
+                std::array<std::array<double, 2>, 4> grass;
+                const double corners[4][2] = {{g[0], g[1]}, {g[2], g[1]}, {g[2], g[3]}, {g[0], g[3]}};
+                for (int k = 0; k < 4; ++k)
+                    grass[size_t(k)] = OnScreen(watch.field, corners[k][0], corners[k][1], -3, with);
+                int inside = 0, differ = 0;
+                for (uint32_t y = 0; y < with.height; ++y)
+                    for (uint32_t x = 0; x < with.width; ++x) {
+                        if (!InsideQuad(grass, x + 0.5, y + 0.5, 2)) continue;
+                        ++inside;
+                        differ += LevelsApart(with.At(x, y), bare.At(x, y)) > 2;
+                    }
+                EXPECT_GT(inside, 200) << "pixels of the grass from (" << g[0] << ", " << g[1] << ")";
+                EXPECT_EQ(differ, 0) << "pixels of the grass from (" << g[0] << ", " << g[1]
+                                     << ") that show what lies under it";
+            }
         }
         WorldAlone(false);
     });

@@ -913,8 +913,9 @@ std::pair<int, double> NeighboursApart(const std::vector<uint32_t>& texels, int3
 // (a 64 x 64 weave's 8-texel squares were a board of squares 320 to 640
 // units wide on the grounds, the water and the school's sand, and the
 // river's ramp a tiled lawn). Left out of an outer ground: its clear
-// texels, and the ring along the field's edge that the field's floor
-// covers, painted in the field's colours.
+// texels, the ring along the field's edge that the field's floor covers,
+// painted in the field's colours, and the camp's texels over the tops its
+// forest's edge lays at the ground's height, painted in theirs.
 TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
 {
     const double w = 2560, h = 2560;
@@ -1016,11 +1017,27 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
         std::vector<uint8_t> fieldX(static_cast<size_t>(pw)), fieldY(static_cast<size_t>(ph));
         for (int32_t x = 0; x < pw; ++x) fieldX[size_t(x)] = underField(x, pw, w);
         for (int32_t y = 0; y < ph; ++y) fieldY[size_t(y)] = underField(y, ph, h);
+        // The camp's ground a texel in over the tops of the valley's west
+        // wall and the stream's south bank, painted in the colours those tops
+        // show (the clear texels beginning at their edges missed them by a
+        // little): room units, x1, y1, x2, y2.
+        struct Top {
+            double x1, y1, x2, y2;
+        };
+        const std::vector<Top> tops =
+            name == "bg_map_forest_out" ? std::vector<Top>{{0, h, 5, h + 900}, {-900, h - 25, -5, h - 20}}
+                                        : std::vector<Top>{};
+        const auto overTop = [&](int32_t x, int32_t y) {
+            const double cx = -w / 2 + (x + 0.5) * 2 * w / pw, cy = -h / 2 + (y + 0.5) * 2 * h / ph;
+            for (const Top& t : tops)
+                if (cx > t.x1 && cx < t.x2 && cy > t.y1 && cy < t.y2) return true;
+            return false;
+        };
         std::vector<uint8_t> kept(texels.size());
         for (int32_t y = 0; y < ph; ++y)
             for (int32_t x = 0; x < pw; ++x) {
                 const size_t k = size_t(y) * size_t(pw) + size_t(x);
-                kept[k] = texels[k] >> 24 == 0xFF && !(fieldX[size_t(x)] && fieldY[size_t(y)]);
+                kept[k] = texels[k] >> 24 == 0xFF && !(fieldX[size_t(x)] && fieldY[size_t(y)]) && !overTop(x, y);
             }
         EXPECT_EQ(PatternCoarserThan(texels, pw, ph, kept, most.first, most.second, 16), "")
             << "texels of " << most.first << " by " << most.second << " units where drawn";

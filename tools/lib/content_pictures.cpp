@@ -1707,8 +1707,11 @@ bool SuburbWater(double x, double y)
 
 // Beneath the camp's ground: the valley south of the cliff face (the cliff
 // wall along the room's south edge, the valley floor to 900 past it and 1000
-// past the east edge, the waterfall and the slope down to it) and the
-// stream's course west of the room, 20 to 300 from its south edge, sinking
+// past the east edge, the waterfall and the slope down to it), from a texel
+// inside its west edge (see CampOverTheWestWall), and the
+// stream's course west of the room, 20 to 300 from its south edge (25 west of
+// its mouth's texel: its south bank's top under a texel of the bank's colour,
+// as CampOverTheWestWall), sinking
 // 850 over its 900 westwards. The ground opens over the whole course: the
 // match camera looks north-east and down, so through the ground it sees the
 // stream, or, where its line of sight passes the stream's north edge first,
@@ -1716,8 +1719,38 @@ bool SuburbWater(double x, double y)
 bool CampBeneath(double x, double y)
 {
     constexpr double Room = 2560;
-    if (y > Room && y < Room + 900 && x > 0 && x < Room + 1000) return true;
-    return x > -900 && x < 0 && y > Room - 300 && y < Room - 20;
+    if (y > Room && y < Room + 900 && x > 5 && x < Room + 1000) return true;
+    return x > -900 && x < 0 && y > Room - 300 && y < Room - (x > -5 ? 20 : 25);
+}
+
+// The camp's ground over the valley's west wall (10 thick along the field's
+// west edge south of the room, its top at the ground's height): its first
+// texel in from the valley's west edge is opaque, in the green the wall's
+// west half shows on its top (bg_forestedge's own, in a cell of it); and so
+// over the stream's south bank (10 wide along its south edge, its top at the
+// ground's height), in the bank's own colour (C0A880 times that green), but
+// at the mouth, whose last texel stays clear over the stream risen above the
+// ground (the slip of bank along its edge closes the slit there). Where the ground's clear texels began at
+// the edge they missed it by up to a tenth of a texel (the texture's position
+// interpolated over the ground's breadth), and through the slit west of the
+// wall the views too flat to meet anything under the ground showed the room's
+// colour; the ground's edge now lies over the wall's top, which the two show
+// in one colour where they fight over the depth. Lips along the shelves
+// beyond the edges, half a unit under the ground, met the views through the
+// slits; from the farthest cameras they showed through the grass.
+constexpr uint32_t CampGrass = 0x35582A, ForestEdgeGreen = 0x2A5A2C;
+void CampOverTheWestWall(PictureCanvas& c)
+{
+    constexpr double Room = 2560, From = -Room / 2, Span = 2 * Room;
+    for (int32_t y = 0; y < c.Height(); ++y)
+        for (int32_t x = 0; x < c.Width(); ++x) {
+            const double x0 = From + x * Span / c.Width(), x1 = From + (x + 1) * Span / c.Width();
+            const double y0 = From + y * Span / c.Height(), y1 = From + (y + 1) * Span / c.Height();
+            uint32_t& p = c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)];
+            if (x0 >= 0 && x1 <= 5 && y0 >= Room && y1 <= Room + 900) p = 0xFF000000u | ForestEdgeGreen;
+            if (x0 >= -900 && x1 <= -5 && y0 >= Room - 25 && y1 <= Room - 20)
+                p = 0xFF000000u | Tinted(ForestEdgeGreen, 0xC0A880);
+        }
 }
 
 // A splat left on the ground: a blob with a few drops round it, clear around.
@@ -2391,7 +2424,10 @@ const std::map<std::string, Painter>& Painters()
         {"bg_map6_2",
          [](Painting& p) { OuterGround(p.canvas, 0x3E8A2C, SuburbWater, SuburbCovered, FieldPicture(LawnField)); }},
         {"bg_map_forest_out",
-         [](Painting& p) { OuterGround(p.canvas, 0x35582A, CampBeneath, InTheField, FieldPicture(ForestField)); }},
+         [](Painting& p) {
+             OuterGround(p.canvas, CampGrass, CampBeneath, InTheField, FieldPicture(ForestField));
+             CampOverTheWestWall(p.canvas);
+         }},
         {"bg_map_recess_out",
          [](Painting& p) {
              OuterGround(p.canvas, 0x4E9A36, [](double, double) { return false; }, InTheField,
