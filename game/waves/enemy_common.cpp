@@ -180,7 +180,7 @@ bool PlaceFreeForBody(Ctx& c, double x, double y)
 {
     return !MaskMeetsWall(c, x, y) && !Physics_BodyMeetsStaticBodyAt(c.self, float(x), float(y), Obj::obj_wall);
 }
-void WalkByBody(Ctx& c, double tx, double ty, double length)
+void WalkByBody(Ctx& c, double tx, double ty, double length, double side)
 {
     const double x = X(c);
     const double y = Y(c);
@@ -206,12 +206,20 @@ void WalkByBody(Ctx& c, double tx, double ty, double length)
         SetB(c, KWL_BVAR("y"), y + LengthdirY(length, t));
         return true;
     });
-    if (!stepped) SetB(c, KWL_BVAR("direction"), heading + WalkMostTurn);
+    if (!stepped) SetB(c, KWL_BVAR("direction"), heading + side * WalkMostTurn);
 }
 
-}  // namespace
+// The turn from one direction to another, within half a turn either way
+// (positive anticlockwise).
+double SignedTurn(double from, double to)
+{
+    double d = std::fmod(to - from, 360.0);
+    if (d > 180) d -= 360;
+    if (d <= -180) d += 360;
+    return d;
+}
 
-void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
+void WalkAroundWallsOnce(Ctx& c, double tx, double ty, const Val& length, double side)
 {
     const double x = X(c);
     const double y = Y(c);
@@ -219,13 +227,16 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
     // until it sees its target past the walls again.
     if (Holds(c, V::stuck, 1)) {
         if (Enemy_WallToTarget(c)) {
-            if (length.isReal() && length.real() > 0) WalkByBody(c, tx, ty, length.real());
+            if (length.isReal() && length.real() > 0) WalkByBody(c, tx, ty, length.real(), side);
             return;
         }
         Set(c, V::stuck, 0);
     }
     const double heading = GetBuiltinReal(c, KWL_BVAR("direction"));
     CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {tx, ty, length, Obj::obj_wall});
+    // The walk's turn on the spot, to the side the walk keeps.
+    if (side < 0 && X(c) == x && Y(c) == y && GetBuiltinReal(c, KWL_BVAR("direction")) != heading)
+        SetB(c, KWL_BVAR("direction"), heading - WalkMostTurn);
     // Its step (along the motion direction the walk turned it to) went into
     // the corner of two walls' bodies its body touches: held so, it walks by
     // its body from this step on instead.
@@ -236,7 +247,7 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
         SetB(c, KWL_BVAR("x"), x);
         SetB(c, KWL_BVAR("y"), y);
         Set(c, V::stuck, 1);
-        WalkByBody(c, tx, ty, length.real());
+        WalkByBody(c, tx, ty, length.real(), side);
         return;
     }
     // Only where the walk is held for good: it left the enemy where it stood,
@@ -251,6 +262,39 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
         return;
     const double goal = PointDirection(c, x, y, tx, ty);
     if (!WalkHasAWay(c, x, y, goal, length.real())) StepOutOfWalls(c, x, y, goal, length.real());
+}
+
+}  // namespace
+
+void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
+{
+    // The walk turns on the spot always the same way, anticlockwise, and
+    // takes the way free nearest its target within its turn: where a wall
+    // across the way to the target has a pocket on that side (a potted plant
+    // by a house's corner closing the way along its wall), the walk follows
+    // the wall into the pocket, turns away from its end, comes round to the
+    // wall again and goes round so for good (a dodgeball west of the
+    // suburb's north-east house, the plant at its north-west corner, seeds
+    // 20028 and 30013). Once its turns in one step after another add up to
+    // a whole turn one way, it has gone round: it turns on the spot the
+    // other way from then on, until it sees its target past the walls again.
+    // Only the turns of the steps it takes count: one turning on the spot
+    // for good is held, not going round.
+    double side;
+    if (!RealIn(c, V::walk_side, &side) || side != -1) side = 1;
+    const double x = X(c);
+    const double y = Y(c);
+    const double heading = GetBuiltinReal(c, KWL_BVAR("direction"));
+    WalkAroundWallsOnce(c, tx, ty, length, side);
+    if (X(c) == x && Y(c) == y) return;
+    double turned;
+    if (!RealIn(c, V::walk_turned, &turned)) turned = 0;
+    turned += SignedTurn(heading, GetBuiltinReal(c, KWL_BVAR("direction")));
+    if (std::fabs(turned) >= 360) {
+        turned = 0;
+        Set(c, V::walk_side, -side);
+    }
+    Set(c, V::walk_turned, turned);
 }
 
 bool Enemy_PushHeld(Ctx& c, double px, double py, int32_t walls)

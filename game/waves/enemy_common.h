@@ -99,13 +99,20 @@ void Enemy_BackIntoRoom(Ctx& c);
 // the enemy takes the walk's step tested by its body against the walls'
 // bodies as well as by its mask, and goes on so (stuck 1) until it sees its
 // target past the walls again. Props that are no walls (fences, hedges) the
-// walk does not steer around, and neither does this.
+// walk does not steer around, and neither does this. A walk whose turns add
+// up to a whole turn one way (walk_turned) has gone round in a pocket of the
+// walls: it turns on the spot the other way (walk_side -1) until it sees its
+// target past the walls again.
 void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length);
 // A walk held where its mask passes and its body does not walks by its body
 // (stuck 1) until it sees its target past the walls again: seen, stuck is 0.
 inline void Enemy_SawTarget(Ctx& c)
 {
     if (Holds(c, V::stuck, 1)) Set(c, V::stuck, 0);
+    // A walk gone round turns on the spot the other way until then.
+    if (Holds(c, V::walk_side, -1)) Set(c, V::walk_side, 1);
+    double turned;
+    if (RealIn(c, V::walk_turned, &turned) && turned != 0) Set(c, V::walk_turned, 0);
 }
 // The target's position (0, 0 when it no longer exists).
 double TargetX(Ctx& c);

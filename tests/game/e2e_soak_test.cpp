@@ -342,7 +342,11 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 // round body is wider than its box (55.4 over 32): the walk led it into the 47
 // between the suburb's north house and the car below it, which its box passes
 // and its body does not, and each step pushed it into the corner of the two;
-// held so, it walks by its body against the walls' bodies. Each row puts one
+// held so, it walks by its body against the walls' bodies. The walk turns on
+// the spot always anticlockwise: west of the suburb's north-east house it
+// followed the house's wall north into the pocket the potted plant at its
+// corner closes, turned away from it and came round to the wall again, for
+// good; gone round once, it turns the other way. Each row puts one
 // enemy at rest where a soak found it held (a boss born on its next step, the
 // worm's tail with it, cut to the segments a soak left), every other enemy
 // removed, the players held with full health where they stood; it reaches them
@@ -376,6 +380,8 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
          669, 2260, 611, 900, false},
         {"the worm boss with one segment left under the middle of a barrier on the suburb's south road", 1,
          Obj::obj_enemy_boss_worm, 1278, 2076, 1248, 1760, 900, true, 1},
+        {"a dodgeball west of the suburb's north-east house, the potted plant at its north-west corner", 1,
+         Obj::obj_enemy_dodgeball, 1440, 820, 2109, 931, 600, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
