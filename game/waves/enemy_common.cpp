@@ -178,7 +178,8 @@ void StepOutOfWalls(Ctx& c, double x, double y, double goal, double length)
 // the body no wall's body.
 bool PlaceFreeForBody(Ctx& c, double x, double y)
 {
-    return !MaskMeetsWall(c, x, y) && !Physics_BodyMeetsStaticBodyAt(c.self, float(x), float(y), Obj::obj_wall);
+    return !MaskMeetsWall(c, x, y) && !Physics_BodyMeetsStaticBodyAt(c.self, float(x), float(y), Obj::obj_wall) &&
+           !Physics_BodyMeetsStaticBodyAt(c.self, float(x), float(y), Obj::obj_roomboundaries);
 }
 void WalkByBody(Ctx& c, double tx, double ty, double length, double side)
 {
@@ -239,10 +240,16 @@ void WalkAroundWallsOnce(Ctx& c, double tx, double ty, const Val& length, double
         SetB(c, KWL_BVAR("direction"), heading - WalkMostTurn);
     // Its step (along the motion direction the walk turned it to) went into
     // the corner of two walls' bodies its body touches: held so, it walks by
-    // its body from this step on instead.
+    // its body from this step on instead. The room's edges hold its body as
+    // the walls do, while the walk, which steers around walls alone, finds
+    // every place beyond them free: it led bodies wider than their masks
+    // into the corner of the suburb's toll booth and the south edge, on its
+    // way under the booth past the edge, for good (a snowman, an abe, a
+    // dragon, the worm boss; seeds 10350 and 30282). An edge counts here
+    // with the walls, and in the walk by body.
     const double stepDirection = GetBuiltinReal(c, KWL_BVAR("direction"));
     if ((X(c) != x || Y(c) != y) && length.isReal() &&
-        Enemy_PushHeld(c, LengthdirX(1, stepDirection), LengthdirY(1, stepDirection), Obj::obj_wall)) {
+        Enemy_PushHeld(c, LengthdirX(1, stepDirection), LengthdirY(1, stepDirection), Obj::obj_wall, true)) {
         SetB(c, KWL_BVAR("direction"), heading);
         SetB(c, KWL_BVAR("x"), x);
         SetB(c, KWL_BVAR("y"), y);
@@ -297,12 +304,13 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
     Set(c, V::walk_turned, turned);
 }
 
-bool Enemy_PushHeld(Ctx& c, double px, double py, int32_t walls)
+bool Enemy_PushHeld(Ctx& c, double px, double py, int32_t walls, bool edges)
 {
     if (px == 0 && py == 0) return false;
     constexpr int Most = 8;
     float nx[Most], ny[Most];
-    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most, walls);
+    int n = Physics_StaticContactNormals(c.self, nx, ny, Most, walls);
+    if (edges) n += Physics_StaticContactNormals(c.self, nx + n, ny + n, Most - n, Obj::obj_roomboundaries);
     const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j) {

@@ -346,7 +346,12 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 // the spot always anticlockwise: west of the suburb's north-east house it
 // followed the house's wall north into the pocket the potted plant at its
 // corner closes, turned away from it and came round to the wall again, for
-// good; gone round once, it turns the other way. Each row puts one
+// good; gone round once, it turns the other way. The room's edges hold the
+// bodies as walls do, and the walk, steering around walls alone, found its
+// way under the suburb's toll booth past the south edge: it pressed a snowman
+// or a lunch lady, bodies wider than their masks, into the corner of the
+// booth and the edge for good; the edges count with the walls' bodies for
+// the walk by body. Each row puts one
 // enemy at rest where a soak found it held (a boss born on its next step, the
 // worm's tail with it, cut to the segments a soak left), every other enemy
 // removed, the players held with full health where they stood; it reaches them
@@ -382,6 +387,10 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
          Obj::obj_enemy_boss_worm, 1278, 2076, 1248, 1760, 900, true, 1},
         {"a dodgeball west of the suburb's north-east house, the potted plant at its north-west corner", 1,
          Obj::obj_enemy_dodgeball, 1440, 820, 2109, 931, 600, false},
+        {"a snowman in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_tank, 1100, 2539,
+         216, 2396, 900, false},
+        {"a lunch lady in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_spewer, 1100,
+         2539, 216, 2396, 900, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
