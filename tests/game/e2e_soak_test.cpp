@@ -346,7 +346,10 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 // the spot always anticlockwise: west of the suburb's north-east house it
 // followed the house's wall north into the pocket the potted plant at its
 // corner closes, turned away from it and came round to the wall again, for
-// good; gone round once, it turns the other way. The room's edges hold the
+// good (under the north house alike, by the plant at its south wall); gone
+// round once, it turns the other way. The wizard boss's sidestep, at right
+// angles to its target's direction, undid the walk's slide along a house
+// wall with its target beyond at a slant: it sidesteps to the other side. The room's edges hold the
 // bodies as walls do, and the walk, steering around walls alone, found its
 // way under the suburb's toll booth past the south edge: it pressed a snowman
 // or a lunch lady, bodies wider than their masks, into the corner of the
@@ -387,6 +390,10 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
          Obj::obj_enemy_boss_worm, 1278, 2076, 1248, 1760, 900, true, 1},
         {"a dodgeball west of the suburb's north-east house, the potted plant at its north-west corner", 1,
          Obj::obj_enemy_dodgeball, 1440, 820, 2109, 931, 600, false},
+        {"a dodgeball under the suburb's north house, east of the potted plant by its south wall", 1,
+         Obj::obj_enemy_dodgeball, 1105, 663, 1211, 394, 600, false},
+        {"the wizard boss against the east wall of the suburb's west house, its target beyond at a slant", 1,
+         Obj::obj_enemy_boss_wizard, 686, 1235, 17, 265, 900},
         {"a snowman in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_tank, 1100, 2539,
          216, 2396, 900, false},
         {"a lunch lady in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_spewer, 1100,
