@@ -220,6 +220,27 @@ double SignedTurn(double from, double to)
     return d;
 }
 
+// The walk's step of length along the unit vector (ux, uy) presses the body
+// square into a wall's body (or an edge) it touches, carrying it along that
+// body less than a body at rest moves. A body wider than its mask slides
+// along a wall across its way, the walk's steps pressing it in, towards the
+// point of the wall nearest its target, and comes to rest there, the walk
+// still finding the way ahead free by its mask, for good (the wizard boss
+// under the middle barrier of the suburb's south road, its target beyond,
+// seed 40196).
+bool PressedSquare(Ctx& c, double ux, double uy, double length)
+{
+    constexpr int Most = 8;
+    float nx[Most], ny[Most];
+    int n = Physics_StaticContactNormals(c.self, nx, ny, Most, Obj::obj_wall);
+    n += Physics_StaticContactNormals(c.self, nx + n, ny + n, Most - n, Obj::obj_roomboundaries);
+    for (int i = 0; i < n; ++i) {
+        const double in = ux * nx[i] + uy * ny[i];
+        if (in > 0 && length * std::fabs(ux * ny[i] - uy * nx[i]) < AtRest) return true;
+    }
+    return false;
+}
+
 void WalkAroundWallsOnce(Ctx& c, double tx, double ty, const Val& length, double side)
 {
     const double x = X(c);
@@ -248,8 +269,9 @@ void WalkAroundWallsOnce(Ctx& c, double tx, double ty, const Val& length, double
     // dragon, the worm boss; seeds 10350 and 30282). An edge counts here
     // with the walls, and in the walk by body.
     const double stepDirection = GetBuiltinReal(c, KWL_BVAR("direction"));
+    const double stepX = LengthdirX(1, stepDirection), stepY = LengthdirY(1, stepDirection);
     if ((X(c) != x || Y(c) != y) && length.isReal() &&
-        Enemy_PushHeld(c, LengthdirX(1, stepDirection), LengthdirY(1, stepDirection), Obj::obj_wall, true)) {
+        (Enemy_PushHeld(c, stepX, stepY, Obj::obj_wall, true) || PressedSquare(c, stepX, stepY, length.real()))) {
         SetB(c, KWL_BVAR("direction"), heading);
         SetB(c, KWL_BVAR("x"), x);
         SetB(c, KWL_BVAR("y"), y);

@@ -96,7 +96,8 @@ void Enemy_BackIntoRoom(Ctx& c);
 // and the car below it), and each step pushes the body into the corner of
 // the two, for good while they stand between it and its target. Where the
 // walk's step goes so into the corner of two walls' bodies its body touches
-// (or of a wall's and the room's edge, which hold the body as walls do),
+// (or of a wall's and the room's edge, which hold the body as walls do), or
+// square into one of them, carrying the body along it less than one at rest,
 // the enemy takes the walk's step tested by its body against the walls'
 // bodies and the edges as well as by its mask, and goes on so (stuck 1) until it sees its
 // target past the walls again. Props that are no walls (fences, hedges) the

@@ -349,7 +349,10 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 // good (under the north house alike, by the plant at its south wall); gone
 // round once, it turns the other way. The wizard boss's sidestep, at right
 // angles to its target's direction, undid the walk's slide along a house
-// wall with its target beyond at a slant: it sidesteps to the other side. The room's edges hold the
+// wall with its target beyond at a slant: it sidesteps to the other side.
+// Its body wider than its mask, the walk slid it along a barrier across its
+// way to the point nearest its target and pressed it in there for good, the
+// way ahead free by the mask: pressed square so, it walks by its body. The room's edges hold the
 // bodies as walls do, and the walk, steering around walls alone, found its
 // way under the suburb's toll booth past the south edge: it pressed a snowman
 // or a lunch lady, bodies wider than their masks, into the corner of the
@@ -394,6 +397,8 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
          Obj::obj_enemy_dodgeball, 1105, 663, 1211, 394, 600, false},
         {"the wizard boss against the east wall of the suburb's west house, its target beyond at a slant", 1,
          Obj::obj_enemy_boss_wizard, 686, 1235, 17, 265, 900},
+        {"the wizard boss under the middle of a barrier on the suburb's south road, its target straight beyond", 1,
+         Obj::obj_enemy_boss_wizard, 838, 2110, 838, 1800, 900},
         {"a snowman in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_tank, 1100, 2539,
          216, 2396, 900, false},
         {"a lunch lady in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_spewer, 1100,
