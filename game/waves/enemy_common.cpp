@@ -241,6 +241,22 @@ bool PressedSquare(Ctx& c, double ux, double uy, double length)
     return false;
 }
 
+// The walk's step along the unit vector (ux, uy) presses into a room's edge
+// the body touches. The walk knows no edges: beside one it takes a way past
+// it as free, and each step pressed the body into the edge for good while a
+// wall stood between it and its target inside (a robot at the suburb's east
+// edge north of the big rock 100374 that runs past it, its target south of
+// the rock, seed 50447).
+bool IntoAnEdge(Ctx& c, double ux, double uy)
+{
+    constexpr int Most = 4;
+    float nx[Most], ny[Most];
+    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most, Obj::obj_roomboundaries);
+    for (int i = 0; i < n; ++i)
+        if (ux * nx[i] + uy * ny[i] > 0) return true;
+    return false;
+}
+
 void WalkAroundWallsOnce(Ctx& c, double tx, double ty, const Val& length, double side)
 {
     const double x = X(c);
@@ -271,7 +287,8 @@ void WalkAroundWallsOnce(Ctx& c, double tx, double ty, const Val& length, double
     const double stepDirection = GetBuiltinReal(c, KWL_BVAR("direction"));
     const double stepX = LengthdirX(1, stepDirection), stepY = LengthdirY(1, stepDirection);
     if ((X(c) != x || Y(c) != y) && length.isReal() &&
-        (Enemy_PushHeld(c, stepX, stepY, Obj::obj_wall, true) || PressedSquare(c, stepX, stepY, length.real()))) {
+        (Enemy_PushHeld(c, stepX, stepY, Obj::obj_wall, true) || PressedSquare(c, stepX, stepY, length.real()) ||
+         IntoAnEdge(c, stepX, stepY))) {
         SetB(c, KWL_BVAR("direction"), heading);
         SetB(c, KWL_BVAR("x"), x);
         SetB(c, KWL_BVAR("y"), y);

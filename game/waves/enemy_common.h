@@ -98,6 +98,8 @@ void Enemy_BackIntoRoom(Ctx& c);
 // walk's step goes so into the corner of two walls' bodies its body touches
 // (or of a wall's and the room's edge, which hold the body as walls do), or
 // square into one of them, carrying the body along it less than one at rest,
+// or into an edge at all (the walk knows no edges, and beside one takes the
+// way past it as free),
 // the enemy takes the walk's step tested by its body against the walls'
 // bodies and the edges as well as by its mask, and goes on so (stuck 1) until it sees its
 // target past the walls again. Props that are no walls (fences, hedges) the

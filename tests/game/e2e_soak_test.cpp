@@ -352,13 +352,15 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 // wall with its target beyond at a slant: it sidesteps to the other side.
 // Its body wider than its mask, the walk slid it along a barrier across its
 // way to the point nearest its target and pressed it in there for good, the
-// way ahead free by the mask: pressed square so, it walks by its body. The room's edges hold the
-// bodies as walls do, and the walk, steering around walls alone, found its
-// way under the suburb's toll booth past the south edge: it pressed a snowman
-// or a lunch lady, bodies wider than their masks, into the corner of the
-// booth and the edge for good; the edges count with the walls' bodies for
-// the walk by body. Each row puts one
-// enemy at rest where a soak found it held (a boss born on its next step, the
+// way ahead free by the mask: pressed square so, it walks by its body. The
+// room's edges hold the bodies as walls do, and the walk, steering around
+// walls alone, found its way under the suburb's toll booth past the south
+// edge: it pressed a snowman or a lunch lady, bodies wider than their masks,
+// into the corner of the booth and the edge for good; the edges count with
+// the walls' bodies for the walk by body, and a step into an edge the body
+// touches walks by the body too (a robot at the suburb's east edge pressed
+// into it for good, its way past the big rock there taken as free beyond the
+// edge). Each row puts one enemy at rest where a soak found it held (a boss born on its next step, the
 // worm's tail with it, cut to the segments a soak left), every other enemy
 // removed, the players held with full health where they stood; it reaches them
 // (a dodgeball is gone: blown up on one, or shot) within the row's steps.
@@ -399,6 +401,8 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
          Obj::obj_enemy_boss_wizard, 686, 1235, 17, 265, 900},
         {"the wizard boss under the middle of a barrier on the suburb's south road, its target straight beyond", 1,
          Obj::obj_enemy_boss_wizard, 838, 2110, 838, 1800, 900},
+        {"a robot at the suburb's east edge north of the big rock that runs past it, its target south of the rock", 1,
+         Obj::obj_enemy_robo, 2552, 1794, 2500, 2120, 900, false},
         {"a snowman in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_tank, 1100, 2539,
          216, 2396, 900, false},
         {"a lunch lady in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_spewer, 1100,
