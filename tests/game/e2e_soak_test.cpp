@@ -403,6 +403,8 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
          Obj::obj_enemy_boss_wizard, 838, 2110, 838, 1800, 900},
         {"a robot at the suburb's east edge north of the big rock that runs past it, its target south of the rock", 1,
          Obj::obj_enemy_robo, 2552, 1794, 2500, 2120, 900, false},
+        {"an enemy wizard beyond the suburb's east edge north of that rock, its target south of it", 1,
+         Obj::obj_enemy_wizard, 2570, 1794, 2500, 2120, 900, false},
         {"a snowman in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_tank, 1100, 2539,
          216, 2396, 900, false},
         {"a lunch lady in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_spewer, 1100,
