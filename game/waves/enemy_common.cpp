@@ -207,7 +207,16 @@ void WalkByBody(Ctx& c, double tx, double ty, double length, double side)
         SetB(c, KWL_BVAR("y"), y + LengthdirY(length, t));
         return true;
     });
-    if (!stepped) SetB(c, KWL_BVAR("direction"), heading + side * WalkMostTurn);
+    if (stepped) return;
+    // Pushed in to rest with its mask in a wall's, it finds no place free
+    // where it stands and turned on the spot for good (an enemy wizard pushed
+    // under the suburb's toll booth barrier, its mask in the barrier's, seed
+    // 70144): it steps out of the walls' masks, as the walk does.
+    if (MaskMeetsWall(c, x, y) && GetBuiltinReal(c, KWL_BVAR("phy_speed")) < AtRest) {
+        StepOutOfWalls(c, x, y, goal, length);
+        return;
+    }
+    SetB(c, KWL_BVAR("direction"), heading + side * WalkMostTurn);
 }
 
 // The turn from one direction to another, within half a turn either way

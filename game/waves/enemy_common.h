@@ -101,7 +101,8 @@ void Enemy_BackIntoRoom(Ctx& c);
 // or into an edge at all (the walk knows no edges, and beside one takes the
 // way past it as free),
 // the enemy takes the walk's step tested by its body against the walls'
-// bodies and the edges as well as by its mask, and goes on so (stuck 1) until it sees its
+// bodies and the edges as well as by its mask (stepping out of the walls'
+// masks at rest as the walk does), and goes on so (stuck 1) until it sees its
 // target past the walls again. Props that are no walls (fences, hedges) the
 // walk does not steer around, and neither does this. A walk whose turns add
 // up to a whole turn one way (walk_turned) has gone round in a pocket of the

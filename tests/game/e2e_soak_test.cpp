@@ -360,7 +360,10 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 // the walls' bodies for the walk by body, and a step into an edge the body
 // touches walks by the body too (a robot at the suburb's east edge pressed
 // into it for good, its way past the big rock there taken as free beyond the
-// edge). Each row puts one enemy at rest where a soak found it held (a boss born on its next step, the
+// edge); walking by its body, pushed to rest with its mask in a wall's (an
+// enemy wizard under the toll booth barrier), it found no place free and
+// turned on the spot for good: it steps out of the masks, as the walk does.
+// Each row puts one enemy at rest where a soak found it held (a boss born on its next step, the
 // worm's tail with it, cut to the segments a soak left), every other enemy
 // removed, the players held with full health where they stood; it reaches them
 // (a dodgeball is gone: blown up on one, or shot) within the row's steps.
@@ -375,6 +378,7 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
         int32_t steps;  // to reach them
         bool inMask = true;  // put in a wall's mask (else between two walls' bodies, its mask clear)
         int32_t segments = 6;  // the worm's tail cut to its first ones, as its ends are shot off in play
+        double rot = 0;        // turned so (phy_rotation), walking by its body (stuck), as a soak left it
     };
     const Row rows[] = {
         {"a dodgeball in the school flagpole's mask", 3, Obj::obj_enemy_dodgeball, 1462, 1295, 769, 2120, 600},
@@ -405,6 +409,8 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
          Obj::obj_enemy_robo, 2552, 1794, 2500, 2120, 900, false},
         {"an enemy wizard beyond the suburb's east edge north of that rock, its target south of it", 1,
          Obj::obj_enemy_wizard, 2570, 1794, 2500, 2120, 900, false},
+        {"an enemy wizard walking by its body under the suburb's toll booth barrier, its mask in the barrier's", 1,
+         Obj::obj_enemy_wizard, 833, 2546.65, 212, 2038, 900, true, 6, -140.7},
         {"a snowman in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_tank, 1100, 2539,
          216, 2396, 900, false},
         {"a lunch lady in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_spewer, 1100,
@@ -446,6 +452,11 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
             SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
             MatchRunner::Write(e, V::spd_fd, Val(1));
             MatchRunner::Write(e, V::target_id, Val(p1->id));
+            if (row.rot != 0) {
+                SetB(c, KWL_BVAR("phy_rotation"), row.rot);
+                SetB(c, KWL_BVAR("image_angle"), -row.rot);  // the mask turned with it, as a step turns it
+                MatchRunner::Write(e, V::stuck, Val(1));
+            }
             if (row.object == Obj::obj_enemy_boss_wizard || row.object == Obj::obj_enemy_boss_worm) {
                 MatchRunner::Write(e, V::born_fd, Val(1));  // born on its next step
                 // The worm's tail, which its birth holds still, with it.
