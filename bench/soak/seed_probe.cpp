@@ -4,6 +4,8 @@
 // (the static bodies each touches, with the contact's normal).
 // Not part of the test suite; built on demand (target seed_probe).
 //   seed_probe map seed from_step steps [print every n steps]
+// With PROBE_PLAYERS set, each player's line too (place, state, weapon, the
+// bot's errand).
 // Example: seed_probe 3 1894127721 90000 600 60
 #include <cmath>
 #include <cstdio>
@@ -41,6 +43,31 @@ int main(int argc, char** argv)
     for (int s = 0; s < steps && !runner.Report().Ended(); ++s) {
         runner.Step();
         if (s % every) continue;
+        // PROBE_PLAYERS: each player's line too.
+        for (int32_t k = 1; std::getenv("PROBE_PLAYERS") && k <= 4; ++k) {
+            CInstance* p = runner.Player(k);
+            if (!p) continue;
+            auto num = [&](VariableId v) { Val r = MatchRunner::Read(p, v); return r.isReal() ? r.real() : -999.0; };
+            CInstance* g = InstanceIdMap_Get().Find(int32_t(num(V::ai_goto_target)));
+            CInstance* w = InstanceIdMap_Get().Find(int32_t(num(V::waypoint_id)));
+            std::printf("step %d: player %d at %.2f,%.2f dead %.0f hp %.0f weapon %.0f ai_mode %.1f goto %s at %.0f,%.0f "
+                        "waypoint at %.0f,%.0f\n", s, k, p->x, p->y, num(V::dead), num(V::hp), num(V::weapon),
+                        num(V::ai_mode), g ? Object_GetName(g->object_index) : "-", g ? g->x : -1.0, g ? g->y : -1.0,
+                        w ? w->x : -1.0, w ? w->y : -1.0);
+            if (p->physicsObject && p->physicsObject->body) {
+                const b2Vec2 v = p->physicsObject->body->GetLinearVelocity();
+                std::printf("  velocity %.3f,%.3f\n", v.x, v.y);
+                for (b2ContactEdge* edge = p->physicsObject->body->GetContactList(); edge; edge = edge->next) {
+                    if (!edge->contact->IsTouching()) continue;
+                    b2WorldManifold m;
+                    edge->contact->GetWorldManifold(&m);
+                    const float sign = edge->contact->GetFixtureA()->GetBody() == p->physicsObject->body ? 1.0f : -1.0f;
+                    CInstance* o = CPhysicsWorld::InstanceOf(edge->other);
+                    std::printf("  touches %s %d, normal %.2f,%.2f\n", o ? Object_GetName(o->object_index) : "-",
+                                o ? o->id : -1, sign * m.normal.x, sign * m.normal.y);
+                }
+            }
+        }
         for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy); ++n) {
             CInstance* e = MatchRunner::Find(Obj::obj_enemy, n);
             if (!e) continue;

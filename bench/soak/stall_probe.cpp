@@ -104,9 +104,10 @@ int main(int argc, char** argv)
         const double tx = t ? t->x : -1, ty = t ? t->y : -1;
         const int32_t wall = t ? CallBuiltin(c, KWL_BUILTIN("collision_line"), {e->x, e->y, tx, ty, Obj::obj_wall, 1, 1}).i32() : -9;
         const int32_t here = CallBuiltin(c, KWL_BUILTIN("instance_place"), {e->x, e->y, Obj::obj_wall}).i32();
-        std::printf("step %d: at %.2f,%.2f dir %.1f rot %.1f v %.2f,%.2f strafe %.2f lunge %.2f juke %.0f born %.0f state %.0f line %d here %d box %d..%d x %d..%d hp %.0f\n", s, e->x, e->y,
+        std::printf("step %d: at %.2f,%.2f dir %.1f rot %.1f v %.2f,%.2f strafe %.2f lunge %.2f juke %.0f born %.0f state %.0f line %d here %d box %d..%d x %d..%d hp %.0f stuck %.0f walk_turned %.0f walk_side %.0f\n", s, e->x, e->y,
                     e->direction, GetB(c, KWL_BVAR("phy_rotation")).real(), vx, vy, num(V::strafe), num(V::lunge), num(V::juke_dir), num(V::born), num(V::state), wall, here,
-                    e->bbox_left, e->bbox_right, e->bbox_top, e->bbox_bottom, num(V::hp));
+                    e->bbox_left, e->bbox_right, e->bbox_top, e->bbox_bottom, num(V::hp), num(V::stuck), num(V::walk_turned),
+                    num(V::walk_side));
         // The static bodies its body touches, with the contact's normal.
         if (e->physicsObject && e->physicsObject->body)
             for (b2ContactEdge* edge = e->physicsObject->body->GetContactList(); edge; edge = edge->next) {

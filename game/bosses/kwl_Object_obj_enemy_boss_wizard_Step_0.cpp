@@ -41,6 +41,31 @@ void Stomp(Ctx& c)
 // those two slides the body along one of them, as a wizard walking along a
 // house wall slides on when a rock touches it from behind: that is not held.
 //
+//
+// Against one wall alone the sidestep can undo the walk as well: where the
+// target lies beyond the wall at a slant, the walk slides the body along the
+// wall and the sidestep, at right angles to the target's direction, presses
+// it into the wall and back along it; as the sidestep is the longer, the two
+// left the body where it stood, every touch of the house starting the
+// sidestep again (the suburb's north house from the north, the west house
+// from the east; seeds 20455 and 30084). Where the step's whole push presses
+// into a static body its body touches and carries it along that body no way
+// or against the way the walk slides it, it is held as well.
+bool UndoesTheSlide(Ctx& c, double walkX, double walkY, double pushX, double pushY)
+{
+    constexpr int Most = 8;
+    float nx[Most], ny[Most];
+    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most);
+    for (int i = 0; i < n; ++i) {
+        const double walkIn = walkX * nx[i] + walkY * ny[i];
+        const double pushIn = pushX * nx[i] + pushY * ny[i];
+        const double slideX = walkX - walkIn * nx[i], slideY = walkY - walkIn * ny[i];
+        if (pushIn <= 0 || slideX * slideX + slideY * slideY < 1e-12) continue;
+        if ((pushX - pushIn * nx[i]) * slideX + (pushY - pushIn * ny[i]) * slideY <= 0) return true;
+    }
+    return false;
+}
+
 // The side of this step's sidestep of length towards the target's
 // direction, after a walk of (walkX, walkY) in this step.
 double SidestepSide(Ctx& c, double towardsTarget, double length, double walkX, double walkY)
@@ -48,7 +73,8 @@ double SidestepSide(Ctx& c, double towardsTarget, double length, double walkX, d
     double side;
     if (!RealIn(c, V::juke_dir, &side) || side != -1) side = 1;
     const double dir = towardsTarget + 90 * side;
-    if (Enemy_PushHeld(c, walkX + LengthdirX(length, dir), walkY + LengthdirY(length, dir))) {
+    const double pushX = walkX + LengthdirX(length, dir), pushY = walkY + LengthdirY(length, dir);
+    if (Enemy_PushHeld(c, pushX, pushY) || UndoesTheSlide(c, walkX, walkY, pushX, pushY)) {
         side = -side;
         Set(c, V::juke_dir, side);
     }

@@ -178,9 +178,10 @@ void StepOutOfWalls(Ctx& c, double x, double y, double goal, double length)
 // the body no wall's body.
 bool PlaceFreeForBody(Ctx& c, double x, double y)
 {
-    return !MaskMeetsWall(c, x, y) && !Physics_BodyMeetsStaticBodyAt(c.self, float(x), float(y), Obj::obj_wall);
+    return !MaskMeetsWall(c, x, y) && !Physics_BodyMeetsStaticBodyAt(c.self, float(x), float(y), Obj::obj_wall) &&
+           !Physics_BodyMeetsStaticBodyAt(c.self, float(x), float(y), Obj::obj_roomboundaries);
 }
-void WalkByBody(Ctx& c, double tx, double ty, double length)
+void WalkByBody(Ctx& c, double tx, double ty, double length, double side)
 {
     const double x = X(c);
     const double y = Y(c);
@@ -206,12 +207,66 @@ void WalkByBody(Ctx& c, double tx, double ty, double length)
         SetB(c, KWL_BVAR("y"), y + LengthdirY(length, t));
         return true;
     });
-    if (!stepped) SetB(c, KWL_BVAR("direction"), heading + WalkMostTurn);
+    if (stepped) return;
+    // Pushed in to rest with its mask in a wall's, it finds no place free
+    // where it stands and turned on the spot for good (an enemy wizard pushed
+    // under the suburb's toll booth barrier, its mask in the barrier's, seed
+    // 70144): it steps out of the walls' masks, as the walk does.
+    if (MaskMeetsWall(c, x, y) && GetBuiltinReal(c, KWL_BVAR("phy_speed")) < AtRest) {
+        StepOutOfWalls(c, x, y, goal, length);
+        return;
+    }
+    SetB(c, KWL_BVAR("direction"), heading + side * WalkMostTurn);
 }
 
-}  // namespace
+// The turn from one direction to another, within half a turn either way
+// (positive anticlockwise).
+double SignedTurn(double from, double to)
+{
+    double d = std::fmod(to - from, 360.0);
+    if (d > 180) d -= 360;
+    if (d <= -180) d += 360;
+    return d;
+}
 
-void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
+// The walk's step of length along the unit vector (ux, uy) presses the body
+// square into a wall's body (or an edge) it touches, carrying it along that
+// body less than a body at rest moves. A body wider than its mask slides
+// along a wall across its way, the walk's steps pressing it in, towards the
+// point of the wall nearest its target, and comes to rest there, the walk
+// still finding the way ahead free by its mask, for good (the wizard boss
+// under the middle barrier of the suburb's south road, its target beyond,
+// seed 40196).
+bool PressedSquare(Ctx& c, double ux, double uy, double length)
+{
+    constexpr int Most = 8;
+    float nx[Most], ny[Most];
+    int n = Physics_StaticContactNormals(c.self, nx, ny, Most, Obj::obj_wall);
+    n += Physics_StaticContactNormals(c.self, nx + n, ny + n, Most - n, Obj::obj_roomboundaries);
+    for (int i = 0; i < n; ++i) {
+        const double in = ux * nx[i] + uy * ny[i];
+        if (in > 0 && length * std::fabs(ux * ny[i] - uy * nx[i]) < AtRest) return true;
+    }
+    return false;
+}
+
+// The walk's step along the unit vector (ux, uy) presses into a room's edge
+// the body touches. The walk knows no edges: beside one it takes a way past
+// it as free, and each step pressed the body into the edge for good while a
+// wall stood between it and its target inside (a robot at the suburb's east
+// edge north of the big rock 100374 that runs past it, its target south of
+// the rock, seed 50447).
+bool IntoAnEdge(Ctx& c, double ux, double uy)
+{
+    constexpr int Most = 4;
+    float nx[Most], ny[Most];
+    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most, Obj::obj_roomboundaries);
+    for (int i = 0; i < n; ++i)
+        if (ux * nx[i] + uy * ny[i] > 0) return true;
+    return false;
+}
+
+void WalkAroundWallsOnce(Ctx& c, double tx, double ty, const Val& length, double side)
 {
     const double x = X(c);
     const double y = Y(c);
@@ -219,24 +274,35 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
     // until it sees its target past the walls again.
     if (Holds(c, V::stuck, 1)) {
         if (Enemy_WallToTarget(c)) {
-            if (length.isReal() && length.real() > 0) WalkByBody(c, tx, ty, length.real());
+            if (length.isReal() && length.real() > 0) WalkByBody(c, tx, ty, length.real(), side);
             return;
         }
         Set(c, V::stuck, 0);
     }
     const double heading = GetBuiltinReal(c, KWL_BVAR("direction"));
     CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {tx, ty, length, Obj::obj_wall});
+    // The walk's turn on the spot, to the side the walk keeps.
+    if (side < 0 && X(c) == x && Y(c) == y && GetBuiltinReal(c, KWL_BVAR("direction")) != heading)
+        SetB(c, KWL_BVAR("direction"), heading - WalkMostTurn);
     // Its step (along the motion direction the walk turned it to) went into
     // the corner of two walls' bodies its body touches: held so, it walks by
-    // its body from this step on instead.
+    // its body from this step on instead. The room's edges hold its body as
+    // the walls do, while the walk, which steers around walls alone, finds
+    // every place beyond them free: it led bodies wider than their masks
+    // into the corner of the suburb's toll booth and the south edge, on its
+    // way under the booth past the edge, for good (a snowman, an abe, a
+    // dragon, the worm boss; seeds 10350 and 30282). An edge counts here
+    // with the walls, and in the walk by body.
     const double stepDirection = GetBuiltinReal(c, KWL_BVAR("direction"));
+    const double stepX = LengthdirX(1, stepDirection), stepY = LengthdirY(1, stepDirection);
     if ((X(c) != x || Y(c) != y) && length.isReal() &&
-        Enemy_PushHeld(c, LengthdirX(1, stepDirection), LengthdirY(1, stepDirection), Obj::obj_wall)) {
+        (Enemy_PushHeld(c, stepX, stepY, Obj::obj_wall, true) || PressedSquare(c, stepX, stepY, length.real()) ||
+         IntoAnEdge(c, stepX, stepY))) {
         SetB(c, KWL_BVAR("direction"), heading);
         SetB(c, KWL_BVAR("x"), x);
         SetB(c, KWL_BVAR("y"), y);
         Set(c, V::stuck, 1);
-        WalkByBody(c, tx, ty, length.real());
+        WalkByBody(c, tx, ty, length.real(), side);
         return;
     }
     // Only where the walk is held for good: it left the enemy where it stood,
@@ -253,12 +319,46 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
     if (!WalkHasAWay(c, x, y, goal, length.real())) StepOutOfWalls(c, x, y, goal, length.real());
 }
 
-bool Enemy_PushHeld(Ctx& c, double px, double py, int32_t walls)
+}  // namespace
+
+void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
+{
+    // The walk turns on the spot always the same way, anticlockwise, and
+    // takes the way free nearest its target within its turn: where a wall
+    // across the way to the target has a pocket on that side (a potted plant
+    // by a house's corner closing the way along its wall), the walk follows
+    // the wall into the pocket, turns away from its end, comes round to the
+    // wall again and goes round so for good (a dodgeball west of the
+    // suburb's north-east house, the plant at its north-west corner, seeds
+    // 20028 and 30013). Once its turns in one step after another add up to
+    // a whole turn one way, it has gone round: it turns on the spot the
+    // other way from then on, until it sees its target past the walls again.
+    // Only the turns of the steps it takes count: one turning on the spot
+    // for good is held, not going round.
+    double side;
+    if (!RealIn(c, V::walk_side, &side) || side != -1) side = 1;
+    const double x = X(c);
+    const double y = Y(c);
+    const double heading = GetBuiltinReal(c, KWL_BVAR("direction"));
+    WalkAroundWallsOnce(c, tx, ty, length, side);
+    if (X(c) == x && Y(c) == y) return;
+    double turned;
+    if (!RealIn(c, V::walk_turned, &turned)) turned = 0;
+    turned += SignedTurn(heading, GetBuiltinReal(c, KWL_BVAR("direction")));
+    if (std::fabs(turned) >= 360) {
+        turned = 0;
+        Set(c, V::walk_side, -side);
+    }
+    Set(c, V::walk_turned, turned);
+}
+
+bool Enemy_PushHeld(Ctx& c, double px, double py, int32_t walls, bool edges)
 {
     if (px == 0 && py == 0) return false;
     constexpr int Most = 8;
     float nx[Most], ny[Most];
-    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most, walls);
+    int n = Physics_StaticContactNormals(c.self, nx, ny, Most, walls);
+    if (edges) n += Physics_StaticContactNormals(c.self, nx + n, ny + n, Most - n, Obj::obj_roomboundaries);
     const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j) {

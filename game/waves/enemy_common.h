@@ -73,8 +73,8 @@ bool Enemy_WallToTarget(Ctx& c);
 // moves it nowhere. A push outside them slides the body along one of them
 // and is not held, nor is no push at all. With an object index, only the
 // bodies of instances of that object and its descendants count (obj_wall:
-// the walls a walk steers around).
-bool Enemy_PushHeld(Ctx& c, double px, double py, int32_t walls = -1);
+// the walls a walk steers around); with edges, the room's edges beside them.
+bool Enemy_PushHeld(Ctx& c, double px, double py, int32_t walls = -1, bool edges = false);
 // The room's edges hold an enemy whose centre a step carried past one (its
 // walks move the body by its position) outside for good, its walks too short
 // to carry it back, and its wave never ends: it is put back one pixel inside
@@ -95,17 +95,29 @@ void Enemy_BackIntoRoom(Ctx& c);
 // mask passes and the body does not (the 47 between the suburb's north house
 // and the car below it), and each step pushes the body into the corner of
 // the two, for good while they stand between it and its target. Where the
-// walk's step goes so into the corner of two walls' bodies its body touches,
+// walk's step goes so into the corner of two walls' bodies its body touches
+// (or of a wall's and the room's edge, which hold the body as walls do), or
+// square into one of them, carrying the body along it less than one at rest,
+// or into an edge at all (the walk knows no edges, and beside one takes the
+// way past it as free),
 // the enemy takes the walk's step tested by its body against the walls'
-// bodies as well as by its mask, and goes on so (stuck 1) until it sees its
+// bodies and the edges as well as by its mask (stepping out of the walls'
+// masks at rest as the walk does), and goes on so (stuck 1) until it sees its
 // target past the walls again. Props that are no walls (fences, hedges) the
-// walk does not steer around, and neither does this.
+// walk does not steer around, and neither does this. A walk whose turns add
+// up to a whole turn one way (walk_turned) has gone round in a pocket of the
+// walls: it turns on the spot the other way (walk_side -1) until it sees its
+// target past the walls again.
 void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length);
 // A walk held where its mask passes and its body does not walks by its body
 // (stuck 1) until it sees its target past the walls again: seen, stuck is 0.
 inline void Enemy_SawTarget(Ctx& c)
 {
     if (Holds(c, V::stuck, 1)) Set(c, V::stuck, 0);
+    // A walk gone round turns on the spot the other way until then.
+    if (Holds(c, V::walk_side, -1)) Set(c, V::walk_side, 1);
+    double turned;
+    if (RealIn(c, V::walk_turned, &turned) && turned != 0) Set(c, V::walk_turned, 0);
 }
 // The target's position (0, 0 when it no longer exists).
 double TargetX(Ctx& c);

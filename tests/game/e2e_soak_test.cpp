@@ -369,8 +369,28 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 // round body is wider than its box (55.4 over 32): the walk led it into the 47
 // between the suburb's north house and the car below it, which its box passes
 // and its body does not, and each step pushed it into the corner of the two;
-// held so, it walks by its body against the walls' bodies. Each row puts one
-// enemy at rest where a soak found it held (a boss born on its next step, the
+// held so, it walks by its body against the walls' bodies. The walk turns on
+// the spot always anticlockwise: west of the suburb's north-east house it
+// followed the house's wall north into the pocket the potted plant at its
+// corner closes, turned away from it and came round to the wall again, for
+// good (under the north house alike, by the plant at its south wall); gone
+// round once, it turns the other way. The wizard boss's sidestep, at right
+// angles to its target's direction, undid the walk's slide along a house
+// wall with its target beyond at a slant: it sidesteps to the other side.
+// Its body wider than its mask, the walk slid it along a barrier across its
+// way to the point nearest its target and pressed it in there for good, the
+// way ahead free by the mask: pressed square so, it walks by its body. The
+// room's edges hold the bodies as walls do, and the walk, steering around
+// walls alone, found its way under the suburb's toll booth past the south
+// edge: it pressed a snowman or a lunch lady, bodies wider than their masks,
+// into the corner of the booth and the edge for good; the edges count with
+// the walls' bodies for the walk by body, and a step into an edge the body
+// touches walks by the body too (a robot at the suburb's east edge pressed
+// into it for good, its way past the big rock there taken as free beyond the
+// edge); walking by its body, pushed to rest with its mask in a wall's (an
+// enemy wizard under the toll booth barrier), it found no place free and
+// turned on the spot for good: it steps out of the masks, as the walk does.
+// Each row puts one enemy at rest where a soak found it held (a boss born on its next step, the
 // worm's tail with it, cut to the segments a soak left), every other enemy
 // removed, the players held with full health where they stood; it reaches them
 // (a dodgeball is gone: blown up on one, or shot) within the row's steps.
@@ -385,6 +405,7 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
         int32_t steps;  // to reach them
         bool inMask = true;  // put in a wall's mask (else between two walls' bodies, its mask clear)
         int32_t segments = 6;  // the worm's tail cut to its first ones, as its ends are shot off in play
+        double rot = 0;        // turned so (phy_rotation), walking by its body (stuck), as a soak left it
     };
     const Row rows[] = {
         {"a dodgeball in the school flagpole's mask", 3, Obj::obj_enemy_dodgeball, 1462, 1295, 769, 2120, 600},
@@ -403,6 +424,24 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
          669, 2260, 611, 900, false},
         {"the worm boss with one segment left under the middle of a barrier on the suburb's south road", 1,
          Obj::obj_enemy_boss_worm, 1278, 2076, 1248, 1760, 900, true, 1},
+        {"a dodgeball west of the suburb's north-east house, the potted plant at its north-west corner", 1,
+         Obj::obj_enemy_dodgeball, 1440, 820, 2109, 931, 600, false},
+        {"a dodgeball under the suburb's north house, east of the potted plant by its south wall", 1,
+         Obj::obj_enemy_dodgeball, 1105, 663, 1211, 394, 600, false},
+        {"the wizard boss against the east wall of the suburb's west house, its target beyond at a slant", 1,
+         Obj::obj_enemy_boss_wizard, 686, 1235, 17, 265, 900},
+        {"the wizard boss under the middle of a barrier on the suburb's south road, its target straight beyond", 1,
+         Obj::obj_enemy_boss_wizard, 838, 2110, 838, 1800, 900},
+        {"a robot at the suburb's east edge north of the big rock that runs past it, its target south of the rock", 1,
+         Obj::obj_enemy_robo, 2552, 1794, 2500, 2120, 900, false},
+        {"an enemy wizard beyond the suburb's east edge north of that rock, its target south of it", 1,
+         Obj::obj_enemy_wizard, 2570, 1794, 2500, 2120, 900, false},
+        {"an enemy wizard walking by its body under the suburb's toll booth barrier, its mask in the barrier's", 1,
+         Obj::obj_enemy_wizard, 833, 2546.65, 212, 2038, 900, true, 6, -140.7},
+        {"a snowman in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_tank, 1100, 2539,
+         216, 2396, 900, false},
+        {"a lunch lady in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_spewer, 1100,
+         2539, 216, 2396, 900, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -440,6 +479,11 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
             SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
             MatchRunner::Write(e, V::spd_fd, Val(1));
             MatchRunner::Write(e, V::target_id, Val(p1->id));
+            if (row.rot != 0) {
+                SetB(c, KWL_BVAR("phy_rotation"), row.rot);
+                SetB(c, KWL_BVAR("image_angle"), -row.rot);  // the mask turned with it, as a step turns it
+                MatchRunner::Write(e, V::stuck, Val(1));
+            }
             if (row.object == Obj::obj_enemy_boss_wizard || row.object == Obj::obj_enemy_boss_worm) {
                 MatchRunner::Write(e, V::born_fd, Val(1));  // born on its next step
                 // The worm's tail, which its birth holds still, with it.
