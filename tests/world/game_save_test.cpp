@@ -875,6 +875,13 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
              [](std::vector<uint8_t>& bytes) {
                  EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 4, TARGET_FIRST_INSTANCE_ID - 2), 100003);
              }},
+        // A game whose archive's header holds a last instance id below the
+        // first instance id (the header may hold any count, and the archive
+        // writer takes the one its description gives) saves that count
+        // itself: its own save is no edited one and loads.
+        {.name = "a game whose archive counts its instances from 0 loads its own save",
+         .before = [] { NextInstanceId = 0; },
+         .act = [](CInstance*) {}},
         // The one just below the first id is what a game whose archive counts
         // from there saves before it makes an instance: it loads, and the
         // next one made takes an id past the loaded ones. (The check
