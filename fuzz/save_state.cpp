@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/runtime/variable_table.h"
 #include "engine/world/game_save.h"
 #include "engine/world/save_io.h"
 
@@ -21,9 +22,12 @@ bool FourRooms(int room) { return room >= 0 && room < 4; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The shapes of a game without variables, with instance variables, and
-    // with script objects' named members.
-    static const SaveStateShape shapes[] = {
-        {0, 0, false, FourRooms}, {2, 4, false, FourRooms}, {1, 3, true, FourRooms}};
+    // with script objects' named members; their archives count instances
+    // from one below the first instance id, as the seeds' games do.
+    constexpr int32_t counter = TARGET_FIRST_INSTANCE_ID - 1;
+    static const SaveStateShape shapes[] = {{0, 0, false, FourRooms, counter},
+                                            {2, 4, false, FourRooms, counter},
+                                            {1, 3, true, FourRooms, counter}};
     for (const SaveStateShape& shape : shapes) {
         SaveState_Check(data, size, shape);
         for (const int64_t alignment : {1, 4}) {

@@ -160,12 +160,14 @@ struct RoomsWalk : Walk {
     // holds the last one made; below that, as in an edited state, the next
     // instances took ids that are object indexes to every query (0, which
     // instance_destroy(0) read as object 0's instances). Such a state is
-    // damaged, and refused as the others are. The one just below the first
-    // id is no damage: the next instance takes the first id (a game whose
-    // archive counts from there saves it before it has made any).
+    // damaged, and refused as the others are. The bound is the lowest count
+    // the game itself saves (SaveStateShape::lowestInstanceCounter): one just
+    // below the first id, which a game whose archive counts from there saves
+    // before it has made any, or a lower count its archive's header starts
+    // from, which the game saves as it is (its own save is no edited one).
     void InstanceCounter()
     {
-        if (c->S32() < TARGET_FIRST_INSTANCE_ID - 1) c->Fail();
+        if (c->S32() < shape->lowestInstanceCounter) c->Fail();
     }
     void Slots(int32_t) {}
     void Slot(int32_t i)
@@ -390,7 +392,12 @@ void GameLoad_Reset()
 
 SaveStateShape SaveState_CurrentShape()
 {
-    return {GlobalObject ? GlobalObject->slotCount : 0, InstanceNameTable.capacity, ScriptObjectMode, Room_Exists};
+    // The counter starts at the header's count; it only grows, and a load
+    // takes none below this bound: no count the game saves lies below it.
+    int32_t lowest = TARGET_FIRST_INSTANCE_ID - 1;
+    if (GameHeader && GameHeaderSize >= 16) lowest = std::min(lowest, int32_t(Archive_U32(GameHeader + 12)));
+    return {GlobalObject ? GlobalObject->slotCount : 0, InstanceNameTable.capacity, ScriptObjectMode, Room_Exists,
+            lowest};
 }
 
 void GameSave_InstallServices()

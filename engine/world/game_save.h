@@ -45,6 +45,9 @@ struct SaveStateShape {
     int32_t instanceSlots;     // the instance slot count of a new instance
     bool namedMembers;         // new instances carry a named-member list
     bool (*roomExists)(int);   // whether an index names one of the game's rooms
+    // The lowest last instance id the game saves: one below the first
+    // instance id, or the archive header's count when that is lower.
+    int32_t lowestInstanceCounter;
 };
 SaveStateShape SaveState_CurrentShape();
 // The answer when the version read is not this format's: the load reads it

@@ -277,14 +277,16 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
 // 1920 x 1080, which it holds to 1364 x 743; a maximise, which it holds at
 // 1366 x 749 whatever is asked; a restore; and a maximise on one axis, which
 // it holds on that axis whatever is asked; in the menu, then in a match
-// entered while maximised. After each the device draws for the size the
-// window has (never for one asked of it that it did not take), the whole GUI
-// lies in the window, and the picture fills it, or, of another shape than the
-// window until the next room, keeps its shape between even bands. A window
-// smaller than the picture on either axis has its picture made anew at its
-// own size by the game's sizing (the mend against a squeeze that drops a
-// pixel column in every few), so a picture is never shrunk into a window.
-// The game's 16:9, held to the screen, keeps its shape.
+// entered while maximised, then, back in the menu, in a match entered from
+// the menu's window. After each the device draws for the size
+// the window has (never for one asked of it that it did not take), the whole
+// GUI lies in the window, and the picture fills it. A window smaller than the
+// picture on either axis has its picture made anew at its own size by the
+// game's sizing (the mend against a squeeze that drops a pixel column in
+// every few), so a picture is never shrunk into a window; from then on the
+// picture follows the window until the next room makes it (a mend: a room's
+// start gives the window the picture's size). The game's 16:9, held to the
+// screen, keeps its shape.
 namespace managed {
 
 constexpr int32_t ScreenW = 1366, ScreenH = 768;
@@ -410,6 +412,9 @@ void MaximiseVertically(MatchRunner&)
     OwnDisplay_ResizeWindow(Native(), 1000, 562);
     OwnDisplay_Maximise(Native(), true, OwnDisplayAxes::Vertical);
 }
+void RestoreVertically(MatchRunner&) { OwnDisplay_Maximise(Native(), false, OwnDisplayAxes::Vertical); }
+void MaximiseHorizontally(MatchRunner&) { OwnDisplay_Maximise(Native(), true, OwnDisplayAxes::Horizontal); }
+void RestoreHorizontally(MatchRunner&) { OwnDisplay_Maximise(Native(), false, OwnDisplayAxes::Horizontal); }
 // Then restores it, sizes it as large as the screen lets it (the game's 16:9
 // fills the height) and maximises it horizontally: the screen's width.
 void MaximiseHorizontallyInstead(MatchRunner&)
@@ -418,13 +423,23 @@ void MaximiseHorizontallyInstead(MatchRunner&)
     OwnDisplay_ResizeWindow(Native(), 1920, 1080);
     OwnDisplay_Maximise(Native(), true, OwnDisplayAxes::Horizontal);
 }
+void Play(MatchRunner& runner)
+{
+    MatchSetup setup;
+    setup.measuredDisplay = true;
+    Expect(runner.Start(setup), "the match", runner.Error());
+}
 void MaximiseAndPlay(MatchRunner& runner)
 {
     OwnDisplay_Maximise(Native(), true);
     Expect(Settle(runner), "the menu maximised", "the window never stood still");
-    MatchSetup setup;
-    setup.measuredDisplay = true;
-    Expect(runner.Start(setup), "the match", runner.Error());
+    Play(runner);
+}
+// Back from the match to the menu, in the maximised window, and restored there.
+void ToTheMenuAndRestore(MatchRunner& runner)
+{
+    Expect(runner.ReturnToMenu(), "the menu again", runner.Error());
+    Restore(runner);
 }
 
 struct Row {
@@ -434,25 +449,47 @@ struct Row {
     Picture picture;
 };
 const Row Rows[] = {
+    // The menu's first picture, made at the screen's size, is made anew at
+    // the smaller window's: from then on it follows the window in the menu.
     {"the window as made", nullptr, 1309, 736, Picture::Fills},
     // The window manager gives 1364 x 743; the game holds its 16:9 to the screen.
     {"the menu sized to 1920 x 1080", ToTheSize, 1321, 743, Picture::Fills},
-    {"the menu maximised", Maximise, 1366, 749, Picture::KeepsItsShape},
+    {"the menu maximised", Maximise, 1366, 749, Picture::Fills},
     {"the menu restored", Restore, 1321, 743, Picture::Fills},
     // Maximised on one axis the window is not maximised to SDL, and the
     // window manager holds that axis whatever the game's 16:9 asks: the size
     // the window system gives after a size is asked is taken as the window's,
     // and the device draws for the size held, not for the size asked.
-    // Narrower than the picture: the picture is made anew at the window's size.
     {"the menu maximised vertically", MaximiseVertically, 1000, 743, Picture::Fills},
-    {"the menu maximised horizontally", MaximiseHorizontallyInstead, 1366, 743, Picture::KeepsItsShape},
+    {"the menu maximised horizontally", MaximiseHorizontallyInstead, 1366, 743, Picture::Fills},
     // The room's start fits the picture to the maximised window.
     {"a match begun maximised", MaximiseAndPlay, 1366, 749, Picture::Fills},
     // Smaller than the maximised picture: made anew at the window's size, and
-    // so of another shape than the maximised window after it.
+    // from then on it follows the window in the match.
     {"the match restored", Restore, 1321, 743, Picture::Fills},
+    {"the match maximised horizontally", MaximiseHorizontally, 1366, 743, Picture::Fills},
+    {"the match restored horizontally", RestoreHorizontally, 1321, 743, Picture::Fills},
+    {"the match maximised vertically", MaximiseVertically, 1000, 743, Picture::Fills},
+    {"the match restored vertically", RestoreVertically, 1000, 562, Picture::Fills},
     {"the match sized to 1920 x 1080", ToTheSize, 1321, 743, Picture::Fills},
-    {"the match maximised", Maximise, 1366, 749, Picture::KeepsItsShape},
+    {"the match maximised", Maximise, 1366, 749, Picture::Fills},
+    // The menu's room again: its Create makes the picture, and the window
+    // smaller than it has it made anew.
+    {"the menu again, restored", ToTheMenuAndRestore, 1321, 743, Picture::Fills},
+    {"the menu maximised vertically again", MaximiseVertically, 1000, 743, Picture::Fills},
+    {"the menu restored vertically", RestoreVertically, 1000, 562, Picture::Fills},
+    {"the menu sized to 1920 x 1080 again", ToTheSize, 1321, 743, Picture::Fills},
+    // The room's start resets the device, which gives the window the
+    // application surface's size as last made, held as the window's making
+    // holds its size (1308 x 735): the picture followed the window, so the
+    // match keeps the window's size so held (a mend: left at the 1000 x 562
+    // it was made anew at, it dropped the window to that).
+    // The room's Create made the picture at the window's size before that
+    // hold: smaller than the picture, the window has it made anew, and it
+    // follows the window in the match too.
+    {"a match begun in the window", Play, 1308, 735, Picture::Fills},
+    {"that match maximised", Maximise, 1366, 749, Picture::Fills},
+    {"that match restored", Restore, 1308, 735, Picture::Fills},
 };
 
 [[noreturn]] void UnderAWindowManager()

@@ -49,6 +49,8 @@ constexpr int32_t VkEnter = 13;
 // calls) and the menu's match start its two camera phases (about 160).
 constexpr int32_t LoadFrames = 600;
 constexpr int32_t MatchStartFrames = 600;
+// rm_mm, the room the in-game menus and the session's reset go back to.
+constexpr int32_t MenuRoom = 0;
 
 // A number the match keeps, 0 while it is not set.
 int32_t Num(const Val& v) { return v.isReal() ? int32_t(v.real()) : 0; }
@@ -228,6 +230,15 @@ bool MatchRunner::EnterMenu()
     }
     inMenu_ = true;
     return true;
+}
+
+bool MatchRunner::ReturnToMenu()
+{
+    if (!error_.empty()) return false;
+    if (inMenu_) return true;
+    Ctx c(nullptr, nullptr, "match_runner");
+    CallBuiltin(c, KWL_BUILTIN("room_goto"), {Val(MenuRoom)});
+    return EnterMenu();
 }
 
 bool MatchRunner::SettleInMenu()

@@ -67,6 +67,11 @@ public:
     // Error()) when they do not load. Once in the menu, a further call (as
     // Start makes) keeps the menu as the test left it.
     bool EnterMenu();
+    // From a match, back to the menu as the in-game menu's MAIN MENU goes
+    // (room_goto the menu's room, once its save is written), then EnterMenu:
+    // EnterMenu alone enters no room, and the persistent session controller
+    // has long finished loading, so it finds no obj_mm.
+    bool ReturnToMenu();
     // The menu entered without drawing, laid out for a 1920 x 1080 display,
     // and its opening drop over (240 steps).
     bool SettleInMenu();

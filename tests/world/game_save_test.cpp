@@ -164,7 +164,7 @@ protected:
     // them too. The game with layers has room0 kept (persistent), its three
     // on its layer "Instances" (id 7) above a layer of named sprites, a
     // tilemap layer and a background layer, and obj_a a Draw event.
-    static ArchiveDescription Game(bool otherRooms = false, bool layers = false)
+    static ArchiveDescription Game(bool otherRooms = false, bool layers = false, int32_t lastInstanceId = 100003)
     {
         RoomDescription room = RunGame::Room(
             "room0", {RunGame::Placed(0, 100001, 10, 20), RunGame::Placed(0, 100002, 30, 40), RunGame::Placed(0, 100003)});
@@ -207,7 +207,7 @@ protected:
         }
         ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", events)}, rooms);
         if (otherRooms) game.header.roomOrder = {2, 0, 1};
-        game.header.lastInstanceId = 100003;  // those made go on from the placed ones
+        game.header.lastInstanceId = lastInstanceId;  // by default those made go on from the placed ones
         if (layers) game.header.major = 2;
         return game;
     }
@@ -577,6 +577,7 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
         std::function<void(std::vector<uint8_t>&)> edit = nullptr;  // the saved file's bytes, before the load
         int32_t score = 250;                       // as loaded
         std::vector<int32_t> drawn = {100001, 100002, 100003};  // after the load
+        int32_t lastInstanceId = 100003;           // the archive header's, of the saving and loading game
     };
     // What the edited-save rows note in the saving step.
     int32_t savedLastId = 0, savedSteps = 0, tileMade = -1, background = -1;
@@ -875,6 +876,21 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
              [](std::vector<uint8_t>& bytes) {
                  EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 4, TARGET_FIRST_INSTANCE_ID - 2), 100003);
              }},
+        // A game whose archive's header holds a last instance id below the
+        // first instance id (the header may hold any count, and the archive
+        // writer takes the one its description gives) saves that count
+        // itself: its own save is no edited one and loads, and the next
+        // instance takes an id past the loaded ones (a mend: the check
+        // refused every count below one under the first id, this one too).
+        {.name = "a game whose archive counts its instances from 0 loads its own save",
+         .before = [] { EXPECT_EQ(NextInstanceId, 0); },
+         .act = [](CInstance*) {},
+         .after =
+             [&] {
+                 EXPECT_EQ(Call("instance_create_depth", {0, 0, 0, 0}).Real(), 100004);
+                 EXPECT_EQ(console.text, "");
+             },
+         .lastInstanceId = 0},
         // The one just below the first id is what a game whose archive counts
         // from there saves before it makes an instance: it loads, and the
         // next one made takes an id past the loaded ones. (The check
@@ -1038,7 +1054,7 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Restart(Game(row.otherRooms, row.layers));
+        Restart(Game(row.otherRooms, row.layers, row.lastInstanceId));
         ASSERT_FALSE(HasFatalFailure());
         row.before();
         bool saving = true;
@@ -1065,7 +1081,7 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
             std::fclose(f);
             ASSERT_FALSE(HasFatalFailure());
         }
-        Restart(Game(false, row.layers));
+        Restart(Game(false, row.layers, row.lastInstanceId));
         ASSERT_FALSE(HasFatalFailure());
         const bool refused = *row.warning != '\0';
         Score = 3;
