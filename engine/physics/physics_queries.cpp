@@ -77,6 +77,16 @@ public:
     bool found = false;
 };
 
+// The body's transform with the instance standing at (x, y) (room pixels),
+// its angle kept: the instance stands at the body's origin plus its offset
+// turned with the body.
+b2Transform BodyWhereInstanceStands(const CPhysicsWorld* world, const CPhysicsObject* object, float x, float y)
+{
+    const float a = object->body->GetAngle(), c = std::cos(a), s = std::sin(a);
+    const float ox = object->offsetX * c - object->offsetY * s, oy = object->offsetX * s + object->offsetY * c;
+    return b2Transform(b2Vec2((x - ox) * world->pixelToMetre, (y - oy) * world->pixelToMetre), b2Rot(a));
+}
+
 }  // namespace
 
 bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y, int32_t objectIndex,
@@ -84,12 +94,8 @@ bool Physics_BodyMeetsStaticBodyAt(const CInstance* instance, float x, float y, 
 {
     CPhysicsWorld* world = Physics_ActiveWorld();
     if (!world || !instance || !instance->physicsObject || !instance->physicsObject->body) return false;
-    const CPhysicsObject* object = instance->physicsObject;
-    b2Body* body = object->body;
-    // The instance stands at the body's origin plus its offset turned with the body.
-    const float a = body->GetAngle(), c = std::cos(a), s = std::sin(a);
-    const float ox = object->offsetX * c - object->offsetY * s, oy = object->offsetX * s + object->offsetY * c;
-    const b2Transform at(b2Vec2((x - ox) * world->pixelToMetre, (y - oy) * world->pixelToMetre), b2Rot(a));
+    b2Body* body = instance->physicsObject->body;
+    const b2Transform at = BodyWhereInstanceStands(world, instance->physicsObject, x, y);
     for (b2Fixture* own = body->GetFixtureList(); own; own = own->GetNext()) {
         if (own->IsSensor()) continue;
         OverlapQuery query(own, at, objectIndex, exceptObject);
@@ -120,12 +126,8 @@ bool Physics_BodyExtent(const CInstance* instance, float* left, float* top, floa
 {
     CPhysicsWorld* world = Physics_ActiveWorld();
     if (!world || !instance || !instance->physicsObject || !instance->physicsObject->body) return false;
-    const CPhysicsObject* object = instance->physicsObject;
-    b2Body* body = object->body;
-    // The instance stands at the body's origin plus its offset turned with the body.
-    const float a = body->GetAngle(), c = std::cos(a), s = std::sin(a);
-    const float ox = object->offsetX * c - object->offsetY * s, oy = object->offsetX * s + object->offsetY * c;
-    const b2Transform at(b2Vec2(-ox * world->pixelToMetre, -oy * world->pixelToMetre), b2Rot(a));
+    b2Body* body = instance->physicsObject->body;
+    const b2Transform at = BodyWhereInstanceStands(world, instance->physicsObject, 0, 0);
     bool any = false;
     b2AABB all;
     for (b2Fixture* own = body->GetFixtureList(); own; own = own->GetNext()) {

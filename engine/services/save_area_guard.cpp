@@ -70,27 +70,34 @@ int32_t RemoveIn(const std::string& folder, int depth)
     return removed;
 }
 
+// Whether `found` answers true for an entry of the folder (by its path), the
+// entries read in turn until one does.
+template <class Found>
+bool AnyEntry(const std::string& folder, Found found)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    bool any = false;
+    while (!any) {
+        const dirent* e = readdir(dir);
+        if (!e) break;
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") any = found(folder + "/" + name);
+    }
+    closedir(dir);
+    return any;
+}
+
 // Whether an entry of the folder, or of its folders down to `depth` levels, is
 // that very file: another name of it (a hard link) or a link to it.
 bool FolderHoldsFile(const std::string& folder, const struct stat& file, int depth)
 {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return false;
-    bool found = false;
-    while (!found) {
-        const dirent* e = readdir(dir);
-        if (!e) break;
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string path = folder + "/" + name;
+    return AnyEntry(folder, [&](const std::string& path) {
         struct stat st;
-        if (stat(path.c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
-            found = true;
-        else if (depth > 0 && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            found = FolderHoldsFile(path, file, depth - 1);
-    }
-    closedir(dir);
-    return found;
+        if (stat(path.c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) return true;
+        return depth > 0 && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+               FolderHoldsFile(path, file, depth - 1);
+    });
 }
 
 // Whether the file lies in the folder, by its path as writing it reaches it,
@@ -109,22 +116,11 @@ bool FileInFolder(const char* path, const struct stat* file, std::string folder,
 // data folder, and a log written from then on went into the player's saves.
 bool InFolderLinkedFromDataFolder(const char* path, const struct stat* file, const std::string& data)
 {
-    DIR* dir = opendir(data.c_str());
-    if (!dir) return false;
-    bool found = false;
-    while (!found) {
-        const dirent* e = readdir(dir);
-        if (!e) break;
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string entry = data + "/" + name;
+    return AnyEntry(data, [&](const std::string& entry) {
         struct stat st;
-        if (lstat(entry.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(entry.c_str(), &st) == 0 &&
-            S_ISDIR(st.st_mode))
-            found = FileInFolder(path, file, entry, SaveFolderDepth);
-    }
-    closedir(dir);
-    return found;
+        return lstat(entry.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(entry.c_str(), &st) == 0 &&
+               S_ISDIR(st.st_mode) && FileInFolder(path, file, entry, SaveFolderDepth);
+    });
 }
 
 std::string SavePath(const char* name)
