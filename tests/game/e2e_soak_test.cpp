@@ -51,6 +51,22 @@ int64_t PlayShortMatch(int32_t map)
     return device ? int64_t(device->calls.size()) : -1;
 }
 
+// Starts a bots-only match on the map, undrawn, and plays it past its first
+// choice screen, which pauses the match; the runner's error or the pause that
+// stays is said when it fails.
+::testing::AssertionResult StartPastTheFirstChoice(MatchRunner& runner, int32_t map)
+{
+    using namespace kwl;
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    setup.map = map;
+    if (!runner.Start(setup)) return ::testing::AssertionFailure() << runner.Error();
+    runner.Run(60, false);
+    for (int32_t s = 0; s < 600 && !Is(GetGlobal(V::game_pause), 0); ++s) runner.Run(1, false);
+    if (!Is(GetGlobal(V::game_pause), 0)) return ::testing::AssertionFailure() << "the first choice screen stays";
+    return ::testing::AssertionSuccess();
+}
+
 #ifdef KW_SOAK_PROGRAM
 // The soak on an archive no match can start from (the game's data.win cut
 // short), as scripts/soak starts it: it tried again some 650 times a second
@@ -229,14 +245,7 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = row.map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        runner.Run(60, false);
-        // Past the first choice screen, which pauses the match.
-        for (int32_t s = 0; s < 600 && !Is(GetGlobal(V::game_pause), 0); ++s) runner.Run(1, false);
-        ASSERT_TRUE(Is(GetGlobal(V::game_pause), 0));
+        ASSERT_TRUE(StartPastTheFirstChoice(runner, row.map));
         CInstance* p1 = runner.Player(1);
         ASSERT_NE(p1, nullptr);
         Ctx c0(p1, p1, "test");
@@ -446,14 +455,7 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = row.map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        runner.Run(60, false);
-        // Past the first choice screen, which pauses the match.
-        for (int32_t s = 0; s < 600 && !Is(GetGlobal(V::game_pause), 0); ++s) runner.Run(1, false);
-        ASSERT_TRUE(Is(GetGlobal(V::game_pause), 0));
+        ASSERT_TRUE(StartPastTheFirstChoice(runner, row.map));
         runner.HoldPlayers(row.px, row.py);
         runner.Step();
         CInstance* p1 = runner.Player(1);
@@ -582,13 +584,7 @@ TEST(SoakStalls, TheWizardBossSlidingAlongAWallKeepsToIt)
 {
     using namespace kwl;
     MatchRunner runner(KW_GAME_DATA);
-    MatchRunner::SetDrawing(false);
-    MatchSetup setup;
-    setup.map = 4;  // the void: no scenery but what the test makes
-    ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-    runner.Run(60, false);
-    for (int32_t s = 0; s < 600 && !Is(GetGlobal(V::game_pause), 0); ++s) runner.Run(1, false);
-    ASSERT_TRUE(Is(GetGlobal(V::game_pause), 0));
+    ASSERT_TRUE(StartPastTheFirstChoice(runner, 4));  // the void: no scenery but what the test makes
     const double px = 966, py = 1787;
     runner.HoldPlayers(px, py);
     runner.Step();
