@@ -14,6 +14,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
+#include "bench/soak/probe_contacts.h"
 #include "engine/runner/layer_hooks.h"
 #include "game/kwl/kwl.h"
 #include "tests/support/match_runner.h"
@@ -57,15 +58,7 @@ int main(int argc, char** argv)
             if (p->physicsObject && p->physicsObject->body) {
                 const b2Vec2 v = p->physicsObject->body->GetLinearVelocity();
                 std::printf("  velocity %.3f,%.3f\n", v.x, v.y);
-                for (b2ContactEdge* edge = p->physicsObject->body->GetContactList(); edge; edge = edge->next) {
-                    if (!edge->contact->IsTouching()) continue;
-                    b2WorldManifold m;
-                    edge->contact->GetWorldManifold(&m);
-                    const float sign = edge->contact->GetFixtureA()->GetBody() == p->physicsObject->body ? 1.0f : -1.0f;
-                    CInstance* o = CPhysicsWorld::InstanceOf(edge->other);
-                    std::printf("  touches %s %d, normal %.2f,%.2f\n", o ? Object_GetName(o->object_index) : "-",
-                                o ? o->id : -1, sign * m.normal.x, sign * m.normal.y);
-                }
+                Probe_PrintTouching(p, false, false);
             }
         }
         for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy); ++n) {
@@ -83,16 +76,7 @@ int main(int argc, char** argv)
                         GetB(c, KWL_BVAR("phy_rotation")).real(), vx, vy, num(V::strafe), num(V::lunge), num(V::stuck), num(V::state),
                         t ? t->x : -1.0, t ? t->y : -1.0, wall, here);
             // The static bodies its body touches, with the contact's normal.
-            if (e->physicsObject && e->physicsObject->body)
-                for (b2ContactEdge* edge = e->physicsObject->body->GetContactList(); edge; edge = edge->next) {
-                    if (!edge->contact->IsTouching() || edge->other->GetType() != b2_staticBody) continue;
-                    b2WorldManifold m;
-                    edge->contact->GetWorldManifold(&m);
-                    const float sign = edge->contact->GetFixtureA()->GetBody() == e->physicsObject->body ? 1.0f : -1.0f;
-                    CInstance* o = CPhysicsWorld::InstanceOf(edge->other);
-                    std::printf("  touches %s %d, normal %.2f,%.2f\n", o ? Object_GetName(o->object_index) : "-",
-                                o ? o->id : -1, sign * m.normal.x, sign * m.normal.y);
-                }
+            Probe_PrintTouching(e, true, false);
         }
     }
     return 0;

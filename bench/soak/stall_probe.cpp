@@ -22,6 +22,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
+#include "bench/soak/probe_contacts.h"
 #include "engine/runner/layer_hooks.h"
 #include "game/kwl/kwl.h"
 #include "tests/support/match_runner.h"
@@ -109,16 +110,7 @@ int main(int argc, char** argv)
                     e->bbox_left, e->bbox_right, e->bbox_top, e->bbox_bottom, num(V::hp), num(V::stuck), num(V::walk_turned),
                     num(V::walk_side));
         // The static bodies its body touches, with the contact's normal.
-        if (e->physicsObject && e->physicsObject->body)
-            for (b2ContactEdge* edge = e->physicsObject->body->GetContactList(); edge; edge = edge->next) {
-                if (!edge->contact->IsTouching() || edge->other->GetType() != b2_staticBody) continue;
-                b2WorldManifold m;
-                edge->contact->GetWorldManifold(&m);
-                const float sign = edge->contact->GetFixtureA()->GetBody() == e->physicsObject->body ? 1.0f : -1.0f;
-                CInstance* o = CPhysicsWorld::InstanceOf(edge->other);
-                std::printf("  touches %s %d, normal %.2f,%.2f%s\n", o ? Object_GetName(o->object_index) : "-", o ? o->id : -1,
-                            sign * m.normal.x, sign * m.normal.y, edge->contact->IsEnabled() ? "" : " (disabled)");
-            }
+        Probe_PrintTouching(e, true, true);
         // The worm's head drags its tail: where each segment is and the wall its mask meets.
         for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); ++n)
             if (CInstance* t = MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n)) {
