@@ -373,7 +373,9 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 // enemy at rest where a soak found it held (a boss born on its next step, the
 // worm's tail with it, cut to the segments a soak left), every other enemy
 // removed, the players held with full health where they stood; it reaches them
-// (a dodgeball is gone: blown up on one, or shot) within the row's steps.
+// (a dodgeball is gone: blown up on one, or shot) within the row's steps. A
+// worm whose tail a soak found caught on a prop has its segments put where
+// they lay, the head's line to its target clear.
 TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
 {
     using namespace kwl;
@@ -385,7 +387,12 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
         int32_t steps;  // to reach them
         bool inMask = true;  // put in a wall's mask (else between two walls' bodies, its mask clear)
         int32_t segments = 6;  // the worm's tail cut to its first ones, as its ends are shot off in play
+        const float (*tail)[2] = nullptr;  // where the worm's segments lie, from the head's on
     };
+    // Its segments from the head's along the north-east house's north wall,
+    // the fourth in the notch under the potted plant at the house's corner,
+    // the two on it and the end north of the plant.
+    const float caught[6][2] = {{1569, 650}, {1516, 678}, {1459, 705}, {1452, 771}, {1436, 705}, {1433, 647}};
     const Row rows[] = {
         {"a dodgeball in the school flagpole's mask", 3, Obj::obj_enemy_dodgeball, 1462, 1295, 769, 2120, 600},
         {"a dodgeball against the camp's turned rock, in its mask", 2, Obj::obj_enemy_dodgeball, 556, 1792, 1881, 775,
@@ -403,6 +410,8 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
          669, 2260, 611, 900, false},
         {"the worm boss with one segment left under the middle of a barrier on the suburb's south road", 1,
          Obj::obj_enemy_boss_worm, 1278, 2076, 1248, 1760, 900, true, 1},
+        {"the worm boss with its tail caught in the notch of the suburb's north-east house and its potted plant", 1,
+         Obj::obj_enemy_boss_worm, 1623, 623, 1891, 486, 900, true, 6, caught},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -440,6 +449,15 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
             SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
             MatchRunner::Write(e, V::spd_fd, Val(1));
             MatchRunner::Write(e, V::target_id, Val(p1->id));
+            if (row.tail)
+                for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); ++n) {
+                    CInstance* t = MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n);
+                    const int32_t numb = MatchRunner::Read(t, V::numb).i32();
+                    ASSERT_TRUE(numb >= 1 && numb <= row.segments);
+                    Ctx ct(t, t, "test");
+                    SetB(ct, KWL_BVAR("phy_position_x"), double(row.tail[numb - 1][0]));
+                    SetB(ct, KWL_BVAR("phy_position_y"), double(row.tail[numb - 1][1]));
+                }
             if (row.object == Obj::obj_enemy_boss_wizard || row.object == Obj::obj_enemy_boss_worm) {
                 MatchRunner::Write(e, V::born_fd, Val(1));  // born on its next step
                 // The worm's tail, which its birth holds still, with it.
