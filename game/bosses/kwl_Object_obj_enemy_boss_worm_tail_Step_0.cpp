@@ -37,6 +37,70 @@ void Dying(Ctx& c)
         InstanceDestroy(c);
 }
 
+// A segment caught on a prop: the two it is jointed to, its leader and the
+// one it leads, both lie beyond a wall's body it touches, each more into that
+// body than along it. The links pass over props the segments cannot pass: a
+// head that went round the suburb's north-east house's potted plant the way
+// its tail had not drew a segment into the notch under the plant, the link
+// ahead through the slit between plant and house, the one behind over the
+// plant; every pull of the head drew that segment into the plant, and its
+// thrust at its target, in plain sight, was held there for good (seed 9025).
+// Caught so for five seconds on end (stuck counts the steps; a chain that
+// only slides round a prop's end is caught for well under one), the segment
+// goes through that body as its links do: it is put at the first place on
+// the way to them where its body is clear of the walls.
+void LetThrough(Ctx& c)
+{
+    constexpr double HeldSteps = 300;
+    constexpr int Most = 8;
+    float nx[Most], ny[Most];
+    const int n = Physics_StaticContactNormals(c.self, nx, ny, Most, Obj::obj_wall);
+    double held = 0;
+    const bool counting = RealIn(c, V::stuck, &held) && held > 0;
+    const int32_t self = int32_t(SelfId(c));
+    const int32_t leader = Get(c, V::connect_id).i32();
+    int32_t follower = -1;
+    if (n > 0 && InstanceExists(c, leader))
+        for (With w(c, Obj::obj_enemy_boss_worm_tail); w; w.Next())
+            if (Is(Get(c, V::connect_id), self)) follower = int32_t(SelfId(c));
+    const double x = X(c), y = Y(c);
+    double to[2][2] = {};
+    bool linked = follower >= 0;
+    for (int side = 0; side < 2 && linked; ++side) {
+        const int32_t next = side ? follower : leader;
+        const double dx = GetOfB(next, KWL_BVAR("x")).real() - x;
+        const double dy = GetOfB(next, KWL_BVAR("y")).real() - y;
+        const double d = std::hypot(dx, dy);
+        linked = d > 0;
+        if (linked) {
+            to[side][0] = dx / d;
+            to[side][1] = dy / d;
+        }
+    }
+    const double least = std::sqrt(0.5);
+    bool caught = false;
+    for (int i = 0; i < n && linked && !caught; ++i)
+        caught = to[0][0] * nx[i] + to[0][1] * ny[i] > least && to[1][0] * nx[i] + to[1][1] * ny[i] > least;
+    if (!caught) {
+        if (counting) Set(c, V::stuck, 0);
+        return;
+    }
+    Set(c, V::stuck, held + 1);
+    if (held + 1 < HeldSteps) return;
+    const double ux = to[0][0] + to[1][0], uy = to[0][1] + to[1][1];
+    const double u = std::hypot(ux, uy);
+    if (!(u > 0)) return;
+    // Within two links: through the prop and past its far side.
+    for (int d = 2; d <= 120; ++d) {
+        const double px = x + ux / u * d, py = y + uy / u * d;
+        if (Physics_BodyMeetsStaticBodyAt(c.self, float(px), float(py))) continue;
+        SetB(c, KWL_BVAR("x"), px);
+        SetB(c, KWL_BVAR("y"), py);
+        Set(c, V::stuck, 0);
+        return;
+    }
+}
+
 void ClampHealth(Ctx& c)
 {
     Set(c, V::hp, CallBuiltin(c, KWL_BUILTIN("clamp"), {Get(c, V::hp), 0, Get(c, V::max_hp)}));
@@ -64,7 +128,10 @@ void kwl_Object_obj_enemy_boss_worm_tail_Step_0(CInstance* self, CInstance* othe
         Boss_HitJolt(c, 0.9, -1, 1, 180000);
         CallScript(c, Scr::scr_enemy_step_bosswiz, {});
         if (!Is(Get(c, V::amend), 1)) Set(c, V::mdl_col, 16777215);
-        if (Is(Get(c, V::dead), 1)) Dying(c);
+        if (Is(Get(c, V::dead), 1))
+            Dying(c);
+        else
+            LetThrough(c);
     }
     c.At(6);
     Enemy_GivePhysicsPosition(c);

@@ -402,7 +402,9 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 // Each row puts one enemy at rest where a soak found it held (a boss born on its next step, the
 // worm's tail with it, cut to the segments a soak left), every other enemy
 // removed, the players held with full health where they stood; it reaches them
-// (a dodgeball is gone: blown up on one, or shot) within the row's steps.
+// (a dodgeball is gone: blown up on one, or shot) within the row's steps. A
+// worm whose tail a soak found caught on a prop has its segments put where
+// they lay, the head's line to its target clear.
 TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
 {
     using namespace kwl;
@@ -415,7 +417,12 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
         bool inMask = true;  // put in a wall's mask (else between two walls' bodies, its mask clear)
         int32_t segments = 6;  // the worm's tail cut to its first ones, as its ends are shot off in play
         double rot = 0;        // turned so (phy_rotation), walking by its body (stuck), as a soak left it
+        const float (*tail)[2] = nullptr;  // where the worm's segments lie, from the head's on
     };
+    // Its segments from the head's along the north-east house's north wall,
+    // the fourth in the notch under the potted plant at the house's corner,
+    // the two on it and the end north of the plant.
+    const float caught[6][2] = {{1569, 650}, {1516, 678}, {1459, 705}, {1452, 771}, {1436, 705}, {1433, 647}};
     const Row rows[] = {
         {"a dodgeball in the school flagpole's mask", 3, Obj::obj_enemy_dodgeball, 1462, 1295, 769, 2120, 600},
         {"a dodgeball against the camp's turned rock, in its mask", 2, Obj::obj_enemy_dodgeball, 556, 1792, 1881, 775,
@@ -451,6 +458,8 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
          216, 2396, 900, false},
         {"a lunch lady in the corner of the suburb's toll booth and the south edge", 1, Obj::obj_enemy_spewer, 1100,
          2539, 216, 2396, 900, false},
+        {"the worm boss with its tail caught in the notch of the suburb's north-east house and its potted plant", 1,
+         Obj::obj_enemy_boss_worm, 1623, 623, 1891, 486, 900, true, 6, 0, caught},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -486,6 +495,15 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
                 SetB(c, KWL_BVAR("image_angle"), -row.rot);  // the mask turned with it, as a step turns it
                 MatchRunner::Write(e, V::stuck, Val(1));
             }
+            if (row.tail)
+                for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); ++n) {
+                    CInstance* t = MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n);
+                    const int32_t numb = MatchRunner::Read(t, V::numb).i32();
+                    ASSERT_TRUE(numb >= 1 && numb <= row.segments);
+                    Ctx ct(t, t, "test");
+                    SetB(ct, KWL_BVAR("phy_position_x"), double(row.tail[numb - 1][0]));
+                    SetB(ct, KWL_BVAR("phy_position_y"), double(row.tail[numb - 1][1]));
+                }
             if (row.object == Obj::obj_enemy_boss_wizard || row.object == Obj::obj_enemy_boss_worm) {
                 MatchRunner::Write(e, V::born_fd, Val(1));  // born on its next step
                 // The worm's tail, which its birth holds still, with it.
