@@ -529,9 +529,15 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
 // one that a push still carries through a wall's mask is left to the push,
 // and the walk only turns it on the spot, as it does without the step out
 // (the robots knocked into a mask in the school's and the suburb's first
-// waves walked on by themselves two steps later). Each row puts one enemy in
-// the school flagpole's mask with the given motion and takes one step of
-// its walk around walls towards the players.
+// waves walked on by themselves two steps later). The walk by body is for an
+// enemy the walk holds as well: one that a push carries along the room's
+// edge, the walk's step going into the edge, takes the walk's step and does
+// not walk by its body (stuck), as without the walk by body (a foot minion
+// carried along the school's south edge east of the bleachers walked by its
+// body for some ninety steps more, seed 7000). Each row puts one enemy in the
+// school flagpole's mask, or against the south edge where a first step of
+// the match pushes it to touch the edge, with the given motion and heading,
+// and takes one step of its walk around walls towards the players.
 TEST(SoakStalls, AnEnemyAPushCarriesThroughAWallsMaskIsLeftToThePush)
 {
     using namespace kwl;
@@ -539,13 +545,17 @@ TEST(SoakStalls, AnEnemyAPushCarriesThroughAWallsMaskIsLeftToThePush)
         const char* what;
         int32_t object;
         double x, y, vx, vy;  // its place and its body's velocity (pixels a second)
-        bool stepsOut;
+        bool stepsOut;         // takes a step of the walk's length (else stays where it is)
+        bool atTheEdge = false;  // put against the south edge, a step of the match to touch it (else in the mask)
+        double heading = -1;     // its motion direction, when given
     };
     const Row rows[] = {
         {"a dodgeball carried through the mask", Obj::obj_enemy_dodgeball, 1462, 1295, -70, -27, false},
         {"a dodgeball at rest in the mask", Obj::obj_enemy_dodgeball, 1462, 1295, 0, 0, true},
         {"a robot carried through the mask", Obj::obj_enemy_robo, 1468, 1302, 30, -50, false},
         {"a robot at rest in the mask", Obj::obj_enemy_robo, 1468, 1302, 0, 0, true},
+        {"a foot minion carried east along the south edge, its walk's step into the edge at a slant",
+         Obj::obj_enemy_footminion, 1218, 2552, 120, 0, true, true, 256.6},
     };
     MatchRunner runner(KW_GAME_DATA);
     MatchRunner::SetDrawing(false);
@@ -564,11 +574,23 @@ TEST(SoakStalls, AnEnemyAPushCarriesThroughAWallsMaskIsLeftToThePush)
         CInstance* e = InstanceIdMap_Get().Find(id);
         ASSERT_NE(e, nullptr);
         Ctx c(e, e, "test");
+        if (row.atTheEdge) {
+            SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+            SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+            MatchRunner::Write(e, V::target_id, Val(p1->id));
+            runner.HoldPlayers(769, 2120);
+            runner.Step();
+            float nx[4], ny[4];
+            ASSERT_EQ(Physics_StaticContactNormals(e, nx, ny, 4, Obj::obj_roomboundaries), 1) << "touches the edge";
+        }
+        const double x = e->x, y = e->y;
         SetB(c, KWL_BVAR("phy_linear_velocity_x"), row.vx);
         SetB(c, KWL_BVAR("phy_linear_velocity_y"), row.vy);
-        ASSERT_TRUE(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {row.x, row.y, Obj::obj_wall})));
+        if (row.heading >= 0) SetB(c, KWL_BVAR("direction"), row.heading);
+        ASSERT_EQ(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {x, y, Obj::obj_wall})), !row.atTheEdge);
         Enemy_WalkAroundWalls(c, p1->x, p1->y, Val(length));
-        EXPECT_NEAR(std::hypot(e->x - row.x, e->y - row.y), row.stepsOut ? length : 0, 1e-3);
+        EXPECT_NEAR(std::hypot(e->x - x, e->y - y), row.stepsOut ? length : 0, 1e-3);
+        EXPECT_FALSE(Holds(c, V::stuck, 1)) << "walks by its body";
         CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
     }
     EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
