@@ -128,6 +128,11 @@ constexpr double OutStep = 4;
 // A body at rest: slower than a hundredth of a pixel a step (phy_speed).
 constexpr double AtRest = 0.01;
 
+bool IsAtRest(Ctx& c)
+{
+    return GetBuiltinReal(c, KWL_BVAR("phy_speed")) < AtRest;
+}
+
 bool MaskMeetsWall(Ctx& c, double x, double y)
 {
     return IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {x, y, Obj::obj_wall}));
@@ -212,7 +217,7 @@ void WalkByBody(Ctx& c, double tx, double ty, double length, double side)
     // where it stands and turned on the spot for good (an enemy wizard pushed
     // under the suburb's toll booth barrier, its mask in the barrier's, seed
     // 70144): it steps out of the walls' masks, as the walk does.
-    if (MaskMeetsWall(c, x, y) && GetBuiltinReal(c, KWL_BVAR("phy_speed")) < AtRest) {
+    if (MaskMeetsWall(c, x, y) && IsAtRest(c)) {
         StepOutOfWalls(c, x, y, goal, length);
         return;
     }
@@ -236,7 +241,12 @@ double SignedTurn(double from, double to)
 // point of the wall nearest its target, and comes to rest there, the walk
 // still finding the way ahead free by its mask, for good (the wizard boss
 // under the middle barrier of the suburb's south road, its target beyond,
-// seed 40196).
+// seed 40196). Only a body at rest along that body is held so: one a push
+// carries along it or away from it moves on by the push (a foot minion
+// carried 2.15 pixels a step off a wall of the suburb walked by its body,
+// seed 7008). Its speed away from the wall counts for nothing: a body the
+// walk presses in is pushed back out by the wall, as fast as the walk's
+// step or faster.
 bool PressedSquare(Ctx& c, double ux, double uy, double length)
 {
     constexpr int Most = 8;
@@ -245,7 +255,8 @@ bool PressedSquare(Ctx& c, double ux, double uy, double length)
     n += Physics_StaticContactNormals(c.self, nx + n, ny + n, Most - n, Obj::obj_roomboundaries);
     for (int i = 0; i < n; ++i) {
         const double in = ux * nx[i] + uy * ny[i];
-        if (in > 0 && length * std::fabs(ux * ny[i] - uy * nx[i]) < AtRest) return true;
+        if (in > 0 && length * std::fabs(ux * ny[i] - uy * nx[i]) < AtRest && Enemy_AtRestAlong(c, nx[i], ny[i]))
+            return true;
     }
     return false;
 }
@@ -313,7 +324,7 @@ void WalkAroundWallsOnce(Ctx& c, double tx, double ty, const Val& length, double
     // a mask in the school's and the suburb's first waves walked on by
     // themselves two steps later).
     if (X(c) != x || Y(c) != y || !length.isReal() || !(length.real() > 0) || !MaskMeetsWall(c, x, y) ||
-        !(GetBuiltinReal(c, KWL_BVAR("phy_speed")) < AtRest))
+        !IsAtRest(c))
         return;
     const double goal = PointDirection(c, x, y, tx, ty);
     if (!WalkHasAWay(c, x, y, goal, length.real())) StepOutOfWalls(c, x, y, goal, length.real());
@@ -371,6 +382,13 @@ bool Enemy_PushHeld(Ctx& c, double px, double py, int32_t walls, bool edges)
             if (a >= 0 && b >= 0) return true;
         }
     return false;
+}
+
+bool Enemy_AtRestAlong(Ctx& c, double nx, double ny)
+{
+    const double vx = GetBuiltinReal(c, KWL_BVAR("phy_speed_x"));
+    const double vy = GetBuiltinReal(c, KWL_BVAR("phy_speed_y"));
+    return std::fabs(vx * ny - vy * nx) < AtRest && vx * nx + vy * ny <= 0;
 }
 
 bool Enemy_WallToTarget(Ctx& c)

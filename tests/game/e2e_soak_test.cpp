@@ -534,10 +534,14 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
 // edge, the walk's step going into the edge, takes the walk's step and does
 // not walk by its body (stuck), as without the walk by body (a foot minion
 // carried along the school's south edge east of the bleachers walked by its
-// body for some ninety steps more, seed 7000). Each row puts one enemy in the
-// school flagpole's mask, or against the south edge where a first step of
-// the match pushes it to touch the edge, with the given motion and heading,
-// and takes one step of its walk around walls towards the players.
+// body for some ninety steps more, seed 7000), and one that a push carries
+// along a wall, the walk's step going square into the wall (a foot minion
+// carried off a wall of the suburb's at 2.15 pixels a step walked by its
+// body, seed 7008). Each row puts one enemy in the school flagpole's mask,
+// or against the school's south edge or a barrier on the suburb's south road
+// where a step of the match pushes it to touch it, with the given motion and
+// heading, and takes one step of its walk around walls towards the players
+// (or straight beyond the wall it touches).
 TEST(SoakStalls, AnEnemyAPushCarriesThroughAWallsMaskIsLeftToThePush)
 {
     using namespace kwl;
@@ -546,8 +550,11 @@ TEST(SoakStalls, AnEnemyAPushCarriesThroughAWallsMaskIsLeftToThePush)
         int32_t object;
         double x, y, vx, vy;  // its place and its body's velocity (pixels a second)
         bool stepsOut;         // takes a step of the walk's length (else stays where it is)
-        bool atTheEdge = false;  // put against the south edge, a step of the match to touch it (else in the mask)
-        double heading = -1;     // its motion direction, when given
+        int32_t touch = 0;     // steps of the match it walks first, towards the players, to touch a wall or the edge
+        double heading = -1;   // its motion direction, when given
+        int32_t map = 3;
+        double px = 769, py = 2120;  // where the players are held
+        bool squareIn = false;       // its walk's target straight beyond the wall it touches (else the players)
     };
     const Row rows[] = {
         {"a dodgeball carried through the mask", Obj::obj_enemy_dodgeball, 1462, 1295, -70, -27, false},
@@ -555,45 +562,57 @@ TEST(SoakStalls, AnEnemyAPushCarriesThroughAWallsMaskIsLeftToThePush)
         {"a robot carried through the mask", Obj::obj_enemy_robo, 1468, 1302, 30, -50, false},
         {"a robot at rest in the mask", Obj::obj_enemy_robo, 1468, 1302, 0, 0, true},
         {"a foot minion carried east along the south edge, its walk's step into the edge at a slant",
-         Obj::obj_enemy_footminion, 1218, 2552, 120, 0, true, true, 256.6},
+         Obj::obj_enemy_footminion, 1218, 2552, 120, 0, true, 1, 256.6},
+        {"a foot minion carried east along a barrier on the suburb's south road, its walk's step square into it",
+         Obj::obj_enemy_footminion, 838, 2085, 120, 0, true, 1, 90, 1, 808, 1800, true},
     };
-    MatchRunner runner(KW_GAME_DATA);
-    MatchRunner::SetDrawing(false);
-    MatchSetup setup;
-    setup.map = 3;
-    ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-    runner.HoldPlayers(769, 2120);
-    runner.Step();
-    CInstance* p1 = runner.Player(1);
-    ASSERT_NE(p1, nullptr);
-    Ctx c0(p1, p1, "test");
     constexpr double length = 1.5;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = row.map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        runner.HoldPlayers(row.px, row.py);
+        runner.Step();
+        CInstance* p1 = runner.Player(1);
+        ASSERT_NE(p1, nullptr);
+        Ctx c0(p1, p1, "test");
         const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {row.x, row.y, row.object}).i32();
         CInstance* e = InstanceIdMap_Get().Find(id);
         ASSERT_NE(e, nullptr);
         Ctx c(e, e, "test");
-        if (row.atTheEdge) {
+        if (row.touch > 0) {
             SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
             SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
             MatchRunner::Write(e, V::target_id, Val(p1->id));
-            runner.HoldPlayers(769, 2120);
-            runner.Step();
+            MatchRunner::Write(e, V::spd_fd, Val(1));  // at full speed
+            for (int32_t s = 0; s < row.touch; ++s) {
+                runner.HoldPlayers(row.px, row.py);
+                runner.Step();
+            }
             float nx[4], ny[4];
-            ASSERT_EQ(Physics_StaticContactNormals(e, nx, ny, 4, Obj::obj_roomboundaries), 1) << "touches the edge";
+            ASSERT_EQ(Physics_StaticContactNormals(e, nx, ny, 4), 1) << "touches a wall or the edge";
+            MatchRunner::Write(e, V::stuck, Val(0));
         }
         const double x = e->x, y = e->y;
+        double tx = p1->x, ty = p1->y;
+        if (row.squareIn) {
+            float nx[4], ny[4];
+            ASSERT_EQ(Physics_StaticContactNormals(e, nx, ny, 4), 1);
+            tx = x + 400 * nx[0];
+            ty = y + 400 * ny[0];
+        }
         SetB(c, KWL_BVAR("phy_linear_velocity_x"), row.vx);
         SetB(c, KWL_BVAR("phy_linear_velocity_y"), row.vy);
         if (row.heading >= 0) SetB(c, KWL_BVAR("direction"), row.heading);
-        ASSERT_EQ(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {x, y, Obj::obj_wall})), !row.atTheEdge);
-        Enemy_WalkAroundWalls(c, p1->x, p1->y, Val(length));
+        ASSERT_EQ(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {x, y, Obj::obj_wall})), row.touch == 0);
+        Enemy_WalkAroundWalls(c, tx, ty, Val(length));
         EXPECT_NEAR(std::hypot(e->x - x, e->y - y), row.stepsOut ? length : 0, 1e-3);
         EXPECT_FALSE(Holds(c, V::stuck, 1)) << "walks by its body";
-        CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
-    EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
 }
 
 // The wizard boss turns its sidestep to the other side only where the
