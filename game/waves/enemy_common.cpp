@@ -266,14 +266,17 @@ bool PressedSquare(Ctx& c, double ux, double uy, double length)
 // it as free, and each step pressed the body into the edge for good while a
 // wall stood between it and its target inside (a robot at the suburb's east
 // edge north of the big rock 100374 that runs past it, its target south of
-// the rock, seed 50447).
+// the rock, seed 50447). Only a body at rest along the edge is held so: one
+// a push carries along it moves on by the push (a foot minion carried east
+// along the school's south edge walked by its body for some ninety steps,
+// seed 7000).
 bool IntoAnEdge(Ctx& c, double ux, double uy)
 {
     constexpr int Most = 4;
     float nx[Most], ny[Most];
     const int n = Physics_StaticContactNormals(c.self, nx, ny, Most, Obj::obj_roomboundaries);
     for (int i = 0; i < n; ++i)
-        if (ux * nx[i] + uy * ny[i] > 0) return true;
+        if (ux * nx[i] + uy * ny[i] > 0 && Enemy_AtRestAlong(c, nx[i], ny[i])) return true;
     return false;
 }
 

@@ -104,7 +104,7 @@ void Enemy_BackIntoRoom(Ctx& c);
 // (or of a wall's and the room's edge, which hold the body as walls do), or
 // square into one of them, carrying the body along it less than one at rest,
 // or into an edge at all (the walk knows no edges, and beside one takes the
-// way past it as free),
+// way past it as free), these two where the body is at rest along it too,
 // the enemy takes the walk's step tested by its body against the walls'
 // bodies and the edges as well as by its mask (stepping out of the walls'
 // masks at rest as the walk does), and goes on so (stuck 1) until it sees its
