@@ -667,4 +667,70 @@ TEST(SoakStalls, TheWizardBossSlidingAlongAWallKeepsToIt)
     EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
 }
 
+// The wizard boss turns its sidestep to the other side where it undoes the
+// walk's slide along a wall only where its body is at rest along the wall: a
+// blast carrying it along a wall of the school's at 2.14 pixels a step turned
+// it twice (seed 7001). Each row puts the wizard boss against the east wall
+// of the suburb's west house, its target beyond at a slant, born on its next
+// step, and gives it the row's motion on its first step of the fight.
+TEST(SoakStalls, TheWizardBossCarriedAlongAWallKeepsItsSide)
+{
+    using namespace kwl;
+    struct Row {
+        const char* what;
+        double vx, vy;  // its body's velocity (pixels a second)
+        bool turns;     // its sidestep to the other side
+    };
+    const Row rows[] = {
+        {"at rest", 0, 0, true},
+        {"carried north along the wall", 0, -128.4, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MatchRunner runner(KW_GAME_DATA);
+        ASSERT_TRUE(StartPastTheFirstChoice(runner, 1));
+        const double px = 17, py = 265;
+        runner.HoldPlayers(px, py);
+        runner.Step();
+        CInstance* p1 = runner.Player(1);
+        ASSERT_NE(p1, nullptr);
+        Ctx c0(p1, p1, "test");
+        const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {686, 1235, Obj::obj_enemy_boss_wizard}).i32();
+        CInstance* e = InstanceIdMap_Get().Find(id);
+        ASSERT_NE(e, nullptr);
+        {
+            Ctx c(e, e, "test");
+            SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+            SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+            MatchRunner::Write(e, V::target_id, Val(p1->id));
+            MatchRunner::Write(e, V::born_fd, Val(1));
+        }
+        for (int32_t s = 0; s < 120 && !Is(MatchRunner::Read(e, V::born), 1); ++s) {
+            for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
+                CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
+                if (o && o->id != id) {
+                    Ctx c(o, o, "test");
+                    CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+                }
+            }
+            runner.HoldPlayers(px, py);
+            runner.Step();
+            e = InstanceIdMap_Get().Find(id);
+            ASSERT_NE(e, nullptr);
+        }
+        ASSERT_TRUE(Is(MatchRunner::Read(e, V::born), 1)) << "born";
+        {
+            Ctx c(e, e, "test");
+            SetB(c, KWL_BVAR("phy_linear_velocity_x"), row.vx);
+            SetB(c, KWL_BVAR("phy_linear_velocity_y"), row.vy);
+        }
+        runner.HoldPlayers(px, py);
+        runner.Step();
+        e = InstanceIdMap_Get().Find(id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(Is(MatchRunner::Read(e, V::juke_dir), -1), row.turns) << "its sidestep's side";
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+}
+
 }  // namespace
