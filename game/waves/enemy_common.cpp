@@ -348,7 +348,11 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
     // a whole turn one way, it has gone round: it turns on the spot the
     // other way from then on, until it sees its target past the walls again.
     // Only the turns of the steps it takes count: one turning on the spot
-    // for good is held, not going round.
+    // for good is held, not going round. Nor do the turns of a step a push
+    // carries, the body faster than the walk's own step: a ninja dashing at
+    // 3.6 pixels a step turned the other way, its walk's turns added up since
+    // it last saw its target (the suburb, seed 7001); after such a step its
+    // walk around walls begins anew, its turns from nothing.
     double side;
     if (!RealIn(c, V::walk_side, &side) || side != -1) side = 1;
     const double x = X(c);
@@ -358,6 +362,10 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
     if (X(c) == x && Y(c) == y) return;
     double turned;
     if (!RealIn(c, V::walk_turned, &turned)) turned = 0;
+    if (!length.isReal() || GetBuiltinReal(c, KWL_BVAR("phy_speed")) > length.real()) {
+        if (turned != 0) Set(c, V::walk_turned, 0);
+        return;
+    }
     turned += SignedTurn(heading, GetBuiltinReal(c, KWL_BVAR("direction")));
     if (std::fabs(turned) >= 360) {
         turned = 0;

@@ -555,6 +555,8 @@ TEST(SoakStalls, AnEnemyAPushCarriesThroughAWallsMaskIsLeftToThePush)
         int32_t map = 3;
         double px = 769, py = 2120;  // where the players are held
         bool squareIn = false;       // its walk's target straight beyond the wall it touches (else the players)
+        double turned = 0;           // its walk's turns so far (walk_turned)
+        bool turnsBack = false;      // its walk turns the other way after this step (walk_side -1)
     };
     const Row rows[] = {
         {"a dodgeball carried through the mask", Obj::obj_enemy_dodgeball, 1462, 1295, -70, -27, false},
@@ -565,6 +567,10 @@ TEST(SoakStalls, AnEnemyAPushCarriesThroughAWallsMaskIsLeftToThePush)
          Obj::obj_enemy_footminion, 1218, 2552, 120, 0, true, 1, 256.6},
         {"a foot minion carried east along a barrier on the suburb's south road, its walk's step square into it",
          Obj::obj_enemy_footminion, 838, 2085, 120, 0, true, 1, 90, 1, 808, 1800, true},
+        {"a dodgeball at rest in the open, its walk's turns short of a whole turn", Obj::obj_enemy_dodgeball, 1000,
+         1900, 0, 0, true, 0, -1, 3, 769, 2120, false, -350, true},
+        {"a dodgeball a push carries in the open, its walk's turns short of a whole turn", Obj::obj_enemy_dodgeball,
+         1000, 1900, 216, 0, true, 0, -1, 3, 769, 2120, false, -350, false},
     };
     constexpr double length = 1.5;
     for (const Row& row : rows) {
@@ -607,10 +613,17 @@ TEST(SoakStalls, AnEnemyAPushCarriesThroughAWallsMaskIsLeftToThePush)
         SetB(c, KWL_BVAR("phy_linear_velocity_x"), row.vx);
         SetB(c, KWL_BVAR("phy_linear_velocity_y"), row.vy);
         if (row.heading >= 0) SetB(c, KWL_BVAR("direction"), row.heading);
-        ASSERT_EQ(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {x, y, Obj::obj_wall})), row.touch == 0);
+        if (row.turned != 0) {
+            // Headed 20 degrees anticlockwise of its target: the walk's step turns 20 clockwise.
+            SetB(c, KWL_BVAR("direction"), PointDirection(c, x, y, tx, ty) + 20);
+            MatchRunner::Write(e, V::walk_turned, Val(row.turned));
+        }
+        ASSERT_EQ(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {x, y, Obj::obj_wall})),
+                  row.touch == 0 && row.turned == 0);
         Enemy_WalkAroundWalls(c, tx, ty, Val(length));
         EXPECT_NEAR(std::hypot(e->x - x, e->y - y), row.stepsOut ? length : 0, 1e-3);
         EXPECT_FALSE(Holds(c, V::stuck, 1)) << "walks by its body";
+        EXPECT_EQ(Holds(c, V::walk_side, -1), row.turnsBack) << "turns the other way";
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
 }
