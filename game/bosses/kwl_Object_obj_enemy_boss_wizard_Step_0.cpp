@@ -50,7 +50,10 @@ void Stomp(Ctx& c)
 // sidestep again (the suburb's north house from the north, the west house
 // from the east; seeds 20455 and 30084). Where the step's whole push presses
 // into a static body its body touches and carries it along that body no way
-// or against the way the walk slides it, it is held as well.
+// or against the way the walk slides it, it is held as well, where its body
+// is at rest along that body: one a push carries along the wall moves on by
+// the push (the wizard boss a blast carried along a wall of the school's at
+// 2.14 pixels a step turned its sidestep twice, seed 7001).
 bool UndoesTheSlide(Ctx& c, double walkX, double walkY, double pushX, double pushY)
 {
     constexpr int Most = 8;
@@ -60,7 +63,7 @@ bool UndoesTheSlide(Ctx& c, double walkX, double walkY, double pushX, double pus
         const double walkIn = walkX * nx[i] + walkY * ny[i];
         const double pushIn = pushX * nx[i] + pushY * ny[i];
         const double slideX = walkX - walkIn * nx[i], slideY = walkY - walkIn * ny[i];
-        if (pushIn <= 0 || slideX * slideX + slideY * slideY < 1e-12) continue;
+        if (pushIn <= 0 || slideX * slideX + slideY * slideY < 1e-12 || !Enemy_AtRestAlong(c, nx[i], ny[i])) continue;
         if ((pushX - pushIn * nx[i]) * slideX + (pushY - pushIn * ny[i]) * slideY <= 0) return true;
     }
     return false;

@@ -128,6 +128,11 @@ constexpr double OutStep = 4;
 // A body at rest: slower than a hundredth of a pixel a step (phy_speed).
 constexpr double AtRest = 0.01;
 
+bool IsAtRest(Ctx& c)
+{
+    return GetBuiltinReal(c, KWL_BVAR("phy_speed")) < AtRest;
+}
+
 bool MaskMeetsWall(Ctx& c, double x, double y)
 {
     return IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {x, y, Obj::obj_wall}));
@@ -212,7 +217,7 @@ void WalkByBody(Ctx& c, double tx, double ty, double length, double side)
     // where it stands and turned on the spot for good (an enemy wizard pushed
     // under the suburb's toll booth barrier, its mask in the barrier's, seed
     // 70144): it steps out of the walls' masks, as the walk does.
-    if (MaskMeetsWall(c, x, y) && GetBuiltinReal(c, KWL_BVAR("phy_speed")) < AtRest) {
+    if (MaskMeetsWall(c, x, y) && IsAtRest(c)) {
         StepOutOfWalls(c, x, y, goal, length);
         return;
     }
@@ -236,7 +241,12 @@ double SignedTurn(double from, double to)
 // point of the wall nearest its target, and comes to rest there, the walk
 // still finding the way ahead free by its mask, for good (the wizard boss
 // under the middle barrier of the suburb's south road, its target beyond,
-// seed 40196).
+// seed 40196). Only a body at rest along that body is held so: one a push
+// carries along it or away from it moves on by the push (a foot minion
+// carried 2.15 pixels a step off a wall of the suburb walked by its body,
+// seed 7008). Its speed away from the wall counts for nothing: a body the
+// walk presses in is pushed back out by the wall, as fast as the walk's
+// step or faster.
 bool PressedSquare(Ctx& c, double ux, double uy, double length)
 {
     constexpr int Most = 8;
@@ -245,7 +255,8 @@ bool PressedSquare(Ctx& c, double ux, double uy, double length)
     n += Physics_StaticContactNormals(c.self, nx + n, ny + n, Most - n, Obj::obj_roomboundaries);
     for (int i = 0; i < n; ++i) {
         const double in = ux * nx[i] + uy * ny[i];
-        if (in > 0 && length * std::fabs(ux * ny[i] - uy * nx[i]) < AtRest) return true;
+        if (in > 0 && length * std::fabs(ux * ny[i] - uy * nx[i]) < AtRest && Enemy_AtRestAlong(c, nx[i], ny[i]))
+            return true;
     }
     return false;
 }
@@ -255,14 +266,17 @@ bool PressedSquare(Ctx& c, double ux, double uy, double length)
 // it as free, and each step pressed the body into the edge for good while a
 // wall stood between it and its target inside (a robot at the suburb's east
 // edge north of the big rock 100374 that runs past it, its target south of
-// the rock, seed 50447).
+// the rock, seed 50447). Only a body at rest along the edge is held so: one
+// a push carries along it moves on by the push (a foot minion carried east
+// along the school's south edge walked by its body for some ninety steps,
+// seed 7000).
 bool IntoAnEdge(Ctx& c, double ux, double uy)
 {
     constexpr int Most = 4;
     float nx[Most], ny[Most];
     const int n = Physics_StaticContactNormals(c.self, nx, ny, Most, Obj::obj_roomboundaries);
     for (int i = 0; i < n; ++i)
-        if (ux * nx[i] + uy * ny[i] > 0) return true;
+        if (ux * nx[i] + uy * ny[i] > 0 && Enemy_AtRestAlong(c, nx[i], ny[i])) return true;
     return false;
 }
 
@@ -313,7 +327,7 @@ void WalkAroundWallsOnce(Ctx& c, double tx, double ty, const Val& length, double
     // a mask in the school's and the suburb's first waves walked on by
     // themselves two steps later).
     if (X(c) != x || Y(c) != y || !length.isReal() || !(length.real() > 0) || !MaskMeetsWall(c, x, y) ||
-        !(GetBuiltinReal(c, KWL_BVAR("phy_speed")) < AtRest))
+        !IsAtRest(c))
         return;
     const double goal = PointDirection(c, x, y, tx, ty);
     if (!WalkHasAWay(c, x, y, goal, length.real())) StepOutOfWalls(c, x, y, goal, length.real());
@@ -334,7 +348,11 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
     // a whole turn one way, it has gone round: it turns on the spot the
     // other way from then on, until it sees its target past the walls again.
     // Only the turns of the steps it takes count: one turning on the spot
-    // for good is held, not going round.
+    // for good is held, not going round. Nor do the turns of a step a push
+    // carries, the body faster than the walk's own step: a ninja dashing at
+    // 3.6 pixels a step turned the other way, its walk's turns added up since
+    // it last saw its target (the suburb, seed 7001); after such a step its
+    // walk around walls begins anew, its turns from nothing.
     double side;
     if (!RealIn(c, V::walk_side, &side) || side != -1) side = 1;
     const double x = X(c);
@@ -344,6 +362,10 @@ void Enemy_WalkAroundWalls(Ctx& c, double tx, double ty, const Val& length)
     if (X(c) == x && Y(c) == y) return;
     double turned;
     if (!RealIn(c, V::walk_turned, &turned)) turned = 0;
+    if (!length.isReal() || GetBuiltinReal(c, KWL_BVAR("phy_speed")) > length.real()) {
+        if (turned != 0) Set(c, V::walk_turned, 0);
+        return;
+    }
     turned += SignedTurn(heading, GetBuiltinReal(c, KWL_BVAR("direction")));
     if (std::fabs(turned) >= 360) {
         turned = 0;
@@ -371,6 +393,13 @@ bool Enemy_PushHeld(Ctx& c, double px, double py, int32_t walls, bool edges)
             if (a >= 0 && b >= 0) return true;
         }
     return false;
+}
+
+bool Enemy_AtRestAlong(Ctx& c, double nx, double ny)
+{
+    const double vx = GetBuiltinReal(c, KWL_BVAR("phy_speed_x"));
+    const double vy = GetBuiltinReal(c, KWL_BVAR("phy_speed_y"));
+    return std::fabs(vx * ny - vy * nx) < AtRest && vx * nx + vy * ny <= 0;
 }
 
 bool Enemy_WallToTarget(Ctx& c)

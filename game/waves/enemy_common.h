@@ -75,6 +75,11 @@ bool Enemy_WallToTarget(Ctx& c);
 // bodies of instances of that object and its descendants count (obj_wall:
 // the walls a walk steers around); with edges, the room's edges beside them.
 bool Enemy_PushHeld(Ctx& c, double px, double py, int32_t walls = -1, bool edges = false);
+// Self's body is at rest along a static body it touches, the contact's normal
+// (nx, ny) pointing into that body: it moves along it slower than a body at
+// rest (a hundredth of a pixel a step) and not into it. Its speed out of it
+// counts for nothing: a body a step presses in is pushed back out.
+bool Enemy_AtRestAlong(Ctx& c, double nx, double ny);
 // The room's edges hold an enemy whose centre a step carried past one (its
 // walks move the body by its position) outside for good, its walks too short
 // to carry it back, and its wave never ends: it is put back one pixel inside
@@ -99,7 +104,7 @@ void Enemy_BackIntoRoom(Ctx& c);
 // (or of a wall's and the room's edge, which hold the body as walls do), or
 // square into one of them, carrying the body along it less than one at rest,
 // or into an edge at all (the walk knows no edges, and beside one takes the
-// way past it as free),
+// way past it as free), these two where the body is at rest along it too,
 // the enemy takes the walk's step tested by its body against the walls'
 // bodies and the edges as well as by its mask (stepping out of the walls'
 // masks at rest as the walk does), and goes on so (stuck 1) until it sees its

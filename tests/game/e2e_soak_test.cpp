@@ -547,9 +547,19 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
 // one that a push still carries through a wall's mask is left to the push,
 // and the walk only turns it on the spot, as it does without the step out
 // (the robots knocked into a mask in the school's and the suburb's first
-// waves walked on by themselves two steps later). Each row puts one enemy in
-// the school flagpole's mask with the given motion and takes one step of
-// its walk around walls towards the players.
+// waves walked on by themselves two steps later). The walk by body is for an
+// enemy the walk holds as well: one that a push carries along the room's
+// edge, the walk's step going into the edge, takes the walk's step and does
+// not walk by its body (stuck), as without the walk by body (a foot minion
+// carried along the school's south edge east of the bleachers walked by its
+// body for some ninety steps more, seed 7000), and one that a push carries
+// along a wall, the walk's step going square into the wall (a foot minion
+// carried off a wall of the suburb's at 2.15 pixels a step walked by its
+// body, seed 7008). Each row puts one enemy in the school flagpole's mask,
+// or against the school's south edge or a barrier on the suburb's south road
+// where a step of the match pushes it to touch it, with the given motion and
+// heading, and takes one step of its walk around walls towards the players
+// (or straight beyond the wall it touches).
 TEST(SoakStalls, AnEnemyAPushCarriesThroughAWallsMaskIsLeftToThePush)
 {
     using namespace kwl;
@@ -557,39 +567,83 @@ TEST(SoakStalls, AnEnemyAPushCarriesThroughAWallsMaskIsLeftToThePush)
         const char* what;
         int32_t object;
         double x, y, vx, vy;  // its place and its body's velocity (pixels a second)
-        bool stepsOut;
+        bool stepsOut;         // takes a step of the walk's length (else stays where it is)
+        int32_t touch = 0;     // steps of the match it walks first, towards the players, to touch a wall or the edge
+        double heading = -1;   // its motion direction, when given
+        int32_t map = 3;
+        double px = 769, py = 2120;  // where the players are held
+        bool squareIn = false;       // its walk's target straight beyond the wall it touches (else the players)
+        double turned = 0;           // its walk's turns so far (walk_turned)
+        bool turnsBack = false;      // its walk turns the other way after this step (walk_side -1)
     };
     const Row rows[] = {
         {"a dodgeball carried through the mask", Obj::obj_enemy_dodgeball, 1462, 1295, -70, -27, false},
         {"a dodgeball at rest in the mask", Obj::obj_enemy_dodgeball, 1462, 1295, 0, 0, true},
         {"a robot carried through the mask", Obj::obj_enemy_robo, 1468, 1302, 30, -50, false},
         {"a robot at rest in the mask", Obj::obj_enemy_robo, 1468, 1302, 0, 0, true},
+        {"a foot minion carried east along the south edge, its walk's step into the edge at a slant",
+         Obj::obj_enemy_footminion, 1218, 2552, 120, 0, true, 1, 256.6},
+        {"a foot minion carried east along a barrier on the suburb's south road, its walk's step square into it",
+         Obj::obj_enemy_footminion, 838, 2085, 120, 0, true, 1, 90, 1, 808, 1800, true},
+        {"a dodgeball at rest in the open, its walk's turns short of a whole turn", Obj::obj_enemy_dodgeball, 1000,
+         1900, 0, 0, true, 0, -1, 3, 769, 2120, false, -350, true},
+        {"a dodgeball a push carries in the open, its walk's turns short of a whole turn", Obj::obj_enemy_dodgeball,
+         1000, 1900, 216, 0, true, 0, -1, 3, 769, 2120, false, -350, false},
     };
-    MatchRunner runner(KW_GAME_DATA);
-    MatchRunner::SetDrawing(false);
-    MatchSetup setup;
-    setup.map = 3;
-    ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-    runner.HoldPlayers(769, 2120);
-    runner.Step();
-    CInstance* p1 = runner.Player(1);
-    ASSERT_NE(p1, nullptr);
-    Ctx c0(p1, p1, "test");
     constexpr double length = 1.5;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = row.map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        runner.HoldPlayers(row.px, row.py);
+        runner.Step();
+        CInstance* p1 = runner.Player(1);
+        ASSERT_NE(p1, nullptr);
+        Ctx c0(p1, p1, "test");
         const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {row.x, row.y, row.object}).i32();
         CInstance* e = InstanceIdMap_Get().Find(id);
         ASSERT_NE(e, nullptr);
         Ctx c(e, e, "test");
+        if (row.touch > 0) {
+            SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+            SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+            MatchRunner::Write(e, V::target_id, Val(p1->id));
+            MatchRunner::Write(e, V::spd_fd, Val(1));  // at full speed
+            for (int32_t s = 0; s < row.touch; ++s) {
+                runner.HoldPlayers(row.px, row.py);
+                runner.Step();
+            }
+            float nx[4], ny[4];
+            ASSERT_EQ(Physics_StaticContactNormals(e, nx, ny, 4), 1) << "touches a wall or the edge";
+            MatchRunner::Write(e, V::stuck, Val(0));
+        }
+        const double x = e->x, y = e->y;
+        double tx = p1->x, ty = p1->y;
+        if (row.squareIn) {
+            float nx[4], ny[4];
+            ASSERT_EQ(Physics_StaticContactNormals(e, nx, ny, 4), 1);
+            tx = x + 400 * nx[0];
+            ty = y + 400 * ny[0];
+        }
         SetB(c, KWL_BVAR("phy_linear_velocity_x"), row.vx);
         SetB(c, KWL_BVAR("phy_linear_velocity_y"), row.vy);
-        ASSERT_TRUE(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {row.x, row.y, Obj::obj_wall})));
-        Enemy_WalkAroundWalls(c, p1->x, p1->y, Val(length));
-        EXPECT_NEAR(std::hypot(e->x - row.x, e->y - row.y), row.stepsOut ? length : 0, 1e-3);
-        CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+        if (row.heading >= 0) SetB(c, KWL_BVAR("direction"), row.heading);
+        if (row.turned != 0) {
+            // Headed 20 degrees anticlockwise of its target: the walk's step turns 20 clockwise.
+            SetB(c, KWL_BVAR("direction"), PointDirection(c, x, y, tx, ty) + 20);
+            MatchRunner::Write(e, V::walk_turned, Val(row.turned));
+        }
+        ASSERT_EQ(IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {x, y, Obj::obj_wall})),
+                  row.touch == 0 && row.turned == 0);
+        Enemy_WalkAroundWalls(c, tx, ty, Val(length));
+        EXPECT_NEAR(std::hypot(e->x - x, e->y - y), row.stepsOut ? length : 0, 1e-3);
+        EXPECT_FALSE(Holds(c, V::stuck, 1)) << "walks by its body";
+        EXPECT_EQ(Holds(c, V::walk_side, -1), row.turnsBack) << "turns the other way";
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
-    EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
 }
 
 // The wizard boss turns its sidestep to the other side only where the
@@ -642,6 +696,72 @@ TEST(SoakStalls, TheWizardBossSlidingAlongAWallKeepsToIt)
     }
     EXPECT_GT(e->y, 1050) << "held";
     EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+}
+
+// The wizard boss turns its sidestep to the other side where it undoes the
+// walk's slide along a wall only where its body is at rest along the wall: a
+// blast carrying it along a wall of the school's at 2.14 pixels a step turned
+// it twice (seed 7001). Each row puts the wizard boss against the east wall
+// of the suburb's west house, its target beyond at a slant, born on its next
+// step, and gives it the row's motion on its first step of the fight.
+TEST(SoakStalls, TheWizardBossCarriedAlongAWallKeepsItsSide)
+{
+    using namespace kwl;
+    struct Row {
+        const char* what;
+        double vx, vy;  // its body's velocity (pixels a second)
+        bool turns;     // its sidestep to the other side
+    };
+    const Row rows[] = {
+        {"at rest", 0, 0, true},
+        {"carried north along the wall", 0, -128.4, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MatchRunner runner(KW_GAME_DATA);
+        ASSERT_TRUE(StartPastTheFirstChoice(runner, 1));
+        const double px = 17, py = 265;
+        runner.HoldPlayers(px, py);
+        runner.Step();
+        CInstance* p1 = runner.Player(1);
+        ASSERT_NE(p1, nullptr);
+        Ctx c0(p1, p1, "test");
+        const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {686, 1235, Obj::obj_enemy_boss_wizard}).i32();
+        CInstance* e = InstanceIdMap_Get().Find(id);
+        ASSERT_NE(e, nullptr);
+        {
+            Ctx c(e, e, "test");
+            SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+            SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+            MatchRunner::Write(e, V::target_id, Val(p1->id));
+            MatchRunner::Write(e, V::born_fd, Val(1));
+        }
+        for (int32_t s = 0; s < 120 && !Is(MatchRunner::Read(e, V::born), 1); ++s) {
+            for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
+                CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
+                if (o && o->id != id) {
+                    Ctx c(o, o, "test");
+                    CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+                }
+            }
+            runner.HoldPlayers(px, py);
+            runner.Step();
+            e = InstanceIdMap_Get().Find(id);
+            ASSERT_NE(e, nullptr);
+        }
+        ASSERT_TRUE(Is(MatchRunner::Read(e, V::born), 1)) << "born";
+        {
+            Ctx c(e, e, "test");
+            SetB(c, KWL_BVAR("phy_linear_velocity_x"), row.vx);
+            SetB(c, KWL_BVAR("phy_linear_velocity_y"), row.vy);
+        }
+        runner.HoldPlayers(px, py);
+        runner.Step();
+        e = InstanceIdMap_Get().Find(id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(Is(MatchRunner::Read(e, V::juke_dir), -1), row.turns) << "its sidestep's side";
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
 }
 
 }  // namespace
