@@ -48,11 +48,18 @@ void Flame(Ctx& c)
 // the plant by its south wall), the back-off pressed the head against the
 // plant and its thrust against the house, turn by turn, for good: the tail's
 // end could not be reached and the wave never ended. Pressed so (the
-// back-off's push with a part into a static body the head touches), it backs
-// off to the other side (its local +y; its turn kept) from then on, until it
+// back-off's push with a part into a static body the head touches, the head
+// at rest or barely moving: under BackOffHeld pixels a second), it backs off
+// to the other side (its local +y; its turn kept) from then on, until it
 // sees its target past the walls again with no back-off running; juke_dir,
 // the side the back-off takes, keeps it (-1; unset, the left), as the wizard
-// boss's sidestep keeps its own. The test is of the back-off's own push
+// boss's sidestep keeps its own. Held in those corners, the head stands
+// (at rest where a soak left it) or comes off the plant under 90 a second;
+// a back-off into a lone house wall at a slant slides it along the wall far
+// faster (200 to 400), and there it keeps its side: with the push alone
+// tested, the side changed at every slanting touch of a house where no worm
+// was held (suburb soaks from seed 7000), and a head sliding down a house's
+// wall changed it nearly every step. The test is of the back-off's own push
 // against one body at a time: the head, knocked about by its thrust and its
 // tail, touches the house and the plant in turn, never both at once, so a
 // push between two bodies is never met there; and the step's whole push
@@ -61,12 +68,16 @@ void Flame(Ctx& c)
 // three segments lost, 1281 against 1100; in flight, from the first segment
 // lost on), and the side would change every step while the head stays at
 // the house.
+constexpr double BackOffHeld = 120;
+
 double BackOffSide(Ctx& c)
 {
     double side;
     if (!RealIn(c, V::juke_dir, &side) || side != -1) side = 1;
     const double facing = -GetB(c, KWL_BVAR("phy_rotation")).real();
-    if (Boss_PushIntoWall(c, facing + 135 * side)) {
+    const double vx = GetB(c, KWL_BVAR("phy_linear_velocity_x")).real();
+    const double vy = GetB(c, KWL_BVAR("phy_linear_velocity_y")).real();
+    if (std::hypot(vx, vy) < BackOffHeld && Boss_PushIntoWall(c, facing + 135 * side)) {
         side = -side;
         Set(c, V::juke_dir, side);
     }

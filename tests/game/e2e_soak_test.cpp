@@ -764,4 +764,59 @@ TEST(SoakStalls, TheWizardBossCarriedAlongAWallKeepsItsSide)
     }
 }
 
+// The worm boss backs off to the other side only where its back-off holds
+// it: backing off a lone house wall at a slant, its back-off sliding it along
+// the wall, it keeps its side (the side changed at every step its push had a
+// part into the wall, and the head crept down the wall turn by turn).
+TEST(SoakStalls, TheWormBossBackingOffALoneWallKeepsItsSide)
+{
+    using namespace kwl;
+    MatchRunner runner(KW_GAME_DATA);
+    ASSERT_TRUE(StartPastTheFirstChoice(runner, 4));  // the void: no scenery but what the test makes
+    const double px = 600, py = 1300;                  // south-west of the house, beyond its west wall
+    runner.HoldPlayers(px, py);
+    runner.Step();
+    CInstance* p1 = runner.Player(1);
+    ASSERT_NE(p1, nullptr);
+    Ctx c0(p1, p1, "test");
+    // A house reaching from x 904 to 1096; the worm north of it.
+    CallBuiltin(c0, KWL_BUILTIN("instance_create"), {1000, 1000, Obj::obj_house1});
+    const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {1000, 850, Obj::obj_enemy_boss_worm}).i32();
+    CInstance* e = InstanceIdMap_Get().Find(id);
+    ASSERT_NE(e, nullptr);
+    {
+        Ctx c(e, e, "test");  // at rest (no creation kick)
+        SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+        SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+    }
+    MatchRunner::Write(e, V::spd_fd, Val(1));
+    MatchRunner::Write(e, V::target_id, Val(p1->id));
+    MatchRunner::Write(e, V::born_fd, Val(1));  // born on its next step, its tail with it
+    for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); ++n)
+        MatchRunner::Write(MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n), V::born_fd, Val(1));
+    int32_t changes = 0;  // to the other side
+    double side = 1;
+    for (int32_t s = 0; s < 200; ++s) {
+        for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
+            CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
+            if (o && o->id != id && o->object_index != Obj::obj_enemy_boss_worm_tail) {
+                Ctx c(o, o, "test");
+                CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+            }
+        }
+        runner.HoldPlayers(px, py);
+        runner.Step();
+        e = InstanceIdMap_Get().Find(id);
+        ASSERT_NE(e, nullptr);
+        Ctx c(e, e, "test");
+        double d;
+        if (!RealIn(c, V::juke_dir, &d) || d != -1) d = 1;  // unset, the left
+        changes += d == -1 && side != -1;
+        side = d;
+    }
+    // Once at most: at rest on the wall's top as its first back-off begins.
+    EXPECT_LE(changes, 1) << "the back-off's side changed along the wall";
+    EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+}
+
 }  // namespace
