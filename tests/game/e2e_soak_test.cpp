@@ -67,6 +67,20 @@ int64_t PlayShortMatch(int32_t map)
     return ::testing::AssertionSuccess();
 }
 
+// Destroys every enemy but the one a row follows (with the worm's tail, its
+// own, where asked): the waves' others would reach the players first.
+void RemoveOtherEnemies(int32_t id, bool keepWormTail)
+{
+    using namespace kwl;
+    for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
+        CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
+        if (o && o->id != id && !(keepWormTail && o->object_index == Obj::obj_enemy_boss_worm_tail)) {
+            Ctx c(o, o, "test");
+            CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+        }
+    }
+}
+
 #ifdef KW_SOAK_PROGRAM
 // The soak on an archive no match can start from (the game's data.win cut
 // short), as scripts/soak starts it: it tried again some 650 times a second
@@ -291,13 +305,7 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
             player ? p1->id : CallBuiltin(c0, KWL_BUILTIN("instance_create"), {row.x, row.y, row.object}).i32();
         int32_t fights = row.boss ? -1 : 0, inside = -1;
         for (int32_t s = 0; s < 900 && inside < 0; ++s) {
-            for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
-                CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
-                if (o && o->id != id) {
-                    Ctx c(o, o, "test");
-                    CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
-                }
-            }
+            RemoveOtherEnemies(id, false);
             runner.HoldPlayers(row.px, row.py, player ? 2 : 1);
             runner.Step();
             CInstance* e = InstanceIdMap_Get().Find(id);
@@ -519,13 +527,7 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
         double nearest = 1e9;
         int32_t reached = -1;
         for (int32_t s = 0; s < row.steps && reached < 0; ++s) {
-            for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
-                CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
-                if (o && o->id != id && o->object_index != Obj::obj_enemy_boss_worm_tail) {
-                    Ctx c(o, o, "test");
-                    CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
-                }
-            }
+            RemoveOtherEnemies(id, true);
             runner.HoldPlayers(row.px, row.py);
             runner.Step();
             e = InstanceIdMap_Get().Find(id);
@@ -677,13 +679,7 @@ TEST(SoakStalls, TheWizardBossSlidingAlongAWallKeepsToIt)
         MatchRunner::Write(e, V::born_fd, Val(1));  // born on its next step
     }
     for (int32_t s = 0; s < 60; ++s) {
-        for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
-            CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
-            if (o && o->id != id) {
-                Ctx c(o, o, "test");
-                CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
-            }
-        }
+        RemoveOtherEnemies(id, false);
         // A rock pressed 6 into its back (north of it) on step 40.
         if (s == 40) CallBuiltin(c0, KWL_BUILTIN("instance_create"), {e->x, e->y - 46.2 - 10.875 + 6, Obj::obj_rock});
         runner.HoldPlayers(px, py);
@@ -737,13 +733,7 @@ TEST(SoakStalls, TheWizardBossCarriedAlongAWallKeepsItsSide)
             MatchRunner::Write(e, V::born_fd, Val(1));
         }
         for (int32_t s = 0; s < 120 && !Is(MatchRunner::Read(e, V::born), 1); ++s) {
-            for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
-                CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
-                if (o && o->id != id) {
-                    Ctx c(o, o, "test");
-                    CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
-                }
-            }
+            RemoveOtherEnemies(id, false);
             runner.HoldPlayers(px, py);
             runner.Step();
             e = InstanceIdMap_Get().Find(id);
@@ -797,13 +787,7 @@ TEST(SoakStalls, TheWormBossBackingOffALoneWallKeepsItsSide)
     int32_t changes = 0;  // to the other side
     double side = 1;
     for (int32_t s = 0; s < 200; ++s) {
-        for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
-            CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
-            if (o && o->id != id && o->object_index != Obj::obj_enemy_boss_worm_tail) {
-                Ctx c(o, o, "test");
-                CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
-            }
-        }
+        RemoveOtherEnemies(id, true);
         runner.HoldPlayers(px, py);
         runner.Step();
         e = InstanceIdMap_Get().Find(id);
