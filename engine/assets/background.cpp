@@ -379,15 +379,21 @@ void StartAsyncLoad(const char* url, int32_t index, bool removeBackground, bool 
     Asset_GetImage(url, Background_AddAsyncDone, Background_FreeAsyncRequest, &record, sizeof record);
 }
 
-// Reads a file into the background: false only when it cannot be read. Bytes
-// that decode to no image leave the background empty, with a console line.
+// Reads a file that is there into the background, true in every case. Bytes
+// that decode to no image leave the background empty, with a console line;
+// a file with no bytes, or one that cannot be read, is not decoded and
+// prints nothing.
 bool ReadImageFile(CBackgroundImage* b, const char* path, bool transparent, bool smooth, bool preload,
                    bool retainAlpha)
 {
     int32_t size = 0;
     uint8_t* data = Asset_ReadFile(path, &size);
-    if (!data) return false;
-    b->DecodeImageData(path, data, size, transparent, smooth, preload, retainAlpha);
+    // Mend: freeing only the run-time texture left the background's own
+    // page entry naming the freed texture (drawn as whatever texture took
+    // that id next): the background goes empty with it, as it does for
+    // bytes that decode to no image.
+    if (b->textureId >= 0) b->Clear();
+    if (data && size > 0) b->DecodeImageData(path, data, size, transparent, smooth, preload, retainAlpha);
     MemoryManager_FreeBlock(data);
     return true;
 }
@@ -410,12 +416,9 @@ int32_t Background_CreateFromFile(const char* path, bool removeBackground, bool 
         StartAsyncLoad(path, index, removeBackground, smooth, preload);
         return index;
     }
-    int32_t size = 0;
-    uint8_t* data = Asset_ReadFile(path, &size);
-    if (!data) return -1;
+    if (!Asset_FileExists(path)) return -1;
     int32_t index = Background_CreateBlank();
-    backgrounds.items[index]->DecodeImageData(path, data, size, removeBackground, smooth, preload, !removeBackground);
-    MemoryManager_FreeBlock(data);
+    ReadImageFile(backgrounds.items[index], path, removeBackground, smooth, preload, !removeBackground);
     return index;
 }
 
@@ -428,24 +431,21 @@ bool Background_ReplaceFromFile(int32_t index, const char* path, bool removeBack
         StartAsyncLoad(path, index, removeBackground, smooth, preload);
         return false;
     }
+    if (!Asset_FileExists(path)) return false;
     return ReadImageFile(backgrounds.items[index], path, removeBackground, smooth, preload, !removeBackground);
 }
 
 int32_t Background_CreateFromAlphaFile(const char* path, bool preload)
 {
-    if (!path || Asset_IsUrl(path)) return -1;
-    int32_t size = 0;
-    uint8_t* data = Asset_ReadFile(path, &size);
-    if (!data) return -1;
+    if (!path || Asset_IsUrl(path) || !Asset_FileExists(path)) return -1;
     int32_t index = Background_CreateBlank();
-    backgrounds.items[index]->DecodeImageData(path, data, size, true, false, preload, true);
-    MemoryManager_FreeBlock(data);
+    ReadImageFile(backgrounds.items[index], path, true, false, preload, true);
     return index;
 }
 
 bool Background_ReplaceAlphaFromFile(int32_t index, const char* path, bool preload)
 {
-    if (index < 0 || index >= backgrounds.count || !path || Asset_IsUrl(path) || !Asset_FileFound(path)) return false;
+    if (index < 0 || index >= backgrounds.count || !path || Asset_IsUrl(path) || !Asset_FileExists(path)) return false;
     FillSlot(index);
     return ReadImageFile(backgrounds.items[index], path, true, false, preload, true);
 }

@@ -91,7 +91,8 @@ bool Background_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t* archive)
 void Background_InitTextures();
 void Background_ReleaseAll();
 int32_t Background_CreateBlank();
-// background_add: -1 when the file cannot be read or decoded.
+// background_add: -1 when the file is not there; one that is but gives no
+// image (no bytes, unreadable, undecodable) gives an empty background.
 int32_t Background_CreateFromFile(const char* path, bool removeBackground, bool smooth, bool preload);
 // background_replace: false for a bad index, a missing file and (the image
 // arrives later) an address.

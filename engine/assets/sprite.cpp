@@ -1513,6 +1513,12 @@ bool Asset_FileFound(const char* path)
     return data != nullptr;
 }
 
+bool Asset_FileExists(const char* path)
+{
+    if (!path || !*path) return false;
+    return File_ExistsInSaveAreaSilently(path) || File_ExistsInProgramDir(path);
+}
+
 namespace {
 
 // Only a new sprite takes a vector file: a replacement reads every file as

@@ -242,6 +242,9 @@ bool Sprite_SaveStrip(int32_t index, const char* path);
 uint8_t* Asset_ReadFile(const char* path, int32_t* size);
 // Whether Asset_ReadFile would find the file (it is read and let go).
 bool Asset_FileFound(const char* path);
+// Whether the file is there to be read (it can be opened in one of those
+// places), whether or not its bytes can then be read.
+bool Asset_FileExists(const char* path);
 
 // True when (x, y) lies in the ellipse inscribed in the integer rectangle.
 bool Ellipse_ContainsPoint(const InstanceBox& rect, double x, double y);

@@ -427,11 +427,13 @@ void Draw_PrimitiveBegin(int32_t kind, intptr_t texture)
 
 namespace {
 
-void AppendUserVertex(float x, float y, uint32_t colour, float u, float v)
+// Only coordinates a vertex is given are mapped onto the entry's rectangle:
+// a vertex without them keeps u 0, v 0 (the page's corner).
+void AppendUserVertex(float x, float y, uint32_t colour, float u, float v, bool mapped)
 {
     UserPrimitiveRecord& p = UserPrimitive;
     if (p.count > USER_PRIMITIVE_CAPACITY - 1) return;
-    if (p.entry && p.pageWidth > 0.0f && p.pageHeight > 0.0f) {
+    if (mapped && p.entry && p.pageWidth > 0.0f && p.pageHeight > 0.0f) {
         u = static_cast<float>(p.entry->targetWidth * u + p.entry->sourceX) / p.pageWidth;
         v = static_cast<float>(p.entry->targetHeight * v + p.entry->sourceY) / p.pageHeight;
     }
@@ -442,22 +444,22 @@ void AppendUserVertex(float x, float y, uint32_t colour, float u, float v)
 
 void Draw_PrimitiveVertex(float x, float y)
 {
-    AppendUserVertex(x, y, DrawColourWord, 0.0f, 0.0f);
+    AppendUserVertex(x, y, DrawColourWord, 0.0f, 0.0f, false);
 }
 
 void Draw_PrimitiveVertexColour(float x, float y, uint32_t colour, float alpha)
 {
-    AppendUserVertex(x, y, Colour_ToARGB(colour, Colour_UnitToByte(alpha)), 0.0f, 0.0f);
+    AppendUserVertex(x, y, Colour_ToARGB(colour, Colour_UnitToByte(alpha)), 0.0f, 0.0f, false);
 }
 
 void Draw_PrimitiveVertexTexture(float x, float y, float u, float v)
 {
-    AppendUserVertex(x, y, DrawColourWord, u, v);
+    AppendUserVertex(x, y, DrawColourWord, u, v, true);
 }
 
 void Draw_PrimitiveVertexTextureColour(float x, float y, float u, float v, uint32_t colour, float alpha)
 {
-    AppendUserVertex(x, y, Colour_ToARGB(colour, Colour_UnitToByte(alpha)), u, v);
+    AppendUserVertex(x, y, Colour_ToARGB(colour, Colour_UnitToByte(alpha)), u, v, true);
 }
 
 void Draw_PrimitiveEnd()

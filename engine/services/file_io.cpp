@@ -365,6 +365,13 @@ char* File_ReadFromSaveAreaSilently(const char* name, uint32_t* size)
     return File_ReadWhole(path, size);
 }
 
+bool File_ExistsInSaveAreaSilently(const char* name)
+{
+    char path[FILE_PATH_CAPACITY];
+    MapToSaveArea(path, sizeof path, name, false);
+    return File_CanOpen(path);
+}
+
 namespace {
 
 // `report`: a save says where it was refused or redirected; a read does not.

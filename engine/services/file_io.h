@@ -59,6 +59,8 @@ char* File_ReadFromProgramDir(const char* name, uint32_t* size);
 // when they are not in the save area: a name outside the save area is no
 // refused save, so nothing is printed.
 char* File_ReadFromSaveAreaSilently(const char* name, uint32_t* size);
+// Whether that reader's file can be opened (nothing printed either).
+bool File_ExistsInSaveAreaSilently(const char* name);
 bool File_ExistsInSaveArea(const char* name);
 bool File_ExistsInProgramDir(const char* name);
 // Writes the bytes as the whole file in the save area, creating its folders.

@@ -248,6 +248,33 @@ TEST_F(DrawCore, UserPrimitiveLimitsAndKinds)
     EXPECT_EQ(drawn[0].u, 0.5f);
     EXPECT_EQ(drawn[1].u, 1.0f);
     EXPECT_EQ(drawn[2].v, 0.25f);
+    // On a page that is there, the coordinates a vertex is given address the
+    // entry's rectangle (a 32 x 32 entry at (16, 8) of a 128 x 128 page); a
+    // vertex given none keeps u 0, v 0, not the entry's corner.
+    std::vector<uint32_t> pixels(128 * 128, 0xFFFFFFFFu);
+    const int32_t page = Texture_CreateFromPixels(128, 128, pixels.data(), 128 * 128 * 4);
+    ASSERT_TRUE(Texture_IsValid(page));
+    entry->textureId = int16_t(page);
+    struct Row {
+        const char* name;
+        std::vector<Val> args;
+        float u, v;
+    };
+    const Row rows[] = {
+        {"draw_vertex", {1, 2}, 0.0f, 0.0f},
+        {"draw_vertex_colour", {1, 2, 255, 1}, 0.0f, 0.0f},
+        {"draw_vertex_texture", {1, 2, 0.5, 0.25}, 0.25f, 0.125f},
+        {"draw_vertex_texture_colour", {1, 2, 0.5, 0.25, 255, 1}, 0.25f, 0.125f},
+    };
+    for (const Row& row : rows) {
+        Builtins_CallNamed(nullptr, nullptr, "draw_primitive_begin_texture", {4, Val::Raw(Value_Pointer(entry))});
+        Builtins_CallNamed(nullptr, nullptr, row.name, row.args.data(), row.args.size());
+        ASSERT_EQ(UserPrimitive.count, 1) << row.name;
+        EXPECT_EQ(UserPrimitive.vertices[0].u, row.u) << row.name;
+        EXPECT_EQ(UserPrimitive.vertices[0].v, row.v) << row.name;
+    }
+    Draw_PrimitiveBegin(4, -1);
+    Texture_Free(page);
     MemoryManager_FreeBlock(entry);
 }
 

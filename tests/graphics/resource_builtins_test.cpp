@@ -1194,22 +1194,71 @@ TEST_F(ResourceBuiltins, ImagesTooLargeToHoldAreLeftEmpty)
     EXPECT_EQ(Real("sprite_get_number", {R(target)}), 3);
 }
 
-// An empty file is there and read: its bytes decode to no image.
-TEST_F(ResourceBuiltins, AnEmptyFileIsReadAndDecodesToNothing)
+// A file that is there but gives no bytes (an empty one, or one of 2 GiB,
+// which is not read) leaves each background it is added or replaced into
+// empty, with no line about decoding: there was nothing to decode. An empty
+// file gives no sprite.
+TEST_F(ResourceBuiltins, AFileThatIsThereButGivesNoBytesLeavesAnEmptyBackground)
 {
-    TextConsole console;
-    tagIConsole* saved = RunnerConsole;
-    RunnerConsole = &console;
-    std::ofstream(dir + "/empty.png").close();
+    RunnerConsoleCaught console;
+    const std::string empty = dir + "/empty.png", large = dir + "/large.png";
+    std::ofstream(empty).close();
     std::ofstream(dir + "/empty.vts").close();
-    const double background = Real("background_add", {S(dir + "/empty.png"), R(0), R(0)});
-    EXPECT_EQ(Real("sprite_add", {S(dir + "/empty.png"), R(1), R(0), R(0), R(0), R(0)}), -1);
+    std::ofstream(large).close();
+    ASSERT_EQ(truncate(large.c_str(), off_t(1) << 31), 0);  // sparse: nothing is written
+    EXPECT_EQ(Real("sprite_add", {S(empty), R(1), R(0), R(0), R(0), R(0)}), -1);
     EXPECT_EQ(Real("sprite_add", {S(dir + "/empty.vts"), R(1), R(0), R(0), R(0), R(0)}), -1);
-    RunnerConsole = saved;
-    EXPECT_GE(background, 0);
-    EXPECT_EQ(Real("background_get_width", {R(background)}), 0);
-    EXPECT_NE(console.text.find("Failed to decode background data in " + dir + "/empty.png\n"), std::string::npos)
-        << console.text;
+    const std::string image = Png("image.png", Solid(2, 2, 0xFF00FF00u));
+    struct Row {
+        const char* name;
+        bool replaces;  // the index argument first, true for an answer
+        std::vector<double> more;
+    };
+    const Row rows[] = {
+        {"background_add", false, {0, 0}},
+        {"background_add_alpha", false, {0}},
+        // Replaced, a background with its own image: the mend empties it
+        // rather than keep its page entry over its freed texture.
+        {"background_replace", true, {0, 0}},
+        {"background_replace_alpha", true, {0}},
+    };
+    // Through the group's rows: this header registers no alpha forms.
+    const BuiltinRowSet set = ResourceSpriteBuiltins_Rows();
+    const auto call = [&](const char* name, std::vector<RValue> args) {
+        RValue r = Value_Undefined();
+        for (size_t i = 0; i < set.count; ++i)
+            if (std::string(set.rows[i].name) == name) set.rows[i].entry(r, nullptr, nullptr, int(args.size()), args.data());
+        for (RValue& a : args) Value_Clear(&a);
+        const double d = Value_Kind(&r) == VALUE_REAL ? r.real : -12345.0;
+        Value_Clear(&r);
+        return d;
+    };
+    for (const std::string& file : {empty, large})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + " " + file);
+            double index = -1;
+            std::vector<RValue> args;
+            if (row.replaces) {
+                index = Real("background_add", {S(image), R(0), R(0)});
+                ASSERT_EQ(Real("background_get_width", {R(index)}), 2);
+                args.push_back(R(index));
+            }
+            args.push_back(S(file));
+            for (double d : row.more) args.push_back(R(d));
+            const double answer = call(row.name, args);
+            if (row.replaces) {
+                EXPECT_EQ(answer, 1);
+            } else if (answer < 0) {
+                ADD_FAILURE() << "no background";
+                continue;
+            } else {
+                index = answer;
+            }
+            EXPECT_EQ(Real("background_get_width", {R(index)}), 0);
+            EXPECT_EQ(Background_FromIndex(int32_t(index))->entry, nullptr);
+            EXPECT_EQ(console.text.find("Failed to decode"), std::string::npos) << console.text;
+            console.text.clear();
+        }
 }
 
 // Integer conversions of script reals as the runtime makes them: not a number

@@ -1,6 +1,8 @@
 // Live tiles of a played room: ids, depth layers, boxes and sorting.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/world/archive.h"
 #include "engine/world/room.h"
 
@@ -41,6 +43,13 @@ TEST_F(RoomTilesTest, AddGivesFreshIdsAndFindUsesTheCache)
     EXPECT_EQ(room.FindTileIndex(501), 0);
     EXPECT_EQ(room.lastTileIndex, 0);
     EXPECT_EQ(room.FindTileIndex(42), -1);
+    // The largest int is a tile id like the others (no id map holds tile
+    // ids); after it none is left and no tile is added.
+    TileIdCounter = INT32_MAX - 1;
+    EXPECT_EQ(room.AddTile(Tile(0, 0, 10)), 2);
+    EXPECT_EQ(room.tiles[2].id, INT32_MAX);
+    EXPECT_EQ(room.AddTile(Tile(0, 0, 10)), -1);
+    EXPECT_EQ(room.tileCount, 3);
 }
 
 TEST_F(RoomTilesTest, DeletingTheLastTileFreesTheArray)

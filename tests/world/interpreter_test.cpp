@@ -707,6 +707,18 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
          REAL_ZERO},
         {"built-in variable out of range", {Assembler::Word(VM_OP_PUSHB, 5, 0, 0), 9999u},
          builtinRange.c_str(), false, REAL_ZERO},
+        // A read through an object or instance id with no instance says so.
+        {"read of an object with no instance", {Assembler::Word(VM_OP_PUSH, 5, 0, 77), Assembler::Ref(X)},
+         "Unable to find any instance for object index '77' name '", false, REAL_ZERO},
+        {"read of an instance id with no instance",
+         {Assembler::Word(VM_OP_PUSH, 5, 0, 9999), Assembler::Ref(X) | VM_REF_INSTANCE_OFFSET},
+         "Unable to find any instance for object index '109999' name '<unknown_object>'", false, REAL_ZERO},
+        // A store through -8 goes to self (the variable is no global), not
+        // to the local of that number, which stays unset.
+        {"pop.v -8 then push.l of that local",
+         {Assembler::Word(VM_OP_PUSHI, 2, 0, 1), Assembler::Word(VM_OP_POP, 5, 2, -8), Assembler::Ref(LOCAL_SUM),
+          Assembler::Word(VM_OP_PUSHL, 5, 0, -7), Assembler::Ref(LOCAL_SUM)},
+         "local variable ", false, REAL_ZERO},
     };
     // Programs over a value that a built-in answers (unset or undefined):
     // `call` pushes it, then the words follow.
@@ -2099,6 +2111,12 @@ TEST_F(InterpreterTest, AnUnsetVariableIsReadAsAnErrorOutsideScriptObjectModeAnd
         {"push.l", true, pushLocal, "local variable "},
         {"self stored", true, thenStore(pushVar(-1, X)), "Attempting to set variable "},
         {"an unset result stored", false, thenStore({Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(unset)}),
+         ""},
+        // -8 reads the local, then self: what a store through -8 put on self
+        // reads back past the unset local of that number.
+        {"-8 stored and read back", false,
+         thenStore({Assembler::Word(VM_OP_PUSHI, 2, 0, 1), Assembler::Word(VM_OP_POP, 5, 2, -8),
+                    Assembler::Ref(LOCAL_SUM), Assembler::Word(VM_OP_PUSH, 5, 0, -8), Assembler::Ref(LOCAL_SUM)}),
          ""},
     };
     const bool savedMode = ScriptObjectMode;

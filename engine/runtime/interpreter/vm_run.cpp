@@ -32,6 +32,7 @@
 #include "engine/runtime/object_hooks.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/runtime/value_text.h"
+#include "engine/runtime/variable_table.h"
 
 VMHooks VM_Hooks = {};
 
@@ -1525,7 +1526,11 @@ bool ReadVariable(VMState* s, const Reference& r, RValue* out, bool pushLocal)
 {
     *out = Value_Unset();
     int32_t target = r.target;
-    if (target == -7 || (target == -8 && !ResolvesToGlobal(target, r.id) && LocalSlot(s, r.id))) {
+    // -8 reads the local, then self: a local it finds unset leaves the read
+    // to self, where a store through -8 puts the variable.
+    const RValue* local8 = target == -8 && !ResolvesToGlobal(target, r.id) ? LocalSlot(s, r.id) : nullptr;
+    if (local8 && Value_Kind(local8) == VALUE_UNSET) local8 = nullptr;
+    if (target == -7 || local8) {
         RValue* slot = LocalSlot(s, r.id);
         bool found = slot && (r.index == ARRAY_INDEX_NONE ? (Value_Assign(out, slot), true)
                                                           : Value_ArrayGet(out, slot, r.index));
@@ -1548,6 +1553,9 @@ bool ReadVariable(VMState* s, const Reference& r, RValue* out, bool pushLocal)
             return Fail(s, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
                         ArrayIndexFault.row, ArrayIndexFault.column, ArrayIndexFault.rowCount,
                         ArrayIndexFault.rowLength, target, NameOf(r.id), r.id, r.index);
+        // A read through a target that found no instance there says so.
+        if ((target == -3 || target >= 0) && InstanceNotFound)
+            return Fail(s, "Unable to find any instance for object index '%d' name '%s'", target, TargetName(target));
         // A failed read of self names the instance by its id.
         const int32_t named = target == -1 && s->self && VM_Hooks.instanceId ? VM_Hooks.instanceId(s->self) : target;
         return Fail(s, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", named, NameOf(r.id), r.id, r.index);
@@ -1562,7 +1570,8 @@ bool WriteVariable(VMState* s, const Reference& r, RValue* value)
 {
     if (r.word & (1u << 28)) value->flags &= ~2u;
     int32_t target = r.target;
-    if (target == -7 || (target == -8 && !ResolvesToGlobal(target, r.id) && LocalSlot(s, r.id))) {
+    // -8 stores as -6 does: to the global when it is declared one, else to self.
+    if (target == -7) {
         RValue* slot = LocalSlot(s, r.id);
         if (!slot) return Fail(s, "Pop :: Execution Error - Variable references invalid object (%d).%s", target, NameOf(r.id));
         Value_ArraySet(slot, value, r.index);
