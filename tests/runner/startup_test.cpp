@@ -2673,13 +2673,23 @@ TEST_F(StartUpTest, AFatalErrorLeavesWhatTheGameWroteInItsFiles)
     EXPECT_EQ(ReadFile(folder + "/data/TestGame/notes.txt"), "written before the error");
 }
 
-TEST_F(StartUpTest, UnknownOptionsAreNamedAndIgnored)
+// An unknown option is a parameter and nothing more, and an option whose
+// argument is missing takes an empty one: nothing is said of either. An
+// -exit without its path names no game to return to (the mend: the game
+// that ended came back as a start naming no game, with its message and
+// code 1).
+TEST_F(StartUpTest, UnknownOptionsAndMissingArgumentsAreNotSaid)
 {
     const std::string archive = WriteArchive(SmallGame());
     const std::string log = folder + "/runner.log";
-    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-debugoutput", log, "-frobnicate"}),
-                testing::ExitedWithCode(0), "");
-    EXPECT_NE(ReadFile(log).find("Ignoring unknown command-line option \"-frobnicate\""), std::string::npos);
+    for (const char* last : {"-frobnicate", "-exit", "-sleepmargin"}) {
+        SCOPED_TRACE(last);
+        EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-debugoutput", log, last}), testing::ExitedWithCode(0),
+                    "");
+        const std::string said = ReadFile(log);
+        EXPECT_EQ(said.find(last), std::string::npos) << said;
+        std::remove(log.c_str());
+    }
 }
 
 TEST_F(StartUpTest, HeadlessFaultsAndLibraryErrorsExitWithOne)
