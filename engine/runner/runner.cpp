@@ -338,6 +338,13 @@ std::string HeldFilePath(int file)
     return path ? path : "";
 }
 
+CommandLineFile HeldFileKind(int file)
+{
+    return file == HELD_DEBUG_OUTPUT ? CMDLINE_FILE_DEBUG_OUTPUT
+           : file == HELD_OUTPUT     ? CMDLINE_FILE_OUTPUT
+                                     : CMDLINE_FILE_MEMORY_LOG;
+}
+
 bool StillHeld(int file)
 {
     if (file == HELD_MEMORY_LOG) return MemLog_FileHeld();
@@ -353,7 +360,7 @@ void AnswerHeldFilesOutsideTheDataFolder(bool release)
 {
     for (int file = 0; file < HELD_FILE_COUNT; ++file) {
         if (heldFileAnswered[file] || !StillHeld(file)) continue;
-        const bool writable = !SaveArea_CommandLineFileRefusal(HeldFilePath(file).c_str(), false);
+        const bool writable = !SaveArea_CommandLineFileRefusal(HeldFileKind(file), HeldFilePath(file).c_str(), false);
         if (file == HELD_MEMORY_LOG) {
             if (release && writable) MemLog_ReleaseFile(true);
             else MemLog_SetWritableAtOnce(writable);
@@ -376,16 +383,20 @@ void AnswerCommandLineFiles(bool saveFolderKnown)
     const auto name = [](const char* path) { return std::string(path ? path : ""); };
     const struct {
         const char* what;
+        CommandLineFile kind;
         std::string path;
         bool answered;
-    } files[] = {{"the debug output", HeldFilePath(HELD_DEBUG_OUTPUT), heldFileAnswered[HELD_DEBUG_OUTPUT]},
-                 {"the output", HeldFilePath(HELD_OUTPUT), heldFileAnswered[HELD_OUTPUT]},
-                 {"the profile", name(ProfileDumpPath), false},
-                 {"the memory log", HeldFilePath(HELD_MEMORY_LOG), heldFileAnswered[HELD_MEMORY_LOG]}};
+    } files[] = {
+        {"the debug output", CMDLINE_FILE_DEBUG_OUTPUT, HeldFilePath(HELD_DEBUG_OUTPUT),
+         heldFileAnswered[HELD_DEBUG_OUTPUT]},
+        {"the output", CMDLINE_FILE_OUTPUT, HeldFilePath(HELD_OUTPUT), heldFileAnswered[HELD_OUTPUT]},
+        {"the profile", CMDLINE_FILE_PROFILE, name(ProfileDumpPath), false},
+        {"the memory log", CMDLINE_FILE_MEMORY_LOG, HeldFilePath(HELD_MEMORY_LOG), heldFileAnswered[HELD_MEMORY_LOG]}};
     const char* refusals[std::size(files)];
     for (size_t i = 0; i < std::size(files); ++i)
-        refusals[i] =
-            files[i].answered ? nullptr : SaveArea_CommandLineFileRefusal(files[i].path.c_str(), saveFolderKnown);
+        refusals[i] = files[i].answered ? nullptr
+                                        : SaveArea_CommandLineFileRefusal(files[i].kind, files[i].path.c_str(),
+                                                                          saveFolderKnown);
     if (!files[0].answered && !files[1].answered)
         Console_ReleaseLogFiles(!refusals[0], !refusals[1]);
     else if (!files[0].answered)

@@ -7,6 +7,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -870,8 +871,9 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
 // given in their place: "NAME=value" each, or a bare "NAME" for one left
 // unset). Once `trace` says its main loop runs (or the trace or the log says
 // one of `closeWhenSaid`) it is asked to close (SIGTERM), as a user closes its
-// window; a minute on, it is asked all the same. Its exit code, -1 when it
-// did not exit.
+// window; a minute on, it is asked all the same. One deaf to the close (held
+// for good) is killed a minute after it. Its exit code, -1 when it did not
+// exit.
 int StartTheProgram(const std::string& program, const std::string& workingFolder,
                     std::vector<std::string> arguments, const std::string& dataFolder, const std::string& log,
                     const std::string& trace, const std::vector<std::string>& settings = {},
@@ -908,11 +910,14 @@ int StartTheProgram(const std::string& program, const std::string& workingFolder
             if (text.find(line) != std::string::npos) return true;
         return false;
     };
+    int closedAt = 0;
     for (int waited = 0; waitpid(pid, &status, WNOHANG) != pid; ++waited) {
         if (!closing && (said() || waited == 3000)) {
             kill(pid, SIGTERM);
             closing = true;
+            closedAt = waited;
         }
+        if (closing && waited == closedAt + 3000) kill(pid, SIGKILL);
         usleep(20000);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -1088,7 +1093,14 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
 // its bytes, or, not made yet, is not made. They are held until the guard
 // has answered, so a line the options' reading prints does not reach such a
 // file first, nor does a start that ends before the save folder is known
-// write into the data folder, where it may lie.
+// write into the data folder, where it may lie. A name reached through a
+// bind mount of the save folder is in it all the same (the mend: a name not
+// made yet was judged by its path, and written into the save folder; rows
+// run where the test may mount, as root). None of them goes into a FIFO
+// (the mend: the memory log's opening waited for a reader for good, deaf to
+// the close, and the profile's froze the game), and where two options name
+// one file, the one named first keeps it (the mend: both wrote it, each over
+// the other); one played back from is written by none.
 TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
 {
     const std::string program = folder + "/program", area = folder + "/data/TestGame";
@@ -1111,6 +1123,19 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         ASSERT_EQ(symlink((area + "/" + name).c_str(), (program + "/" + name + ".lnk").c_str()), 0);
     // A link to a folder of the save folder, climbed back out of by "..".
     ASSERT_EQ(symlink((area + "/asyncsavegroup").c_str(), (program + "/group").c_str()), 0);
+    // A FIFO nobody reads.
+    ASSERT_EQ(mkfifo((program + "/pipe").c_str(), 0644), 0);
+    // The save folder mounted again elsewhere, where the test may mount.
+    struct BindMount {
+        std::string at;
+        bool mounted = false;
+        ~BindMount()
+        {
+            if (mounted) umount2(at.c_str(), MNT_DETACH);
+        }
+    } bound{folder + "/bound"};
+    ASSERT_EQ(mkdir(bound.at.c_str(), 0755), 0);
+    bound.mounted = mount(area.c_str(), bound.at.c_str(), nullptr, MS_BIND, nullptr) == 0;
     const auto recording = [](const std::string& name, const char* reason) {
         return "Cannot record input to " + name + ": " + reason + "; live input stays on\n";
     };
@@ -1119,6 +1144,7 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
     };
     const char* inTheSaveFolder = "a file in the game's save folder";
     const char* theDataFile = "the running game's data file";
+    const char* noPlainFile = "not a regular file";
     const struct {
         std::vector<std::string> options;  // with -debugoutput of its own, the run is not headless
         std::string target;                // the file that keeps its bytes
@@ -1193,13 +1219,37 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         {{"-profiledump", "hard.win", "2"}, archive, writing("the profile", "hard.win", theDataFile), true},
         {{"-memlog", "linked.win"}, archive, writing("the memory log", "linked.win", theDataFile)},
         {{"-memlog", "data.win"}, archive, writing("the memory log", "data.win", theDataFile), true},
+        // Through a bind mount of the save folder, names not made yet, in it
+        // and in a folder of it.
+        {{"-debugoutput", bound.at + "/b.txt"}, area + "/b.txt",
+         writing("the debug output", bound.at + "/b.txt", inTheSaveFolder), false, false},
+        {{"-record", bound.at + "/b.rec"}, area + "/b.rec", recording(bound.at + "/b.rec", inTheSaveFolder), false,
+         false},
+        {{"-output", bound.at + "/asyncsavegroup/o.txt"}, area + "/asyncsavegroup/o.txt",
+         writing("the output", bound.at + "/asyncsavegroup/o.txt", inTheSaveFolder), false, false},
+        // Into a FIFO (no file to keep: "").
+        {{"-memlog", "pipe"}, "", writing("the memory log", "pipe", noPlainFile)},
+        {{"-profiledump", "pipe", "5"}, "", writing("the profile", "pipe", noPlainFile)},
+        {{"-debugoutput", "pipe"}, "", writing("the debug output", "pipe", noPlainFile)},
+        {{"-output", "pipe"}, "", writing("the output", "pipe", noPlainFile)},
+        // One file for two options: the first keeps it; the played back one
+        // keeps its bytes.
+        {{"-record", "both", "-debugoutput", "both"}, "",
+         writing("the debug output", "both", "the file input is recorded to")},
+        {{"-debugoutput", "both", "-record", "./both"}, "",
+         recording("./both", "the file the debug output is written to")},
+        {{"-output", "both", "-memlog", "both"}, "", writing("the memory log", "both", "the file the output is written to")},
+        {{"-debugoutput", "kept.rec", "-playback", "kept.rec"}, program + "/kept.rec",
+         writing("the debug output", "kept.rec", "the file input is played back from")},
     };
     const std::string archiveBytes = ReadFile(archive);
     for (const auto& row : rows) {
         SCOPED_TRACE("row " + std::to_string(&row - rows) + ": " + row.said);
+        if (!bound.mounted && row.options[1].rfind(bound.at, 0) == 0) continue;
         // A row that failed leaves the next one a game to start (its other names kept).
         if (ReadFile(archive) != archiveBytes) std::ofstream(archive, std::ios::binary) << archiveBytes;
-        if (row.made && row.target != archive) std::ofstream(row.target, std::ios::binary) << "the first copy's";
+        if (row.made && !row.target.empty() && row.target != archive)
+            std::ofstream(row.target, std::ios::binary) << "the first copy's";
         const std::string bytes = ReadFile(row.target);
         if (row.held) {
             Runner_SetSaveAreaPrefix((area + "/").c_str());
@@ -1218,12 +1268,16 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         EXPECT_EQ(code, row.code) << said;
         EXPECT_EQ(said.find("Entering main loop") != std::string::npos, row.code == 0) << said;
         EXPECT_NE(said.find(row.said), std::string::npos) << said;
-        EXPECT_TRUE(ReadFile(row.target) == bytes);
-        EXPECT_EQ(Exists(row.target), row.made);
-        if (!row.made) std::remove(row.target.c_str());
+        if (!row.target.empty()) {
+            EXPECT_TRUE(ReadFile(row.target) == bytes);
+            EXPECT_EQ(Exists(row.target), row.made);
+            if (!row.made) std::remove(row.target.c_str());
+        }
+        std::remove((program + "/both").c_str());
         std::remove(log.c_str());
         std::remove(trace.c_str());
     }
+    if (!bound.mounted) GTEST_SKIP() << "the save folder could not be mounted elsewhere: its rows were not run";
 }
 
 // The game itself (the data.win beside the program), started twice as a user
@@ -1237,7 +1291,10 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
 // every write was refused and every start began a new game); the database
 // answers with a home of the test's own there (support/account_home.c,
 // preloaded), so the account's real home is never written. An account
-// without a home anywhere is told at the start that this copy will not save.
+// without a home anywhere is told at the start that this copy will not save,
+// and why, as is one whose HOME names a file (the mend: the reason told was
+// not the true one, "no HOME is set" of a relative HOME, "File exists" where
+// the save then says "Not a directory").
 // A start while another copy holds the save folder (this test program,
 // claiming it as a start does) is told so, loads, and writes nothing.
 TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderSetting)
