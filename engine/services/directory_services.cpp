@@ -238,6 +238,10 @@ bool Directory_CreateRecursive(const char* path)
     const auto make = [&error](const char* folder) {
         if (Directory_Create(folder)) return true;
         error = errno;
+        // Mend: a file where a folder of the path should be gave "File
+        // exists", where writing into the path then says "Not a directory":
+        // the true reason.
+        if (error == EEXIST && !Directory_Exists(folder)) error = ENOTDIR;
         return Directory_Exists(folder);
     };
     bool ok = false;

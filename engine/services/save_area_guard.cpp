@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -287,10 +288,19 @@ bool SaveArea_Claim()
         // now, not at each save that fails.
         char data[4096];
         if (GameName && *GameName && !OS_UserDataFolder(data, sizeof data)) {
-            const char* said = "Cannot find the save folder: no HOME is set and the account has no home folder; "
-                               "this copy will not save.";
-            RunnerConsole->Print("%s\n", said);
-            PlayerNotice_Post("%s", said);
+            // Mend: "no HOME is set" was said of a HOME set empty or to a
+            // relative path too, which the user then looks for in vain.
+            const char* home = std::getenv("HOME");
+            const char* dataHome = std::getenv("XDG_DATA_HOME");
+            std::string why = "the path of the data folder is too long";
+            if (!(dataHome && *dataHome == '/') && !(home && *home == '/'))
+                why = std::string(!home    ? "no HOME is set"
+                                  : !*home ? "HOME is empty"
+                                           : "HOME (" + std::string(home) + ") is not an absolute path") +
+                      " and the account has no home folder";
+            const std::string said = "Cannot find the save folder: " + why + "; this copy will not save.";
+            RunnerConsole->Print("%s\n", said.c_str());
+            PlayerNotice_Post("%s", said.c_str());
         }
         return true;
     }

@@ -1309,6 +1309,11 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
     const std::string byTheAccount = std::string("LD_PRELOAD=") + KW_ACCOUNT_HOME_LIBRARY;
     const std::string homeless = "Cannot find the save folder: no HOME is set and the account has no home folder; "
                                  "this copy will not save.";
+    const std::string relativeHomeless = "Cannot find the save folder: HOME (home) is not an absolute path and the "
+                                         "account has no home folder; this copy will not save.";
+    const std::string homeFile = folder + "/home-file";
+    std::ofstream(homeFile) << "a file";
+    const std::string noFolder = "Cannot make the save folder " + homeFile + "/.local/share/Lawnsiege: Not a directory";
     struct Start {
         const char* said;
         bool held = false;  // another copy holds the save folder
@@ -1336,6 +1341,9 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
         {"HOME relative", {"XDG_DATA_HOME", "HOME=home", byTheAccount, "KW_ACCOUNT_HOME=" + account},
          account + "/.local/share" + save, {{"load complete."}}},
         {"no home at all", {"XDG_DATA_HOME", "HOME", byTheAccount, "KW_ACCOUNT_HOME="}, "", {{homeless.c_str()}}},
+        {"HOME relative, no home at all", {"XDG_DATA_HOME", "HOME=home", byTheAccount, "KW_ACCOUNT_HOME="}, "",
+         {{relativeHomeless.c_str()}}},
+        {"HOME a file", {"XDG_DATA_HOME", "HOME=" + homeFile}, "", {{noFolder.c_str()}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1359,7 +1367,9 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
             if (!row.saved.empty()) {
                 EXPECT_TRUE(std::filesystem::is_regular_file(row.saved)) << row.saved;
             }
-            EXPECT_EQ(output.find(homeless + "\n") != std::string::npos, row.saved.empty()) << output;
+            EXPECT_EQ(output.find("Cannot find the save folder: ") != std::string::npos,
+                      row.saved.empty() && start.said != noFolder)
+                << output;
             const std::string told = "Another copy of the game is using the save folder " + area +
                                      ": this copy will not save.\n";
             EXPECT_EQ(output.find(told) != std::string::npos, start.held) << output;
