@@ -20,6 +20,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/base/user_environment.h"
 #include "engine/graphics/messages.h"
+#include "engine/os/window.h"
 #include "engine/services/file_io.h"
 #include "engine/world/archive.h"
 
@@ -159,6 +160,14 @@ bool Process_Run(const char* program, const char* arguments, const char* directo
         int status;
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid || (done < 0 && errno != EINTR)) break;
+        // Mend: the wait heard no close signal (SIGTERM, SIGINT), and a
+        // program that did not end kept the game from ending but by being
+        // killed. A close ends the wait, as it ends a box's; the program runs
+        // on, reaped when it ends.
+        if (OS_CloseSignalled()) {
+            ReapLater(pid);
+            break;
+        }
         Messages_Pump();
         usleep(50000);
     }

@@ -1912,13 +1912,18 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstEachRunTheirOwnGame)
 // box, and the game goes on to its normal end with code 0 (the mend: the wait
 // heard no signal, and the game could only be killed, losing what it saves as
 // it ends; SIGHUP ended it on the spot). The stand-in zenity never answers;
-// without the mend the run is given up after a while with code 3.
+// without the mend the run is given up after a while with code 3. So does a
+// program the game waits for (execute_program): a close (SIGINT, Ctrl+C)
+// ends the wait; the program, which waits for a file the test makes once the
+// game has ended, runs on.
 namespace boxes {
 
 int closeSignal = SIGTERM;
 const char* builtin = nullptr;
 std::vector<RValue> (*arguments)() = nullptr;
 bool returned = false;
+// The file the waited program ends at.
+std::string programsEnd;
 
 void ShowTheBox()
 {
@@ -1957,6 +1962,11 @@ TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
     // A zenity nobody answers.
     std::ofstream(standIn + "/zenity") << "#!/bin/sh\nexec /bin/sleep 60\n";
     ASSERT_EQ(chmod((standIn + "/zenity").c_str(), 0755), 0);
+    static std::string waited;
+    waited = standIn + "/waited";
+    std::ofstream(waited) << "#!/bin/sh\nwhile [ ! -e \"$1\" ]; do /bin/sleep 0.05; done\n";
+    ASSERT_EQ(chmod(waited.c_str(), 0755), 0);
+    boxes::programsEnd = folder + "/ended";
     const struct {
         const char* what;
         const char* builtin;
@@ -1977,10 +1987,17 @@ TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
          standIn},
         {"a file chooser", "get_open_filename",
          [] { return std::vector<RValue>{StringValue("any|*.*"), StringValue("")}; }, standIn},
+        {"a program the game waits for", "execute_program",
+         [] {
+             return std::vector<RValue>{StringValue(waited.c_str()), StringValue(boxes::programsEnd.c_str()),
+                                        Value_Real(1)};
+         },
+         none, "", SIGINT},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         const FreshDeathTestChild fresh;
+        std::remove(boxes::programsEnd.c_str());
         EXPECT_EXIT(
             {
                 OwnDisplay display;  // the server ends with the process
@@ -1997,7 +2014,10 @@ TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
                 boxes::builtin = row.builtin;
                 boxes::arguments = row.arguments;
                 createAction = boxes::ShowTheBox;
-                RunProgram({"lawnsiege", "-game", archive, "-noaudio"}, [] { return boxes::returned ? 0 : 5; });
+                RunProgram({"lawnsiege", "-game", archive, "-noaudio"}, [] {
+                    std::ofstream(boxes::programsEnd) << "the game has ended";
+                    return boxes::returned ? 0 : 5;
+                });
             },
             testing::ExitedWithCode(0), row.said);
     }
