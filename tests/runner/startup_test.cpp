@@ -344,7 +344,11 @@ int CloseWhilePreparing()
 {
     createAction = Game_End;
     closingSignal = signal;
-    // As a terminal starts it, whatever this test program was started with.
+    // As a terminal starts it, whatever this test program was started with,
+    // from a process that caught the close signals before (an earlier run of
+    // the program entry): they are caught again, SIGHUP put back to its
+    // default since among them.
+    OS_CatchCloseSignals();
     ::signal(SIGHUP, SIG_DFL);
     DataFolderInTheWorkingFolder();
     if (!whileReading) Runner_SetPrepareStep(PREPARE_ROOMS, CloseWhilePreparing);
