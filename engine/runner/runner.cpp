@@ -373,7 +373,13 @@ void AnswerHeldFilesOutsideTheDataFolder(bool release)
     }
 }
 
-void AnswerOnceTheGameFileIsKnown() { AnswerHeldFilesOutsideTheDataFolder(true); }
+// Once the game's file is known: the held files it lets be written, and, at
+// the first game of the process, the at-sign files of the game's folder.
+void OnceTheGameFileIsKnown()
+{
+    AnswerHeldFilesOutsideTheDataFolder(true);
+    if (FirstRun) File_MoveAtPathsInGameFolder(GamePath);
+}
 
 // The rest of the files (the profile, and those still held), once the save
 // folder is claimed, or at a start that ended before that.
@@ -611,13 +617,13 @@ int Runner_Main(int argc, char** argv)
 {
     OS_CatchCloseSignals();
     Console_SetHeldFilesAnswer(AnswerHeldFilesAtTheEnd);
-    Runner_SetGameFileSettledHandler(AnswerOnceTheGameFileIsKnown);
+    Runner_SetGameFileSettledHandler(OnceTheGameFileIsKnown);
     Runner_InstallLayerHooks();
     Audio_InstallServices();
     Net_InstallServices();
     GlobalTables_Init();
     ReplaceText(CommandLineText, CommandLine_Join(argc, argv));
-    File_MoveAtPathsInFolder();
+    // The at-sign files move once the game's file is known (OnceTheGameFileIsKnown).
 
     int exitCode = 0;
     do {

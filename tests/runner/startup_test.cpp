@@ -2858,7 +2858,10 @@ TEST_F(StartUpTest, AFaultOrALackOfMemoryLeavesTheLogsWhatTheGuardLetsThemHave)
     }
 }
 
-// The program's start moves them, before it reads the game.
+// The program's start moves them, before it reads the game, when it starts
+// in the folder of the game's archive: started elsewhere, it leaves the
+// working folder's files as they are (the mend: every start moved the user's
+// own files whose names hold an at sign, wherever it was started).
 TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
 {
     for (const char* name : {"Models@Enemy@slime.d3d", "plain.txt", "..@escape.txt", "@rooted.txt", "clash@a.txt",
@@ -2875,9 +2878,15 @@ TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
     ASSERT_EQ(mkdir("far", 0777), 0);
     ASSERT_EQ(mkdir("far/inner", 0777), 0);
     ASSERT_EQ(symlink("far/inner", "link"), 0);
+    ASSERT_EQ(mkdir("elsewhere", 0777), 0);
+    const std::string elsewhere = WriteArchive(SmallGame(), "elsewhere/game.win");
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", elsewhere}), testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(Exists("Models@Enemy@slime.d3d"));
+    EXPECT_FALSE(Exists("Models"));
+    // The game's folder by another spelling ("./", a relative name).
     const std::string archive = WriteArchive(SmallGame());
 
-    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive}), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", "./game.win"}), testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadFile("Models/Enemy/slime.d3d"), "Models@Enemy@slime.d3d");
     EXPECT_FALSE(Exists("Models@Enemy@slime.d3d"));
     EXPECT_TRUE(Exists("plain.txt"));
@@ -2925,7 +2934,6 @@ TEST_F(StartUpTest, AtSignFilesReadOnlyIsTheFilesOwnMark)
         {"all@read.txt", 0444, false},     {"all@run.txt", 0555, false},     {"owner@writes.txt", 0200, true},
         {"group@writes.txt", 0464, false}, {"others@write.txt", 0002, false}, {"owner@shares.txt", 0644, true},
     };
-    const std::string archive = WriteArchive(SmallGame());
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);  // the other user reads the game
     std::vector<std::pair<uid_t, gid_t>> runners = {{geteuid(), getegid()}};
     if (geteuid() == 0) runners.push_back({65534, 65534});  // nobody
@@ -2933,6 +2941,8 @@ TEST_F(StartUpTest, AtSignFilesReadOnlyIsTheFilesOwnMark)
         const std::string where = folder + "/as" + std::to_string(user);
         ASSERT_EQ(mkdir(where.c_str(), 0755), 0);
         ASSERT_EQ(chown(where.c_str(), user, group), 0);
+        // The game's folder, where the files move.
+        const std::string archive = WriteArchive(SmallGame(), ("as" + std::to_string(user) + "/game.win").c_str());
         ASSERT_EQ(chdir(where.c_str()), 0);
         // The files are the test's, whoever runs the program.
         for (const Case& c : cases) {
