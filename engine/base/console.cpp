@@ -1,15 +1,15 @@
 #include "engine/base/console.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "engine/os/file_system.h"
 
 namespace {
 
@@ -86,12 +86,15 @@ void StorePath(char* target, bool& given, const char* path)
     std::snprintf(target, PathCapacity, "%s", path);
 }
 
+// A log goes only into a plain file, and its opening never waits: a FIFO's
+// open waited for a reader for good, at the first line printed (the mend).
+// The name is asked as each opening reaches it.
 void AppendToFile(const char* path, const char* text)
 {
-    FILE* file = std::fopen(path, "a+");
-    if (!file) return;  // a log that cannot be opened is not reported
-    std::fputs(text, file);
-    std::fclose(file);
+    const int file = OS_OpenPlainFileForWriting(path, false);
+    if (file < 0) return;  // a log that cannot be opened is not reported
+    OS_WriteAll(file, text, std::strlen(text));
+    close(file);
 }
 
 // Layers mode prints whole lines: CR LF and LF CR pairs become one LF and
@@ -214,10 +217,10 @@ void Release(const bool answered[2], const bool write[2])
             keptLength += end - at;
         } else if (const LogFileTarget target = Target(ConsoleLogFile(file));
                    wasHeld[file] && write[file] && target.given) {
-            if (FILE* out = std::fopen(target.path, "a+")) {
+            if (const int out = OS_OpenPlainFileForWriting(target.path, false); out >= 0) {
                 for (size_t m = at; m < end; m += std::strlen(held.text + m + 1) + 2)
-                    std::fputs(held.text + m + 1, out);
-                std::fclose(out);
+                    OS_WriteAll(out, held.text + m + 1, std::strlen(held.text + m + 1));
+                close(out);
             }
         }
         at = end;
@@ -283,15 +286,9 @@ void Console_WriteHeldAtOnce()
     for (size_t at = 0; at < length;) {
         const int file = text[at];
         const char* path = Target(ConsoleLogFile(file)).path;
-        const int out = writes[file] ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666) : -1;
-        for (; at < length && text[at] == file; at += std::strlen(text + at + 1) + 2) {
-            for (const char* p = text + at + 1; out >= 0 && *p;) {
-                const ssize_t n = write(out, p, std::strlen(p));
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                p += n;
-            }
-        }
+        const int out = writes[file] ? OS_OpenPlainFileForWriting(path, false) : -1;
+        for (; at < length && text[at] == file; at += std::strlen(text + at + 1) + 2)
+            if (out >= 0) OS_WriteAll(out, text + at + 1, std::strlen(text + at + 1));
         if (out >= 0) close(out);
     }
 }

@@ -29,6 +29,7 @@ bool CompressTextures = false;
 bool AlternateSyncMethod = false;
 bool DirectInputDisabled = false;
 char* ReturnGamePath = nullptr;
+int32_t CommandLineFilePosition[CMDLINE_FILE_COUNT] = {-1, -1, -1, -1, -1};
 
 void Runner_EnableDebugMode()
 {

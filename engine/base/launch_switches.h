@@ -45,5 +45,20 @@ extern bool DirectInputDisabled;       // -nodirectinput
 // -exit: the game to run again when this one ends (memory-manager text, null when none).
 extern char* ReturnGamePath;
 
+// The files the command line names, by the option that names each (-record
+// and -playback share one name, the recording's), and where that option
+// stands on the line (the index of its token; -1 until it is given): where
+// two of them name one file, the one named first keeps it
+// (SaveArea_CommandLineFileRefusal).
+enum CommandLineFile {
+    CMDLINE_FILE_RECORDING,
+    CMDLINE_FILE_DEBUG_OUTPUT,
+    CMDLINE_FILE_OUTPUT,
+    CMDLINE_FILE_PROFILE,
+    CMDLINE_FILE_MEMORY_LOG,
+    CMDLINE_FILE_COUNT
+};
+extern int32_t CommandLineFilePosition[CMDLINE_FILE_COUNT];
+
 // Debug mode as "-debug" turns it on (also used for "Debug" in options.ini).
 void Runner_EnableDebugMode();

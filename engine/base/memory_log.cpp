@@ -10,11 +10,9 @@
 //
 // Labels tell which engine activity allocated: the built-in function being
 // called, else the top of the label stack; only on the main thread.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +26,7 @@
 #include "engine/base/memory_log.h"
 #include "engine/base/memory_manager.h"
 #include "engine/base/out_of_memory.h"
+#include "engine/os/file_system.h"
 
 namespace {
 
@@ -84,13 +83,24 @@ void* CHeapAlloc(size_t bytes)
     return p;
 }
 
+// The log is written only into a plain file, and its opening never waits:
+// it is made and written under the allocator's lock, where a FIFO's open,
+// waiting for a reader, held every allocation and the whole game for good,
+// deaf to a close (the mend). The name is asked as each opening reaches it.
 void AppendToFile(const char* path, const void* data, size_t length)
 {
     if (length == 0) return;
-    if (FILE* file = std::fopen(path, "ab")) {
-        std::fwrite(data, 1, length, file);
-        std::fclose(file);
-    }
+    const int file = OS_OpenPlainFileForWriting(path, false);
+    if (file < 0) return;
+    OS_WriteAll(file, data, length);
+    close(file);
+}
+
+// The file made empty, as an opened log makes it.
+void MakeEmpty(const char* path)
+{
+    const int file = OS_OpenPlainFileForWriting(path, true);
+    if (file >= 0) close(file);
 }
 
 void FlushWriteBuffer(MemLogState& log)
@@ -117,7 +127,7 @@ void Keep(MemLogState& log, const void* data, size_t length)
 void WriteKept(MemLogState& log)
 {
     if (!log.made) {
-        if (FILE* file = std::fopen(log.path, "wb")) std::fclose(file);
+        MakeEmpty(log.path);
         log.made = true;
     }
     AppendToFile(log.path, log.kept, log.keptUsed);
@@ -322,7 +332,7 @@ void MemLog_Open(const char* path)
     // data file. It is held until the runner's guard answers (MemLog_ReleaseFile).
     log->held = fromCommandLine;
     if (!log->held) {
-        if (FILE* file = std::fopen(log->path, "wb")) std::fclose(file);
+        MakeEmpty(log->path);
         log->made = true;
     }
     log->writeBuffer = static_cast<unsigned char*>(CHeapAlloc(WRITE_BUFFER_SIZE));
@@ -404,22 +414,6 @@ void MemLog_SetWritableAtOnce(bool write)
     mutex.Unlock();
 }
 
-namespace {
-
-// The bytes appended with system calls only.
-void WriteAtOnce(int file, const unsigned char* data, size_t length)
-{
-    while (file >= 0 && length > 0) {
-        const ssize_t n = write(file, data, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        data += n;
-        length -= size_t(n);
-    }
-}
-
-}  // namespace
-
 void MemLog_WriteAtOnce()
 {
     // No lock and nothing but system calls: this may run in a signal handler,
@@ -429,16 +423,18 @@ void MemLog_WriteAtOnce()
     if (!log) return;
     if (log->held) {
         if (!log->writableAtOnce) return;
-        const int file = open(log->path, O_WRONLY | O_CREAT | O_CLOEXEC | (log->made ? O_APPEND : O_TRUNC), 0666);
-        WriteAtOnce(file, log->kept, log->kept ? log->keptUsed : 0);
-        if (file >= 0) close(file);
+        const int file = OS_OpenPlainFileForWriting(log->path, !log->made);
+        if (file < 0) return;
+        if (log->kept) OS_WriteAll(file, log->kept, log->keptUsed);
+        close(file);
         return;
     }
     // The tail of the trace, as at any other exit.
     if (!log->writeBuffer || log->writeUsed == 0) return;
-    const int file = open(log->path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    WriteAtOnce(file, log->writeBuffer, log->writeUsed);
-    if (file >= 0) close(file);
+    const int file = OS_OpenPlainFileForWriting(log->path, false);
+    if (file < 0) return;
+    OS_WriteAll(file, log->writeBuffer, log->writeUsed);
+    close(file);
 }
 
 void MemLog_ReleaseFile(bool write)

@@ -137,7 +137,7 @@ std::FILE* OpenRecordFile(const char* path)
     // into the running game's data file emptied it, and the game never
     // started again. Asked of the guard every file the command line names
     // for writing passes, before the file is opened, which would make it.
-    if (const char* refusal = SaveArea_CommandLineFileRefusal(path, true)) {
+    if (const char* refusal = SaveArea_CommandLineFileRefusal(CMDLINE_FILE_RECORDING, path, true)) {
         SayCannot(false, path, refusal);
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #include "engine/net/profiler.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "engine/base/console.h"
 #include "engine/base/timing.h"
+#include "engine/os/file_system.h"
 
 namespace {
 
@@ -140,7 +143,12 @@ void Dump()
 {
     if (reportFile.empty() || dumped) return;
     dumped = true;
-    std::FILE* f = std::fopen(reportFile.c_str(), "w");
+    // Written only into a plain file, opened without waiting: a FIFO's open
+    // waited for a reader, and the game stood still at the frame that
+    // wrote the report (the mend).
+    const int fd = OS_OpenPlainFileForWriting(reportFile.c_str(), true);
+    std::FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (fd >= 0 && !f) close(fd);
     if (!f) {
         RunnerConsole->Print("Profiler: cannot write the report to %s\n", reportFile.c_str());
         return;

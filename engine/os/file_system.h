@@ -1,6 +1,7 @@
 // Folders and files of the file system as the runner's start-up uses them:
 // the plain files of a folder, folder creation, moving a file without
-// replacing another, the working folder and the user's data folder.
+// replacing another, the working folder, the user's data folder, and the
+// log files the command line names.
 #pragma once
 
 #include <cstddef>
@@ -22,3 +23,14 @@ bool OS_CurrentFolder(char* out, size_t capacity);
 // $HOME/.local/share, the account's home in the password database standing
 // for an unset or empty HOME; false when there is no home either.
 bool OS_UserDataFolder(char* out, size_t capacity);
+
+// Opens a plain file for writing, made when it is not there, emptied when
+// `empty` is set and else appended to; never blocks: a name that is not a
+// plain file (a FIFO, which would wait for a reader, a device, a folder) is
+// refused, also one that became such after it was checked, as the opened
+// file itself is asked. The descriptor, or -1 (errno set: EINVAL for a name
+// that is no plain file). Only system calls: safe in a signal handler.
+int OS_OpenPlainFileForWriting(const char* path, bool empty);
+// Writes the bytes whole (through interruptions); false when the file takes
+// no more. Only system calls.
+bool OS_WriteAll(int fd, const void* data, size_t length);

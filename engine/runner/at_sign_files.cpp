@@ -1,6 +1,9 @@
 #include "engine/runner/at_sign_files.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <string>
 
 #include "engine/base/path_parts.h"
 #include "engine/os/file_system.h"
@@ -46,4 +49,23 @@ bool File_MoveAtPath(const char* name)
 void File_MoveAtPathsInFolder()
 {
     OS_ForEachPlainFile(".", VisitFile, nullptr);
+}
+
+bool File_MoveAtPathsInGameFolder(const char* gamePath)
+{
+    // Mend: the moves are for the folder a package ships the game in, but
+    // they took the working folder wherever the game was started from, and
+    // every start moved the user's own files whose names hold an at sign
+    // ("me@example.com.txt" became "me/example.com.txt"). They are made only
+    // where the working folder is the folder of the game's archive (the
+    // same folder by device and inode, however it is spelt).
+    if (!gamePath || !*gamePath) return false;
+    const char* slash = std::strrchr(gamePath, '/');
+    const std::string folder = !slash ? "." : slash == gamePath ? "/" : std::string(gamePath, size_t(slash - gamePath));
+    struct stat working, game;
+    if (stat(".", &working) != 0 || stat(folder.c_str(), &game) != 0 || working.st_dev != game.st_dev ||
+        working.st_ino != game.st_ino)
+        return false;
+    File_MoveAtPathsInFolder();
+    return true;
 }

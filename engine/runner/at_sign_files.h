@@ -1,6 +1,7 @@
 // Packages can ship files whose names spell sub-folders with at signs
-// ("Weapons@rifle.d3d"): at start-up such files of the working folder are
-// moved into those folders ("Weapons/rifle.d3d"), creating them on the way.
+// ("Weapons@rifle.d3d"): at start-up such files of the game's folder are
+// moved into those folders ("Weapons/rifle.d3d"), creating them on the way,
+// when the game is started from that folder.
 #pragma once
 
 // Moves one file of the working folder whose name holds at signs; a name
@@ -10,3 +11,6 @@
 bool File_MoveAtPath(const char* name);
 // File_MoveAtPath for every plain, visible, writable file of the working folder.
 void File_MoveAtPathsInFolder();
+// File_MoveAtPathsInFolder when the working folder is the folder of the
+// game's archive (the file at gamePath); true when it is.
+bool File_MoveAtPathsInGameFolder(const char* gamePath);

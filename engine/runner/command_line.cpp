@@ -123,6 +123,19 @@ bool IsOption(const char* token)
     return false;
 }
 
+// Where the option that names a file stands, for the options that name one.
+void NoteFilePosition(const char* name, int32_t position)
+{
+    const struct {
+        const char* option;
+        CommandLineFile file;
+    } named[] = {{"-record", CMDLINE_FILE_RECORDING},     {"-playback", CMDLINE_FILE_RECORDING},
+                 {"-debugoutput", CMDLINE_FILE_DEBUG_OUTPUT}, {"-output", CMDLINE_FILE_OUTPUT},
+                 {"-profiledump", CMDLINE_FILE_PROFILE},   {"-memlog", CMDLINE_FILE_MEMORY_LOG}};
+    for (const auto& n : named)
+        if (std::strcmp(name, n.option) == 0) CommandLineFilePosition[n.file] = position;
+}
+
 void ActOn(const char* name, const char* first, const char* second)
 {
     if (std::strcmp(name, "-debug") == 0) {
@@ -150,7 +163,16 @@ void ActOn(const char* name, const char* first, const char* second)
         GameOptionWithoutPath = !*first || IsOption(first);
         SetText(GamePath, first);
     } else if (std::strcmp(name, "-exit") == 0) {
-        SetText(ReturnGamePath, first);
+        // Mend: "-exit" with nothing after it, or with the next option taken
+        // for its path, named a game to return to all the same, and a game
+        // that ended as it should came back as a start that names no game:
+        // its message and code 1. It names no game to return to.
+        if (!*first || IsOption(first)) {
+            KW_FREE(ReturnGamePath);
+            ReturnGamePath = nullptr;
+        } else {
+            SetText(ReturnGamePath, first);
+        }
     } else if (std::strcmp(name, "-dir") == 0) {
         SetText(CommandLineDirectory, first);
     } else if (std::strcmp(name, "-record") == 0) {
@@ -297,19 +319,16 @@ int Runner_ParseCommandLine(const char* text)
                 option = &candidate;
                 break;
             }
-        if (!option) {
-            if (token[0] == '-') RunnerConsole->Print("Ignoring unknown command-line option \"%s\"\n", token);
-            continue;
-        }
+        // A token that is no option is a parameter and nothing more (the game
+        // may read its own options from the list).
+        if (!option) continue;
+        NoteFilePosition(option->name, int32_t(CommandLine_ParameterCount() - 1));
 
         // The argument reads reuse the token buffer: arguments are copied.
         char* arguments[2] = {nullptr, nullptr};
         int wanted = option->argument == OptionArgument::None ? 0 : option->argument == OptionArgument::One ? 1 : 2;
         for (int i = 0; i < wanted; ++i) {
-            // Nothing but blanks left on the line: the argument is empty.
-            const char* rest = position;
-            while (*rest != '\0' && static_cast<unsigned char>(*rest) < '!') ++rest;
-            if (*rest == '\0') RunnerConsole->Print("Command-line option %s is missing its argument\n", option->name);
+            // Nothing left on the line: the argument is empty.
             position = CommandLine_NextToken(position, text);
             const char* argument = CommandLine_Token();
             arguments[i] = CopyText(argument, std::strlen(argument));

@@ -338,6 +338,13 @@ std::string HeldFilePath(int file)
     return path ? path : "";
 }
 
+CommandLineFile HeldFileKind(int file)
+{
+    return file == HELD_DEBUG_OUTPUT ? CMDLINE_FILE_DEBUG_OUTPUT
+           : file == HELD_OUTPUT     ? CMDLINE_FILE_OUTPUT
+                                     : CMDLINE_FILE_MEMORY_LOG;
+}
+
 bool StillHeld(int file)
 {
     if (file == HELD_MEMORY_LOG) return MemLog_FileHeld();
@@ -353,7 +360,7 @@ void AnswerHeldFilesOutsideTheDataFolder(bool release)
 {
     for (int file = 0; file < HELD_FILE_COUNT; ++file) {
         if (heldFileAnswered[file] || !StillHeld(file)) continue;
-        const bool writable = !SaveArea_CommandLineFileRefusal(HeldFilePath(file).c_str(), false);
+        const bool writable = !SaveArea_CommandLineFileRefusal(HeldFileKind(file), HeldFilePath(file).c_str(), false);
         if (file == HELD_MEMORY_LOG) {
             if (release && writable) MemLog_ReleaseFile(true);
             else MemLog_SetWritableAtOnce(writable);
@@ -366,7 +373,13 @@ void AnswerHeldFilesOutsideTheDataFolder(bool release)
     }
 }
 
-void AnswerOnceTheGameFileIsKnown() { AnswerHeldFilesOutsideTheDataFolder(true); }
+// Once the game's file is known: the held files it lets be written, and, at
+// the first game of the process, the at-sign files of the game's folder.
+void OnceTheGameFileIsKnown()
+{
+    AnswerHeldFilesOutsideTheDataFolder(true);
+    if (FirstRun) File_MoveAtPathsInGameFolder(GamePath);
+}
 
 // The rest of the files (the profile, and those still held), once the save
 // folder is claimed, or at a start that ended before that.
@@ -376,16 +389,20 @@ void AnswerCommandLineFiles(bool saveFolderKnown)
     const auto name = [](const char* path) { return std::string(path ? path : ""); };
     const struct {
         const char* what;
+        CommandLineFile kind;
         std::string path;
         bool answered;
-    } files[] = {{"the debug output", HeldFilePath(HELD_DEBUG_OUTPUT), heldFileAnswered[HELD_DEBUG_OUTPUT]},
-                 {"the output", HeldFilePath(HELD_OUTPUT), heldFileAnswered[HELD_OUTPUT]},
-                 {"the profile", name(ProfileDumpPath), false},
-                 {"the memory log", HeldFilePath(HELD_MEMORY_LOG), heldFileAnswered[HELD_MEMORY_LOG]}};
+    } files[] = {
+        {"the debug output", CMDLINE_FILE_DEBUG_OUTPUT, HeldFilePath(HELD_DEBUG_OUTPUT),
+         heldFileAnswered[HELD_DEBUG_OUTPUT]},
+        {"the output", CMDLINE_FILE_OUTPUT, HeldFilePath(HELD_OUTPUT), heldFileAnswered[HELD_OUTPUT]},
+        {"the profile", CMDLINE_FILE_PROFILE, name(ProfileDumpPath), false},
+        {"the memory log", CMDLINE_FILE_MEMORY_LOG, HeldFilePath(HELD_MEMORY_LOG), heldFileAnswered[HELD_MEMORY_LOG]}};
     const char* refusals[std::size(files)];
     for (size_t i = 0; i < std::size(files); ++i)
-        refusals[i] =
-            files[i].answered ? nullptr : SaveArea_CommandLineFileRefusal(files[i].path.c_str(), saveFolderKnown);
+        refusals[i] = files[i].answered ? nullptr
+                                        : SaveArea_CommandLineFileRefusal(files[i].kind, files[i].path.c_str(),
+                                                                          saveFolderKnown);
     if (!files[0].answered && !files[1].answered)
         Console_ReleaseLogFiles(!refusals[0], !refusals[1]);
     else if (!files[0].answered)
@@ -600,13 +617,13 @@ int Runner_Main(int argc, char** argv)
 {
     OS_CatchCloseSignals();
     Console_SetHeldFilesAnswer(AnswerHeldFilesAtTheEnd);
-    Runner_SetGameFileSettledHandler(AnswerOnceTheGameFileIsKnown);
+    Runner_SetGameFileSettledHandler(OnceTheGameFileIsKnown);
     Runner_InstallLayerHooks();
     Audio_InstallServices();
     Net_InstallServices();
     GlobalTables_Init();
     ReplaceText(CommandLineText, CommandLine_Join(argc, argv));
-    File_MoveAtPathsInFolder();
+    // The at-sign files move once the game's file is known (OnceTheGameFileIsKnown).
 
     int exitCode = 0;
     do {

@@ -20,6 +20,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/base/user_environment.h"
 #include "engine/graphics/messages.h"
+#include "engine/os/window.h"
 #include "engine/services/file_io.h"
 #include "engine/world/archive.h"
 
@@ -159,6 +160,14 @@ bool Process_Run(const char* program, const char* arguments, const char* directo
         int status;
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid || (done < 0 && errno != EINTR)) break;
+        // Mend: the wait heard no close signal (SIGTERM, SIGINT), and a
+        // program that did not end kept the game from ending but by being
+        // killed. A close ends the wait, as it ends a box's; the program runs
+        // on, reaped when it ends.
+        if (OS_CloseSignalled()) {
+            ReapLater(pid);
+            break;
+        }
         Messages_Pump();
         usleep(50000);
     }
@@ -238,6 +247,10 @@ bool Directory_CreateRecursive(const char* path)
     const auto make = [&error](const char* folder) {
         if (Directory_Create(folder)) return true;
         error = errno;
+        // Mend: a file where a folder of the path should be gave "File
+        // exists", where writing into the path then says "Not a directory":
+        // the true reason.
+        if (error == EEXIST && !Directory_Exists(folder)) error = ENOTDIR;
         return Directory_Exists(folder);
     };
     bool ok = false;

@@ -742,6 +742,47 @@ std::string AbsoluteAsSpelt(const char* path)
     return folder.empty() ? FullPath(path) : folder + "/" + spelt;
 }
 
+// What writing the path reaches (through its links, as opening it for writing
+// follows them): the nearest of it that exists, resolved (its real path, or
+// the whole target when it exists), and the part not made yet after it, its
+// empty and "." parts dropped. False when not even "/" can be resolved.
+bool NearestExisting(const char* path, std::string* existing, std::string* rest)
+{
+    const std::string spelt = AbsoluteAsSpelt(path);
+    std::string target;
+    if (!WriteTarget(spelt.c_str(), &target)) target = spelt;
+    for (std::string at = target;;) {
+        if (char* real = realpath(at.empty() ? "/" : at.c_str(), nullptr)) {
+            *existing = real;
+            std::free(real);
+            rest->clear();
+            for (size_t start = at.size(); start < target.size();) {
+                size_t end = target.find('/', start);
+                if (end == std::string::npos) end = target.size();
+                const std::string part = target.substr(start, end - start);
+                if (!part.empty() && part != ".") *rest += "/" + part;
+                start = end + 1;
+            }
+            return true;
+        }
+        if (at.empty()) return false;
+        at.resize(at.rfind('/') == std::string::npos ? 0 : at.rfind('/'));
+    }
+}
+
+// Whether the resolved path, or a folder above it, is the one of `root`'s
+// device and inode.
+bool AtOrUnder(std::string at, const struct stat& root)
+{
+    for (;;) {
+        struct stat st;
+        if (stat(at.empty() ? "/" : at.c_str(), &st) == 0 && st.st_dev == root.st_dev && st.st_ino == root.st_ino)
+            return true;
+        if (at.empty() || at == "/") return false;
+        at.resize(at.rfind('/'));
+    }
+}
+
 }  // namespace
 
 bool File_LiesIn(const char* path, const char* folder)
@@ -755,9 +796,36 @@ bool File_LiesIn(const char* path, const char* folder)
     // folder of the save folder ("<link>/../new.txt") was counted where the
     // link lies, and a file it made in the save folder counted outside it.
     // The part not made yet is taken as it is spelt, "." and ".." resolved.
-    return InsideRoot(full, root, &rest) ||
-           InsideRoot(FullPath(ResolvedAsFarAsItExists(AbsoluteAsSpelt(path)).c_str()),
-                      ResolvedAsFarAsItExists(root), &rest);
+    if (InsideRoot(full, root, &rest) ||
+        InsideRoot(FullPath(ResolvedAsFarAsItExists(AbsoluteAsSpelt(path)).c_str()), ResolvedAsFarAsItExists(root),
+                   &rest))
+        return true;
+    // Mend: a path is no proof of where a folder is. Reached through another
+    // mount of the folder (a bind mount of the save folder), a name not made
+    // yet was taken for one outside it, and written into it. The nearest of
+    // it that exists is judged by its device and inode, and so is every
+    // folder above it.
+    struct stat rootStatus;
+    std::string existing;
+    return stat(root.c_str(), &rootStatus) == 0 && S_ISDIR(rootStatus.st_mode) &&
+           NearestExisting(path, &existing, &rest) && AtOrUnder(existing, rootStatus);
+}
+
+bool File_NearestExistingStatus(const char* path, struct stat* status)
+{
+    std::string existing, rest;
+    return path && *path && NearestExisting(path, &existing, &rest) && stat(existing.c_str(), status) == 0;
+}
+
+bool File_SameTarget(const char* a, const char* b)
+{
+    if (!a || !*a || !b || !*b) return false;
+    std::string existing[2], rest[2];
+    struct stat st[2];
+    for (int i = 0; i < 2; ++i)
+        if (!NearestExisting(i == 0 ? a : b, &existing[i], &rest[i]) || stat(existing[i].c_str(), &st[i]) != 0)
+            return false;
+    return st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino && rest[0] == rest[1];
 }
 
 bool File_LiesInSaveArea(const char* path) { return File_LiesIn(path, Runner_SaveAreaPrefix()); }

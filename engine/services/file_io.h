@@ -5,6 +5,8 @@
 // a name that does not exist as written is looked up without regard to case.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -87,8 +89,18 @@ bool File_WriteHeldBack(const char* path);
 // (made absolute, "." and ".." taken out) and as the system resolves it
 // (links followed as far as the path exists), so that neither a link nor a
 // climb reaches past it. The save area's form is false while it is unknown.
+// A name not made yet is also judged by the device and inode of the nearest
+// of it that exists and of each folder above that, which no other mount of
+// the folder (a bind mount) changes.
 bool File_LiesIn(const char* path, const char* folder);
 bool File_LiesInSaveArea(const char* path);
+// The status of the nearest of what writing the path reaches that exists (the
+// file itself, else the folder nearest it); false when there is none.
+bool File_NearestExistingStatus(const char* path, struct stat* status);
+// Whether writing the two paths reaches one file: the same file (by device
+// and inode) where it exists, else the same name not made yet in the same
+// folder (the nearest that exists, by device and inode).
+bool File_SameTarget(const char* a, const char* b);
 
 // Creates every missing folder of a file path (the text up to its last
 // separator).

@@ -8,11 +8,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
 
 #include "engine/base/console.h"
+#include "engine/base/memory_manager.h"
 #include "engine/base/player_notice.h"
 #include "engine/os/file_system.h"
 #include "engine/services/directory_services.h"
@@ -101,7 +103,8 @@ bool FolderHoldsFile(const std::string& folder, const struct stat& file, int dep
 }
 
 // Whether the file lies in the folder, by its path as writing it reaches it,
-// or, made already, by what it is.
+// or by what `judged` is (the file, made already; else the folder it would be
+// made in): that very folder or file, or one of the folder's.
 bool FileInFolder(const char* path, const struct stat* file, std::string folder, int depth)
 {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -201,23 +204,78 @@ bool CopyToNew(const std::string& from, const std::string& to)
 
 }  // namespace
 
-const char* SaveArea_CommandLineFileRefusal(const char* path, bool saveFolderKnown)
+namespace {
+
+// The path each file of the command line is written to (or the recording
+// read from), null when it names none.
+const char* CommandLineFilePath(CommandLineFile file)
+{
+    switch (file) {
+    case CMDLINE_FILE_RECORDING: return InputRecording || InputPlayback ? InputRecordPath : nullptr;
+    case CMDLINE_FILE_DEBUG_OUTPUT: return Console_DebugOutputFile();
+    case CMDLINE_FILE_OUTPUT: return Console_OutputFile();
+    case CMDLINE_FILE_PROFILE: return ProfileDumpPath;
+    case CMDLINE_FILE_MEMORY_LOG: return MemLog_Path();
+    default: return nullptr;
+    }
+}
+
+// Mend (lost data): two options naming one file both wrote it, each over the
+// other (a recording made it empty and its frames went between the log's
+// lines; a memory log's records between the output's). The one named first
+// keeps it. A file input is played back from is written by none.
+const char* SharedFileRefusal(CommandLineFile file, const char* path)
+{
+    constexpr const char* writtenBy[CMDLINE_FILE_COUNT] = {
+        "the file input is recorded to", "the file the debug output is written to",
+        "the file the output is written to", "the file the profile is written to",
+        "the file the memory log is written to"};
+    if (file != CMDLINE_FILE_RECORDING && InputPlayback &&
+        File_SameTarget(path, CommandLineFilePath(CMDLINE_FILE_RECORDING)))
+        return "the file input is played back from";
+    const int32_t position = CommandLineFilePosition[file];
+    const auto appendsLines = [](int other) {
+        return other == CMDLINE_FILE_DEBUG_OUTPUT || other == CMDLINE_FILE_OUTPUT;
+    };
+    for (int other = 0; other < CMDLINE_FILE_COUNT; ++other) {
+        const int32_t before = CommandLineFilePosition[other];
+        if (position < 0 || before < 0 || before >= position) continue;
+        if (appendsLines(file) && appendsLines(other)) continue;
+        if (File_SameTarget(path, CommandLineFilePath(CommandLineFile(other)))) return writtenBy[other];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* SaveArea_CommandLineFileRefusal(CommandLineFile which, const char* path, bool saveFolderKnown)
 {
     if (!path || !*path) return nullptr;
     struct stat file;
-    const bool made = stat(path, &file) == 0 && S_ISREG(file.st_mode);
+    // Mend: a FIFO held the start for good, its opening waiting for a
+    // reader (the memory log's under the allocator's lock, deaf to a close),
+    // and a profile's froze the game at its frame; a device or a folder
+    // takes no log. None of them is written.
+    const bool made = stat(path, &file) == 0;
+    if (made && !S_ISREG(file.st_mode)) return S_ISDIR(file.st_mode) ? "Is a directory" : "not a regular file";
     struct stat game;
     if (made && GamePath && *GamePath && stat(GamePath, &game) == 0 && game.st_dev == file.st_dev &&
         game.st_ino == file.st_ino)
         return "the running game's data file";
-    if (FileInFolder(path, made ? &file : nullptr, Runner_SaveAreaPrefix(), SaveFolderDepth))
+    // A file not made yet is judged by the folder it would be made in (the
+    // nearest that exists of what writing it reaches), by what that folder
+    // is. Mend (lost data): judged by its path alone, a name reached through
+    // another mount of the save folder (a bind mount) counted as outside it,
+    // and the log was written into the save folder.
+    struct stat nearest;
+    const struct stat* judged = made ? &file : File_NearestExistingStatus(path, &nearest) ? &nearest : nullptr;
+    if (FileInFolder(path, judged, Runner_SaveAreaPrefix(), SaveFolderDepth))
         return "a file in the game's save folder";
     char data[4096];
     if (!saveFolderKnown && OS_UserDataFolder(data, sizeof data) &&
-        (FileInFolder(path, made ? &file : nullptr, data, SaveFolderDepth + 1) ||
-         InFolderLinkedFromDataFolder(path, made ? &file : nullptr, data)))
+        (FileInFolder(path, judged, data, SaveFolderDepth + 1) || InFolderLinkedFromDataFolder(path, judged, data)))
         return "a file in the data folder, where the save folders lie";
-    return nullptr;
+    return SharedFileRefusal(which, path);
 }
 
 bool SaveArea_Claim()
@@ -230,10 +288,19 @@ bool SaveArea_Claim()
         // now, not at each save that fails.
         char data[4096];
         if (GameName && *GameName && !OS_UserDataFolder(data, sizeof data)) {
-            const char* said = "Cannot find the save folder: no HOME is set and the account has no home folder; "
-                               "this copy will not save.";
-            RunnerConsole->Print("%s\n", said);
-            PlayerNotice_Post("%s", said);
+            // Mend: "no HOME is set" was said of a HOME set empty or to a
+            // relative path too, which the user then looks for in vain.
+            const char* home = std::getenv("HOME");
+            const char* dataHome = std::getenv("XDG_DATA_HOME");
+            std::string why = "the path of the data folder is too long";
+            if (!(dataHome && *dataHome == '/') && !(home && *home == '/'))
+                why = std::string(!home    ? "no HOME is set"
+                                  : !*home ? "HOME is empty"
+                                           : "HOME (" + std::string(home) + ") is not an absolute path") +
+                      " and the account has no home folder";
+            const std::string said = "Cannot find the save folder: " + why + "; this copy will not save.";
+            RunnerConsole->Print("%s\n", said.c_str());
+            PlayerNotice_Post("%s", said.c_str());
         }
         return true;
     }

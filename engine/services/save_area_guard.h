@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "engine/base/launch_switches.h"
+
 // At start-up, once the save area is known. False (and one console line)
 // when another running copy holds the area.
 bool SaveArea_Claim();
@@ -18,18 +20,23 @@ void SaveArea_Release();
 bool SaveArea_WritesAllowed();
 
 // Why a file the command line names for writing (the recording, the debug
-// output, the output, the profile, the memory log) may not be written, or
-// null when it may. Mend (lost data): such files went into the save folder
-// and over the running game's data file, whichever copy of the game wrote
-// them. The file is taken as writing it reaches it: an existing one by what
-// it is (another name of a save, a link to one, the data file by any name),
-// one not made yet where the open would make it (through links, also one
-// whose target is not made yet). Refused when it lies in the game's save
-// folder or is the running game's data file; before that folder is known
-// (the log files written from the moment the game's file is known, a start
-// that ends first), anywhere in the data folder that holds the save folders,
-// or in a folder that an entry of it links to (a save folder kept elsewhere).
-const char* SaveArea_CommandLineFileRefusal(const char* path, bool saveFolderKnown);
+// output, the output, the profile, the memory log) may not be written at
+// `path`, or null when it may. Mend (lost data): such files went into the
+// save folder and over the running game's data file, whichever copy of the
+// game wrote them. The file is taken as writing it reaches it: an existing
+// one by what it is (another name of a save, a link to one, the data file by
+// any name), one not made yet where the open would make it (through links,
+// also one whose target is not made yet, and by the folder it would be made
+// in, whatever mount reaches it). Refused when it exists and is no plain
+// file (a FIFO, whose opening waits for a reader, a device, a folder); when
+// it lies in the game's save folder or is the running game's data file;
+// before that folder is known (the log files written from the moment the
+// game's file is known, a start that ends first), anywhere in the data
+// folder that holds the save folders, or in a folder that an entry of it
+// links to (a save folder kept elsewhere); when an option named before it
+// names the same file (the debug output and the output excepted, which both
+// append their lines), and when input is played back from it.
+const char* SaveArea_CommandLineFileRefusal(CommandLineFile file, const char* path, bool saveFolderKnown);
 
 // Removes what interrupted saves left in the folder and its subfolders: the
 // temporaries File_WriteWholeAt makes ("<file>.saving-XXXXXX") and nothing

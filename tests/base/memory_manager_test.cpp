@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/base/main_thread.h"
@@ -350,6 +351,31 @@ TEST_F(MemoryLog, OutOfMemoryWritesTheTraceBeforeItEnds)
         EXPECT_EQ(log[0].tag, "ALLC");
         EXPECT_EQ(log[0].U32(8), 4321u);
     }
+}
+
+// A log whose file became a FIFO after the guard answered for it is not
+// written: opened under the allocator's lock, the file never waits for a
+// reader (the mend: its opening waited for good, every allocation with it,
+// deaf to a close). In a child, whose alarm ends a wait that would not end.
+TEST_F(MemoryLog, AFileThatBecameAFifoIsNeverWaitedFor)
+{
+    const std::string fifo = path + ".fifo";
+    std::remove(fifo.c_str());
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            MemLog_Close();
+            MemLog_Open(fifo.c_str());
+            MemLog_HoldFile();
+            Alloc(4321);
+            if (std::remove(fifo.c_str()) != 0 || mkfifo(fifo.c_str(), 0644) != 0) std::_Exit(2);
+            MemLog_ReleaseFile(true);
+            Alloc(1234);
+            MemLog_Close();
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    std::remove(fifo.c_str());
 }
 
 TEST_F(MemoryLog, RecordsAllocationsFreesLabelsAndEvents)

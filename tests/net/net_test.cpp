@@ -2,6 +2,7 @@
 // game and the engine's callers see of them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -178,6 +179,24 @@ TEST_F(ProfilerReport, DumpsTheSectionsOfThreeFrames)
     std::remove(report.c_str());
     Profiler::Dump();
     EXPECT_FALSE(std::ifstream(report).good());
+}
+
+// A report whose file is a FIFO (made so after the start's guard answered
+// for it) is not written, and the frame that writes it goes on (the mend:
+// its opening waited for a reader, and the game stood still). In a child,
+// whose alarm ends a wait that would not end.
+TEST_F(ProfilerReport, AReportIntoAFifoIsNeverWaitedFor)
+{
+    ASSERT_EQ(mkfifo(report.c_str(), 0644), 0);
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            s.profilerStart(report.c_str(), 1);
+            s.profilerFrameBegin();
+            s.profilerFrameEnd();
+            std::_Exit(Profiler::IsActive() ? 3 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Sections nest as deep as the runs that open them: a recursion of 300 code

@@ -79,6 +79,10 @@ TEST_F(CommandLineTest, EveryOptionHasItsEffect)
         {"-inawindow", [] { return ArchiveForceWindow; }},
         {"-game /games/a.win", [] { return Text(GamePath) == "/games/a.win"; }},
         {"-exit /games/menu.win", [] { return Text(ReturnGamePath) == "/games/menu.win"; }},
+        // Mend: an -exit without its path named a game to return to all the
+        // same (an empty one, or the next option).
+        {"-exit", [] { return ReturnGamePath == nullptr; }},
+        {"-exit -noaudio", [] { return ReturnGamePath == nullptr && !AudioDisabled; }},
         {"-dir somewhere", [] { return Text(CommandLineDirectory) == "somewhere"; }},
         {"-record input.rec", [] { return InputRecording && Text(InputRecordPath) == "input.rec"; }},
         {"-steam", [] { return ExternalCallsDisabled; }},
@@ -117,12 +121,10 @@ TEST_F(CommandLineTest, OptionsMatchExactlyAndCaseSensitively)
     EXPECT_FALSE(HeadlessMode);
     EXPECT_FALSE(AudioDisabled);
     EXPECT_FALSE(VanillaGraphics);
-    // Unknown options are recorded and named, nothing more.
-    EXPECT_NE(console.Runner().find("Ignoring unknown command-line option \"-Headless\""), std::string::npos);
-    EXPECT_NE(console.Runner().find("Ignoring unknown command-line option \"-noaudiox\""), std::string::npos);
-    // An argument missing at the end of the line is empty, and said so.
+    // Unknown options are recorded, nothing more; an argument missing at the
+    // end of the line is empty. Neither is said.
     EXPECT_EQ(Text(GamePath), "");
-    EXPECT_NE(console.Runner().find("Command-line option -game is missing its argument"), std::string::npos);
+    EXPECT_EQ(console.Runner(), "");
     EXPECT_EQ(Parameters(), (std::vector<std::string>{"-Headless", "-noaudiox", "-vanillagfx", "-game", ""}));
 }
 

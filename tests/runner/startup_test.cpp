@@ -7,6 +7,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -343,7 +344,11 @@ int CloseWhilePreparing()
 {
     createAction = Game_End;
     closingSignal = signal;
-    // As a terminal starts it, whatever this test program was started with.
+    // As a terminal starts it, whatever this test program was started with,
+    // from a process that caught the close signals before (an earlier run of
+    // the program entry): they are caught again, SIGHUP put back to its
+    // default since among them.
+    OS_CatchCloseSignals();
     ::signal(SIGHUP, SIG_DFL);
     DataFolderInTheWorkingFolder();
     if (!whileReading) Runner_SetPrepareStep(PREPARE_ROOMS, CloseWhilePreparing);
@@ -870,8 +875,9 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
 // given in their place: "NAME=value" each, or a bare "NAME" for one left
 // unset). Once `trace` says its main loop runs (or the trace or the log says
 // one of `closeWhenSaid`) it is asked to close (SIGTERM), as a user closes its
-// window; a minute on, it is asked all the same. Its exit code, -1 when it
-// did not exit.
+// window; a minute on, it is asked all the same. One deaf to the close (held
+// for good) is killed a minute after it. Its exit code, -1 when it did not
+// exit.
 int StartTheProgram(const std::string& program, const std::string& workingFolder,
                     std::vector<std::string> arguments, const std::string& dataFolder, const std::string& log,
                     const std::string& trace, const std::vector<std::string>& settings = {},
@@ -908,11 +914,14 @@ int StartTheProgram(const std::string& program, const std::string& workingFolder
             if (text.find(line) != std::string::npos) return true;
         return false;
     };
+    int closedAt = 0;
     for (int waited = 0; waitpid(pid, &status, WNOHANG) != pid; ++waited) {
         if (!closing && (said() || waited == 3000)) {
             kill(pid, SIGTERM);
             closing = true;
+            closedAt = waited;
         }
+        if (closing && waited == closedAt + 3000) kill(pid, SIGKILL);
         usleep(20000);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -1088,7 +1097,14 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
 // its bytes, or, not made yet, is not made. They are held until the guard
 // has answered, so a line the options' reading prints does not reach such a
 // file first, nor does a start that ends before the save folder is known
-// write into the data folder, where it may lie.
+// write into the data folder, where it may lie. A name reached through a
+// bind mount of the save folder is in it all the same (the mend: a name not
+// made yet was judged by its path, and written into the save folder; rows
+// run where the test may mount, as root). None of them goes into a FIFO
+// (the mend: the memory log's opening waited for a reader for good, deaf to
+// the close, and the profile's froze the game), and where two options name
+// one file, the one named first keeps it (the mend: both wrote it, each over
+// the other); one played back from is written by none.
 TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
 {
     const std::string program = folder + "/program", area = folder + "/data/TestGame";
@@ -1111,6 +1127,19 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         ASSERT_EQ(symlink((area + "/" + name).c_str(), (program + "/" + name + ".lnk").c_str()), 0);
     // A link to a folder of the save folder, climbed back out of by "..".
     ASSERT_EQ(symlink((area + "/asyncsavegroup").c_str(), (program + "/group").c_str()), 0);
+    // A FIFO nobody reads.
+    ASSERT_EQ(mkfifo((program + "/pipe").c_str(), 0644), 0);
+    // The save folder mounted again elsewhere, where the test may mount.
+    struct BindMount {
+        std::string at;
+        bool mounted = false;
+        ~BindMount()
+        {
+            if (mounted) umount2(at.c_str(), MNT_DETACH);
+        }
+    } bound{folder + "/bound"};
+    ASSERT_EQ(mkdir(bound.at.c_str(), 0755), 0);
+    bound.mounted = mount(area.c_str(), bound.at.c_str(), nullptr, MS_BIND, nullptr) == 0;
     const auto recording = [](const std::string& name, const char* reason) {
         return "Cannot record input to " + name + ": " + reason + "; live input stays on\n";
     };
@@ -1119,6 +1148,7 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
     };
     const char* inTheSaveFolder = "a file in the game's save folder";
     const char* theDataFile = "the running game's data file";
+    const char* noPlainFile = "not a regular file";
     const struct {
         std::vector<std::string> options;  // with -debugoutput of its own, the run is not headless
         std::string target;                // the file that keeps its bytes
@@ -1193,13 +1223,37 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         {{"-profiledump", "hard.win", "2"}, archive, writing("the profile", "hard.win", theDataFile), true},
         {{"-memlog", "linked.win"}, archive, writing("the memory log", "linked.win", theDataFile)},
         {{"-memlog", "data.win"}, archive, writing("the memory log", "data.win", theDataFile), true},
+        // Through a bind mount of the save folder, names not made yet, in it
+        // and in a folder of it.
+        {{"-debugoutput", bound.at + "/b.txt"}, area + "/b.txt",
+         writing("the debug output", bound.at + "/b.txt", inTheSaveFolder), false, false},
+        {{"-record", bound.at + "/b.rec"}, area + "/b.rec", recording(bound.at + "/b.rec", inTheSaveFolder), false,
+         false},
+        {{"-output", bound.at + "/asyncsavegroup/o.txt"}, area + "/asyncsavegroup/o.txt",
+         writing("the output", bound.at + "/asyncsavegroup/o.txt", inTheSaveFolder), false, false},
+        // Into a FIFO (no file to keep: "").
+        {{"-memlog", "pipe"}, "", writing("the memory log", "pipe", noPlainFile)},
+        {{"-profiledump", "pipe", "5"}, "", writing("the profile", "pipe", noPlainFile)},
+        {{"-debugoutput", "pipe"}, "", writing("the debug output", "pipe", noPlainFile)},
+        {{"-output", "pipe"}, "", writing("the output", "pipe", noPlainFile)},
+        // One file for two options: the first keeps it; the played back one
+        // keeps its bytes.
+        {{"-record", "both", "-debugoutput", "both"}, "",
+         writing("the debug output", "both", "the file input is recorded to")},
+        {{"-debugoutput", "both", "-record", "./both"}, "",
+         recording("./both", "the file the debug output is written to")},
+        {{"-output", "both", "-memlog", "both"}, "", writing("the memory log", "both", "the file the output is written to")},
+        {{"-debugoutput", "kept.rec", "-playback", "kept.rec"}, program + "/kept.rec",
+         writing("the debug output", "kept.rec", "the file input is played back from")},
     };
     const std::string archiveBytes = ReadFile(archive);
     for (const auto& row : rows) {
         SCOPED_TRACE("row " + std::to_string(&row - rows) + ": " + row.said);
+        if (!bound.mounted && row.options[1].rfind(bound.at, 0) == 0) continue;
         // A row that failed leaves the next one a game to start (its other names kept).
         if (ReadFile(archive) != archiveBytes) std::ofstream(archive, std::ios::binary) << archiveBytes;
-        if (row.made && row.target != archive) std::ofstream(row.target, std::ios::binary) << "the first copy's";
+        if (row.made && !row.target.empty() && row.target != archive)
+            std::ofstream(row.target, std::ios::binary) << "the first copy's";
         const std::string bytes = ReadFile(row.target);
         if (row.held) {
             Runner_SetSaveAreaPrefix((area + "/").c_str());
@@ -1218,12 +1272,16 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         EXPECT_EQ(code, row.code) << said;
         EXPECT_EQ(said.find("Entering main loop") != std::string::npos, row.code == 0) << said;
         EXPECT_NE(said.find(row.said), std::string::npos) << said;
-        EXPECT_TRUE(ReadFile(row.target) == bytes);
-        EXPECT_EQ(Exists(row.target), row.made);
-        if (!row.made) std::remove(row.target.c_str());
+        if (!row.target.empty()) {
+            EXPECT_TRUE(ReadFile(row.target) == bytes);
+            EXPECT_EQ(Exists(row.target), row.made);
+            if (!row.made) std::remove(row.target.c_str());
+        }
+        std::remove((program + "/both").c_str());
         std::remove(log.c_str());
         std::remove(trace.c_str());
     }
+    if (!bound.mounted) GTEST_SKIP() << "the save folder could not be mounted elsewhere: its rows were not run";
 }
 
 // The game itself (the data.win beside the program), started twice as a user
@@ -1237,7 +1295,10 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
 // every write was refused and every start began a new game); the database
 // answers with a home of the test's own there (support/account_home.c,
 // preloaded), so the account's real home is never written. An account
-// without a home anywhere is told at the start that this copy will not save.
+// without a home anywhere is told at the start that this copy will not save,
+// and why, as is one whose HOME names a file (the mend: the reason told was
+// not the true one, "no HOME is set" of a relative HOME, "File exists" where
+// the save then says "Not a directory").
 // A start while another copy holds the save folder (this test program,
 // claiming it as a start does) is told so, loads, and writes nothing.
 TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderSetting)
@@ -1252,6 +1313,11 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
     const std::string byTheAccount = std::string("LD_PRELOAD=") + KW_ACCOUNT_HOME_LIBRARY;
     const std::string homeless = "Cannot find the save folder: no HOME is set and the account has no home folder; "
                                  "this copy will not save.";
+    const std::string relativeHomeless = "Cannot find the save folder: HOME (home) is not an absolute path and the "
+                                         "account has no home folder; this copy will not save.";
+    const std::string homeFile = folder + "/home-file";
+    std::ofstream(homeFile) << "a file";
+    const std::string noFolder = "Cannot make the save folder " + homeFile + "/.local/share/Lawnsiege: Not a directory";
     struct Start {
         const char* said;
         bool held = false;  // another copy holds the save folder
@@ -1279,6 +1345,9 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
         {"HOME relative", {"XDG_DATA_HOME", "HOME=home", byTheAccount, "KW_ACCOUNT_HOME=" + account},
          account + "/.local/share" + save, {{"load complete."}}},
         {"no home at all", {"XDG_DATA_HOME", "HOME", byTheAccount, "KW_ACCOUNT_HOME="}, "", {{homeless.c_str()}}},
+        {"HOME relative, no home at all", {"XDG_DATA_HOME", "HOME=home", byTheAccount, "KW_ACCOUNT_HOME="}, "",
+         {{relativeHomeless.c_str()}}},
+        {"HOME a file", {"XDG_DATA_HOME", "HOME=" + homeFile}, "", {{noFolder.c_str()}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1302,7 +1371,9 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
             if (!row.saved.empty()) {
                 EXPECT_TRUE(std::filesystem::is_regular_file(row.saved)) << row.saved;
             }
-            EXPECT_EQ(output.find(homeless + "\n") != std::string::npos, row.saved.empty()) << output;
+            EXPECT_EQ(output.find("Cannot find the save folder: ") != std::string::npos,
+                      row.saved.empty() && start.said != noFolder)
+                << output;
             const std::string told = "Another copy of the game is using the save folder " + area +
                                      ": this copy will not save.\n";
             EXPECT_EQ(output.find(told) != std::string::npos, start.held) << output;
@@ -1845,13 +1916,18 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstEachRunTheirOwnGame)
 // box, and the game goes on to its normal end with code 0 (the mend: the wait
 // heard no signal, and the game could only be killed, losing what it saves as
 // it ends; SIGHUP ended it on the spot). The stand-in zenity never answers;
-// without the mend the run is given up after a while with code 3.
+// without the mend the run is given up after a while with code 3. So does a
+// program the game waits for (execute_program): a close (SIGINT, Ctrl+C)
+// ends the wait; the program, which waits for a file the test makes once the
+// game has ended, runs on.
 namespace boxes {
 
 int closeSignal = SIGTERM;
 const char* builtin = nullptr;
 std::vector<RValue> (*arguments)() = nullptr;
 bool returned = false;
+// The file the waited program ends at.
+std::string programsEnd;
 
 void ShowTheBox()
 {
@@ -1890,6 +1966,11 @@ TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
     // A zenity nobody answers.
     std::ofstream(standIn + "/zenity") << "#!/bin/sh\nexec /bin/sleep 60\n";
     ASSERT_EQ(chmod((standIn + "/zenity").c_str(), 0755), 0);
+    static std::string waited;
+    waited = standIn + "/waited";
+    std::ofstream(waited) << "#!/bin/sh\nwhile [ ! -e \"$1\" ]; do /bin/sleep 0.05; done\n";
+    ASSERT_EQ(chmod(waited.c_str(), 0755), 0);
+    boxes::programsEnd = folder + "/ended";
     const struct {
         const char* what;
         const char* builtin;
@@ -1910,10 +1991,17 @@ TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
          standIn},
         {"a file chooser", "get_open_filename",
          [] { return std::vector<RValue>{StringValue("any|*.*"), StringValue("")}; }, standIn},
+        {"a program the game waits for", "execute_program",
+         [] {
+             return std::vector<RValue>{StringValue(waited.c_str()), StringValue(boxes::programsEnd.c_str()),
+                                        Value_Real(1)};
+         },
+         none, "", SIGINT},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         const FreshDeathTestChild fresh;
+        std::remove(boxes::programsEnd.c_str());
         EXPECT_EXIT(
             {
                 OwnDisplay display;  // the server ends with the process
@@ -1930,7 +2018,10 @@ TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
                 boxes::builtin = row.builtin;
                 boxes::arguments = row.arguments;
                 createAction = boxes::ShowTheBox;
-                RunProgram({"lawnsiege", "-game", archive, "-noaudio"}, [] { return boxes::returned ? 0 : 5; });
+                RunProgram({"lawnsiege", "-game", archive, "-noaudio"}, [] {
+                    std::ofstream(boxes::programsEnd) << "the game has ended";
+                    return boxes::returned ? 0 : 5;
+                });
             },
             testing::ExitedWithCode(0), row.said);
     }
@@ -2673,13 +2764,23 @@ TEST_F(StartUpTest, AFatalErrorLeavesWhatTheGameWroteInItsFiles)
     EXPECT_EQ(ReadFile(folder + "/data/TestGame/notes.txt"), "written before the error");
 }
 
-TEST_F(StartUpTest, UnknownOptionsAreNamedAndIgnored)
+// An unknown option is a parameter and nothing more, and an option whose
+// argument is missing takes an empty one: nothing is said of either. An
+// -exit without its path names no game to return to (the mend: the game
+// that ended came back as a start naming no game, with its message and
+// code 1).
+TEST_F(StartUpTest, UnknownOptionsAndMissingArgumentsAreNotSaid)
 {
     const std::string archive = WriteArchive(SmallGame());
     const std::string log = folder + "/runner.log";
-    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-debugoutput", log, "-frobnicate"}),
-                testing::ExitedWithCode(0), "");
-    EXPECT_NE(ReadFile(log).find("Ignoring unknown command-line option \"-frobnicate\""), std::string::npos);
+    for (const char* last : {"-frobnicate", "-exit", "-sleepmargin"}) {
+        SCOPED_TRACE(last);
+        EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-debugoutput", log, last}), testing::ExitedWithCode(0),
+                    "");
+        const std::string said = ReadFile(log);
+        EXPECT_EQ(said.find(last), std::string::npos) << said;
+        std::remove(log.c_str());
+    }
 }
 
 TEST_F(StartUpTest, HeadlessFaultsAndLibraryErrorsExitWithOne)
@@ -2757,7 +2858,10 @@ TEST_F(StartUpTest, AFaultOrALackOfMemoryLeavesTheLogsWhatTheGuardLetsThemHave)
     }
 }
 
-// The program's start moves them, before it reads the game.
+// The program's start moves them, before it reads the game, when it starts
+// in the folder of the game's archive: started elsewhere, it leaves the
+// working folder's files as they are (the mend: every start moved the user's
+// own files whose names hold an at sign, wherever it was started).
 TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
 {
     for (const char* name : {"Models@Enemy@slime.d3d", "plain.txt", "..@escape.txt", "@rooted.txt", "clash@a.txt",
@@ -2774,9 +2878,15 @@ TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
     ASSERT_EQ(mkdir("far", 0777), 0);
     ASSERT_EQ(mkdir("far/inner", 0777), 0);
     ASSERT_EQ(symlink("far/inner", "link"), 0);
+    ASSERT_EQ(mkdir("elsewhere", 0777), 0);
+    const std::string elsewhere = WriteArchive(SmallGame(), "elsewhere/game.win");
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", elsewhere}), testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(Exists("Models@Enemy@slime.d3d"));
+    EXPECT_FALSE(Exists("Models"));
+    // The game's folder by another spelling ("./", a relative name).
     const std::string archive = WriteArchive(SmallGame());
 
-    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive}), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", "./game.win"}), testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadFile("Models/Enemy/slime.d3d"), "Models@Enemy@slime.d3d");
     EXPECT_FALSE(Exists("Models@Enemy@slime.d3d"));
     EXPECT_TRUE(Exists("plain.txt"));
@@ -2824,7 +2934,6 @@ TEST_F(StartUpTest, AtSignFilesReadOnlyIsTheFilesOwnMark)
         {"all@read.txt", 0444, false},     {"all@run.txt", 0555, false},     {"owner@writes.txt", 0200, true},
         {"group@writes.txt", 0464, false}, {"others@write.txt", 0002, false}, {"owner@shares.txt", 0644, true},
     };
-    const std::string archive = WriteArchive(SmallGame());
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);  // the other user reads the game
     std::vector<std::pair<uid_t, gid_t>> runners = {{geteuid(), getegid()}};
     if (geteuid() == 0) runners.push_back({65534, 65534});  // nobody
@@ -2832,6 +2941,8 @@ TEST_F(StartUpTest, AtSignFilesReadOnlyIsTheFilesOwnMark)
         const std::string where = folder + "/as" + std::to_string(user);
         ASSERT_EQ(mkdir(where.c_str(), 0755), 0);
         ASSERT_EQ(chown(where.c_str(), user, group), 0);
+        // The game's folder, where the files move.
+        const std::string archive = WriteArchive(SmallGame(), ("as" + std::to_string(user) + "/game.win").c_str());
         ASSERT_EQ(chdir(where.c_str()), 0);
         // The files are the test's, whoever runs the program.
         for (const Case& c : cases) {
