@@ -1,8 +1,10 @@
 // The edge probe: bots-only matches on one map; the first step on which an
 // enemy's centre lies beyond a room edge prints the enemy, where it was on
 // the step before and what its Step had set (direction and length of its
-// straight walk, its state, lunge and body velocity). Not part of the test
-// suite; built on demand (target edge_probe).
+// straight walk, its state, lunge and body velocity). Each match ends with
+// its steps and the digest of its state (as the replay tests take it), so
+// that two builds' play from the same seeds can be compared. Not part of the
+// test suite; built on demand (target edge_probe).
 //   edge_probe map first_seed matches steps
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "engine/world/instance.h"
 #include "engine/runner/layer_hooks.h"
 #include "game/kwl/kwl.h"
+#include "tests/support/match_digest.h"
 #include "tests/support/match_runner.h"
 
 using namespace kwl;
@@ -53,7 +56,8 @@ int main(int argc, char** argv)
             }
             was = now;
         }
-        std::printf("seed %d: %lld steps\n", seed0 + m, (long long)runner.Report().steps);
+        std::printf("seed %d: %lld steps, digest %s\n", seed0 + m, (long long)runner.Report().steps,
+                    MatchDigest_Compute().Hex().c_str());
     }
     return 0;
 }

@@ -99,16 +99,45 @@ void Enemy_BattleCry(Ctx& c, int32_t sound)
     }
 }
 
-void Enemy_BackIntoRoom(Ctx& c)
+namespace {
+
+// Puts self's centre back inside where it lies beyond an edge; true when it did.
+bool PutBackInside(Ctx& c)
 {
     double x = X(c);
     double y = Y(c);
-    if (!Room_BackInside(c, &x, &y)) return;
+    if (!Room_BackInside(c, &x, &y)) return false;
     // The ghost's sensor body passes the edges both ways.
-    if (Is(GetB(c, KWL_BVAR("object_index")), Obj::obj_enemy_ghost)) return;
-    // Its step gives the body this position.
+    if (Is(GetB(c, KWL_BVAR("object_index")), Obj::obj_enemy_ghost)) return false;
     SetB(c, KWL_BVAR("x"), x);
     SetB(c, KWL_BVAR("y"), y);
+    return true;
+}
+
+}  // namespace
+
+void Enemy_BackIntoRoom(Ctx& c)
+{
+    // The body goes in at once: the step's close tells a body put back
+    // from one its step leaves beyond by where the body lies.
+    if (PutBackInside(c)) {
+        SetB(c, KWL_BVAR("phy_position_x"), X(c));
+        SetB(c, KWL_BVAR("phy_position_y"), Y(c));
+    }
+}
+
+void Enemy_KeepInRoom(Ctx& c)
+{
+    // Nearly every body ends its step inside: nothing more is read for it.
+    const double x = X(c), y = Y(c);
+    const double w = GetBuiltinReal(c, KWL_BVAR("room_width"));
+    const double h = GetBuiltinReal(c, KWL_BVAR("room_height"));
+    if (x >= 0 && x <= w && y >= 0 && y <= h) return;
+    double bx, by;
+    if (!GetBuiltinNumber(c, KWL_BVAR("phy_position_x"), &bx) || !GetBuiltinNumber(c, KWL_BVAR("phy_position_y"), &by))
+        return;
+    if (bx < 0 || bx > w || by < 0 || by > h) return;
+    PutBackInside(c);
 }
 
 namespace {

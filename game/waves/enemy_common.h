@@ -83,8 +83,17 @@ bool Enemy_AtRestAlong(Ctx& c, double nx, double ny);
 // The room's edges hold an enemy whose centre a step carried past one (its
 // walks move the body by its position) outside for good, its walks too short
 // to carry it back, and its wave never ends: it is put back one pixel inside
-// (Room_BackInside); not the ghost, whose sensor body the edges let pass.
+// (Room_BackInside), its body with it; not the ghost, whose sensor body the
+// edges let pass. The common steps put it back first, and the step's close
+// (Enemy_GivePhysicsPosition) again where the rest of the step moved it.
 void Enemy_BackIntoRoom(Ctx& c);
+// The step's close for a body that lies in the room (where the physics world
+// left it, or the step's put-back put it): a centre the rest of the step
+// (a sidestep after a hit, a walk, a slip through a prop) carried past an
+// edge is put back inside as Enemy_BackIntoRoom puts it, so that the body
+// stays in through its step. A body still beyond (a boss materialising
+// there) is left where its step put it.
+void Enemy_KeepInRoom(Ctx& c);
 // One step of length towards (tx, ty) around obj_wall and its children
 // (mp_potential_step_object). The walk tests places by the masks, while the
 // walls hold the bodies, and a mask may reach well past its body (the
@@ -272,8 +281,11 @@ inline void Enemy_TakePhysicsPosition(Ctx& c)
     else
         SetB(c, KWL_BVAR("y"), GetB(c, KWL_BVAR("phy_position_y")));
 }
+// The Step's close: the body goes where the step moved the instance, kept in
+// the room where it lay inside (Enemy_KeepInRoom).
 inline void Enemy_GivePhysicsPosition(Ctx& c)
 {
+    Enemy_KeepInRoom(c);
     SetB(c, KWL_BVAR("phy_position_x"), GetB(c, KWL_BVAR("x")));
     SetB(c, KWL_BVAR("phy_position_y"), GetB(c, KWL_BVAR("y")));
 }

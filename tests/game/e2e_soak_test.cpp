@@ -202,6 +202,12 @@ TEST(SoakSeeds, AMatchPlaysFromItsOwnSeedAndThatSeedPlaysItAgain)
 // move: put where its centre was clear one pixel inside the suburb's south
 // edge under the toll booth, a player's body was pushed by the edge into the
 // slit between them, exactly as wide as the body, and held there for good.
+// A body put back stays in through the rest of its step: a wizard's sidestep
+// after a hit, by its position, at full speed and lunge (16 a step) carried it
+// past the suburb's south edge again after each put-back, and it stood beyond
+// for as long as the sidestep lasted; a sidestepping row, created inside or
+// beyond the edge, is in after its first step, is pressed into the edge by
+// its sidestep, and stays in for 60 steps of it.
 TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 {
     using namespace kwl;
@@ -216,6 +222,7 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
         // A foot (obj_footstomp) landing at once at (x, y), turned by dir,
         // over player 1 standing at (sx, sy).
         double dir = 0, sx = 0, sy = 0;
+        bool sidestep = false;  // sidesteps after a hit (runaway) at full speed (spd 25) and lunge
     };
     const Row rows[] = {
         {"a dodgeball in the slot between the camp's east edge and the big rock there", 2, Obj::obj_enemy_dodgeball,
@@ -254,6 +261,10 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
          1200, 2300, false},
         {"a landed foot over a player in the void's north-west corner", 4, Obj::obj_footstomp, 24, 101, 1200, 300,
          false, false, 0, 0, 58, 13, 63},
+        {"a wizard by the suburb's south edge, its sidestep after a hit past the edge", 1, Obj::obj_enemy_wizard, 1370,
+         2530, 400, 2545, false, false, 0, 0, 0, 0, 0, true},
+        {"a wizard beyond the suburb's south edge, its sidestep after a hit past the edge", 1, Obj::obj_enemy_wizard,
+         1370, 2575, 400, 2545, false, false, 0, 0, 0, 0, 0, true},
     };
     const auto in = [](const CInstance* e) { return e->x > 0 && e->x < 2560 && e->y > 0 && e->y < 2560; };
     for (const Row& row : rows) {
@@ -304,9 +315,17 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
         const int32_t id =
             player ? p1->id : CallBuiltin(c0, KWL_BUILTIN("instance_create"), {row.x, row.y, row.object}).i32();
         int32_t fights = row.boss ? -1 : 0, inside = -1;
+        const auto sidestep = [&] {
+            CInstance* e = InstanceIdMap_Get().Find(id);
+            if (!row.sidestep || !e) return;
+            MatchRunner::Write(e, V::runaway, Val(1));
+            MatchRunner::Write(e, V::spd, Val(25));
+            MatchRunner::Write(e, V::lunge, Val(1));
+        };
         for (int32_t s = 0; s < 900 && inside < 0; ++s) {
             RemoveOtherEnemies(id, false);
             runner.HoldPlayers(row.px, row.py, player ? 2 : 1);
+            sidestep();
             runner.Step();
             CInstance* e = InstanceIdMap_Get().Find(id);
             ASSERT_NE(e, nullptr) << "gone at step " << s;
@@ -324,7 +343,8 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
         }
         ASSERT_GE(fights, 0);
         EXPECT_GE(inside, fights);
-        EXPECT_LE(inside, fights + (player ? 0 : 5)) << "in at step " << inside << ", fighting from " << fights;
+        EXPECT_LE(inside, fights + (player || row.sidestep ? 0 : 5))
+            << "in at step " << inside << ", fighting from " << fights;
         CInstance* back = InstanceIdMap_Get().Find(id);
         ASSERT_NE(back, nullptr);
         EXPECT_FALSE(Physics_PointInStaticBody(back, back->x, back->y))
@@ -333,18 +353,28 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
             EXPECT_EQ(MatchRunner::Read(p1, V::dead).real(), row.down);
             EXPECT_EQ(MatchRunner::Read(p1, V::sk8ing).real(), row.riding);
         }
-        for (int32_t s = 0; player && s < 60; ++s) {
-            runner.HoldPlayers(row.px, row.py, 2);
+        double nearest = 2560;  // of the centre to an edge, while a row sidesteps
+        for (int32_t s = 0; (player || row.sidestep) && s < 60; ++s) {
+            if (!player) RemoveOtherEnemies(id, false);
+            runner.HoldPlayers(row.px, row.py, player ? 2 : 1);
+            sidestep();
             runner.Step();
-            EXPECT_TRUE(in(p1)) << "out again at step " << s << ": " << p1->x << ", " << p1->y;
-            EXPECT_FALSE(Physics_PointInStaticBody(p1, p1->x, p1->y))
-                << "its centre in a wall's body at step " << s << ": " << p1->x << ", " << p1->y;
-            if (!in(p1) || Physics_PointInStaticBody(p1, p1->x, p1->y)) break;
+            ASSERT_EQ(InstanceIdMap_Get().Find(id), back);
+            const double x = back->x, y = back->y;
+            nearest = std::min({nearest, x, y, 2560 - x, 2560 - y});
+            EXPECT_TRUE(in(back)) << "out again at step " << s << ": " << back->x << ", " << back->y;
+            EXPECT_FALSE(Physics_PointInStaticBody(back, back->x, back->y))
+                << "its centre in a wall's body at step " << s << ": " << back->x << ", " << back->y;
+            if (!in(back) || Physics_PointInStaticBody(back, back->x, back->y)) break;
+        }
+        if (row.sidestep) {
+            EXPECT_LT(nearest, 15) << "its sidestep never pressed it into the edge";
         }
         // Free to move: pushed each way from where it stands, it goes at least
-        // two of them.
+        // two of them (a sidestep over).
         back = InstanceIdMap_Get().Find(id);
         ASSERT_NE(back, nullptr);
+        if (row.sidestep) MatchRunner::Write(back, V::runaway, Val(0));
         const double fromX = back->x, fromY = back->y;
         int32_t ways = 0;
         for (int32_t way = 0; way < 4; ++way) {
