@@ -8,7 +8,6 @@
 
 #include "game/match/match_support.h"
 #include "game/match/unstated_values.h"
-#include "game/session/picture_fit.h"
 
 using namespace match;
 
@@ -247,7 +246,6 @@ void RunSetUp(Ctx& c)
     BSet(c, MATCH_BUILTIN_VAR("view_hview"), GetGlobal(V::sh), 0);
     CallBuiltin(c, KWL_BUILTIN("surface_resize"),
                 {BGet(c, MATCH_BUILTIN_VAR("application_surface")), GetGlobal(V::sw), GetGlobal(V::sh)});
-    PictureFit_MadeByRoom();
     CallBuiltin(c, KWL_BUILTIN("physics_world_update_speed"), {Val(60)});
     CallBuiltin(c, KWL_BUILTIN("physics_world_update_iterations"), {Val(6)});
     SetGlobal(V::camz1, 800);

@@ -4,7 +4,6 @@
 // rails, the opening static). Runs at every entry into rm_mm.
 #include "game/kwl/kwl.h"
 #include "game/menu/menu_support.h"
-#include "game/session/picture_fit.h"
 
 using namespace kwl;
 
@@ -214,7 +213,6 @@ void InputViewAnd3D(Ctx& c)
     SetB(c, KWL_BVAR("view_hview"), GetGlobal(V::sh), view0);
     CallBuiltin(c, KWL_BUILTIN("surface_resize"),
                 {GetB(c, KWL_BVAR("application_surface")), GetGlobal(V::sw), GetGlobal(V::sh)});
-    PictureFit_MadeByRoom();
     c.At(741);
     CallBuiltin(c, KWL_BUILTIN("d3d_start"), {});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_hidden"), {1});

@@ -2,7 +2,6 @@
 // step with the screen, and holds a window at 16:9 (height = width * 0.5625).
 #include "game/kwl/kwl.h"
 #include "game/session/builtin_variable.h"
-#include "game/session/picture_fit.h"
 
 using namespace kwl;
 
@@ -20,27 +19,19 @@ void SetScale()
 // squeezed into the smaller window the screen keeps the game in, and that
 // squeeze, point sampled as the menu's pages leave the texture filter, drops
 // a pixel column and row in every 24 (at 1309 x 736 on a 1366 x 768 screen
-// the whole stem of the d of "difficulty"). A new drawing size smaller than
-// the picture on either axis makes the picture at once, as the Creates make
-// it, in the menu and in a match alike. A picture the window can hold whole
-// is left as it is until the next room (stretched, it loses no stroke).
-// Once made anew in a room, the picture follows every later drawing size in
-// it, larger too, until the room's Create makes it again: the device's reset
-// at a room's start (display_reset) gives the window the application
-// surface's size as last made, and a fitted picture left smaller than a
-// window grown after it dropped the window to that size at the match's start.
-// The mark is the session's, kept out of saved states: a load mid-room leaves
-// it as it was, and the picture followed after it is made at the window's
-// size, as a fit makes it.
-bool fittedInRoom = false;
-
+// the whole stem of the d of "difficulty"). A new drawing size makes the
+// picture at once, as the Creates make it, in the menu and in a match alike.
+// Larger sizes too: a picture left smaller than the window was stretched over
+// it, point sampled as well (a match begun at 1280 x 720 and put in full
+// screen on a 1920 x 1080 display drew its world at 1.5 times, the strokes of
+// the bots' signs alternating 1 and 2 pixels, under a HUD drawn sharp at the
+// window's size), and the device's reset at a room's start (display_reset)
+// gives the window the application surface's size as last made, so a window
+// grown during a match came back at the match's first size after TRY AGAIN.
+// The picture so follows every size the sizing reads, in every room.
 void FitPicture(Ctx& c)
 {
     const ArrayIndex view0 = ArrayIndex_Make(0, 0);
-    if (!fittedInRoom && !Gt(GetB(c, KWL_BVAR("view_wview"), view0).real(), GetGlobal(V::sw).real()) &&
-        !Gt(GetB(c, KWL_BVAR("view_hview"), view0).real(), GetGlobal(V::sh).real()))
-        return;
-    fittedInRoom = true;
     SetB(c, KWL_BVAR("view_wview"), GetGlobal(V::sw), view0);
     SetB(c, KWL_BVAR("view_hview"), GetGlobal(V::sh), view0);
     CallBuiltin(c, KWL_BUILTIN("surface_resize"),
@@ -48,8 +39,6 @@ void FitPicture(Ctx& c)
 }
 
 }  // namespace
-
-void PictureFit_MadeByRoom() { fittedInRoom = false; }
 
 void kwl_Object_obj_ctrlp_Alarm_2(CInstance* self, CInstance* other)
 {

@@ -72,6 +72,13 @@ void ExpectPictureFitsWindow(const std::string& when)
     EXPECT_EQ(sw, BackBufferWidth);
     EXPECT_EQ(sh, BackBufferHeight);
     EXPECT_NEAR(Global(V::scaley), sh / 1080, 1e-9);
+    // The world's picture (the application surface and view 0) is made at
+    // that size too, not stretched over the window from another.
+    EXPECT_EQ(AppSurfaceWidth, sw);
+    EXPECT_EQ(AppSurfaceHeight, sh);
+    Ctx c(MatchRunner::Find(Obj::obj_ctrlp), nullptr, "test");
+    EXPECT_EQ(GetB(c, KWL_BVAR("view_wview"), ArrayIndex_Make(0, 0)).real(), sw);
+    EXPECT_EQ(GetB(c, KWL_BVAR("view_hview"), ArrayIndex_Make(0, 0)).real(), sh);
     double left, top, right, bottom;
     GuiToBackBuffer(0, 0, &left, &top);
     GuiToBackBuffer(sw, sh, &right, &bottom);
@@ -278,15 +285,17 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
 // 1366 x 749 whatever is asked; a restore; and a maximise on one axis, which
 // it holds on that axis whatever is asked; in the menu, then in a match
 // entered while maximised, then, back in the menu, in a match entered from
-// the menu's window. After each the device draws for the size
-// the window has (never for one asked of it that it did not take), the whole
-// GUI lies in the window, and the picture fills it. A window smaller than the
-// picture on either axis has its picture made anew at its own size by the
-// game's sizing (the mend against a squeeze that drops a pixel column in
-// every few), so a picture is never shrunk into a window; from then on the
-// picture follows the window until the next room makes it (a mend: a room's
-// start gives the window the picture's size). The game's 16:9, held to the
-// screen, keeps its shape.
+// the menu's window; then in that match and the same match begun again (its
+// end screen's TRY AGAIN) a size a program gives, the user's drag of the
+// frame's corner, a maximise and Alt+Enter to full screen and back. After
+// each the device draws for the size the window has (never for one asked of
+// it that it did not take), the whole GUI lies in the window, and the picture
+// fills it, made at the window's size. The game's sizing makes the picture
+// anew at each size it reads (a mend: a picture the window shrank was
+// squeezed into it, dropping a pixel column in every few, and one it grew
+// was stretched over it, point sampled, until the next room), and a room's
+// start, which gives the window the picture's size, so keeps the window's
+// size. The game's 16:9, held to the screen, keeps its shape.
 namespace managed {
 
 constexpr int32_t ScreenW = 1366, ScreenH = 768;
@@ -317,13 +326,28 @@ std::string Text(double v)
     return text;
 }
 
+// True when the game's sizing (obj_ctrlp's alarm 2) runs in the coming step
+// and finds a size it does not have: it then asks the application surface
+// for a new size, which the frame's own drawing gives it.
+bool SizingAsksANewSize()
+{
+    CInstance* ctrlp = MatchRunner::Find(Obj::obj_ctrlp);
+    if (!ctrlp) return false;
+    Ctx c(ctrlp, nullptr, "test");
+    return GetB(c, KWL_BVAR("alarm"), ArrayIndex_Make(0, 2)).real() == 1 &&
+           (Window_GetWidth() != Global(V::sw) || Window_GetHeight() != Global(V::sh));
+}
+
 // One frame of the program, drawn where drawing changes what the rows read,
 // as every frame is drawn in the program: the application surface made again
 // after a device reset (which also makes its size the saved windowed size) or
-// given the size the game asked.
+// given the size the game asked, before this frame's step or in it (drawn
+// only from the next frame on, a size the sizing asked just before the
+// device's reset was given after the reset had made the surface again at its
+// old size, which the program never does).
 void Frame(MatchRunner& runner)
 {
-    MatchRunner::SetDrawing(!Surface_Exists(ApplicationSurfaceId) || AppSurfaceResizePending);
+    MatchRunner::SetDrawing(!Surface_Exists(ApplicationSurfaceId) || AppSurfaceResizePending || SizingAsksANewSize());
     runner.Step();
     MatchRunner::SetDrawing(false);
 }
@@ -388,6 +412,16 @@ void ExpectFits(const std::string& row, int32_t width, int32_t height, Picture p
                            std::to_string(y2) + ")";
     if (picture == Picture::Fills) {
         Expect(*std::max_element(bands, bands + 4) <= 1, row, at);
+        // And it is made at the window's size (view 0 and the application
+        // surface), not one of another size stretched over the window.
+        Ctx c(MatchRunner::Find(Obj::obj_ctrlp), nullptr, "test");
+        const ArrayIndex view0 = ArrayIndex_Make(0, 0);
+        const double wview = GetB(c, KWL_BVAR("view_wview"), view0).real();
+        const double hview = GetB(c, KWL_BVAR("view_hview"), view0).real();
+        Expect(AppSurfaceWidth == p.width && AppSurfaceHeight == p.height && wview == p.width && hview == p.height,
+               row,
+               "the picture is made at " + Size(AppSurfaceWidth, AppSurfaceHeight) + ", view 0 at " +
+                   Size(int32_t(wview), int32_t(hview)));
         return;
     }
     // Bands of more than a pixel on one axis, alike on both sides (each edge
@@ -435,11 +469,60 @@ void MaximiseAndPlay(MatchRunner& runner)
     Expect(Settle(runner), "the menu maximised", "the window never stood still");
     Play(runner);
 }
+// Back from the match to the menu.
+void ToTheMenu(MatchRunner& runner) { Expect(runner.ReturnToMenu(), "the menu again", runner.Error()); }
 // Back from the match to the menu, in the maximised window, and restored there.
 void ToTheMenuAndRestore(MatchRunner& runner)
 {
-    Expect(runner.ReturnToMenu(), "the menu again", runner.Error());
+    ToTheMenu(runner);
     Restore(runner);
+}
+
+// The end screen's TRY AGAIN, once its save is written: the match's room
+// starts again.
+void TryAgain(MatchRunner&)
+{
+    Ctx c(nullptr, nullptr, "test");
+    CallBuiltin(c, KWL_BUILTIN("room_restart"), {});
+}
+// A program sizes the window: smaller than the match's picture, then larger.
+void ToTheSmallerSize(MatchRunner&) { OwnDisplay_ResizeWindow(Native(), 1000, 562); }
+void ToTheLargerSize(MatchRunner&) { OwnDisplay_ResizeWindow(Native(), 1280, 720); }
+// The user drags the frame's bottom-right corner 200 right and 113 down, the
+// window first moved where the screen has room for that.
+void GrowByTheCorner(MatchRunner&)
+{
+    OwnDisplay_MoveWindow(Native(), 20, 30);
+    OwnDisplay_WindowManagerTookAll();
+    const OwnDisplayPlace p = Place();
+    const int32_t x = p.x + p.width + p.frameRight - 1, y = p.y + p.height + p.frameBottom - 1;
+    Expect(OwnDisplay_PointerTo(x, y) && OwnDisplay_Button(1, true), "the corner", "not taken");
+    for (int32_t s = 1; s <= 4; ++s) OwnDisplay_PointerTo(x + 200 * s / 4, y + 113 * s / 4);
+    Expect(OwnDisplay_Button(1, false), "the corner", "not let go");
+    // The program hears of the size at its next look at its events, and the
+    // game's sizing (every 30 frames) comes round before the device's reset
+    // takes the size, as it does whenever it falls in the 10 frames the reset
+    // waits: a picture left at the room's first size then gave the room's
+    // next start the window's first size back.
+    Messages_Pump();
+    Ctx c(MatchRunner::Find(Obj::obj_ctrlp), nullptr, "test");
+    SetB(c, KWL_BVAR("alarm"), 2.0, ArrayIndex_Make(0, 2));
+}
+// The user presses Alt+Enter; the program takes it at its next look at its
+// events, as its main loop looks every frame.
+void AltEnter(MatchRunner& runner)
+{
+    const bool was = Window_GetFullscreen();
+    OwnDisplay_Key("Alt_L", true);
+    OwnDisplay_Key("Return", true);
+    for (int32_t f = 0; f < 300 && Window_GetFullscreen() == was; ++f) {
+        Messages_Pump();
+        Frame(runner);
+    }
+    OwnDisplay_Key("Return", false);
+    OwnDisplay_Key("Alt_L", false);
+    Messages_Pump();
+    Expect(Window_GetFullscreen() != was, "Alt+Enter", "the program did not switch");
 }
 
 struct Row {
@@ -490,6 +573,25 @@ const Row Rows[] = {
     {"a match begun in the window", Play, 1308, 735, Picture::Fills},
     {"that match maximised", Maximise, 1366, 749, Picture::Fills},
     {"that match restored", Restore, 1308, 735, Picture::Fills},
+    // Each way the window grows gives the world its picture at the window's
+    // size at once, also in a room whose picture only its start has made (a
+    // mend: it stayed stretched, point sampled, until the next room), and a
+    // room's start keeps the window it is given.
+    {"that match sized to 1000 x 562", ToTheSmallerSize, 1000, 562, Picture::Fills},
+    {"TRY AGAIN in that window", TryAgain, 1000, 562, Picture::Fills},
+    {"the match begun again maximised", Maximise, 1366, 749, Picture::Fills},
+    {"the match begun again restored", Restore, 1000, 562, Picture::Fills},
+    {"TRY AGAIN in the restored window", TryAgain, 1000, 562, Picture::Fills},
+    {"the match begun again grown by its corner", GrowByTheCorner, 1200, 675, Picture::Fills},
+    // A mend: the room's start gave back the window's first size, 1000 x 562.
+    {"TRY AGAIN in the grown window", TryAgain, 1200, 675, Picture::Fills},
+    {"TRY AGAIN once more", TryAgain, 1200, 675, Picture::Fills},
+    {"the match begun again full screen by Alt+Enter", AltEnter, ScreenW, ScreenH, Picture::Fills},
+    {"the match begun again windowed by Alt+Enter", AltEnter, 1200, 675, Picture::Fills},
+    {"TRY AGAIN after full screen", TryAgain, 1200, 675, Picture::Fills},
+    {"the match begun again sized to 1280 x 720", ToTheLargerSize, 1280, 720, Picture::Fills},
+    {"the menu from that window", ToTheMenu, 1280, 720, Picture::Fills},
+    {"that menu maximised", Maximise, 1366, 749, Picture::Fills},
 };
 
 [[noreturn]] void UnderAWindowManager()
