@@ -388,11 +388,18 @@ bool ReadImageFile(CBackgroundImage* b, const char* path, bool transparent, bool
 {
     int32_t size = 0;
     uint8_t* data = Asset_ReadFile(path, &size);
-    // Mend: freeing only the run-time texture left the background's own
-    // page entry naming the freed texture (drawn as whatever texture took
-    // that id next): the background goes empty with it, as it does for
-    // bytes that decode to no image.
-    if (b->textureId >= 0) b->Clear();
+    // The run-time texture goes; the size, the flags and the pixels stay.
+    // Mend: the page entry the background made over that texture would name
+    // the freed id (drawn as whatever texture took it next): it goes too.
+    if (b->textureId >= 0) {
+        Texture_Free(b->textureId);
+        b->textureId = -1;
+        if (b->ownsEntry) {
+            MemoryManager_FreeBlock(b->entry);
+            b->entry = nullptr;
+            b->ownsEntry = false;
+        }
+    }
     if (data && size > 0) b->DecodeImageData(path, data, size, transparent, smooth, preload, retainAlpha);
     MemoryManager_FreeBlock(data);
     return true;

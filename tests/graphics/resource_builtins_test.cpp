@@ -1217,8 +1217,9 @@ TEST_F(ResourceBuiltins, AFileThatIsThereButGivesNoBytesLeavesAnEmptyBackground)
     const Row rows[] = {
         {"background_add", false, {0, 0}},
         {"background_add_alpha", false, {0}},
-        // Replaced, a background with its own image: the mend empties it
-        // rather than keep its page entry over its freed texture.
+        // Replaced, a background with its own image keeps its size, flags
+        // and pixels; its texture goes, and (a mend) its page entry, which
+        // named the freed texture, with it.
         {"background_replace", true, {0, 0}},
         {"background_replace_alpha", true, {0}},
     };
@@ -1239,7 +1240,7 @@ TEST_F(ResourceBuiltins, AFileThatIsThereButGivesNoBytesLeavesAnEmptyBackground)
             double index = -1;
             std::vector<RValue> args;
             if (row.replaces) {
-                index = Real("background_add", {S(image), R(0), R(0)});
+                index = Real("background_add", {S(image), R(1), R(0)});
                 ASSERT_EQ(Real("background_get_width", {R(index)}), 2);
                 args.push_back(R(index));
             }
@@ -1254,8 +1255,13 @@ TEST_F(ResourceBuiltins, AFileThatIsThereButGivesNoBytesLeavesAnEmptyBackground)
             } else {
                 index = answer;
             }
-            EXPECT_EQ(Real("background_get_width", {R(index)}), 0);
+            EXPECT_EQ(Real("background_get_width", {R(index)}), row.replaces ? 2 : 0);
+            EXPECT_EQ(Real("background_get_transparent", {R(index)}), row.replaces ? 1 : 0);
             EXPECT_EQ(Background_FromIndex(int32_t(index))->entry, nullptr);
+            EXPECT_EQ(Background_FromIndex(int32_t(index))->bitmap != nullptr, row.replaces);
+            // The texture made next takes the freed id: nothing draws it here.
+            EXPECT_GE(Real("background_create_colour", {R(4), R(4), R(255)}), 0);
+            EXPECT_EQ(Background_FromIndex(int32_t(index))->GetTextureRef(), -1);  // background_get_texture's
             EXPECT_EQ(console.text.find("Failed to decode"), std::string::npos) << console.text;
             console.text.clear();
         }
