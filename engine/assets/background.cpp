@@ -444,7 +444,7 @@ bool Background_ReplaceFromFile(int32_t index, const char* path, bool removeBack
 
 int32_t Background_CreateFromAlphaFile(const char* path, bool preload)
 {
-    if (!path || Asset_IsUrl(path) || !Asset_FileExists(path)) return -1;
+    if (!path || !Asset_FileExists(path)) return -1;
     int32_t index = Background_CreateBlank();
     ReadImageFile(backgrounds.items[index], path, true, false, preload, true);
     return index;
@@ -452,7 +452,7 @@ int32_t Background_CreateFromAlphaFile(const char* path, bool preload)
 
 bool Background_ReplaceAlphaFromFile(int32_t index, const char* path, bool preload)
 {
-    if (index < 0 || index >= backgrounds.count || !path || Asset_IsUrl(path) || !Asset_FileExists(path)) return false;
+    if (index < 0 || index >= backgrounds.count || !path || !Asset_FileExists(path)) return false;
     FillSlot(index);
     return ReadImageFile(backgrounds.items[index], path, true, false, preload, true);
 }

@@ -318,6 +318,12 @@ TEST_F(ResourceBuiltins, AnOlderHeaderRegistersTheAlphaFormsInsteadOfTheCurrentO
     EXPECT_EQ(Real("background_get_width", {R(background)}), 6);
     EXPECT_EQ(call("background_replace_alpha", {R(background), S(dir + "/none.png"), R(1)}), 0);
     EXPECT_EQ(call("background_replace_alpha", {R(background), S(png), R(1)}), 1);
+    // The background forms take no address either.
+    const double backgroundFromFolder = call("background_add_alpha", {S("http://host/a.png"), R(0)});
+    ASSERT_GE(backgroundFromFolder, 0);
+    EXPECT_EQ(Real("background_get_width", {R(backgroundFromFolder)}), 4);
+    EXPECT_EQ(call("background_replace_alpha", {R(background), S("http://host/a.png"), R(0)}), 1);
+    EXPECT_EQ(Real("background_get_width", {R(background)}), 4);
 }
 
 // What each sprite and background built-in answers, as typeof names it, for
