@@ -1273,6 +1273,31 @@ TEST_F(ResourceBuiltins, AFileThatIsThereButGivesNoBytesLeavesAnEmptyBackground)
         }
 }
 
+// A file that is in the save area is read from there, also when it cannot
+// be read (2 GiB): a file of that name beside the program is not taken
+// instead (it was), for a background and for a sprite.
+TEST_F(ResourceBuiltins, AFileInTheSaveAreaThatCannotBeReadIsNotTakenFromBesideTheProgram)
+{
+    const std::string program = dir + "/program";
+    ASSERT_EQ(mkdir(program.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir + "/save").c_str(), 0700) == 0 || errno == EEXIST, true);
+    const std::vector<uint8_t> bytes = ArchiveAssets_EncodePng(Solid(2, 2, 0xFF00FF00u));
+    std::ofstream(program + "/shadowed.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    const std::string large = dir + "/save/shadowed.png";
+    std::ofstream(large).close();
+    ASSERT_EQ(truncate(large.c_str(), off_t(1) << 31), 0);  // sparse: nothing is written
+    char working[4096];
+    ASSERT_NE(getcwd(working, sizeof working), nullptr);
+    ASSERT_EQ(chdir(program.c_str()), 0);  // the program folder of a test run is the working folder
+    const double background = Real("background_add", {S("shadowed.png"), R(0), R(0)});
+    const double sprite = Real("sprite_add", {S("shadowed.png"), R(1), R(0), R(0), R(0), R(0)});
+    ASSERT_EQ(chdir(working), 0);
+    ASSERT_GE(background, 0);
+    EXPECT_EQ(Real("background_get_width", {R(background)}), 0);
+    EXPECT_EQ(sprite, -1);
+}
+
 // Integer conversions of script reals as the runtime makes them: not a number
 // and reals too large for an integer become the most negative one (the
 // sanitizer build stops at any other conversion of them).
