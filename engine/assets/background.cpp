@@ -388,11 +388,18 @@ bool ReadImageFile(CBackgroundImage* b, const char* path, bool transparent, bool
 {
     int32_t size = 0;
     uint8_t* data = Asset_ReadFile(path, &size);
-    // Mend: freeing only the run-time texture left the background's own
-    // page entry naming the freed texture (drawn as whatever texture took
-    // that id next): the background goes empty with it, as it does for
-    // bytes that decode to no image.
-    if (b->textureId >= 0) b->Clear();
+    // The run-time texture goes; the size, the flags and the pixels stay.
+    // Mend: the page entry the background made over that texture would name
+    // the freed id (drawn as whatever texture took it next): it goes too.
+    if (b->textureId >= 0) {
+        Texture_Free(b->textureId);
+        b->textureId = -1;
+        if (b->ownsEntry) {
+            MemoryManager_FreeBlock(b->entry);
+            b->entry = nullptr;
+            b->ownsEntry = false;
+        }
+    }
     if (data && size > 0) b->DecodeImageData(path, data, size, transparent, smooth, preload, retainAlpha);
     MemoryManager_FreeBlock(data);
     return true;
@@ -437,7 +444,7 @@ bool Background_ReplaceFromFile(int32_t index, const char* path, bool removeBack
 
 int32_t Background_CreateFromAlphaFile(const char* path, bool preload)
 {
-    if (!path || Asset_IsUrl(path) || !Asset_FileExists(path)) return -1;
+    if (!path || !Asset_FileExists(path)) return -1;
     int32_t index = Background_CreateBlank();
     ReadImageFile(backgrounds.items[index], path, true, false, preload, true);
     return index;
@@ -445,7 +452,7 @@ int32_t Background_CreateFromAlphaFile(const char* path, bool preload)
 
 bool Background_ReplaceAlphaFromFile(int32_t index, const char* path, bool preload)
 {
-    if (index < 0 || index >= backgrounds.count || !path || Asset_IsUrl(path) || !Asset_FileExists(path)) return false;
+    if (index < 0 || index >= backgrounds.count || !path || !Asset_FileExists(path)) return false;
     FillSlot(index);
     return ReadImageFile(backgrounds.items[index], path, true, false, preload, true);
 }

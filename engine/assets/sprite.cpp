@@ -1492,9 +1492,11 @@ uint8_t* Asset_ReadFile(const char* path, int32_t* size)
     // The save area first, then beside the program, whatever the working folder.
     // A file in neither place is not read, as for every file a script names
     // (one the player picked in a file dialog is let in by the read list).
+    // A file that is in the save area is read from there only: when it
+    // cannot be read, one of that name beside the program is not taken.
     uint32_t length = 0;
-    char* data = File_ReadFromSaveAreaSilently(path, &length);
-    if (!data) data = File_ReadFromProgramDir(path, &length);
+    char* data = File_ExistsInSaveAreaSilently(path) ? File_ReadFromSaveAreaSilently(path, &length)
+                                                     : File_ReadFromProgramDir(path, &length);
     // Mend: the size goes back as a 32-bit count, which cannot hold a file of
     // 2 GB or more; such a file is not read rather than read short.
     if (data && length >= 0x7FFFFFFF) {

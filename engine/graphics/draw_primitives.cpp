@@ -406,7 +406,9 @@ void Draw_PrimitiveBegin(int32_t kind, intptr_t texture)
     p.kind = kind;
     p.entry = nullptr;
     p.textureId = -1;
-    if (texture == -1 || (texture >= 0 && texture <= 0x4000 && Texture_IsValid(int32_t(texture)))) {
+    // A valid id stays one whatever its size (past 16384 textures too); only
+    // a value that is no id is looked at as an entry.
+    if (texture == -1 || (texture >= 0 && texture <= INT32_MAX && Texture_IsValid(int32_t(texture)))) {
         p.textureId = int32_t(texture);
         return;
     }

@@ -588,8 +588,8 @@ int CRoomData::AddPlacedInstance(float x, float y, int objectIndex)
 int CRoomData::AddPlacedTile(int background, int sourceX, int sourceY, int width, int height, float x, float y,
                              float depth, float xScale, float yScale, uint32_t colour)
 {
-    const int32_t id = NewTileId();
-    if (id == -1) return -1;
+    int32_t id = 0;
+    if (!NewTileId(&id)) return -1;
     auto& r = AppendRecord<PlacedTileBlock, PlacedTileRecord>(placedTiles);
     r.x = TruncateToInt(x);
     r.y = TruncateToInt(y);

@@ -235,8 +235,8 @@ void Room_DeleteAllInstances(CRoomData* room);
 using RoomBackgroundSizeQuery = bool (*)(int background, int* width, int* height);
 void Room_SetBackgroundSizeQuery(RoomBackgroundSizeQuery query);
 
-// The next tile id, counted as issued; -1 when none is left.
-int32_t NewTileId();
+// The next tile id, counted as issued; false when none is left.
+bool NewTileId(int32_t* id);
 
 // Program-wide tables.
 extern int32_t* RoomOrder;

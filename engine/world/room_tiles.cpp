@@ -27,17 +27,19 @@ bool BoxContains(const RoomTile& t, float x, float y)
 // Mend: a loaded state holds the last tile id issued, and an edited one may
 // hold the largest int (so may an archive's header): the id after it
 // overflowed, and the next tiles took negative ids. When no id is left above
-// the last, -1: no tile is made.
-int32_t NewTileId()
+// the last, no tile is made. The answer is apart from the id: a counter
+// loaded below 0 issues -1 like any other id.
+bool NewTileId(int32_t* id)
 {
-    if (TileIdCounter == INT32_MAX) return -1;
-    return ++TileIdCounter;
+    if (TileIdCounter == INT32_MAX) return false;
+    *id = ++TileIdCounter;
+    return true;
 }
 
 int CRoomData::AddTile(const RoomTile& tile)
 {
-    const int32_t id = NewTileId();
-    if (id == -1) return -1;
+    int32_t id = 0;
+    if (!NewTileId(&id)) return -1;
     const int index = AddLoadedTile(tile);
     tiles[index].id = id;
     return index;

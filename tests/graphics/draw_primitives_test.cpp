@@ -11,6 +11,7 @@
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/assets/texture.h"
 #include "engine/base/memory_manager.h"
+#include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/gpu_state.h"
@@ -276,6 +277,25 @@ TEST_F(DrawCore, UserPrimitiveLimitsAndKinds)
     Draw_PrimitiveBegin(4, -1);
     Texture_Free(page);
     MemoryManager_FreeBlock(entry);
+    // A valid texture id stays one past 16384 textures (it was refused as
+    // illegal, being above the least entry value).
+    std::vector<int32_t> ids;
+    while (ids.size() < 0x4000) ids.push_back(Texture_WrapHandle(nullptr, 1, 1));
+    uint32_t pixel = 0xFFFFFFFFu;
+    const int32_t large = Texture_CreateFromPixels(1, 1, &pixel, 4);
+    ASSERT_GT(large, 0x4000);
+    const size_t reports = errors.Count();
+    Builtins_CallNamed(nullptr, nullptr, "draw_primitive_begin_texture", {4, large});
+    EXPECT_EQ(errors.Count(), reports) << errors.Last();
+    EXPECT_EQ(UserPrimitive.textureId, large);
+    for (int i = 0; i < 3; ++i) Draw_PrimitiveVertex(float(i), 0);
+    Draw_PrimitiveEnd();
+    Batch_Submit();
+    ASSERT_NE(LastDraw(), nullptr);
+    EXPECT_EQ(LastDraw()->texture, Texture_GetHandle(large)->texture);
+    Draw_PrimitiveBegin(4, -1);
+    Texture_Free(large);
+    for (int32_t id : ids) Texture_Free(id);
 }
 
 TEST_F(DrawCore, HealthBarAndButtonColours)

@@ -318,6 +318,12 @@ TEST_F(ResourceBuiltins, AnOlderHeaderRegistersTheAlphaFormsInsteadOfTheCurrentO
     EXPECT_EQ(Real("background_get_width", {R(background)}), 6);
     EXPECT_EQ(call("background_replace_alpha", {R(background), S(dir + "/none.png"), R(1)}), 0);
     EXPECT_EQ(call("background_replace_alpha", {R(background), S(png), R(1)}), 1);
+    // The background forms take no address either.
+    const double backgroundFromFolder = call("background_add_alpha", {S("http://host/a.png"), R(0)});
+    ASSERT_GE(backgroundFromFolder, 0);
+    EXPECT_EQ(Real("background_get_width", {R(backgroundFromFolder)}), 4);
+    EXPECT_EQ(call("background_replace_alpha", {R(background), S("http://host/a.png"), R(0)}), 1);
+    EXPECT_EQ(Real("background_get_width", {R(background)}), 4);
 }
 
 // What each sprite and background built-in answers, as typeof names it, for
@@ -1217,8 +1223,9 @@ TEST_F(ResourceBuiltins, AFileThatIsThereButGivesNoBytesLeavesAnEmptyBackground)
     const Row rows[] = {
         {"background_add", false, {0, 0}},
         {"background_add_alpha", false, {0}},
-        // Replaced, a background with its own image: the mend empties it
-        // rather than keep its page entry over its freed texture.
+        // Replaced, a background with its own image keeps its size, flags
+        // and pixels; its texture goes, and (a mend) its page entry, which
+        // named the freed texture, with it.
         {"background_replace", true, {0, 0}},
         {"background_replace_alpha", true, {0}},
     };
@@ -1239,7 +1246,7 @@ TEST_F(ResourceBuiltins, AFileThatIsThereButGivesNoBytesLeavesAnEmptyBackground)
             double index = -1;
             std::vector<RValue> args;
             if (row.replaces) {
-                index = Real("background_add", {S(image), R(0), R(0)});
+                index = Real("background_add", {S(image), R(1), R(0)});
                 ASSERT_EQ(Real("background_get_width", {R(index)}), 2);
                 args.push_back(R(index));
             }
@@ -1254,11 +1261,41 @@ TEST_F(ResourceBuiltins, AFileThatIsThereButGivesNoBytesLeavesAnEmptyBackground)
             } else {
                 index = answer;
             }
-            EXPECT_EQ(Real("background_get_width", {R(index)}), 0);
+            EXPECT_EQ(Real("background_get_width", {R(index)}), row.replaces ? 2 : 0);
+            EXPECT_EQ(Real("background_get_transparent", {R(index)}), row.replaces ? 1 : 0);
             EXPECT_EQ(Background_FromIndex(int32_t(index))->entry, nullptr);
+            EXPECT_EQ(Background_FromIndex(int32_t(index))->bitmap != nullptr, row.replaces);
+            // The texture made next takes the freed id: nothing draws it here.
+            EXPECT_GE(Real("background_create_colour", {R(4), R(4), R(255)}), 0);
+            EXPECT_EQ(Background_FromIndex(int32_t(index))->GetTextureRef(), -1);  // background_get_texture's
             EXPECT_EQ(console.text.find("Failed to decode"), std::string::npos) << console.text;
             console.text.clear();
         }
+}
+
+// A file that is in the save area is read from there, also when it cannot
+// be read (2 GiB): a file of that name beside the program is not taken
+// instead (it was), for a background and for a sprite.
+TEST_F(ResourceBuiltins, AFileInTheSaveAreaThatCannotBeReadIsNotTakenFromBesideTheProgram)
+{
+    const std::string program = dir + "/program";
+    ASSERT_EQ(mkdir(program.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir + "/save").c_str(), 0700) == 0 || errno == EEXIST, true);
+    const std::vector<uint8_t> bytes = ArchiveAssets_EncodePng(Solid(2, 2, 0xFF00FF00u));
+    std::ofstream(program + "/shadowed.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    const std::string large = dir + "/save/shadowed.png";
+    std::ofstream(large).close();
+    ASSERT_EQ(truncate(large.c_str(), off_t(1) << 31), 0);  // sparse: nothing is written
+    char working[4096];
+    ASSERT_NE(getcwd(working, sizeof working), nullptr);
+    ASSERT_EQ(chdir(program.c_str()), 0);  // the program folder of a test run is the working folder
+    const double background = Real("background_add", {S("shadowed.png"), R(0), R(0)});
+    const double sprite = Real("sprite_add", {S("shadowed.png"), R(1), R(0), R(0), R(0), R(0)});
+    ASSERT_EQ(chdir(working), 0);
+    ASSERT_GE(background, 0);
+    EXPECT_EQ(Real("background_get_width", {R(background)}), 0);
+    EXPECT_EQ(sprite, -1);
 }
 
 // Integer conversions of script reals as the runtime makes them: not a number

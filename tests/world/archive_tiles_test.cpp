@@ -50,6 +50,11 @@ TEST_F(RoomTilesTest, AddGivesFreshIdsAndFindUsesTheCache)
     EXPECT_EQ(room.tiles[2].id, INT32_MAX);
     EXPECT_EQ(room.AddTile(Tile(0, 0, 10)), -1);
     EXPECT_EQ(room.tileCount, 3);
+    // A counter below 0 (a loaded one) issues -1 as an id like the others.
+    TileIdCounter = -2;
+    EXPECT_EQ(room.AddTile(Tile(0, 0, 10)), 3);
+    EXPECT_EQ(room.tiles[3].id, -1);
+    EXPECT_EQ(room.FindTileIndex(-1), 3);
 }
 
 TEST_F(RoomTilesTest, DeletingTheLastTileFreesTheArray)

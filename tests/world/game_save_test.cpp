@@ -976,6 +976,33 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  ASSERT_GT(tileMade, 0);
                  EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 8, INT32_MAX), savedLastId);
              }},
+        // ... or -2: the next tile takes -1, an id like the others, and the
+        // one after it 0 (the mend's "none left" was the id -1 itself, and
+        // the tile was not made).
+        {.name = "an edited save's last tile id of -2",
+         .before = [&] { background = Background_CreateBlank(); },
+         .act =
+             [&](CInstance* self) {
+                 tileMade = int32_t(Call("tile_add", {background, 0, 0, 8, 8, 10, 20, 500}, self).Real());
+                 savedLastId = TileIdCounter;
+             },
+         .after =
+             [&] {
+                 background = Background_CreateBlank();
+                 EXPECT_EQ(Call("tile_add", {background, 0, 0, 8, 8, 30, 20, 500}).Real(), -1);
+                 EXPECT_EQ(ActiveRoom->tileCount, 2);
+                 EXPECT_EQ(Call("tile_exists", {-1}).Real(), 1);
+                 EXPECT_EQ(Call("room_tile_add", {1, background, 0, 0, 8, 8, 30, 20, 500}).Real(), 0);
+                 const PlacedTileBlock* placed = Room_Get(1)->placedTiles;
+                 EXPECT_EQ(placed ? placed->count : 0, 1);
+                 TileIdCounter = savedLastId;
+                 Background_ResetAll();
+             },
+         .edit =
+             [&](std::vector<uint8_t>& bytes) {
+                 ASSERT_GT(tileMade, 0);
+                 EXPECT_EQ(ReplaceS32At(bytes, RoomsSectionAt(bytes) + 8, -2), savedLastId);
+             }},
         // A save edited to hold the largest int as its step count: the steps
         // after the load keep it there (a mend: the next step overflowed
         // into a negative count).

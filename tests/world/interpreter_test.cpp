@@ -43,6 +43,7 @@
 #include "engine/world/variable_names.h"
 #include "tests/support/address_space.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/fresh_globals.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/kept_values.h"
 #include "tests/support/text_console.h"
@@ -2144,6 +2145,78 @@ TEST_F(InterpreterTest, AnUnsetVariableIsReadAsAnErrorOutsideScriptObjectModeAnd
         }
         Value_Clear(&result);
     }
+}
+
+// Targets -6 and -8 by the variable's global flag (a variable declared
+// global): -6 reads and stores the global when it is set, else self; -8
+// stores as -6 does and reads the local, then self. Where self then has
+// nothing, a read through -8 of a variable declared global takes the global,
+// where its -8 store put it (a mend: the read never looked there, and what
+// was stored did not read back).
+TEST_F(InterpreterTest, TargetsMinus6AndMinus8FollowTheGlobalFlag)
+{
+    FreshGlobals globals(4);
+    constexpr VariableId V = 100000;  // local 0, self's slot 0 and global 0
+    const auto store = [](int32_t target) {
+        return std::vector<uint32_t>{Assembler::Word(VM_OP_PUSHI, VM_TYPE_INT, 0, 5),
+                                     Assembler::Word(VM_OP_POP, VM_TYPE_VARIABLE, VM_TYPE_INT, target), Assembler::Ref(V)};
+    };
+    enum Where { NOWHERE, SELF, GLOBAL };
+    struct Case {
+        bool declared;
+        int32_t storeTarget, readTarget;
+        Where stored;   // where the 5 went, besides a local
+        bool reads;     // false: the read reports the unset variable
+    };
+    const Case cases[] = {
+        {false, -6, -6, SELF, true},
+        {false, -8, -8, SELF, true},
+        {false, -7, -8, NOWHERE, true},
+        {false, -7, -6, NOWHERE, false},
+        {true, -6, -6, GLOBAL, true},
+        {true, -8, -8, GLOBAL, true},
+        {true, -7, -8, NOWHERE, true},
+        {true, -1, -8, SELF, true},
+        {true, -7, -6, NOWHERE, false},
+        {true, -1, -6, SELF, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.storeTarget) + " store, " + std::to_string(c.readTarget) +
+                                 " read" + (c.declared ? ", declared global" : "");
+        GlobalVariableFlags[0] = c.declared ? 1 : 0;
+        RValue none = Value_Unset();
+        Variable_SetGlobal(V, ARRAY_INDEX_NONE, &none);
+        none = Value_Unset();
+        Variable_SetById(self, V, ARRAY_INDEX_NONE, &none);
+        Assembler a;
+        a.words = store(c.storeTarget);
+        a.Emit(Assembler::Word(VM_OP_PUSH, VM_TYPE_VARIABLE, 0, c.readTarget));
+        a.Emit(Assembler::Ref(V));
+        a.Ret(VM_TYPE_VARIABLE);
+        BufferHolder code(a.Build(1));
+        ASSERT_NE(code.b, nullptr) << name;
+        ErrorCapture errors;
+        RValue result = Value_Undefined();
+        VM_ExecuteCode(code.b, "targets", self, self, &result, 0, nullptr);
+        ErrorOccurred = false;
+        if (c.reads) {
+            EXPECT_EQ(errors.Count(), 0u) << name << ": " << errors.Last();
+            EXPECT_EQ(Value_Kind(&result), uint32_t(VALUE_REAL)) << name;
+            EXPECT_EQ(result.real, 5.0) << name;
+        } else {
+            ASSERT_EQ(errors.Count(), 1u) << name;
+            EXPECT_NE(errors.Last().find("not set before reading it."), std::string::npos) << name << ": " << errors.Last();
+        }
+        Value_Clear(&result);
+        RValue onSelf = Value_Undefined(), global = Value_Undefined();
+        Variable_GetById(self, V, ARRAY_INDEX_NONE, &onSelf);
+        Variable_GetGlobal(V, ARRAY_INDEX_NONE, &global);
+        EXPECT_EQ(Value_Kind(&onSelf) != VALUE_UNSET, c.stored == SELF) << name;
+        EXPECT_EQ(Value_Kind(&global) != VALUE_UNSET, c.stored == GLOBAL) << name;
+        Value_Clear(&onSelf);
+        Value_Clear(&global);
+    }
+    GlobalVariableFlags[0] = 0;
 }
 
 // A store keeps the kind its form gives: the integer store (type 1 = 2) makes

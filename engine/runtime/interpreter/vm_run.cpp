@@ -1528,7 +1528,7 @@ bool ReadVariable(VMState* s, const Reference& r, RValue* out, bool pushLocal)
     int32_t target = r.target;
     // -8 reads the local, then self: a local it finds unset leaves the read
     // to self, where a store through -8 puts the variable.
-    const RValue* local8 = target == -8 && !ResolvesToGlobal(target, r.id) ? LocalSlot(s, r.id) : nullptr;
+    const RValue* local8 = target == -8 ? LocalSlot(s, r.id) : nullptr;
     if (local8 && Value_Kind(local8) == VALUE_UNSET) local8 = nullptr;
     if (target == -7 || local8) {
         RValue* slot = LocalSlot(s, r.id);
@@ -1540,8 +1540,23 @@ bool ReadVariable(VMState* s, const Reference& r, RValue* out, bool pushLocal)
         return Fail(s, "Variable %s.%s(%d, %d) not set before reading it.", TargetName(target), NameOf(r.id), r.id,
                     r.index);
     }
-    if (ResolvesToGlobal(target, r.id)) target = -5;
-    else if (target == -6 || target == -8) target = -1;
+    if (target == -8 && ResolvesToGlobal(target, r.id)) {
+        // Mend: a store through -8 of a variable declared global goes to the
+        // global, where reading the local, then self, never looks, so what
+        // was stored did not read back: what self lacks is read there.
+        RValue onSelf = Value_Unset();
+        if (s->self && VM_Hooks.getVariable && VM_Hooks.getVariable(s->self, s->other, -1, r.id, r.index, &onSelf) &&
+            Value_Kind(&onSelf) != VALUE_UNSET) {
+            *out = onSelf;
+            return true;
+        }
+        Value_Clear(&onSelf);
+        target = -5;
+    } else if (ResolvesToGlobal(target, r.id)) {
+        target = -5;
+    } else if (target == -6 || target == -8) {
+        target = -1;
+    }
     if (target == -4) return Fail(s, "Unable to find any instance for object index '%d' name '%s'", target, TargetName(target));
     if (target < -5)
         return Fail(s, "Variable %s.%s(%d, %d) cannot be resolved.", TargetName(target), NameOf(r.id), r.id, r.index);
