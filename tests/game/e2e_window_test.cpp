@@ -1797,6 +1797,67 @@ void TheSameSlowMoveEitherWay(MatchRunner& runner, CInstance* ctrl, CInstance* p
            "the view turned " + Text(-turns[0]) + " right and " + Text(turns[1]) + " left");
 }
 
+// Ten moves of the hand of 10 pixels either way from the rest point, slow
+// (one every third step) and quick (all before one step), in a window of odd
+// width (its centre between two pixels) and one of even width: each turns
+// the view as far as the steps turn it, and the left farther than the right
+// at both widths. The re-centring's cut to the pixel below takes up to a
+// pixel off each pull of a pointer right of the centre and adds up to one to
+// each pull from the left (7 right of a centre on a pixel it comes back 2, 7
+// left of it 1), so a pointer left of the centre comes back more slowly,
+// turns the view farther, and rests 4 from it where one from the right rests
+// at it: the cut's, at every width; the centre between two pixels of the odd
+// width adds a little to it (slow, right to left 0.69 there, 0.75 at the
+// even width; quick 0.86 and 0.89).
+struct TurnRow {
+    int32_t width, height;
+    bool quick;
+    double right, left;  // degrees
+};
+constexpr TurnRow TurnRows[] = {{1309, 736, false, 19.5, 28.275}, {1309, 736, true, 22.725, 26.5},
+                                {1280, 720, false, 20.3, 27.15},  {1280, 720, true, 23.05, 25.85}};
+
+void TurnsEitherWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const std::string& row)
+{
+    const Corner corner{Window_GetX(), Window_GetY()};
+    const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
+    for (const TurnRow& turnRow : TurnRows) {
+        if (turnRow.width != Window_GetWidth() || turnRow.height != Window_GetHeight()) continue;
+        for (const int32_t way : {1, -1}) {
+            const std::string phase = row + ", " + std::to_string(turnRow.width) + " x " +
+                                      std::to_string(turnRow.height) + ", first person, ten moves of 10 pixels " +
+                                      (way > 0 ? "right" : "left") + (turnRow.quick ? ", quick" : ", slow");
+            MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+            MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+            MoveTo(corner, int32_t(cx), int32_t(cy));
+            PlayerStep(runner);
+            const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+            int32_t freeX = int32_t(cx), freeY = int32_t(cy);
+            double turned = 0;
+            for (int32_t s = 0; s < 50; ++s) {
+                for (int32_t m = 0; m < 10; ++m)
+                    if (turnRow.quick ? s == 0 : s == 3 * m) {
+                        HandMove(corner, 10 * way, 0);
+                        freeX += 10 * way;
+                    }
+                turned += RecentreStep(cx, cy, &freeX, &freeY);
+                PlayerStep(runner);
+            }
+            const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+            const double stated = way > 0 ? -turnRow.right : turnRow.left;
+            Expect(std::fabs(turn - turned) < 1e-9 && std::fabs(turn - stated) < 1e-9, phase,
+                   "the view turned " + Text(turn) + ", the steps turn it " + Text(turned) + ", the cut " +
+                       Text(stated));
+            int32_t x = 0, y = 0;
+            Pointer(corner, &x, &y);
+            Expect(x == freeX && y == freeY, phase,
+                   "the pointer rests at " + Text(x - cx) + ", " + Text(y - cy) +
+                       " from the centre, the steps leave it at " + Text(freeX - cx) + ", " + Text(freeY - cy));
+        }
+    }
+}
+
 // Top-down, the hand 300 pixels right of the centre, beyond the leash's
 // ring, moves 240 down in eight moves, each while a step runs: the leash
 // pulls the pointer from where the hand has it, the window hears each move
@@ -1838,6 +1899,7 @@ void AMoveWhileTheLeashPulls(MatchRunner& runner, CInstance* ctrl, CInstance* p1
         Expect(GetGlobal(V::sw).real() == 1309 && GetGlobal(V::sh).real() == 736, "the window", "is 1309 x 736");
         PutWindow({28, 16});
         TheSameSlowMoveEitherWay(runner, ctrl, p1, "window at (28, 16)");
+        TurnsEitherWay(runner, ctrl, p1, "window at (28, 16)");
         AMoveWhileTheLeashPulls(runner, ctrl, p1, "window at (28, 16)");
         for (const OffScreen& off : OffScreens) {
             PutWindow(off.corner);
@@ -1850,6 +1912,9 @@ void AMoveWhileTheLeashPulls(MatchRunner& runner, CInstance* ctrl, CInstance* p1
             MovesEveryWay(runner, ctrl, p1, ShownSpot(corner),
                           "window at (" + std::to_string(corner.x) + ", " + std::to_string(corner.y) + ")");
         }
+        // A window of even width, whose centre lies on a pixel.
+        SizeWindow(runner, {28, 16}, 1280, 720, "the window sized to 1280 x 720");
+        TurnsEitherWay(runner, ctrl, p1, "window at (28, 16)");
     });
 }
 }  // namespace mouse
