@@ -29,6 +29,12 @@ bool pointerInPlay = true;
 // The step found the pointer over the window, where the window hears its
 // moves (IO_PullPointer).
 bool pointerOverWindow = false;
+// The window's client corner and size as the last step found them.
+struct WindowStand {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    bool seen = false;
+};
+WindowStand lastStand;
 // The mouse aim kept the pointer in this step and in the step before
 // (IO_KeepPointer), and where it measured from then.
 bool pointerKept = false, pointerKeptBefore = false;
@@ -203,6 +209,37 @@ void IO_SnapshotInput()
     OS_DesktopMouse(&sx, &sy);
     step.cursorScreen[0] = sx;
     step.cursorScreen[1] = sy;
+    // While the window is moved or sized (its corner or size not as the last
+    // step found them) or another program holds the pointer (a window
+    // manager's move or size by the keyboard or an edge), the pointer is not
+    // the game's. A window manager moving or sizing the window follows the
+    // pointer and moves it with the window, and the window hears none of its
+    // moves: the steps read the pointer where the window last heard it, and
+    // the pulls toward the centre moved the pointer the window manager
+    // followed: six presses of the right arrow in a keyboard move took the
+    // window from (29, 36) to (1, 36) once the screen's edge had held it, a
+    // keyboard size turned the view with the hand still and shrank the window
+    // between the presses, and a drag of the edge 30 pixels out shrank the
+    // window to a quarter of its width. The first step the window stands
+    // again, no longer held, takes the pointer as coming into play.
+    if (MainWindow) {
+        WindowStand stand;
+        stand.seen = OS_WindowGetClientPosition(MainWindow, &stand.x, &stand.y) &&
+                     OS_WindowGetClientSize(MainWindow, &stand.width, &stand.height);
+        const bool changed = lastStand.seen && stand.seen &&
+                             (stand.x != lastStand.x || stand.y != lastStand.y || stand.width != lastStand.width ||
+                              stand.height != lastStand.height);
+        lastStand = stand;
+        // A window moved under a still pointer hears no move of it, and the
+        // top-down aim kept pointing where the pointer lay against the old
+        // corner: the window's pointer is where the pointer lies against the
+        // new one, as the game's own platform tells a window moved under it.
+        if (changed && pointerOverWindow) {
+            LiveMouseX = sx - stand.x;
+            LiveMouseY = sy - stand.y;
+        }
+        if (changed || OS_PointerHeldElsewhere(MainWindow)) pointerInPlay = false;
+    }
     live.mouseX = LiveMouseX;
     live.mouseY = LiveMouseY;
     step.mouseX = step.deviceMouseX[0] = live.mouseX;

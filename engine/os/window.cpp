@@ -24,6 +24,7 @@ struct OsWindow {
     bool focus;
     int32_t iconWidth = 0;  // the shown icon's, 0 for none
     unsigned long systemRoot = 0;  // the window system's root window the window is on, once asked
+    unsigned long grabProbe = 0;   // a window never shown, asked for the pointer (OS_PointerHeldElsewhere)
 };
 
 namespace {
@@ -496,7 +497,23 @@ bool X11DisplayAndRoot(OsWindow* window, Display** display, ::Window* root)
 
 using X11QueryPointer = Bool (*)(Display*, ::Window, ::Window*, ::Window*, int*, int*, int*, int*, unsigned*);
 using X11WarpPointer = int (*)(Display*, ::Window, ::Window, int, int, unsigned, unsigned, int, int);
+using X11GrabPointer = int (*)(Display*, ::Window, Bool, unsigned, int, int, ::Window, Cursor, Time);
+using X11CreateWindow = ::Window (*)(Display*, ::Window, int, int, unsigned, unsigned, unsigned, int, unsigned,
+                                     Visual*, unsigned long, XSetWindowAttributes*);
+using X11DestroyWindow = int (*)(Display*, ::Window);
 #endif
+
+void DestroyGrabProbe(OsWindow* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    static const X11DestroyWindow destroy = X11Call<X11DestroyWindow>("XDestroyWindow");
+    Display* display = nullptr;
+    ::Window root = 0;
+    if (window->grabProbe != 0 && destroy && X11DisplayAndRoot(window, &display, &root))
+        destroy(display, window->grabProbe);
+#endif
+    window->grabProbe = 0;
+}
 
 // Where the window system has the pointer on the desktop at this moment.
 // SDL's own answer is the place it asked for last, until the notice of a
@@ -831,6 +848,7 @@ OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width
 void OS_WindowDestroy(OsWindow* window)
 {
     if (!window) return;
+    DestroyGrabProbe(window);
     if (desktopWindow == window) desktopWindow = nullptr;
     if (window->sdl) SDL_DestroyWindow(window->sdl);
     delete window;
@@ -1364,4 +1382,27 @@ void OS_DesktopMouseMoveBy(int32_t dx, int32_t dy)
     int32_t x = 0, y = 0;
     DesktopPointer(&x, &y);
     SDL_WarpMouseGlobal(x + dx, y + dy);
+}
+
+bool OS_PointerHeldElsewhere(OsWindow* window)
+{
+    if (!window || !window->sdl) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    static const X11GrabPointer grab = X11Call<X11GrabPointer>("XGrabPointer");
+    static const X11CreateWindow create = X11Call<X11CreateWindow>("XCreateWindow");
+    Display* display = nullptr;
+    ::Window root = 0;
+    if (!grab || !create || !X11DisplayAndRoot(window, &display, &root)) return false;
+    if (window->grabProbe == 0)
+        window->grabProbe = create(display, root, -1, -1, 1, 1, 0, 0, InputOnly, nullptr, 0, nullptr);
+    if (window->grabProbe == 0) return false;
+    // The window system says who holds the pointer only to a program that
+    // asks to hold it. Asked for a window never shown, it answers that
+    // another program holds it before it looks at the window, and otherwise
+    // refuses for the window not shown: the ask never takes the pointer.
+    return grab(display, window->grabProbe, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
+           AlreadyGrabbed;
+#else
+    return false;
+#endif
 }

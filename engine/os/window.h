@@ -126,6 +126,13 @@ bool OS_WindowMouseOffFrame(OsWindow* window);
 // lie off the window and its frame (false offscreen).
 bool OS_WindowShowsPoint(OsWindow* window, int32_t x, int32_t y);
 bool OS_WindowPointOffFrame(OsWindow* window, int32_t x, int32_t y);
+// Whether another program holds the pointer at this moment, as the window
+// system says: a window manager moving or sizing a window (by the keyboard,
+// an edge or the title bar), a press held on another program's window. The
+// pointer then goes where that program takes it, and the window hears none
+// of its moves. A press held on this program's own window is not another
+// program's. False offscreen and where the window system cannot say.
+bool OS_PointerHeldElsewhere(OsWindow* window);
 void OS_WindowWarpMouse(OsWindow* window, int32_t x, int32_t y);
 // The SDL window behind an on-screen window (for the GL context), else null.
 void* OS_WindowNativeHandle(OsWindow* window);

@@ -1404,6 +1404,204 @@ void AWindowMovedUnderAStillPointer(MatchRunner& runner, CInstance* ctrl, CInsta
                Text(width));
 }
 
+// The window's client corner put at `corner` by another program, as a
+// user's tool puts it (a window manager puts it by its frame: asked again
+// where the first ask fell short).
+void PlaceWindow(const Corner& corner)
+{
+    void* sdl = OS_WindowNativeHandle(MainWindow);
+    Corner asked = corner;
+    for (int32_t i = 0; i < 3; ++i) {
+        OwnDisplayPlace place;
+        OwnDisplay_WindowPlace(sdl, &place);
+        if (place.x == corner.x && place.y == corner.y) break;
+        OwnDisplay_MoveWindow(sdl, asked.x, asked.y);
+        OwnDisplay_WindowManagerTookAll();
+        OwnDisplay_WindowPlace(sdl, &place);
+        asked.x += corner.x - place.x, asked.y += corner.y - place.y;
+    }
+    PumpUntil([&] { return Window_GetX() == corner.x && Window_GetY() == corner.y; });
+}
+
+// The window at client corner `corner` and width x height, and the game's
+// display area its size.
+void SizeWindow(MatchRunner& runner, const Corner& corner, int32_t width, int32_t height, const std::string& row)
+{
+    OS_WindowSetClientSize(MainWindow, width, height);
+    PumpUntil([&] { return Window_GetWidth() == width && Window_GetHeight() == height; });
+    PlaceWindow(corner);
+    for (int32_t f = 0; f < 600 && !(GetGlobal(V::sw).real() == width && GetGlobal(V::sh).real() == height); ++f)
+        Frame(runner);
+    Expect(Window_GetX() == corner.x && Window_GetY() == corner.y && GetGlobal(V::sw).real() == width &&
+               GetGlobal(V::sh).real() == height,
+           row,
+           "the window stands at " + Text(Window_GetX()) + ", " + Text(Window_GetY()) + ", " +
+               Text(GetGlobal(V::sw).real()) + " x " + Text(GetGlobal(V::sh).real()) + " to the game");
+}
+
+// Top-down, the hand still 40 right of the centre, inside the leash's ring:
+// the window is moved under it, 20 right and 15 up, and back. The pointer
+// stays where the hand left it and the aim points at it where it now lies in
+// the window. The window hears no move of a pointer a window moves under: it
+// had it against the old corner, and the aim kept pointing there, 37 degrees
+// off where the pointer lay.
+void AWindowMovedUnderAStillPointerTopDown(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const std::string& row)
+{
+    const Corner home{Window_GetX(), Window_GetY()};
+    const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
+    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+    MoveTo(home, int32_t(cx) + 40, int32_t(cy));
+    for (int32_t s = 0; s < 2; ++s) PlayerStep(runner);
+    int32_t handX = 0, handY = 0;
+    OwnDisplay_PointerAt(&handX, &handY);
+    for (const Corner& to : {Corner{home.x + 20, home.y - 15}, home}) {
+        const std::string phase = row + ", top-down, the window moved to (" + std::to_string(to.x) + ", " +
+                                  std::to_string(to.y) + ") under a still pointer";
+        PlaceWindow(to);
+        Expect(Window_GetX() == to.x && Window_GetY() == to.y, phase, "the window moved there");
+        for (int32_t s = 0; s < 10; ++s) PlayerStep(runner);
+        int32_t x = 0, y = 0;
+        OwnDisplay_PointerAt(&x, &y);
+        Expect(x == handX && y == handY, phase,
+               "the pointer went from where the hand left it by " + Text(x - handX) + ", " + Text(y - handY));
+        const double way = std::atan2(cy - (y - to.y), (x - to.x) - cx) * 180 / std::numbers::pi;
+        const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+        Expect(std::fabs(Degrees(way + 135, aim)) < 1e-3, phase,
+               "the aim is " + Text(aim - 135) + ", the pointer lies at " + Text(way));
+    }
+}
+
+// Under a window manager the user moves or sizes the window by the keyboard
+// (Alt+F7 or Alt+F8, the right arrow six times, Enter) or drags its right
+// edge 30 pixels right, in first person with the hand still at the rest
+// point: the window goes only the way the keys or the drag take it (right or
+// wider at each press, or wider by the drag, to the drag's end), nothing
+// turns or looks, and once the window stands the pointer rests at the rest
+// point again. The keyboard move starts 28 pixels from the screen's right
+// edge, which holds the window a moment as it comes to it. The window
+// manager moves the pointer with the window and follows it, and the window
+// hears none of its moves: the steps read the pointer where the window heard
+// it last, and their pulls moved the pointer the window manager followed:
+// the keyboard move took the window back left once the screen's edge had held
+// it, ending 20 pixels left of where it started, the keyboard size turned the
+// view 6 degrees and shrank the window between the presses, and the drag
+// shrank the window to 320 pixels and turned the view 216 degrees.
+enum class ByTheWindowManager { KeyboardMove, KeyboardSize, EdgeDrag };
+struct WindowManagerChange {
+    const char* what;
+    ByTheWindowManager how;
+};
+constexpr WindowManagerChange WindowManagerChanges[] = {{"a keyboard move", ByTheWindowManager::KeyboardMove},
+                                                        {"a keyboard size", ByTheWindowManager::KeyboardSize},
+                                                        {"a drag of the right edge", ByTheWindowManager::EdgeDrag}};
+
+void ChangedByTheWindowManager(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const WindowManagerChange& change,
+                               const std::string& row)
+{
+    const std::string phase = row + ", first person, " + change.what + " with the hand still";
+    SDL_Window* sdl = static_cast<SDL_Window*>(OS_WindowNativeHandle(MainWindow));
+    SDL_Rect screen{};
+    SDL_GetDisplayBounds(0, &screen);
+    SDL_SetWindowResizable(sdl, SDL_TRUE);
+    const Corner home{Window_GetX(), Window_GetY()};
+    const int32_t width = Window_GetWidth(), height = Window_GetHeight();
+    OwnDisplayPlace start;
+    OwnDisplay_WindowPlace(sdl, &start);
+    if (change.how == ByTheWindowManager::KeyboardMove) {
+        PlaceWindow({screen.w - 28 - start.frameRight - width, home.y});
+        OwnDisplay_WindowPlace(sdl, &start);
+    }
+    const Corner corner{Window_GetX(), Window_GetY()};
+    const double aim = AtRestInFirstPerson(runner, ctrl, p1, corner, width / 2, height / 2);
+    OwnDisplayPlace last = start;
+    double pitched = 0;
+    std::string against;
+    const auto steps = [&](int32_t n) {
+        for (int32_t s = 0; s < n; ++s) {
+            PlayerStep(runner);
+            pitched = std::max(pitched, std::fabs(MatchRunner::Read(ctrl, V::cam_fps_pitch).real()));
+            OwnDisplayPlace now;
+            OwnDisplay_WindowPlace(sdl, &now);
+            // The game's own hold of the window at 16:9 sets its height.
+            const bool went = change.how == ByTheWindowManager::KeyboardMove
+                                  ? now.x < last.x || now.y != last.y || now.width != last.width
+                                  : now.x != last.x || now.y != last.y || now.width < last.width;
+            if (went && against.empty())
+                against = "the window went from " + Text(last.x) + ", " + Text(last.y) + ", " + Text(last.width) +
+                          " wide to " + Text(now.x) + ", " + Text(now.y) + ", " + Text(now.width) + " wide";
+            last = now;
+        }
+    };
+    const auto key = [&](const char* name) {
+        OwnDisplay_Key(name, true);
+        OwnDisplay_Key(name, false);
+    };
+    if (change.how == ByTheWindowManager::EdgeDrag) {
+        int32_t x = start.x + start.width + start.frameRight / 2, y = start.y + start.height / 2;
+        OwnDisplay_PointerTo(x, y);
+        steps(3);
+        OwnDisplay_Button(1, true);
+        steps(3);
+        for (int32_t m = 0; m < 6; ++m) {
+            x += 5;
+            OwnDisplay_PointerTo(x, y);
+            steps(3);
+        }
+        // The hand lets go once the window has the size the drag gives, as a
+        // user's does: the window manager sizes it some moves behind the hand.
+        for (int32_t s = 0; s < 300 && last.width != start.width + 30; ++s) steps(1);
+        OwnDisplay_Button(1, false);
+        steps(5);
+        Expect(last.width == start.width + 30, phase,
+               "the drag took the edge 30 right, the window went from " + Text(start.width) + " to " +
+                   Text(last.width) + " wide");
+        // Back onto the game, where the pointer comes into play.
+        MoveTo(corner, width / 2, height / 2);
+    } else {
+        OwnDisplay_Key("Alt_L", true);
+        key(change.how == ByTheWindowManager::KeyboardMove ? "F7" : "F8");
+        OwnDisplay_Key("Alt_L", false);
+        steps(4);
+        // The next key once the window has gone where the last took it, as a
+        // user presses them: the window manager sizes the window some
+        // moments after the key. In a keyboard size the first key picks the
+        // edge that moves.
+        const bool moving = change.how == ByTheWindowManager::KeyboardMove;
+        for (int32_t m = 0; m < 6; ++m) {
+            const OwnDisplayPlace before = last;
+            key("Right");
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            while ((moving || m > 0) && last.x == before.x && last.width == before.width &&
+                   std::chrono::steady_clock::now() < end)
+                steps(1);
+            steps(4);
+        }
+        key("Return");
+        steps(2);
+        const bool went = change.how == ByTheWindowManager::KeyboardMove ? last.x > start.x + 8 * 3
+                                                                          : last.width > start.width + 8 * 3;
+        Expect(went, phase,
+               "the keys took the window right or wider, it went from " + Text(start.x) + ", " + Text(start.width) +
+                   " wide to " + Text(last.x) + ", " + Text(last.width) + " wide");
+    }
+    // The display area takes the window's size within 30 steps.
+    steps(40);
+    Expect(against.empty(), phase, against + ", against the way the user took it");
+    const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+    Expect(turn == 0, phase, "the view turned " + Text(turn));
+    Expect(pitched == 0, phase, "the look went to " + Text(pitched));
+    const Corner now{Window_GetX(), Window_GetY()};
+    const int32_t sw = int32_t(GetGlobal(V::sw).real()), sh = int32_t(GetGlobal(V::sh).real());
+    const double restX = ShownCentre(now.x - screen.x, sw, screen.w), restY = ShownCentre(now.y - screen.y, sh, screen.h);
+    int32_t x = 0, y = 0;
+    Pointer(now, &x, &y);
+    Expect(x == int32_t(restX) && y == int32_t(restY), phase,
+           "the pointer rests at " + Text(x - restX) + ", " + Text(y - restY) + " from the rest point");
+    SDL_SetWindowResizable(sdl, SDL_FALSE);
+    SizeWindow(runner, home, width, height, phase + ", put back");
+}
+
 [[noreturn]] void AimAboutTheCentreAtEachCorner()
 {
     OnADisplay(3840, 2160, 1863, 1048, [](OwnDisplay& display, MatchRunner& runner, CInstance* ctrl, CInstance* p1) {
@@ -1437,6 +1635,7 @@ void AWindowMovedUnderAStillPointer(MatchRunner& runner, CInstance* ctrl, CInsta
         AWindowClosedOverThePointer(runner, ctrl, p1, "no window manager");
         AResumeAfterAClickElsewhere(runner, ctrl, p1, false, "no window manager");
         AWindowMovedUnderAStillPointer(runner, ctrl, p1, "no window manager");
+        AWindowMovedUnderAStillPointerTopDown(runner, ctrl, p1, "no window manager");
         if (!display.StartWindowManager()) {
             Expect(false, "the window manager", display.Error());
             return;
@@ -1459,6 +1658,9 @@ void AWindowMovedUnderAStillPointer(MatchRunner& runner, CInstance* ctrl, CInsta
         AWindowClosedOverThePointer(runner, ctrl, p1, "under a window manager");
         AResumeAfterAClickElsewhere(runner, ctrl, p1, true, "under a window manager");
         AWindowMovedUnderAStillPointer(runner, ctrl, p1, "under a window manager");
+        AWindowMovedUnderAStillPointerTopDown(runner, ctrl, p1, "under a window manager");
+        for (const WindowManagerChange& change : WindowManagerChanges)
+            ChangedByTheWindowManager(runner, ctrl, p1, change, "under a window manager");
     });
 }
 
@@ -1539,8 +1741,9 @@ void MovesEveryWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Sp
     MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
     MoveTo(corner, int32_t(rx), int32_t(ry));
     // The hand starts once a step has seen the window stand there: the step
-    // after a move of the window takes the pointer's place as the new rest.
-    PlayerStep(runner);
+    // that finds the window moved leaves the pointer alone, and the step
+    // after it takes the pointer's place as the new rest.
+    for (int32_t s = 0; s < 2; ++s) PlayerStep(runner);
     struct Way {
         const char* name;
         int32_t x, y;
@@ -1696,6 +1899,67 @@ void TheSameSlowMoveEitherWay(MatchRunner& runner, CInstance* ctrl, CInstance* p
            "the view turned " + Text(-turns[0]) + " right and " + Text(turns[1]) + " left");
 }
 
+// Ten moves of the hand of 10 pixels either way from the rest point, slow
+// (one every third step) and quick (all before one step), in a window of odd
+// width (its centre between two pixels) and one of even width: each turns
+// the view as far as the steps turn it, and the left farther than the right
+// at both widths. The re-centring's cut to the pixel below takes up to a
+// pixel off each pull of a pointer right of the centre and adds up to one to
+// each pull from the left (7 right of a centre on a pixel it comes back 2, 7
+// left of it 1), so a pointer left of the centre comes back more slowly,
+// turns the view farther, and rests 4 from it where one from the right rests
+// at it: the cut's, at every width; the centre between two pixels of the odd
+// width adds a little to it (slow, right to left 0.69 there, 0.75 at the
+// even width; quick 0.86 and 0.89).
+struct TurnRow {
+    int32_t width, height;
+    bool quick;
+    double right, left;  // degrees
+};
+constexpr TurnRow TurnRows[] = {{1309, 736, false, 19.5, 28.275}, {1309, 736, true, 22.725, 26.5},
+                                {1280, 720, false, 20.3, 27.15},  {1280, 720, true, 23.05, 25.85}};
+
+void TurnsEitherWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const std::string& row)
+{
+    const Corner corner{Window_GetX(), Window_GetY()};
+    const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
+    for (const TurnRow& turnRow : TurnRows) {
+        if (turnRow.width != Window_GetWidth() || turnRow.height != Window_GetHeight()) continue;
+        for (const int32_t way : {1, -1}) {
+            const std::string phase = row + ", " + std::to_string(turnRow.width) + " x " +
+                                      std::to_string(turnRow.height) + ", first person, ten moves of 10 pixels " +
+                                      (way > 0 ? "right" : "left") + (turnRow.quick ? ", quick" : ", slow");
+            MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+            MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+            MoveTo(corner, int32_t(cx), int32_t(cy));
+            PlayerStep(runner);
+            const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+            int32_t freeX = int32_t(cx), freeY = int32_t(cy);
+            double turned = 0;
+            for (int32_t s = 0; s < 50; ++s) {
+                for (int32_t m = 0; m < 10; ++m)
+                    if (turnRow.quick ? s == 0 : s == 3 * m) {
+                        HandMove(corner, 10 * way, 0);
+                        freeX += 10 * way;
+                    }
+                turned += RecentreStep(cx, cy, &freeX, &freeY);
+                PlayerStep(runner);
+            }
+            const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+            const double stated = way > 0 ? -turnRow.right : turnRow.left;
+            Expect(std::fabs(turn - turned) < 1e-9 && std::fabs(turn - stated) < 1e-9, phase,
+                   "the view turned " + Text(turn) + ", the steps turn it " + Text(turned) + ", the cut " +
+                       Text(stated));
+            int32_t x = 0, y = 0;
+            Pointer(corner, &x, &y);
+            Expect(x == freeX && y == freeY, phase,
+                   "the pointer rests at " + Text(x - cx) + ", " + Text(y - cy) +
+                       " from the centre, the steps leave it at " + Text(freeX - cx) + ", " + Text(freeY - cy));
+        }
+    }
+}
+
 // Top-down, the hand 300 pixels right of the centre, beyond the leash's
 // ring, moves 240 down in eight moves, each while a step runs: the leash
 // pulls the pointer from where the hand has it, the window hears each move
@@ -1737,6 +2001,7 @@ void AMoveWhileTheLeashPulls(MatchRunner& runner, CInstance* ctrl, CInstance* p1
         Expect(GetGlobal(V::sw).real() == 1309 && GetGlobal(V::sh).real() == 736, "the window", "is 1309 x 736");
         PutWindow({28, 16});
         TheSameSlowMoveEitherWay(runner, ctrl, p1, "window at (28, 16)");
+        TurnsEitherWay(runner, ctrl, p1, "window at (28, 16)");
         AMoveWhileTheLeashPulls(runner, ctrl, p1, "window at (28, 16)");
         for (const OffScreen& off : OffScreens) {
             PutWindow(off.corner);
@@ -1749,6 +2014,9 @@ void AMoveWhileTheLeashPulls(MatchRunner& runner, CInstance* ctrl, CInstance* p1
             MovesEveryWay(runner, ctrl, p1, ShownSpot(corner),
                           "window at (" + std::to_string(corner.x) + ", " + std::to_string(corner.y) + ")");
         }
+        // A window of even width, whose centre lies on a pixel.
+        SizeWindow(runner, {28, 16}, 1280, 720, "the window sized to 1280 x 720");
+        TurnsEitherWay(runner, ctrl, p1, "window at (28, 16)");
     });
 }
 }  // namespace mouse

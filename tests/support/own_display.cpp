@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -100,6 +101,30 @@ Window NewProbe(Display* display)
     return probe;
 }
 
+// The window manager's settings in its folder: the system's own, with the
+// keys many desktops bind for a move and a resize by the keyboard (Alt+F7,
+// Alt+F8), which openbox's own settings leave out. Nothing is written when
+// the system's cannot be read: openbox then starts with those.
+void WriteWindowManagerSettings(const std::string& home)
+{
+    std::FILE* in = std::fopen("/etc/xdg/openbox/rc.xml", "rb");
+    if (!in) return;
+    std::string text;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
+    std::fclose(in);
+    const size_t end = text.find("</keyboard>");
+    if (end == std::string::npos) return;
+    text.insert(end, "  <keybind key=\"A-F7\"><action name=\"Move\"/></keybind>\n"
+                     "  <keybind key=\"A-F8\"><action name=\"Resize\"/></keybind>\n");
+    const std::string folder = home + "/openbox";
+    mkdir(folder.c_str(), 0700);
+    if (std::FILE* out = std::fopen((folder + "/rc.xml").c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+}
+
 }  // namespace
 
 bool OwnDisplay_Available() { return OnPath("Xvfb"); }
@@ -112,6 +137,7 @@ bool OwnDisplay::StartWindowManager()
     // Its home, settings, cache and data in a folder of the test's own.
     home = testing::TempDir() + "own-display-wm-" + std::to_string(getpid());
     mkdir(home.c_str(), 0700);
+    WriteWindowManagerSettings(home);
     const pid_t parent = getpid();
     windowManager = fork();
     if (windowManager == 0) {

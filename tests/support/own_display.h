@@ -31,7 +31,8 @@ public:
     // Starts a window manager on the running server (openbox, with a home,
     // settings and cache in a folder of the test's own, never the user's):
     // it frames the windows and places, moves and sizes them by its own
-    // rules. Returns once it has taken the display and answers what comes
+    // rules, and Alt+F7 and Alt+F8 move and size the focused window by the
+    // keyboard (the arrows, then Enter). Returns once it has taken the display and answers what comes
     // to it (it has framed the windows there); false when not within half a
     // minute.
     bool StartWindowManager();
