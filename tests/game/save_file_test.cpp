@@ -882,8 +882,10 @@ TEST_F(SaveRecoveryTest, AtStartThePlayerIsToldWhenThisCopyCannotHoldTheSaveFold
              ASSERT_GE(*held, 0);
          }},
         // A file where the folder goes: no folder can be made, for root as for anyone.
+        // Its reason is the one the save's own writes then meet, "Not a directory"
+        // (the making said "File exists", as if a folder were there).
         {"a file where the folder goes", true,
-         "Cannot make the save folder " + save.substr(0, save.size() - 1) + ": File exists",
+         "Cannot make the save folder " + save.substr(0, save.size() - 1) + ": Not a directory",
          [](const std::string& folder, int*) {
              std::filesystem::remove_all(folder);
              std::ofstream(folder) << "no folder";
