@@ -111,13 +111,19 @@ const Option Options[] = {
     {"-sleepmargin", OptionArgument::One},   {"-multivb", OptionArgument::None},
     {"-novb", OptionArgument::None},         {"-compresstextures", OptionArgument::None},
     {"-manualvsync", OptionArgument::None},  {"-nodirectinput", OptionArgument::None},
-    // Read by the memory manager from the process's own command line before
-    // anything else starts; taken here only so its path is not mistaken.
-    {"-memlog", OptionArgument::One},
 };
+
+// The memory manager's switch, read by it from the process's own command line
+// before anything else starts (its first one names the log, up to a blank).
+// It is no option of this parse: the token after it is read as any other, so
+// "-memlog -noaudio" names the log "-noaudio" and turns the sound off too.
+// Only where it stands is noted.
+constexpr const char* MemoryLogSwitch = "-memlog";
 
 bool IsOption(const char* token)
 {
+    // An option of the program all the same: "-game -memlog" names no game.
+    if (std::strcmp(token, MemoryLogSwitch) == 0) return true;
     for (const Option& option : Options)
         if (std::strcmp(token, option.name) == 0) return true;
     return false;
@@ -305,6 +311,7 @@ int Runner_ParseCommandLine(const char* text)
     ClearParameters();
 
     const char* position = text;
+    bool memoryLogNoted = false;
     while (*position != '\0') {
         position = CommandLine_NextToken(position, text);
         const char* token = CommandLine_Token();
@@ -321,7 +328,14 @@ int Runner_ParseCommandLine(const char* text)
             }
         // A token that is no option is a parameter and nothing more (the game
         // may read its own options from the list).
-        if (!option) continue;
+        if (!option) {
+            // The memory log is the first switch's, so it stands where that one does.
+            if (!memoryLogNoted && std::strcmp(token, MemoryLogSwitch) == 0) {
+                NoteFilePosition(token, int32_t(CommandLine_ParameterCount() - 1));
+                memoryLogNoted = true;
+            }
+            continue;
+        }
         NoteFilePosition(option->name, int32_t(CommandLine_ParameterCount() - 1));
 
         // The argument reads reuse the token buffer: arguments are copied.

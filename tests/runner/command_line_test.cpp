@@ -83,6 +83,9 @@ TEST_F(CommandLineTest, EveryOptionHasItsEffect)
         // same (an empty one, or the next option).
         {"-exit", [] { return ReturnGamePath == nullptr; }},
         {"-exit -noaudio", [] { return ReturnGamePath == nullptr && !AudioDisabled; }},
+        // The memory manager's switch is no option here: the token after it
+        // acts as any other does.
+        {"-memlog -noaudio", [] { return AudioDisabled; }},
         {"-dir somewhere", [] { return Text(CommandLineDirectory) == "somewhere"; }},
         {"-record input.rec", [] { return InputRecording && Text(InputRecordPath) == "input.rec"; }},
         {"-steam", [] { return ExternalCallsDisabled; }},
@@ -189,7 +192,7 @@ TEST_F(CommandLineTest, LaunchArgumentAndMemoryLogTokens)
         Runner_ParseCommandLine(c.line);
         EXPECT_EQ(Text(LaunchArguments), c.launch) << c.line;
     }
-    // The memory log's switch takes its path with it.
+    // The memory log's switch and its path are parameters, and say nothing.
     ConsoleCapture console;
     Runner_ParseCommandLine("-memlog trace.bin -headless");
     EXPECT_TRUE(HeadlessMode);

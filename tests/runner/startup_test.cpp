@@ -1172,8 +1172,7 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
          true},
         {{"-output", "../data/TestGame/o.txt"}, area + "/o.txt",
          writing("the output", "../data/TestGame/o.txt", inTheSaveFolder), true},
-        // The option the reading cannot take prints its line while the debug
-        // output is held.
+        // A token the reading does not know, while the debug output is held.
         {{"-debugoutput", save, "-bogus"}, save, writing("the debug output", save, inTheSaveFolder), true},
         // The start ends before the save folder is known: no such game (the
         // start leaves the process) and no game named (it returns).
@@ -1243,6 +1242,9 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         {{"-debugoutput", "both", "-record", "./both"}, "",
          recording("./both", "the file the debug output is written to")},
         {{"-output", "both", "-memlog", "both"}, "", writing("the memory log", "both", "the file the output is written to")},
+        // The memory log is the first -memlog's, named before the output.
+        {{"-memlog", "both", "-output", "both", "-memlog", "other"}, "",
+         writing("the output", "both", "the file the memory log is written to")},
         {{"-debugoutput", "kept.rec", "-playback", "kept.rec"}, program + "/kept.rec",
          writing("the debug output", "kept.rec", "the file input is played back from")},
     };
