@@ -181,6 +181,10 @@ void IO_OpenRecordOrPlayback()
     // gives both the last name). Playback wins over recording.
     const bool playback = InputPlayback;
     const char* path = playback ? InputPlaybackPath : InputRecordPath;
+    // Mend: a recording or playback asked for and not made went unsaid (no
+    // file named, or one that cannot be opened), and the player took a run
+    // that recorded nothing for a recorded one. Each is said, once, and the
+    // run keeps its live input.
     if (!path || !*path) {
         RunnerConsole->Print("%s: no file named; live input stays on\n",
                              playback ? "Cannot play back input" : "Cannot record input");
