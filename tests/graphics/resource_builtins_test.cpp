@@ -1271,9 +1271,10 @@ TEST_F(ResourceBuiltins, AFileThatIsThereButGivesNoBytesLeavesAnEmptyBackground)
             EXPECT_EQ(console.text.find("Failed to decode"), std::string::npos) << console.text;
             console.text.clear();
         }
-    // A sprite is not made from such a file, nor from a folder or bytes that
-    // decode as no image: the new one's slot is given back (the next sprite
-    // takes its index) and a replaced one keeps its frames.
+    // A sprite is not made from such a file, nor from a folder, a file that
+    // is not there or bytes that decode as no image: the new one's slot is
+    // given back (the next sprite takes its index), a replaced one keeps its
+    // frames.
     const std::string folder = dir + "/folder.png", junk = dir + "/junk.png";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     std::ofstream(junk) << "no image";
@@ -1289,7 +1290,7 @@ TEST_F(ResourceBuiltins, AFileThatIsThereButGivesNoBytesLeavesAnEmptyBackground)
         {"sprite_replace", true, added, 0},
         {"sprite_replace_alpha", true, alpha, -1},  // whatever the outcome
     };
-    for (const std::string& file : {empty, large, folder, junk})
+    for (const std::string& file : {empty, large, folder, dir + "/missing.png", junk})
         for (const auto& row : sprites) {
             SCOPED_TRACE(std::string(row.name) + " " + file);
             const double kept = Real("sprite_add", {S(image), R(1), R(0), R(0), R(0), R(0)});
