@@ -147,6 +147,9 @@ void Model3D_ReleaseBuffers(Model3D* model)
 
 void Model3D_Draw(Model3D* model, float x, float y, float z, TextureValue texture)
 {
+    // Values above 16384 are entries but for a valid id: taken for an
+    // entry's address, an id past the 16384th would have its page read
+    // through it.
     const bool isEntry = TextureValue_IsEntry(texture);
     const bool isId = texture != -1 && !isEntry;
     const auto id = static_cast<int32_t>(texture);

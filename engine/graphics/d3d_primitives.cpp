@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/assets/texture.h"
+#include "engine/graphics/backend_texture.h"
 #include "engine/graphics/colour.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/recorded_geometry.h"
@@ -40,6 +41,14 @@ void Append(float x, float y, float z, float nx, float ny, float nz, uint32_t co
 }
 
 }  // namespace
+
+bool TextureValue_IsEntry(TextureValue v)
+{
+    // A valid id stays one whatever its size: past 16384 textures it was
+    // taken for an entry's address (none is there, so it drew untextured).
+    if (v >= 0 && v <= INT32_MAX && Texture_IsValid(static_cast<int32_t>(v))) return false;
+    return v != -1 && static_cast<uintptr_t>(v) > TEXTURE_VALUE_ENTRY_MIN;
+}
 
 TextureValue Arg_GetTextureValue(RValue* args, int index)
 {
@@ -88,10 +97,12 @@ void Prim_Begin(int32_t kind, TextureValue texture)
     Prim.entry = TPageEntry_FromValue(texture);
     if (!Prim.entry) return;
     Prim.textureId = Prim.entry->textureId;
-    TextureRecord* record = Texture_Get(Prim.textureId);
-    if (record && record->texelWidth > 0.0f && record->texelHeight > 0.0f) {
-        Prim.textureWidth = 1.0f / record->texelWidth;
-        Prim.textureHeight = 1.0f / record->texelHeight;
+    // Coordinates are in the allocated texture's units (a page decoded from
+    // a file may be smaller than the texture it lies on).
+    BackendTexture* handle = Texture_GetHandle(Prim.textureId);
+    if (handle && handle->width > 0 && handle->height > 0) {
+        Prim.textureWidth = static_cast<float>(handle->width);
+        Prim.textureHeight = static_cast<float>(handle->height);
     }
 }
 

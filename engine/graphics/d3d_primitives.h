@@ -12,14 +12,12 @@
 struct TPageEntry;
 struct RecordedGeometry;
 
-// A texture as scripts hand it over: -1 none, an unsigned value above 16384
-// a texture-page entry pointer, anything else a texture id.
+// A texture as scripts hand it over: -1 none, a valid texture id an id,
+// another unsigned value above 16384 a texture-page entry pointer, anything
+// else a texture id (that names no texture).
 using TextureValue = intptr_t;
 constexpr uintptr_t TEXTURE_VALUE_ENTRY_MIN = 0x4000;
-inline bool TextureValue_IsEntry(TextureValue v)
-{
-    return v != -1 && static_cast<uintptr_t>(v) > TEXTURE_VALUE_ENTRY_MIN;
-}
+bool TextureValue_IsEntry(TextureValue v);
 
 struct RValue;
 struct BackendTexture;

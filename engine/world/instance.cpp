@@ -876,10 +876,15 @@ bool RoomInstances_HoldsActive(const CRoomData* room, const CInstance* instance)
 // itself is no id either: the layers' instance element map cannot hold it,
 // and such an instance's element stayed on its layer after it was deleted.
 // When no id is left up to the largest the map holds, -1: no instance is made.
+// Nor is -1 an id (the one after a counter of -2, which an archive's header
+// may hold): it is self to every query and what a creation that made none
+// gives, and that map cannot hold it either. It is passed over, so that such
+// a counter makes its next instance and -1 only ever answers none left.
 int32_t NewInstanceId()
 {
     if (NextInstanceId >= ID_MAP_LARGEST_ID) return -1;
-    return ++NextInstanceId;
+    if (++NextInstanceId == -1) ++NextInstanceId;
+    return NextInstanceId;
 }
 
 CInstance* RoomInstances_Create(CRoomData* room, float px, float py, int32_t objectIndex)

@@ -13,6 +13,7 @@
 
 #include "engine/assets/texture.h"
 #include "engine/base/memory_manager.h"
+#include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/colour.h"
 #include "engine/graphics/d3d_builtins.h"
@@ -33,6 +34,7 @@
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/test_game.h"
+#include "tools/lib/archive_writer.h"
 
 namespace {
 
@@ -536,6 +538,42 @@ TEST_F(D3D, TextureCoordinatesCoverTheEntryOnItsPage)
     Call("d3d_primitive_begin_texture", {Real(1), Real(double(reinterpret_cast<intptr_t>(&entry)))});
     EXPECT_EQ(Prim.entry, nullptr);
     EXPECT_EQ(Prim.textureId, -1);
+    // A page decoded from a 60 x 60 file lies on a 64 x 64 texture: u and v
+    // are in the texture's units, so 1 ends at 60 / 64 for a vertex, a
+    // shape's repeat and a model's vertex (it was 1 over the file's size).
+    const std::vector<uint8_t> file =
+        ArchiveAssets_EncodePng(ImageDescription{60, 60, std::vector<uint32_t>(60 * 60, 0xFFFFFFFFu)});
+    const int32_t small = Texture_CreateFromPage(file.data(), int32_t(file.size()), false);
+    ASSERT_NE(Texture_GetHandle(small), nullptr);
+    ASSERT_EQ(Texture_GetHandle(small)->width, 64);
+    *owned = TPageEntry{0, 0, 60, 60, 0, 0, 60, 60, 60, 60, static_cast<int16_t>(small)};
+    const auto largest = [](const std::vector<VertexPNCT>& vertices) {
+        float u = 0, v = 0;
+        for (const VertexPNCT& p : vertices) u = std::max(u, p.u), v = std::max(v, p.v);
+        return std::vector<float>{u, v};
+    };
+    const std::vector<float> edge = {0.9375f, 0.9375f};
+    Call("d3d_primitive_begin_texture", {Real(4), Value_Pointer(&entry)});
+    Call("d3d_vertex_texture", {Real(0), Real(0), Real(0), Real(1), Real(1)});
+    EXPECT_EQ(largest({Prim.vertices[0]}), edge);
+    Call("d3d_primitive_end", {});
+    Drawn();
+    Call("d3d_draw_floor", {Real(0), Real(0), Real(0), Real(8), Real(8), Real(0), Value_Pointer(&entry), Real(1),
+                            Real(1)});
+    const std::vector<Draw> floor = Drawn();
+    ASSERT_EQ(floor.size(), 1u);
+    EXPECT_EQ(largest(floor[0].vertices), edge);
+    const int32_t model = Model_Create();
+    Model_PrimitiveBegin(model, DEVPRIM_TRIANGLELIST);
+    for (int i = 0; i < 3; ++i) Model_VertexTexture(model, float(i), 0, 0, 1, 1);
+    Model_PrimitiveEnd(model);
+    Call("d3d_model_draw", {Real(model), Real(0), Real(0), Real(0), Value_Pointer(&entry)});
+    const RecordedGeometry* recorded = Model_Get(model)->head;
+    ASSERT_EQ(recorded->triangles.count, 3);
+    EXPECT_EQ(largest({recorded->triangles.vertices[0]}), edge);
+    Drawn();
+    Model_Destroy(model);
+    Texture_Free(small);
     KW_FREE(owned);
 }
 

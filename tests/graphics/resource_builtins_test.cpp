@@ -1271,6 +1271,40 @@ TEST_F(ResourceBuiltins, AFileThatIsThereButGivesNoBytesLeavesAnEmptyBackground)
             EXPECT_EQ(console.text.find("Failed to decode"), std::string::npos) << console.text;
             console.text.clear();
         }
+    // A sprite is not made from such a file, nor from a folder, a file that
+    // is not there or bytes that decode as no image: the new one's slot is
+    // given back (the next sprite takes its index), a replaced one keeps its
+    // frames.
+    const std::string folder = dir + "/folder.png", junk = dir + "/junk.png";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::ofstream(junk) << "no image";
+    const std::vector<double> added = {1, 0, 0, 0, 0}, alpha = {1, 0, 1, 0, 0};
+    const struct {
+        const char* name;
+        bool replaces;
+        std::vector<double> more;
+        double answer;
+    } sprites[] = {
+        {"sprite_add", false, added, -1},
+        {"sprite_add_alpha", false, alpha, -1},
+        {"sprite_replace", true, added, 0},
+        {"sprite_replace_alpha", true, alpha, -1},  // whatever the outcome
+    };
+    for (const std::string& file : {empty, large, folder, dir + "/missing.png", junk})
+        for (const auto& row : sprites) {
+            SCOPED_TRACE(std::string(row.name) + " " + file);
+            const double kept = Real("sprite_add", {S(image), R(1), R(0), R(0), R(0), R(0)});
+            std::vector<RValue> args;
+            if (row.replaces) args.push_back(R(kept));
+            args.push_back(S(file));
+            for (double d : row.more) args.push_back(R(d));
+            const bool current = std::string(row.name) == "sprite_add" || std::string(row.name) == "sprite_replace";
+            EXPECT_EQ(current ? Real(row.name, args) : call(row.name, args), row.answer);
+            EXPECT_EQ(Real("sprite_get_width", {R(kept)}), 2);
+            EXPECT_EQ(Real("sprite_get_number", {R(kept)}), 1);
+            EXPECT_EQ(Real("sprite_add", {S(image), R(1), R(0), R(0), R(0), R(0)}), kept + 1);
+            EXPECT_EQ(console.text, "");
+        }
 }
 
 // A file that is in the save area is read from there, also when it cannot

@@ -5,14 +5,18 @@
 // followed as an address; and the UV array of an entry on a loaded page.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/assets/shader.h"
 #include "engine/assets/texture.h"
 #include "engine/base/memory_manager.h"
 #include "engine/builtins/graphic_builtins.h"
+#include "engine/graphics/backend_texture.h"
 #include "engine/graphics/d3d_builtins.h"
 #include "engine/graphics/d3d_models.h"
+#include "engine/graphics/vertex_buffers.h"
+#include "engine/graphics/vertex_format.h"
 #include "engine/runtime/builtin_registry.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
@@ -27,6 +31,10 @@ protected:
         if (Code_Function_Find("texture_get_uvs") < 0) Graphic_RegisterBuiltins();
         if (Code_Function_Find("texture_set_stage") < 0) Shaders_RegisterBuiltins();
         if (Code_Function_Find("d3d_model_draw") < 0) D3D_RegisterBuiltins();
+        if (Code_Function_Find("vertex_submit") < 0) {
+            VertexLayout_RegisterBuiltins();
+            VertexBuilder_RegisterBuiltins();
+        }
     }
 
     static std::vector<double> Uvs(RValue value)
@@ -106,6 +114,72 @@ TEST_F(TextureValues, AnEntryOnALoadedPageGivesItsRectangleInPageUnits)
     Call("texture_preload", {value});
     MemoryManager_FreeBlock(entry);
     Texture_Free(page);
+}
+
+// A texture id past the 16384th is an id on every 3D path that takes a
+// texture value, as a smaller one is (it was read as no texture, being above
+// the least entry value, and drawn untextured).
+TEST_F(TextureValues, AnIdPast16384TexturesIsAnIdOnEveryPathThatTakesOne)
+{
+    std::vector<int32_t> ids;
+    while (ids.size() < 0x4000) ids.push_back(Texture_WrapHandle(nullptr, 1, 1));
+    uint32_t pixel = 0xFFFFFFFFu;
+    const int32_t large = Texture_CreateFromPixels(1, 1, &pixel, 4);
+    ASSERT_GT(large, 0x4000);
+    const RValue t = Value_Real(large);
+    const int32_t model = Model_Create();
+    Model_Block(model, 0, 0, 0, 1, 1, 1, 1, 1);
+    Call("vertex_format_begin");
+    Call("vertex_format_add_position_3d");
+    const RValue format = Call("vertex_format_end");
+    const RValue buffer = Call("vertex_create_buffer");
+    Call("vertex_begin", {buffer, format});
+    for (int i = 0; i < 3; ++i) Call("vertex_position_3d", {buffer, Value_Real(i), Value_Real(0), Value_Real(0)});
+    Call("vertex_end", {buffer});
+    const auto r = [](double d) { return Value_Real(d); };
+    const std::vector<RValue> box = {r(0), r(0), r(0), r(1), r(1), r(1)};
+    const auto shape = [&](std::vector<RValue> tail) {
+        std::vector<RValue> args = box;
+        args.push_back(t);
+        args.insert(args.end(), tail.begin(), tail.end());
+        return args;
+    };
+    struct Row {
+        const char* name;
+        std::vector<RValue> args;
+    };
+    const Row rows[] = {
+        {"d3d_draw_block", shape({r(1), r(1)})},
+        {"d3d_draw_cylinder", shape({r(1), r(1), r(1), r(8)})},
+        {"d3d_draw_cone", shape({r(1), r(1), r(1), r(8)})},
+        {"d3d_draw_ellipsoid", shape({r(1), r(1), r(8)})},
+        {"d3d_draw_wall", shape({r(1), r(1)})},
+        {"d3d_draw_floor", shape({r(1), r(1)})},
+        {"d3d_model_draw", {r(model), r(0), r(0), r(0), t}},
+        {"vertex_submit", {buffer, r(4), t}},
+        {"d3d_primitive_begin_texture", {r(4), t}},
+    };
+    const void* handle = Texture_GetHandle(large)->texture;
+    for (const Row& row : rows) {
+        Batch_Submit();
+        device->ClearLog();
+        Call(row.name, row.args);
+        if (std::string(row.name) == "d3d_primitive_begin_texture") {
+            for (int i = 0; i < 3; ++i)
+                Call("d3d_vertex_texture", {r(i), r(0), r(0), r(0), r(0)});
+            Call("d3d_primitive_end");
+        }
+        Batch_Submit();
+        EXPECT_GT(Draws(), 0) << row.name;
+        for (const NullCall& c : device->calls) {
+            if (c.kind != NULLCALL_DRAW) continue;
+            EXPECT_EQ(c.texture, handle) << row.name;
+        }
+    }
+    Call("vertex_delete_buffer", {buffer});
+    Model_Destroy(model);
+    Texture_Free(large);
+    for (int32_t id : ids) Texture_Free(id);
 }
 
 }  // namespace

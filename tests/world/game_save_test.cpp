@@ -891,6 +891,35 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  EXPECT_EQ(console.text, "");
              },
          .lastInstanceId = 0},
+        // ... or from -2: the first instance made, copied or placed takes 0,
+        // passing over -1, which is no instance id (self to every query,
+        // what a creation that made none gives, no key of the layers' maps);
+        // it was taken for none left, and nothing was made. Those made go
+        // before the save.
+        {.name = "a game whose archive counts its instances from -2 makes its first",
+         .before =
+             [] {
+                 for (int path = 0; path < 2; ++path) {
+                     NextInstanceId = -2;
+                     EXPECT_EQ(path == 0 ? Call("instance_create_depth", {0, 0, 0, 0}).Real()
+                                         : Call("instance_copy", {0}, Find(100001)).Real(),
+                               0);
+                     CInstance* made = nullptr;
+                     for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
+                         if (i->id == 0 && i->Usable()) made = i;
+                     ASSERT_NE(made, nullptr);
+                     EXPECT_EQ(made->object_index, 0);
+                     Call("instance_destroy", {}, made);
+                 }
+                 NextInstanceId = -2;
+                 EXPECT_EQ(Call("room_instance_add", {1, 0, 0, 0}).Real(), 0);
+                 const PlacedInstanceBlock* placed = Room_Get(1)->placedInstances;
+                 ASSERT_NE(placed, nullptr);
+                 EXPECT_EQ(placed->records[0]->id, 0);
+                 EXPECT_EQ(NextInstanceId, 0);
+             },
+         .act = [](CInstance*) {},
+         .lastInstanceId = -2},
         // The one just below the first id is what a game whose archive counts
         // from there saves before it makes an instance: it loads, and the
         // next one made takes an id past the loaded ones. (The check
