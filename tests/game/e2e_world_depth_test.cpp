@@ -1898,6 +1898,7 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
     const UnseenFrames unseen;  // but for the frames read
     OnEachMapByDay({1, 2}, [&](MatchRunner& runner, int32_t map) {
         std::map<std::string, double> byDay;  // each view's rock's brightness by day
+        std::map<std::string, SavedPicture> plainByView;  // each camp view in plain light, drawn by day
         for (const double level : {1.0, 0.0}) {
             const std::string when = level > 0 ? "day" : "night";
             SCOPED_TRACE(when);
@@ -2013,13 +2014,13 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
                 // The camp's east range carries the far ground, in the
                 // camp's grass (a spot of the rock): its pixels, which plain
                 // light shows in that grass's own colour, are no rock.
-                SavedPicture plain;
+                SavedPicture& plain = plainByView[name.substr(0, name.size() - when.size())];
                 {
                     const StillWorld still(runner, v.stand.eyes);
                     PictureDraws draws;
                     where = WhereEachShows(runner, draws, name + "_world", 2, world, false);
                     drawn = draws.draws;
-                    if (map == 2) {
+                    if (map == 2 && plain.rgb.empty()) {
                         CInstance* ctrl = runner.Ctrl();
                         const Val light = MatchRunner::Read(ctrl, V::light_col_1);
                         const Val start = MatchRunner::Read(ctrl, V::fog_dist_start);
