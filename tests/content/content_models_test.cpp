@@ -567,7 +567,10 @@ const DrawnBothWays LivingRoomModels[] = {
 // every coloured part through those textures: the texel under a coloured
 // part's vertex is the part's colour times the texture's, as the part shows
 // unlit, and the texel under any other vertex is the texture's own woven
-// colour, never a cell. A model drawn lit only keeps its parts' colours on
+// colour, never a cell. A painted texture (the rock, which the camp also lays
+// whole over its cliff and valley) holds each colour in a spot, the texel
+// under a coloured part's vertex, in the part's own colour; under any other
+// vertex lies none of its spots. A model drawn lit only keeps its parts' colours on
 // its vertices; one drawn both ways keeps none, so that unlit, in white, it
 // shows each colour once (and in the draw colour, as its white parts do).
 // Which part a vertex belongs to is read from the model in its parts' colours.
@@ -602,7 +605,8 @@ TEST(ContentModelsTest, ModelsDrawnUnderTheLightCarryTheirColoursInTheirTextures
             const int32_t index = Background_IndexOfName(name.c_str());
             ASSERT_GE(index, 0);
             const TPageEntry* e = Background_FromIndex(index)->entry;
-            const uint32_t base = manifest.backgrounds[size_t(index)].colour;
+            const ManifestBackground& background = manifest.backgrounds[size_t(index)];
+            const uint32_t base = background.coloured ? background.colour : 0xFFFFFF;
             int wrong = 0;
             for (size_t t = 0; t < triangles.size(); ++t)
                 for (size_t j = 0; j < 3; ++j) {
@@ -612,7 +616,15 @@ TEST(ContentModelsTest, ModelsDrawnUnderTheLightCarryTheirColoursInTheirTextures
                         PagePixel(e, e->targetX + int32_t(k.uv[0] * float(e->targetWidth)),
                                   e->targetY + int32_t(k.uv[1] * float(e->targetHeight)));
                     bool right = texel[3] == 255 && k.drawColoured == (part.drawColoured || unlitToo);
-                    for (int c = 0; c < 3; ++c) {
+                    if (!background.coloured && part.drawColoured) {
+                        for (const uint32_t spot : background.cells) {
+                            int apart = 0;
+                            for (int c = 0; c < 3; ++c)
+                                apart = std::max(apart, std::abs(texel[c] - int(spot >> (16 - 8 * c) & 0xFF)));
+                            right = right && apart > 3;
+                        }
+                    }
+                    for (int c = 0; c < 3 && (background.coloured || !part.drawColoured); ++c) {
                         const float own = float(base >> (16 - 8 * c) & 0xFF);
                         if (part.drawColoured) {
                             // The weave lays a twelfth of the half colour over every other square.

@@ -1141,6 +1141,65 @@ TEST(WorldDepth, FromTheCampsSouthEdgeTheViewSouthIsGroundBelowTheHorizon)
     StopPictureDevice();
 }
 
+// Where the camp's outer ground ends (1280 past the room each way) its far
+// ground runs on: each edge, from one end to the other, and the way into the
+// ground from it.
+struct FarGroundSeam {
+    const char* what;
+    double x0, y0, x1, y1, inX, inY;
+};
+const FarGroundSeam CampSeams[] = {
+    {"north", -RoomSize / 2, -RoomSize / 2, 1.5 * RoomSize, -RoomSize / 2, 0, 1},
+    {"west", -RoomSize / 2, -RoomSize / 2, -RoomSize / 2, 1.5 * RoomSize, 1, 0},
+    {"east", 1.5 * RoomSize, -RoomSize / 2, 1.5 * RoomSize, 1.5 * RoomSize, -1, 0},
+    {"south", -RoomSize / 2, 1.5 * RoomSize, 1.5 * RoomSize, 1.5 * RoomSize, 0, -1},
+};
+
+// How the frame changes across a seam, at points every 20 units along it
+// where the frame shows it: the median over them of the change (the sum of
+// the three channels' differences) from the ground 16 units in to the far
+// ground 16 units out (a unit above the ground's height there: it rises 480
+// in 3840), and of the change from the ground 16 in to the ground 48 in (what
+// the fog and the grain change over as far), and how many points there were.
+struct SeamChange {
+    int across = 0, within = 0;
+    size_t points = 0;
+};
+SeamChange ChangeAcross(const SavedPicture& p, const Matrix44& m, const FarGroundSeam& seam)
+{
+    std::vector<int> across, within;
+    const double length = std::hypot(seam.x1 - seam.x0, seam.y1 - seam.y0);
+    const auto colour = [&](double x, double y, double z, std::array<int, 3>* c) {
+        if (!BeforeTheEye(m, x, y, z)) return false;
+        const auto at = OnScreen(m, x, y, z, p);
+        if (at[0] < 0 || at[1] < 0 || at[0] >= p.width || at[1] >= p.height) return false;
+        const uint8_t* px = p.At(uint32_t(at[0]), uint32_t(at[1]));
+        *c = {px[0], px[1], px[2]};
+        return true;
+    };
+    const auto apart = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
+    for (double t = 20; t < length - 20; t += 20) {
+        const double x = seam.x0 + (seam.x1 - seam.x0) * t / length, y = seam.y0 + (seam.y1 - seam.y0) * t / length;
+        std::array<int, 3> in{}, deeper{}, out{};
+        if (!colour(x + 16 * seam.inX, y + 16 * seam.inY, -3, &in) ||
+            !colour(x + 48 * seam.inX, y + 48 * seam.inY, -3, &deeper) ||
+            !colour(x - 16 * seam.inX, y - 16 * seam.inY, -1, &out))
+            continue;
+        across.push_back(apart(in, out));
+        within.push_back(apart(in, deeper));
+    }
+    SeamChange change;
+    change.points = across.size();
+    if (across.empty()) return change;
+    std::nth_element(across.begin(), across.begin() + long(across.size() / 2), across.end());
+    std::nth_element(within.begin(), within.begin() + long(within.size() / 2), within.end());
+    change.across = across[across.size() / 2];
+    change.within = within[within.size() / 2];
+    return change;
+}
+
 // From as far as the match camera backs away, wherever the players spread (at
 // opposite corners, or along an edge, their box at its widest there), by day
 // and by night, nothing of the frame shows the room's colour, which the test
@@ -1154,7 +1213,13 @@ TEST(WorldDepth, FromTheCampsSouthEdgeTheViewSouthIsGroundBelowTheHorizon)
 // further: there the camp showed the room's colour between the tips of the
 // tree-line walls (whose clear texels write the depth and kept out what was
 // drawn after them, the camp's far ground among it, which now lies in the
-// east range drawn before them) and at the ledge's south-east corner.
+// east range drawn before them) and at the ledge's south-east corner. And
+// the camp's far ground meets its ground without an edge, along each edge
+// the frame shows: across it the frame changes no more than over as far
+// within the ground (and 4 levels). In the range's rock it was a pale grey
+// plain by day and blue-teal by night, across the edge 51 to 103 levels off
+// the green ground by day and up to 40 by night, where the ground changed by
+// 2 at most.
 TEST(WorldDepth, FromTheFarthestCameraNothingShowsTheRoomsColour)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -1175,10 +1240,22 @@ TEST(WorldDepth, FromTheFarthestCameraNothingShowsTheRoomsColour)
                 const MarkedRoomColour marked;
                 for (const Spread& spread : FarthestSpreads) {
                     PullBack(runner, spread, level);
+                    FloorWatch watch;
                     const SavedPicture p =
                         Frame(runner, std::string("depth_far_") + MapNames[map] + "_" + when + (menu ? "_menu_" : "_") +
                                           std::to_string(int(spread.x)) + "_" + std::to_string(int(spread.y)));
                     EXPECT_EQ(Share(p, 0, p.height, Marked), 0) << "the players " << spread.what;
+                    if (map != 2) continue;
+                    ASSERT_TRUE(watch.fieldSeen);
+                    int seen = 0;
+                    for (const FarGroundSeam& seam : CampSeams) {
+                        const SeamChange c = ChangeAcross(p, watch.field, seam);
+                        if (c.points < 10) continue;
+                        ++seen;
+                        EXPECT_LE(c.across, c.within + 4)
+                            << "the far ground past the " << seam.what << " edge, the players " << spread.what;
+                    }
+                    EXPECT_GT(seen, 0) << "no seam in the frame, the players " << spread.what;
                 }
             }
         }
@@ -1532,13 +1609,16 @@ TEST(WorldDepth, TheOuterGroundMeetsTheFieldsEdgesWithoutASlit)
 }
 
 // The far ground meets the outer ground along all its edges without a slit,
-// and round the suburb in the ground's own grass: seen from the top-down
-// camera near each edge's middle in plain light (white light, no fog), no
-// pixel within a few of the edge shows the room's colour (painted magenta),
-// and across the suburb's north and east edges the far ground shows the
-// colour the ground shows beside it, within the ground's faint weave. Past
-// the edges lay the room's colour; the far ground is the beach's, whose sand
-// took the colour of the grass only through a cell of its texture.
+// and round the suburb and the camp in the ground's own grass: seen from the
+// top-down camera near each edge's middle in plain light (white light, no
+// fog), no pixel within a few of the edge shows the room's colour (painted
+// magenta), and across the suburb's north and east edges and the camp's
+// north, south and west ones the far ground shows the colour the ground
+// shows beside it, within the ground's faint weave. Past the edges lay the
+// room's colour; the suburb's far ground is the beach's, whose sand took the
+// colour of the grass only through a cell of its texture, and the camp's is
+// the east range's, in the range's rock until it took the grass through a
+// spot of the rock.
 TEST(WorldDepth, TheFarGroundMeetsTheOuterGroundsEdgesWithoutASlit)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -1550,8 +1630,10 @@ TEST(WorldDepth, TheFarGroundMeetsTheOuterGroundsEdgesWithoutASlit)
         const std::array<Edge, 4> edges = EdgesOf(-RoomSize / 2, 1.5 * RoomSize);
         for (size_t k = 0; k < edges.size(); ++k) {
             const Edge& e = edges[k];
-            // The suburb's grass on both sides of its north and east edges.
-            const bool grass = map == 1 && (k == 0 || k == 3);
+            // The suburb's grass on both sides of its north and east edges,
+            // the camp's on both sides of its north, south and west ones (the
+            // east range's mountains stand over its east edge).
+            const bool grass = (map == 1 && (k == 0 || k == 3)) || (map == 2 && k != 3);
             const std::string name = std::string("depth_outer_edge_") + MapNames[map] + "_" +
                                      std::to_string(int(e.x)) + "_" + std::to_string(int(e.y));
             const AlongEdge seen = LookAlong(runner, watch, e, -3, grass, name);
@@ -1792,6 +1874,8 @@ constexpr double FenceRowY = 1400, LightX = 600, LightY = 1460;
 //   above green and red, by day and by night), the mountains, the camp's
 //   cliff and valley and the big rocks as rock (grey or tan in the day's
 //   yellow light, darker by night), the big rocks in faces of several greys.
+//   The far ground the camp's east range carries is the camp's grass, no
+//   rock: where plain light shows that grass, the range's pixels are left out.
 // - The living room's dresser, which only the title's camera sees (no match
 //   draws it; the living room has no day and night), shows its drawers'
 //   handles to the camera and the mohawk resting on its top (the mohawk hung
@@ -1814,6 +1898,7 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
     const UnseenFrames unseen;  // but for the frames read
     OnEachMapByDay({1, 2}, [&](MatchRunner& runner, int32_t map) {
         std::map<std::string, double> byDay;  // each view's rock's brightness by day
+        std::map<std::string, SavedPicture> plainByView;  // each camp view in plain light, drawn by day
         for (const double level : {1.0, 0.0}) {
             const std::string when = level > 0 ? "day" : "night";
             SCOPED_TRACE(when);
@@ -1926,13 +2011,32 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
                 std::vector<uint32_t> where;
                 std::vector<PictureDraws::Draw> drawn;
                 SavedPicture world;
+                // The camp's east range carries the far ground, in the
+                // camp's grass (a spot of the rock): its pixels, which plain
+                // light shows in that grass's own colour, are no rock.
+                SavedPicture& plain = plainByView[name.substr(0, name.size() - when.size())];
                 {
                     const StillWorld still(runner, v.stand.eyes);
                     PictureDraws draws;
                     where = WhereEachShows(runner, draws, name + "_world", 2, world, false);
                     drawn = draws.draws;
+                    if (map == 2 && plain.rgb.empty()) {
+                        CInstance* ctrl = runner.Ctrl();
+                        const Val light = MatchRunner::Read(ctrl, V::light_col_1);
+                        const Val start = MatchRunner::Read(ctrl, V::fog_dist_start);
+                        const Val end = MatchRunner::Read(ctrl, V::fog_dist_end);
+                        PlainLight(runner);
+                        plain = Drawn(runner);
+                        MatchRunner::Write(ctrl, V::light_col_1, light);
+                        MatchRunner::Write(ctrl, V::fog_dist_start, start);
+                        MatchRunner::Write(ctrl, V::fog_dist_end, end);
+                    }
                 }
                 ASSERT_EQ(world.rgb.size(), seen.rgb.size());
+                const auto farGround = [&](size_t i) {
+                    constexpr uint8_t Grass[3] = {0x35, 0x58, 0x2A};
+                    return !plain.rgb.empty() && LevelsApart(&plain.rgb[3 * i], Grass) <= 3;
+                };
                 std::map<std::string, size_t> shown;
                 std::vector<const uint8_t*> bigRocks;
                 for (size_t k = 0; k < drawn.size(); ++k) {
@@ -1940,7 +2044,8 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
                     // world held still does.
                     std::vector<const uint8_t*> pixels;
                     for (size_t i = 0; i < where.size(); ++i)
-                        if (where[i] == k + 1 && LevelsApart(&seen.rgb[3 * i], &world.rgb[3 * i]) <= 8)
+                        if (where[i] == k + 1 && LevelsApart(&seen.rgb[3 * i], &world.rgb[3 * i]) <= 8 &&
+                            !farGround(i))
                             pixels.push_back(&seen.rgb[3 * i]);
                     const std::string& picture = drawn[k].picture;
                     shown[picture] += pixels.size();

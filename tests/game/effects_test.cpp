@@ -984,7 +984,7 @@ TEST_F(EffectsTest, FireWallBurnsOnTheSeventhContactOnlyAPlayerThatIsUp)
 // 15 long from its origin along image_angle, 8 to each side. Turned as the
 // dragon leaves it, it slows a player on it half way and at its far end, and
 // not one 60 off either side, where the box round the turned strip reached
-// (it collides by its own mask, precise, so that it turns with the wall).
+// (the player's mask is precise, so it meets the wall's turned rectangle).
 TEST_F(EffectsTest, FireWallSlowsOnlyThePlayersOnItsTurnedStrip)
 {
     struct Row {

@@ -40,6 +40,7 @@
 #include "tests/support/pinned_random.h"
 #include "tests/support/world_reset.h"
 #include "tests/support/replaced_builtin.h"
+#include "tools/lib/content_pictures.h"
 
 void kwl_Object_obj_ctrl_Step_0(CInstance*, CInstance*);
 void kwl_Object_obj_ctrl_Draw_0(CInstance*, CInstance*);
@@ -915,7 +916,9 @@ std::pair<int, double> NeighboursApart(const std::vector<uint32_t>& texels, int3
 // river's ramp a tiled lawn). Left out of an outer ground: its clear
 // texels, the ring along the field's edge that the field's floor covers,
 // painted in the field's colours, and the camp's texels over the tops its
-// forest's edge lays at the ground's height, painted in theirs.
+// forest's edge lays at the ground's height, painted in theirs. Left out of
+// the rock: its spot, a texel of the camp's grass that its east range's far
+// ground takes (a pixel or less from any eye where the camp lays the rock).
 TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
 {
     const double w = 2560, h = 2560;
@@ -1039,6 +1042,15 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
                 const size_t k = size_t(y) * size_t(pw) + size_t(x);
                 kept[k] = texels[k] >> 24 == 0xFF && !(fieldX[size_t(x)] && fieldY[size_t(y)]) && !overTop(x, y);
             }
+        // A painted picture's spots, where it keeps the colours of models
+        // drawn with it (the rock's texel of the camp's grass, for its east
+        // range's far ground): the texels a filtered read at each takes.
+        for (const auto& [u, v] : ContentPictures_SpotPlaces(name)) {
+            const int32_t sx = int32_t(std::floor(u * float(pw) - 0.5f)), sy = int32_t(std::floor(v * float(ph) - 0.5f));
+            for (int32_t y = std::max(sy, 0); y <= std::min(sy + 1, ph - 1); ++y)
+                for (int32_t x = std::max(sx, 0); x <= std::min(sx + 1, pw - 1); ++x)
+                    kept[size_t(y) * size_t(pw) + size_t(x)] = 0;
+        }
         EXPECT_EQ(PatternCoarserThan(texels, pw, ph, kept, most.first, most.second, 16), "")
             << "texels of " << most.first << " by " << most.second << " units where drawn";
         // The grounds players walk on and see round them: from a player's

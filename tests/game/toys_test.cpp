@@ -326,7 +326,7 @@ TEST_F(ToysTest, FadeZoneFadesOnlyItsOwnPropsWhileAPlayerIsInside)
 // A zone's area is its 32 x 32 square about its position, scaled and turned
 // as placed: a player counts inside it at its centre and near a corner, and
 // not 60 beyond a long or a short edge, where the box round the turned camp
-// zone reached (it collides by its own mask, precise, as its square turns).
+// zone reached (the player's mask is precise, so it meets the turned square).
 // Each placed zone of every room, as the archive holds it; player 1 alone.
 TEST_F(ToysTest, FadeZoneCountsAPlayerOnItsTurnedRectangleOnly)
 {

@@ -416,7 +416,8 @@ uint32_t Fnv(const std::string& text)
 // same cell in all. The models drawn with several take their cells first:
 // where one shares a texture with a model drawn with that one alone (the
 // turtle's body, the dragon's too in red, and the turtle's head), the shared
-// texture then holds its colours in the same cells as its others.
+// texture then holds its colours in the same cells as its others. A painted
+// picture holds them in its spots, as many as it places.
 bool GiveColourCells(Manifest* manifest, std::string* error)
 {
     std::map<std::string, ManifestBackground*> byName;
@@ -436,16 +437,20 @@ bool GiveColourCells(Manifest* manifest, std::string* error)
     for (const ManifestModel* m : order)
         for (const std::string& name : m->CellTextures()) {
             const auto found = byName.find(name);
-            if (found == byName.end() || !found->second->coloured || found->second->plain) {
-                *error = "models.tsv: " + m->path + " is lit with \"" + name + "\", which is no woven background";
+            const bool painted = found != byName.end() && !found->second->coloured;
+            if (found == byName.end() || found->second->plain ||
+                (painted && ContentPictures_SpotPlaces(name).empty())) {
+                *error = "models.tsv: " + m->path + " is lit with \"" + name +
+                         "\", which is no woven background nor a painted one with spots";
                 return false;
             }
             std::vector<uint32_t>& cells = found->second->cells;
             for (uint32_t c : colours(*m))
                 if (std::find(cells.begin(), cells.end(), c) == cells.end()) cells.push_back(c);
-            if (cells.size() > size_t(ModelCellCount)) {
-                *error = "models.tsv: " + name + " would carry more than " + std::to_string(ModelCellCount) +
-                         " colour cells";
+            const size_t most = painted ? ContentPictures_SpotPlaces(name).size() : size_t(ModelCellCount);
+            if (cells.size() > most) {
+                *error = "models.tsv: " + name + " would carry more than " + std::to_string(most) + " colour " +
+                         (painted ? "spots" : "cells");
                 return false;
             }
         }
@@ -453,7 +458,16 @@ bool GiveColourCells(Manifest* manifest, std::string* error)
         const std::vector<std::string> textures = m.CellTextures();
         if (textures.empty()) continue;
         m.cells = byName[textures[0]]->cells;
-        for (const std::string& name : textures)
+        if (!byName[textures[0]]->coloured) {
+            m.cellPlaces = ContentPictures_SpotPlaces(textures[0]);
+            m.cellPlaces.resize(m.cells.size());
+        }
+        for (const std::string& name : textures) {
+            if (byName[name]->coloured != byName[textures[0]]->coloured ||
+                (!byName[name]->coloured && ContentPictures_SpotPlaces(name) != ContentPictures_SpotPlaces(textures[0]))) {
+                *error = "models.tsv: " + m.path + " is lit with backgrounds whose colours lie in other places";
+                return false;
+            }
             for (uint32_t c : colours(m)) {
                 const std::vector<uint32_t>& cells = byName[name]->cells;
                 if (std::find(cells.begin(), cells.end(), c) - cells.begin() !=
@@ -463,6 +477,7 @@ bool GiveColourCells(Manifest* manifest, std::string* error)
                     return false;
                 }
             }
+        }
     }
     return true;
 }
@@ -730,7 +745,8 @@ std::string Manifest_ModelText(const ManifestModel& model)
         const bool close = model.path.rfind("PlayerParts/", 0) == 0 || model.path.rfind("Weapons/", 0) == 0;
         return ModelParts_Text(model.parts, model.x, model.y, model.z, close ? ModelView::Close : ModelView::Match,
                                model.turn, model.cells,
-                               model.bothTextures.empty() ? CellColours::AlsoOnVertices : CellColours::Only);
+                               model.bothTextures.empty() ? CellColours::AlsoOnVertices : CellColours::Only,
+                               model.cellPlaces);
     }
     // Model command kinds of the shapes, and their last two values (closed
     // and steps for the round ones).
@@ -954,6 +970,7 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
             image = b.plain ? ContentPictures_Plain(b.colour, w, h) : ContentPictures_Texture(b.colour, w, h, b.cells);
         else if (!ContentPictures_Sprite(text, b.name, w, h, 0, &image))
             image = Manifest_PlaceholderImage(b.name, w, h);
+        if (options.withMedia && !b.coloured && !b.cells.empty()) ContentPictures_PaintSpots(b.name, b.cells, &image);
         BackgroundDescription d{b.name, {}};
         d.alone = b.alone;
         if (trimmed) {

@@ -105,6 +105,7 @@ struct ManifestModel {
     std::vector<std::string> litTextures = {};
     std::vector<std::string> bothTextures = {};
     std::vector<uint32_t> cells = {};
+    ModelCellPlaces cellPlaces = {};  // where a painted background keeps them (its spots); else empty
     // The backgrounds that carry its colours: those drawn lit, then those drawn both ways.
     std::vector<std::string> CellTextures() const;
 };

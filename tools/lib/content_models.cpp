@@ -135,9 +135,9 @@ bool HiddenIn(const Face& f, const Solid& s, float slack, bool later)
 class MeshWriter {
 public:
     MeshWriter(float sx, float sy, float sz, ModelView view, float turn, const std::vector<uint32_t>& cells,
-               CellColours cellColours)
+               CellColours cellColours, const ModelCellPlaces& places)
         : detail(DetailOf(view)), size{{sx, sy, sz}}, turnCos(std::cos(turn * Pi / 180)),
-          turnSin(std::sin(turn * Pi / 180)), cells(cells), cellColours(cellColours)
+          turnSin(std::sin(turn * Pi / 180)), cells(cells), cellColours(cellColours), places(places)
     {
     }
 
@@ -265,11 +265,18 @@ private:
         // texture page entry, and a coordinate beyond it reads the page's
         // neighbouring pictures or its see-through gaps (a torso hanging below
         // its origin vanished under the alpha test). A part whose colour has a
-        // cell takes the cell's middle; the others keep off the cells.
+        // cell takes the cell's middle (or its spot's place); the others keep
+        // off the band of cells (a picture's spots lie where its parts' own
+        // texture positions do not reach).
         w.tu = Inside(0.5f + (v.p[0] / size[0] + v.p[1] / size[1]) / 4);
         w.tv = Inside(0.5f + v.p[2] / size[2] * Up / 4);
-        if (cell != cells.end()) ModelCell_Centre(int(cell - cells.begin()), &w.tu, &w.tv);
-        else if (!cells.empty()) w.tv = std::max(w.tv, ModelCellClear);
+        if (cell != cells.end()) {
+            const size_t k = size_t(cell - cells.begin());
+            if (k < places.size()) w.tu = places[k][0], w.tv = places[k][1];
+            else ModelCell_Centre(int(k), &w.tu, &w.tv);
+        } else if (!cells.empty() && places.empty()) {
+            w.tv = std::max(w.tv, ModelCellClear);
+        }
         // As the engine reads them: a corner taken between two interpolates
         // these, where the triangle's texture lay.
         w.tu = AsWritten(w.tu), w.tv = AsWritten(w.tv);
@@ -535,6 +542,7 @@ private:
     float turnCos, turnSin;
     const std::vector<uint32_t>& cells;
     const CellColours cellColours;
+    const ModelCellPlaces& places;
     std::vector<PartMesh> parts;
     int polygons = 0;
     uint32_t colour = 0xFFFFFF;
@@ -928,9 +936,10 @@ void ModelCell_Centre(int k, float* u, float* v)
 }
 
 std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz, ModelView view,
-                            float turn, const std::vector<uint32_t>& cells, CellColours cellColours)
+                            float turn, const std::vector<uint32_t>& cells, CellColours cellColours,
+                            const ModelCellPlaces& places)
 {
-    MeshWriter w(sx > 0 ? sx : 1, sy > 0 ? sy : 1, sz > 0 ? sz : 1, view, turn, cells, cellColours);
+    MeshWriter w(sx > 0 ? sx : 1, sy > 0 ? sy : 1, sz > 0 ? sz : 1, view, turn, cells, cellColours, places);
     for (const ModelPart& part : parts) {
         Vec a, b;
         Corners(part, sx, sy, sz, &a, &b);

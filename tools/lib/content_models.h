@@ -56,6 +56,13 @@ constexpr float ModelCellClear = 0.25f;
 // The texture position of the middle of cell k.
 void ModelCell_Centre(int k, float* u, float* v);
 
+// A painted picture (no weave) that the game also lays whole over a floor or
+// a wall would show a band of cells there: it carries each colour in a spot
+// instead, the few texels a filtered read at one texture position takes, at a
+// place the picture chooses (ContentPictures_SpotPlaces). Cell k's texture
+// position is then places[k], in thousandths, as a model's text keeps it.
+using ModelCellPlaces = std::vector<std::array<float, 2>>;
+
 // Where a model is seen largest, which sets how finely its round parts are
 // drawn: in a match, or close up on the menus' pages (the players and what
 // they hold).
@@ -72,13 +79,15 @@ enum class ModelView { Match, Close };
 // a form laid along the axes stands at a slant (a bridge at 45 degrees).
 // `cells` are the colour cells of the textures the model is drawn with under
 // the game's light: a part whose colour is cell k takes the middle of cell k
-// as its texture position. With CellColours::AlsoOnVertices it keeps its
-// colour on its vertices too, for the drawings without light (a model drawn
-// lit only); with CellColours::Only its vertices take the draw colour as a
+// (or `places`[k], a painted picture's spot) as its texture position. With
+// CellColours::AlsoOnVertices it keeps its colour on its vertices too, for
+// the drawings without light (a model drawn lit only); with
+// CellColours::Only its vertices take the draw colour as a
 // white part's do, so that drawn without light, in white, it shows the cell's
 // colour once and not that colour times its own (a model drawn both ways).
 enum class CellColours { AlsoOnVertices, Only };
 std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz,
                             ModelView view = ModelView::Match, float turn = 0,
                             const std::vector<uint32_t>& cells = {},
-                            CellColours cellColours = CellColours::AlsoOnVertices);
+                            CellColours cellColours = CellColours::AlsoOnVertices,
+                            const ModelCellPlaces& places = {});

@@ -2528,6 +2528,41 @@ ImageDescription ContentPictures_Plain(uint32_t colour, int32_t width, int32_t h
     return std::move(PictureCanvas(width, height, 0xFF000000u | colour).image);
 }
 
+std::vector<std::array<float, 2>> ContentPictures_SpotPlaces(const std::string& name)
+{
+    // The rock: the camp lays it whole over its cliff face (2560 along, 1000
+    // down), its valley floor (3560 by 900), its slope and its ledge (700 and
+    // 1000 by 900, from the field's south edge). Its spot, one texel, lies on
+    // the face behind the waterfall (x 1014, 917 down), where no eye sees the
+    // face, and by the far south edges of the valley, the slope and the ledge
+    // (825 past the field's edge), where it is a pixel or less from any eye.
+    // The position is a thousandth past the texel's middle each way: a
+    // filtered read there takes that texel all but 0.4 % of it.
+    if (name == "bg_mountain") return {{0.396f, 0.917f}};
+    return {};
+}
+
+void ContentPictures_PaintSpots(const std::string& name, const std::vector<uint32_t>& cells, ImageDescription* image)
+{
+    const std::vector<std::array<float, 2>> places = ContentPictures_SpotPlaces(name);
+    for (size_t k = 0; k < cells.size() && k < places.size(); ++k) {
+        // A filtered read at texture position t takes the two texels whose
+        // middles lie either side of t * size, the second by the fraction
+        // t * size - 0.5 is past the first's middle (left out where that is
+        // a hundredth or less).
+        const auto texels = [](float t, int32_t size) {
+            const double at = double(t) * size - 0.5, first = std::floor(at);
+            const int32_t i = std::clamp(int32_t(first), 0, size - 1);
+            return std::pair{i, at - first > 0.01 ? std::min(i + 1, size - 1) : i};
+        };
+        const auto [x0, x1] = texels(places[k][0], image->width);
+        const auto [y0, y1] = texels(places[k][1], image->height);
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x)
+                image->pixels[size_t(y) * size_t(image->width) + size_t(x)] = 0xFF000000u | cells[k];
+    }
+}
+
 bool ContentPictures_Sprite(const PictureText& text, const std::string& name, int32_t width, int32_t height,
                             int32_t frame, ImageDescription* image)
 {

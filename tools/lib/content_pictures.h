@@ -4,6 +4,7 @@
 // with a font of the system, so the data stays generated and deterministic.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,3 +74,12 @@ ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t
                                          const std::vector<uint32_t>& cells = {});
 // One opaque colour over the whole image, edge to edge.
 ImageDescription ContentPictures_Plain(uint32_t colour, int32_t width, int32_t height);
+
+// The texture positions of the spots a painted picture carries colours in for
+// the models drawn with it under the game's light (ModelCellPlaces), in
+// thousandths; none for a picture without spots.
+std::vector<std::array<float, 2>> ContentPictures_SpotPlaces(const std::string& name);
+// Spot k in cells[k], opaque: the texels a filtered read at its place takes
+// (one, where the place lies all but at a texel's middle).
+void ContentPictures_PaintSpots(const std::string& name, const std::vector<uint32_t>& cells,
+                                ImageDescription* image);
