@@ -38,6 +38,9 @@ WindowStand lastStand;
 // The mouse aim kept the pointer in this step and in the step before
 // (IO_KeepPointer), and where it measured from then.
 bool pointerKept = false, pointerKeptBefore = false;
+// How many steps in a row have found the pointer held by another program,
+// which alone kept it from play (IO_Update).
+int32_t heldSteps = 0;
 PointerRest keptRest{}, keptRestBefore{};
 // keyboard_string as UTF-8: 1024 characters of up to three bytes and the terminator.
 char keyboardStringUtf8[1024 * 3 + 1];
@@ -238,7 +241,10 @@ void IO_SnapshotInput()
             LiveMouseX = sx - stand.x;
             LiveMouseY = sy - stand.y;
         }
-        if (changed || OS_PointerHeldElsewhere(MainWindow)) pointerInPlay = false;
+        // Asked only of a pointer nothing else keeps from play.
+        const bool held = !changed && pointerInPlay && OS_PointerHeldElsewhere(MainWindow);
+        heldSteps = held ? heldSteps + 1 : 0;
+        if (changed || held) pointerInPlay = false;
     }
     live.mouseX = LiveMouseX;
     live.mouseY = LiveMouseY;
@@ -276,8 +282,19 @@ void IO_SnapshotInput()
 
 void IO_Update()
 {
-    pointerKeptBefore = pointerKept;
-    keptRestBefore = keptRest;
+    // A window manager holds the pointer a moment to answer every press on
+    // the game's window before the window has the press, and one busy
+    // elsewhere holds it still at the next step. Through a step held so, and
+    // by nothing else, the pointer stays the one the aim kept before it: the
+    // step after measures the hand's move from the rest, where taking the
+    // pointer as coming into play lost the offset the pulls had not yet taken
+    // back (a press while the hand turned the view turned it half as far). A
+    // longer hold (a window manager's move or size, another program's) ends
+    // in a new rest.
+    if (heldSteps != 1) {
+        pointerKeptBefore = pointerKept;
+        keptRestBefore = keptRest;
+    }
     pointerKept = false;
     std::memset(StepInput.keyPressed, 0, 256);
     std::memset(StepInput.keyReleased, 0, 256);

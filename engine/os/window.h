@@ -131,7 +131,9 @@ bool OS_WindowPointOffFrame(OsWindow* window, int32_t x, int32_t y);
 // an edge or the title bar), a press held on another program's window. The
 // pointer then goes where that program takes it, and the window hears none
 // of its moves. A press held on this program's own window is not another
-// program's. False offscreen and where the window system cannot say.
+// program's, once a window manager that answers the press first (its click
+// to focus) has let it go. False offscreen and where the window system
+// cannot say.
 bool OS_PointerHeldElsewhere(OsWindow* window);
 void OS_WindowWarpMouse(OsWindow* window, int32_t x, int32_t y);
 // The SDL window behind an on-screen window (for the GL context), else null.

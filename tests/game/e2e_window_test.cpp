@@ -1602,6 +1602,60 @@ void ChangedByTheWindowManager(MatchRunner& runner, CInstance* ctrl, CInstance* 
     SizeWindow(runner, home, width, height, phase + ", put back");
 }
 
+// First person under a window manager, the hand turning the view right, 10
+// pixels before each of eight steps but the fifth: before the fifth the left
+// button goes down on the game (the weapon fires) and is held, the window
+// manager answering the press at once, and late. It holds the pointer a
+// moment to answer every press on a window before the window has the press
+// (its click to focus), and one busy elsewhere holds it still at the next
+// step. The view turns as far as the steps turn it, and the pointer rests
+// where they leave it; the step that finds the pointer held neither turns nor
+// pulls, and the one after measures from the rest as the others do. The
+// hold, taken for another program's, made the step after it take the pointer
+// as coming into play: the hand's offset from the rest, which the pulls had
+// not yet taken back, turned nothing (the view turned 7.4 degrees of 15.45).
+void APressOnTheGameWhileTheHandTurns(OwnDisplay& display, MatchRunner& runner, CInstance* ctrl, CInstance* p1,
+                                      bool late, const std::string& row)
+{
+    const std::string phase = row + ", first person, a press on the game while the hand turns, the window manager " +
+                              (late ? "answering late" : "answering at once");
+    const Corner corner{Window_GetX(), Window_GetY()};
+    const int32_t cx = int32_t(GetGlobal(V::sw).real() / 2), cy = int32_t(GetGlobal(V::sh).real() / 2);
+    const double aim = AtRestInFirstPerson(runner, ctrl, p1, corner, cx, cy);
+    int32_t freeX = cx, freeY = cy;
+    double turned = 0;
+    for (int32_t s = 0; s < 40; ++s) {
+        const bool press = s == 4;
+        if (s < 8 && !press) {
+            HandBy(corner, 10, 0);
+            freeX += 10;
+        }
+        if (press && late) {
+            Expect(display.HoldWindowManager(true), phase, "the window manager held");
+            OwnDisplay_ButtonNow(1, true);
+            Expect(OS_PointerHeldElsewhere(MainWindow), phase, "the window manager holds the pointer");
+        } else if (press) {
+            OwnDisplay_Button(1, true);
+        }
+        if (!(press && late)) turned += RecentreStep(cx, cy, &freeX, &freeY);
+        PlayerStep(runner);
+        if (press && late) {
+            display.HoldWindowManager(false);
+            OwnDisplay_WindowManagerTookAll();
+            Expect(PumpUntil([] { return LiveInput.mouseDown[0][0] != 0; }), phase, "the game has the press");
+        }
+    }
+    OwnDisplay_Button(1, false);
+    const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+    Expect(std::fabs(turn - turned) < 1e-9, phase, "the view turned " + Text(turn) + ", the steps turn it " + Text(turned));
+    int32_t x = 0, y = 0;
+    Pointer(corner, &x, &y);
+    Expect(x == freeX && y == freeY, phase,
+           "the pointer rests at " + Text(x - cx) + ", " + Text(y - cy) + " from the centre, the steps leave it at " +
+               Text(freeX - cx) + ", " + Text(freeY - cy));
+    PlayerStep(runner);
+}
+
 [[noreturn]] void AimAboutTheCentreAtEachCorner()
 {
     OnADisplay(3840, 2160, 1863, 1048, [](OwnDisplay& display, MatchRunner& runner, CInstance* ctrl, CInstance* p1) {
@@ -1661,6 +1715,8 @@ void ChangedByTheWindowManager(MatchRunner& runner, CInstance* ctrl, CInstance* 
         AWindowMovedUnderAStillPointerTopDown(runner, ctrl, p1, "under a window manager");
         for (const WindowManagerChange& change : WindowManagerChanges)
             ChangedByTheWindowManager(runner, ctrl, p1, change, "under a window manager");
+        for (const bool late : {false, true})
+            APressOnTheGameWhileTheHandTurns(display, runner, ctrl, p1, late, "under a window manager");
     });
 }
 

@@ -183,6 +183,11 @@ bool OwnDisplay::StartWindowManager()
     return running;
 }
 
+bool OwnDisplay::HoldWindowManager(bool held)
+{
+    return windowManager > 0 && kill(windowManager, held ? SIGSTOP : SIGCONT) == 0;
+}
+
 bool OwnDisplay::Start(int32_t width, int32_t height)
 {
     Stop();
@@ -233,6 +238,7 @@ void OwnDisplay::Stop()
 {
     if (windowManager > 0) {
         kill(windowManager, SIGTERM);
+        kill(windowManager, SIGCONT);  // one held still ends
         waitpid(windowManager, nullptr, 0);
         windowManager = -1;
     }
@@ -446,12 +452,17 @@ bool OwnDisplay_PointerAt(int32_t* x, int32_t* y)
     return true;
 }
 
-bool OwnDisplay_Button(int32_t button, bool down)
+bool OwnDisplay_ButtonNow(int32_t button, bool down)
 {
     Display* display = Hand();
     if (!display || !XTestFakeButtonEvent(display, static_cast<unsigned>(button), down, CurrentTime)) return false;
     XSync(display, False);
-    return WindowManagerTook(display);
+    return true;
+}
+
+bool OwnDisplay_Button(int32_t button, bool down)
+{
+    return OwnDisplay_ButtonNow(button, down) && WindowManagerTook(Hand());
 }
 
 bool OwnDisplay_Key(const char* name, bool down)

@@ -36,6 +36,10 @@ public:
     // to it (it has framed the windows there); false when not within half a
     // minute.
     bool StartWindowManager();
+    // The window manager busy elsewhere, or back: while held it answers
+    // nothing that comes to it, and takes it all in turn once let go (false
+    // when none runs).
+    bool HoldWindowManager(bool held);
     // Ends the window manager and the server (nothing when not running).
     void Stop();
     // The display's name for DISPLAY (":n").
@@ -104,6 +108,9 @@ bool OwnDisplay_Focus(unsigned long window);
 // seconds).
 bool OwnDisplay_PointerTo(int32_t x, int32_t y);
 bool OwnDisplay_Button(int32_t button, bool down);
+// The same, the server done with it but the window manager not waited for
+// (one held busy elsewhere takes it once let go).
+bool OwnDisplay_ButtonNow(int32_t button, bool down);
 // A key of the user's keyboard, by its X name ("Escape"), down or up.
 bool OwnDisplay_Key(const char* name, bool down);
 // Where the server has the pointer on the desktop now.
