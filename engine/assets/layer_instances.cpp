@@ -100,12 +100,20 @@ void Layer_PlaceInstance(CRoomData* room, CRoomLayer* layer, CInstance* instance
         element->instanceId = instance->id;
     } else if (element->layer && element->layer != layer) {
         // An unbound element left on another layer follows the instance.
+        // Mend: a dynamic layer it leaves empty goes, as one an instance
+        // leaves does; it stayed (a persistent instance back in a kept room
+        // at another depth than it left it at left one of its old depth at
+        // each visit, found by layer_get_id_at_depth).
+        CRoomLayer* left = element->layer;
         Relink(layer, element, false);
+        if (left->dynamic && left->elementCount == 0) Layer_Destroy(room, left->id);
     }
     element->instance = instance;
     instance->layerId = layer->id;
     instance->onLayer = 1;
     instance->depth = float(layer->depth);
+    // Put on a layer, not by its depth: the one it was to go back on is forgotten.
+    if (!layer->dynamic) instance->carriedLayerId = -1;
     element->built = true;
     if (!reused) {
         Layer_LinkElement(room, layer, element, instance->deactivated != 0);

@@ -4,6 +4,8 @@
 // animation.
 #include "engine/world/room_upkeep.h"
 
+#include <initializer_list>
+
 #include "engine/services/game_clock.h"
 #include "engine/world/archive.h"
 #include "engine/world/collision_tree.h"
@@ -121,13 +123,21 @@ void CRoomData::ApplyActivationChanges()
     }
 }
 
+// Mend: the active instances are those not deactivated, whichever list
+// holds them until the lists are updated. Walking the active list alone, a
+// persistent instance that instance_deactivate_layer put to sleep (its flag
+// set, the instance left on the active list) had its Clean Up while one put
+// to sleep by object had none; one woken by object in Room End (still on the
+// deactivated list) had none while one woken with its layer had it.
 void CRoomData::CleanUpPersistentInstances()
 {
-    for (CInstance* instance = activeHead; instance;) {
-        CInstance* next = instance->roomNext;
-        if (instance->persistent) Instance_PerformEvent(instance, instance, EVENT_CLEAN_UP, 0);
-        instance = next;
-    }
+    for (CInstance* head : {activeHead, deactivatedHead})
+        for (CInstance* instance = head; instance;) {
+            CInstance* next = instance->roomNext;
+            if (instance->persistent && !instance->deactivated)
+                Instance_PerformEvent(instance, instance, EVENT_CLEAN_UP, 0);
+            instance = next;
+        }
 }
 
 void CRoomData::ScrollBackgrounds()

@@ -26,6 +26,7 @@
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
+#include "tests/support/room_state.h"
 #include "tests/support/text_console.h"
 
 namespace {
@@ -69,9 +70,12 @@ protected:
         Background_ResetAll();
     }
 
+    // Every call of a row is followed by the check of the rooms' invariants.
     Val Call(const char* name, std::initializer_list<Val> args = {}, CInstance* self = nullptr)
     {
-        return Builtins_CallNamed(self, nullptr, name, args);
+        const Val result = Builtins_CallNamed(self, nullptr, name, args);
+        ExpectRoomsHold(name);
+        return result;
     }
     // The text of the last error display, "" when none since the last call.
     std::string Shown()
@@ -297,6 +301,8 @@ TEST_F(LayerBuiltins, LayersAreCreatedFoundOrderedAndChanged)
     EXPECT_EQ(Call("layer_get_name", {b}).Text(), "Background");
     EXPECT_EQ(Call("layer_get_name", {a}).Text(), "");
     CRoomLayer* dynamic = Layer_CreateDynamic(world.room, 100);
+    // Not empty, as no dynamic layer is: it holds what it was made for.
+    Layer_InsertElement(world.room, dynamic, Layer_TakeElement(LAYER_ELEMENT_PARTICLES), true);
     EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {100})), (std::vector<int32_t>{a, b, dynamic->id}));
     EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {5})), std::vector<int32_t>{-1});
     EXPECT_EQ(Reals(Call("layer_get_all")), (std::vector<int32_t>{a, b}));
@@ -336,8 +342,9 @@ TEST_F(LayerBuiltins, ALayersElementIdsAreOneRowHoweverMany)
     int32_t layer = int32_t(Call("layer_create", {0}).Real());
     const int32_t n = 32001;
     int32_t first = -1, last = -1;
+    // The room is checked once they are all made, not after each of them.
     for (int32_t i = 0; i < n; ++i) {
-        last = int32_t(Call("layer_tile_create", {layer, 0, 0, 0, 0, 0, 1, 1}).Real());
+        last = int32_t(Builtins_CallNamed(nullptr, nullptr, "layer_tile_create", {layer, 0, 0, 0, 0, 0, 1, 1}).Real());
         if (i == 0) first = last;
     }
     Val ids = Call("layer_get_all_elements", {layer});
@@ -454,6 +461,60 @@ TEST_F(LayerBuiltins, InstancesOnLayers)
     EXPECT_TRUE(a->destroyStarted && b->destroyStarted);
     EXPECT_EQ(l->elementCount, 0);
     EXPECT_EQ(Reals(Call("layer_get_all_elements", {layer})), std::vector<int32_t>{});
+}
+
+// An instance asleep on a layer that is destroyed (layer_destroy and
+// layer_destroy_instances destroy the live ones only) is woken onto a layer
+// of its depth, as a room's start puts one, and setting its depth moves it
+// on; so is one whose layer is set to one the room lacks. (Each stepped on
+// no layer, never drawn, and its depth set did not bring it back.)
+TEST_F(LayerBuiltins, AnInstanceLeftOnNoLayerGoesOnALayerOfItsDepth)
+{
+    struct Row {
+        const char* name;
+        const char* destroy;  // its layer, while it sleeps; null: its layer set to 12345 instead
+        bool wokenById;       // by instance_activate_object, else instance_activate_all
+    };
+    const Row rows[] = {
+        {"layer_destroy, woken with all", "layer_destroy", false},
+        {"layer_destroy, woken by id", "layer_destroy", true},
+        {"layer_destroy_instances, woken with all", "layer_destroy_instances", false},
+        {"layer_destroy_instances, woken by id", "layer_destroy_instances", true},
+        {"its layer set to one the room lacks", nullptr, false},
+    };
+    struct BuiltinVariablesKept {
+        BuiltinVariablesKept() { BuiltinVariables_Init(); }
+        ~BuiltinVariablesKept() { BuiltinVariable_FreeAll(); }
+    } variables;
+    if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
+    const int32_t object = world.AddObject();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int32_t layer = int32_t(Call("layer_create", {30, "L"}).Real());
+        CInstance* a = world.Create(object);
+        Call("layer_add_instance", {layer, a->id});
+        ASSERT_EQ(a->depth, 30.0f);
+        if (row.destroy) {
+            Call("instance_deactivate_object", {a->id});
+            UpdateActiveLists();
+            Call(row.destroy, {layer});
+            ASSERT_FALSE(a->destroyed);
+            if (row.wokenById) Call("instance_activate_object", {a->id});
+            else Call("instance_activate_all");
+            UpdateActiveLists();
+        } else {
+            Variable_SetBuiltinReal(a, BuiltinVariable_Find("layer"), 12345);
+        }
+        EXPECT_TRUE(a->onLayer);
+        EXPECT_EQ(Call("layer_get_depth", {Layer_GetInstanceLayerId(world.room, a->id)}).Real(), 30);
+        EXPECT_EQ(a->layerId, Layer_GetInstanceLayerId(world.room, a->id));
+        Variable_SetBuiltinReal(a, BuiltinVariable_Find("depth"), 40);
+        EXPECT_EQ(Call("layer_get_depth", {Layer_GetInstanceLayerId(world.room, a->id)}).Real(), 40);
+        Call("instance_destroy", {a->id});
+        world.room->RemoveDestroyedInstances();
+        if (Call("layer_exists", {layer}).Real() == 1) Call("layer_destroy", {layer});
+        EXPECT_EQ(Said(), "");
+    }
 }
 
 TEST_F(LayerBuiltins, BackgroundAndSpriteElements)
