@@ -63,11 +63,46 @@ void Note(const char* text)
     Trace() += "; ";
 }
 
+// The rooms' layers and instances, for the report.
+void PrintRooms()
+{
+    for (int32_t r = 0; r < RoomCopies.count; ++r) {
+        const CRoomData* room = RoomCopies.items[r];
+        if (!room) continue;
+        std::fprintf(stderr, "room %d%s:", r, room == ActiveRoom ? " (played)" : "");
+        for (const CInstance* head : {room->activeHead, room->deactivatedHead})
+            for (const CInstance* i = head; i; i = i->roomNext)
+                std::fprintf(stderr, " %d%s%s(layer %d%s, depth %g)", i->id, i->deactivated ? " asleep" : "",
+                             i->destroyed ? " destroyed" : "", i->layerId, i->onLayer ? " on" : "", double(i->depth));
+        std::fprintf(stderr, "\n");
+        for (const CRoomLayer* l = room->layers ? room->layers->head : nullptr; l; l = l->next) {
+            std::fprintf(stderr, "  layer %d depth %d%s:", l->id, l->depth, l->dynamic ? " dynamic" : "");
+            for (const CLayerElement* e = l->elementsHead; e; e = e->next) {
+                if (e->kind != LAYER_ELEMENT_INSTANCE) {
+                    std::fprintf(stderr, " [%d kind %d]", e->id, e->kind);
+                    continue;
+                }
+                const auto* ie = static_cast<const CInstanceElement*>(e);
+                std::fprintf(stderr, " [%d of %d%s]", e->id, ie->instanceId, ie->instance ? " bound" : "");
+            }
+            std::fprintf(stderr, "\n");
+        }
+    }
+}
+
 void Verify(const char* after)
 {
+    // ROOM_LAYERS_VERBOSE=1 shows the rooms after every op, for a replayed input.
+    static const bool verbose = std::getenv("ROOM_LAYERS_VERBOSE") != nullptr;
+    if (verbose) {
+        std::fprintf(stderr, "-- %s\n", Trace().c_str());
+        Trace().clear();
+        PrintRooms();
+    }
     const std::string fault = RoomState_Check();
     if (fault.empty()) return;
     std::fprintf(stderr, "rooms broken after %s: %s\nplayed: %s\n", after, fault.c_str(), Trace().c_str());
+    PrintRooms();
     std::abort();
 }
 
@@ -79,7 +114,7 @@ constexpr int32_t OBJECTS = 3;
 enum EventKind : int32_t { ON_CREATE, ON_DESTROY, ON_STEP, ON_ROOM_START, ON_ROOM_END, ON_GAME_END, ON_CLEAN_UP, EVENT_KINDS };
 const EventDescription kEvents[EVENT_KINDS] = {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {7, 4, 0}, {7, 5, 0}, {7, 3, 0}, {12, 0, 0}};
 
-const char* const kLayerNames[] = {"A", "B", "K4", "C", "nowhere"};
+const char* const kLayerNames[] = {"A", "B", "K4", "C", "Back"};
 constexpr int32_t kLayerIds[] = {11, 12, 13, 14, 21, 22, 23, 31, 999};
 constexpr double kDepths[] = {-10, -5, 0, 5, 10, 7.5, -0.9, 150.7};
 
@@ -178,11 +213,15 @@ CInstance* PickInstance(Input& in)
     const uint8_t b = in.Byte();
     return all.empty() ? nullptr : all[b % all.size()];
 }
-// A layer argument: a layer of the played room by id, a name, or an id it may lack.
+// A layer argument: a layer of the played room by id or name, or an id it
+// may lack. (A name it lacks ends the game in instance_create_layer.)
 RValue PickLayer(Input& in)
 {
     const uint8_t b = in.Byte();
-    if (b & 1) return Text(kLayerNames[(b >> 1) % std::size(kLayerNames)]);
+    if (b & 1) {
+        const char* name = kLayerNames[(b >> 1) % std::size(kLayerNames)];
+        if (Layer_FindByName(ActiveRoom, name)) return Text(name);
+    }
     if (ActiveRoom && ActiveRoom->layers && (b & 2)) {
         int32_t n = (b >> 2) % (ActiveRoom->layers->count ? ActiveRoom->layers->count : 1);
         for (CRoomLayer* l = ActiveRoom->layers->head; l; l = l->next)
@@ -419,5 +458,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The game goes, its handlers stay for the next input.
     RunGame::Free();
     BuiltinTable.count = builtins;
+    // With every room gone, every layer and element is back in its pool,
+    // once: one given back twice is handed out twice later.
+    for (int32_t kind = 0; kind <= LAYER_ELEMENT_TILE; ++kind)
+        if (Layer_PoolFree(kind) != Layer_PoolSize(kind)) {
+            std::fprintf(stderr, "pool %d holds %d free of the %d it made\nplayed: %s\n", kind, Layer_PoolFree(kind),
+                         Layer_PoolSize(kind), Trace().c_str());
+            std::abort();
+        }
     return 0;
 }

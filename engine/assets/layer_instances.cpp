@@ -192,6 +192,16 @@ void Layer_DropInstanceElement(CRoomData* room, CRoomLayer* layer, int32_t insta
     DropElement(room, layer, element, nullptr);
 }
 
+void Layer_DropEmptyDynamicLayers(CRoomData* room)
+{
+    if (!room || !room->layers) return;
+    for (CRoomLayer* layer = room->layers->head; layer;) {
+        CRoomLayer* next = layer->next;
+        if (layer->dynamic && layer->elementCount == 0) Layer_Destroy(room, layer->id);
+        layer = next;
+    }
+}
+
 int32_t Layer_GetInstanceLayerId(const CRoomData* room, int32_t instanceId)
 {
     CInstanceElement* element = ElementOf(room, instanceId);

@@ -1,6 +1,7 @@
 #include "engine/world/room_switch.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/base/console.h"
 #include "engine/base/exit.h"
@@ -380,6 +381,10 @@ void Run_LeaveRoom(bool gameEnd)
         for (CInstance* instance = room->deactivatedHead; instance; instance = instance->roomNext)
             InstanceIdMap_Get().UnlinkValue(instance->id, instance);
     } else if (ActiveRoomIndex >= 0 && ActiveRoomIndex < RoomCopies.count && RoomCopies.items[ActiveRoomIndex] == room) {
+        // Those left go with the room (a persistent one asleep, not carried).
+        for (CInstance* head : {room->activeHead, room->deactivatedHead})
+            for (CInstance* instance = head; instance; instance = instance->roomNext)
+                Room_ForgetInKeptRooms(room, instance->id);
         RoomCopies.items[ActiveRoomIndex] = nullptr;
         delete room;
         // Nothing may reach the freed copy through the played room.

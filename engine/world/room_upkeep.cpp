@@ -31,7 +31,37 @@ void Enter(CRoomData* room, CInstance* instance)
     CollisionTree_AddInstance(instance);
 }
 
+// Whether a copy of the instance is being carried out of its room.
+bool BeingCarried(int32_t id)
+{
+    for (int32_t k = 0; k < CarriedInstances.count; ++k)
+        if (CarriedInstances.items[k] && CarriedInstances.items[k]->id == id) return true;
+    return false;
+}
+
+bool Holds(const CRoomData* room, int32_t id)
+{
+    for (const CInstance* head : {room->activeHead, room->deactivatedHead})
+        for (const CInstance* i = head; i; i = i->roomNext)
+            if (i->id == id) return true;
+    return false;
+}
+
 }  // namespace
+
+// Mend: a persistent instance carried out of a kept room leaves its element
+// there, bound to nothing, for its return; destroyed elsewhere by the game,
+// or deleted with a room it slept in, it never returns, and the element
+// stayed there for good, bound to nothing, among the layer's elements.
+void Room_ForgetInKeptRooms(const CRoomData* room, int32_t id)
+{
+    for (int32_t i = 0; i < RoomCopies.count; ++i) {
+        CRoomData* kept = RoomCopies.items[i];
+        if (!kept || kept == room) continue;
+        const int32_t layer = Layer_GetInstanceLayerId(kept, id);
+        if (layer != -1 && !Holds(kept, id)) Layer_DropInstanceElement(kept, Layer_FindById(kept, layer), id);
+    }
+}
 
 // Each makes no instance (null) when no id is left (NewInstanceId).
 CInstance* CRoomData::CreateInstance(float x, float y, int objectIndex)
@@ -76,6 +106,9 @@ void CRoomData::RemoveDestroyedInstances()
         CInstance* next = instance->roomNext;
         if (instance->destroyed) {
             DeferredDepthList.Remove(instance);
+            const int32_t id = instance->id;
+            const bool dies = !BeingCarried(id);
+            if (dies) Room_ForgetInKeptRooms(this, id);
             if (!instance->deactivated) {
                 DeleteInstance(instance);
             } else {
@@ -88,6 +121,13 @@ void CRoomData::RemoveDestroyedInstances()
                 Layer_DetachInstance(this, instance);
                 InstanceIdMap_Get().UnlinkValue(instance->id, instance);
                 RoomInstances_Remove(this, instance, 1);
+            }
+            // Mend: one on no layer whose element lies here unbound (without
+            // layers, entering a kept room binds none) left it there, bound
+            // to nothing, for good once it was destroyed.
+            if (dies) {
+                const int32_t layer = Layer_GetInstanceLayerId(this, id);
+                if (layer != -1) Layer_DropInstanceElement(this, Layer_FindById(this, layer), id);
             }
         }
         instance = next;

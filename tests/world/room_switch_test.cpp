@@ -695,9 +695,9 @@ TEST_F(RoomSwitchTest, ADuplicateOfAKeptRoomCreatesItsOwnInstances)
 // persistent instance back at a new depth each time left the dynamic layers
 // of its old depths there, empty; a persistent instance of the room put on
 // another of its layers came back on a new dynamic one. At the game's end a
-// persistent instance asleep has no Clean Up, as 2.128 gives it to each
-// active one: one its layer put to sleep had it, as one woken in Room End by
-// its layer did while one woken by object had not.
+// persistent instance asleep has no Clean Up, which goes to each awake one:
+// one its layer put to sleep had it, as one woken in Room End by its layer
+// did while one woken by object had not.
 TEST_F(RoomSwitchTest, AKeptRoomsLayersHoldAnElementForEachOfItsInstancesAndNoMore)
 {
     enum class Leave { TRIP, RESTART, GAME_END };
