@@ -517,6 +517,98 @@ TEST_F(LayerBuiltins, AnInstanceLeftOnNoLayerGoesOnALayerOfItsDepth)
     }
 }
 
+// Each layer built-in leaves every live instance on one layer, no dynamic
+// layer empty and the elements of deactivated instances at their layer's
+// end. An instance alone on a dynamic layer, added to that layer, took the
+// layer with it as it left it and was put on the layer gone back to its pool;
+// layer_destroy_instances and layer_element_move left a dynamic layer empty;
+// an awake instance's dynamic layer merged into one holding a sleeper put its
+// element after the sleeper's, and an instance_copy made by an instance put
+// to sleep in the same event (asleep too) had its element among the awake:
+// instance_deactivate_layer, stopping at the first sleeper, left the rest
+// awake.
+TEST_F(LayerBuiltins, EveryInstanceStaysOnOneLayerAndNoDynamicLayerIsLeftEmpty)
+{
+    struct BuiltinVariablesKept {
+        BuiltinVariablesKept() { BuiltinVariables_Init(); }
+        ~BuiltinVariablesKept() { BuiltinVariable_FreeAll(); }
+    } variables;
+    if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
+    const int32_t object = world.AddObject();
+    const auto layerOf = [&](const CInstance* i) { return Layer_GetInstanceLayerId(world.room, i->id); };
+    const auto setDepth = [](CInstance* i, double d) { Variable_SetBuiltinReal(i, BuiltinVariable_Find("depth"), d); };
+    const auto sleep = [&](CInstance* i) {
+        Call("instance_deactivate_object", {i->id});
+        UpdateActiveLists();
+    };
+    // Each row's instances go (and the layers they leave empty) before the next.
+    const auto clear = [&] {
+        Call("instance_activate_all");
+        UpdateActiveLists();
+        Call("instance_destroy", {object});
+        world.room->RemoveDestroyedInstances();
+        UpdateActiveLists();
+        for (const char* name : {"L", "M"})
+            if (Call("layer_exists", {name}).Real() == 1) Call("layer_destroy", {name});
+        EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {0})), std::vector<int32_t>{-1});
+    };
+    {
+        SCOPED_TRACE("added to the dynamic layer it is alone on");
+        CInstance* a = world.Create(object);
+        const int32_t dynamic = layerOf(a);
+        Call("layer_add_instance", {dynamic, a->id});
+        EXPECT_EQ(Call("layer_exists", {dynamic}).Real(), 1);
+        EXPECT_EQ(layerOf(a), dynamic);
+        EXPECT_EQ(Reals(Call("layer_get_all_elements", {dynamic})).size(), 1u);
+        clear();
+    }
+    {
+        SCOPED_TRACE("layer_destroy_instances of a dynamic layer");
+        CInstance* a = world.Create(object);
+        const int32_t dynamic = layerOf(a);
+        Call("layer_destroy_instances", {dynamic});
+        EXPECT_EQ(Call("layer_exists", {dynamic}).Real(), 0);
+        clear();
+    }
+    {
+        SCOPED_TRACE("layer_element_move of a dynamic layer's last element");
+        CInstance* a = world.Create(object);
+        const int32_t dynamic = layerOf(a);
+        const int32_t layer = int32_t(Call("layer_create", {5, "L"}).Real());
+        Call("layer_element_move", {Reals(Call("layer_get_all_elements", {dynamic}))[0], layer});
+        EXPECT_EQ(Call("layer_exists", {dynamic}).Real(), 0);
+        EXPECT_EQ(a->layerId, layer);
+        clear();
+    }
+    {
+        SCOPED_TRACE("an awake instance's dynamic layer merged into one holding a sleeper");
+        CInstance* asleep = world.Create(object);
+        sleep(asleep);
+        CInstance* a = world.Create(object);
+        setDepth(a, -10);
+        setDepth(a, -0.5);  // onto the sleeper's layer, at depth 0
+        ASSERT_EQ(layerOf(a), layerOf(asleep));
+        Call("instance_deactivate_layer", {layerOf(a)});
+        EXPECT_TRUE(a->deactivated);
+        clear();
+    }
+    {
+        SCOPED_TRACE("an instance_copy of one put to sleep in its event");
+        const int32_t layer = int32_t(Call("layer_create", {0, "M"}).Real());
+        CInstance* asleep = world.Create(object);
+        CInstance* awake = world.Create(object);
+        Call("layer_add_instance", {layer, asleep->id});
+        Call("layer_add_instance", {layer, awake->id});
+        asleep->SetDeactivated(true);  // by its own event, which copies it then
+        const int32_t copy = int32_t(Call("instance_copy", {0}, asleep).Real());
+        EXPECT_EQ(Layer_GetInstanceLayerId(world.room, copy), layer);
+        Call("instance_deactivate_layer", {layer});
+        EXPECT_TRUE(awake->deactivated);
+        clear();
+    }
+    EXPECT_EQ(Said(), "");
+}
+
 TEST_F(LayerBuiltins, BackgroundAndSpriteElements)
 {
     int32_t layer = int32_t(Call("layer_create", {0, "decor"}).Real());

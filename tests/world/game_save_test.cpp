@@ -1055,6 +1055,39 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  Call("action_set_relative", {0});
                  Lives = -1;
              }},
+        // Saved in room1 after a persistent instance left kept room0 from a
+        // dynamic layer of its depth, loaded, its depth set anew, room0
+        // entered again: no dynamic layer of its old depth is left there. (The
+        // layer records hold no instance elements: that layer, holding only
+        // the element it left there for its return, was loaded empty, and
+        // stayed so once it came back at another depth.)
+        {.name = "layers: a kept room's dynamic layer left for a persistent instance, through a save in another room",
+         .before =
+             [] {
+                 CInstance* traveller = Find(100003);
+                 traveller->persistent = 1;
+                 traveller->depth = -50;  // as its depth variable sets it
+                 Layer_OnDepthChanged(ActiveRoom, traveller);
+                 DeferredDepthList.AddOnce(traveller);
+                 Call("room_goto", {1});
+                 Run_FrameTick();
+             },
+         .act = [](CInstance*) {},
+         .layers = true,
+         .loaded =
+             [] {
+                 CInstance* traveller = Find(100003);
+                 traveller->depth = -60;
+                 Layer_OnDepthChanged(ActiveRoom, traveller);
+                 Call("room_goto", {0});
+                 Run_FrameTick();
+             },
+         .after =
+             [&] {
+                 EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {-50})), std::vector<int32_t>{-1});
+                 EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {-60})).size(), 1u);
+                 EXPECT_EQ(console.text, "");
+             }},
         // Saved in room1 with room0 kept, one of its instances asleep,
         // loaded, room0 entered again: its instances are on its layer as they
         // were, and hidden with it. (The saving step is that of an instance

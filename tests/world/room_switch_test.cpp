@@ -36,6 +36,7 @@ enum Code : int32_t {
     ROOM_CODE = 7,
     ROOM_CODE_B = 8,
     CLEAN_UP = 9,
+    DESTROY = 10,
 };
 
 class RoomSwitchTest : public RunGameFixture<> {
@@ -53,7 +54,7 @@ protected:
     {
         ObjectDescription o = RunGame::Object(
             name, {{0, 0, CREATE}, {7, 4, ROOM_START}, {7, 5, ROOM_END}, {7, 2, GAME_START}, {7, 3, GAME_END}, {3, 0, STEP},
-                   {12, 0, CLEAN_UP}});
+                   {12, 0, CLEAN_UP}, {1, 0, DESTROY}});
         o.persistent = persistent;
         return o;
     }
@@ -84,8 +85,10 @@ protected:
 
     // room0, kept, holds 100001 of obj_a and 100002 of obj_b; room1 none.
     // With layers, each is alone on a layer: 7, and 8 at depth 10. A crowd
-    // adds 100003 and 100004 of obj_a, on layer 8 beside 100002.
-    static ArchiveDescription KeptRoomGame(bool layers, bool persistentB = false, bool crowd = false)
+    // adds 100003 and 100004 of obj_a, on layer 8 beside 100002. Layers mode
+    // off, the rooms have their layers all the same.
+    static ArchiveDescription KeptRoomGame(bool layers, bool persistentB = false, bool crowd = false,
+                                           bool layersMode = true)
     {
         RoomDescription kept = RunGame::Room("room0", {RunGame::Placed(0, 100001), RunGame::Placed(1, 100002)});
         if (crowd) kept.instances.insert(kept.instances.end(), {RunGame::Placed(0, 100003), RunGame::Placed(0, 100004)});
@@ -107,7 +110,7 @@ protected:
         ArchiveDescription game =
             RunGame::Game({Tracked("obj_a", false), Tracked("obj_b", persistentB)}, {kept, away});
         if (layers) {
-            game.header.major = 2;
+            if (layersMode) game.header.major = 2;
             game.header.lastInstanceId = 100010;
         }
         return game;
@@ -709,6 +712,8 @@ TEST_F(RoomSwitchTest, AKeptRoomsLayersHoldAnElementForEachOfItsInstancesAndNoMo
         std::function<void()> atStart = nullptr;      // in room0 once started, outside any event
         std::function<void(int32_t)> away = nullptr;  // in room1 on trip k
         std::function<void()> back = nullptr;         // after the leaves
+        RunGame::Handler destroy = nullptr;
+        bool layersMode = true;                       // else the rooms have layers, the game's mode not
     };
     int32_t made = -1;  // an instance a handler made
     bool once = true;
@@ -806,6 +811,57 @@ TEST_F(RoomSwitchTest, AKeptRoomsLayersHoldAnElementForEachOfItsInstancesAndNoMo
              EXPECT_EQ(elementsOf(7), 2u);
              EXPECT_EQ(elementsOf(8), 0u);
          }},
+        {"persistent, destroyed in another room", true, {Leave::TRIP}, nullptr, nullptr, nullptr,
+         [&](int32_t) { Builtin("instance_destroy", {100002}); },
+         [&] {
+             EXPECT_EQ(Builtin("instance_exists", {100002}).Real(), 0.0);
+             EXPECT_EQ(elementsOf(8), 0u);
+         }},
+        {"persistent, asleep in a room not kept, which goes with it", true, {Leave::TRIP}, nullptr, nullptr, nullptr,
+         [&](int32_t) { Builtin("instance_deactivate_object", {100002}); },
+         [&] {
+             EXPECT_EQ(Builtin("instance_exists", {100002}).Real(), 0.0);
+             EXPECT_EQ(elementsOf(8), 0u);
+         }},
+        {"layers mode off: destroyed once the room is entered again", false, {Leave::TRIP}, nullptr, nullptr, nullptr,
+         nullptr,
+         [&] {
+             Builtin("instance_destroy", {100001});
+             Run_FrameTick();
+             EXPECT_EQ(elementsOf(7), 0u);
+         },
+         nullptr, false},
+        {"a Destroy event destroying its own layer, in layer_destroy", false, {}, nullptr, nullptr,
+         [&] { Builtin("layer_destroy", {7}); }, nullptr,
+         [&] {
+             EXPECT_EQ(Builtin("instance_exists", {100001}).Real(), 0.0);
+             EXPECT_EQ(Reals(Builtin("layer_get_all", {})), std::vector<int32_t>{8});
+         },
+         [&](CInstance* self, CInstance*) {
+             if (self->id == 100001) Builtin("layer_destroy", {7}, self);
+         }},
+        {"a Destroy event destroying its own layer, in layer_destroy_instances", false, {}, nullptr, nullptr,
+         [&] { Builtin("layer_destroy_instances", {7}); }, nullptr,
+         [&] {
+             EXPECT_EQ(Builtin("instance_exists", {100001}).Real(), 0.0);
+             EXPECT_EQ(Reals(Builtin("layer_get_all", {})), std::vector<int32_t>{8});
+         },
+         [&](CInstance* self, CInstance*) {
+             if (self->id == 100001) Builtin("layer_destroy", {7}, self);
+         }},
+        // Those made on the layer meanwhile stay: those on it when called go.
+        // (The walk went on from the head, and took each one made too.)
+        {"a Destroy event making an instance on its layer, in layer_destroy_instances", false, {}, nullptr, nullptr,
+         [&] { Builtin("layer_destroy_instances", {7}); }, nullptr,
+         [&] {
+             EXPECT_EQ(Builtin("instance_exists", {100001}).Real(), 0.0);
+             EXPECT_EQ(Builtin("instance_number", {0}).Real(), 1.0);
+             EXPECT_EQ(Builtin("layer_has_instance", {7, made}).Real(), 1.0);
+         },
+         [&](CInstance* self, CInstance*) {
+             if (self->object_index == 0 && made < 100020)
+                 made = int32_t(Builtin("instance_create_layer", {0, 0, "first", 0}, self).Real());
+         }},
         {"persistent, asleep by its layer at the game's end", true, {Leave::GAME_END}, nullptr, nullptr,
          [&] { Builtin("instance_deactivate_layer", {8}); }, nullptr,
          [&] { EXPECT_EQ(cleanUpsOf(100002), 0u); }},
@@ -836,7 +892,12 @@ TEST_F(RoomSwitchTest, AKeptRoomsLayersHoldAnElementForEachOfItsInstancesAndNoMo
         once = true;
         RunGame::Handlers()[ROOM_START] = row.roomStart;
         RunGame::Handlers()[ROOM_END] = row.roomEnd;
-        ASSERT_TRUE(RunGame::Load(KeptRoomGame(true, row.persistentB)));
+        RunGame::Handlers()[DESTROY] = row.destroy;
+        // What the pools have handed out before the game: all else comes back.
+        std::vector<int32_t> out;
+        for (int32_t kind = 0; kind <= LAYER_ELEMENT_TILE; ++kind)
+            out.push_back(Layer_PoolSize(kind) - Layer_PoolFree(kind));
+        ASSERT_TRUE(RunGame::Load(KeptRoomGame(true, row.persistentB, false, row.layersMode)));
         AfterLoad();
         Run_Start();
         Run_FrameTick();
@@ -861,6 +922,10 @@ TEST_F(RoomSwitchTest, AKeptRoomsLayersHoldAnElementForEachOfItsInstancesAndNoMo
         }
         row.back();
         RunGame::Unload();
+        // Each layer and element given back once (one given back twice is
+        // handed out twice).
+        for (int32_t kind = 0; kind <= LAYER_ELEMENT_TILE; ++kind)
+            EXPECT_EQ(Layer_PoolSize(kind) - Layer_PoolFree(kind), out[size_t(kind)]) << "pool " << kind;
     }
 }
 
