@@ -311,7 +311,7 @@ bool Playing() { return GameRunning && !ErrorQuitting && PendingRoomCode > -100;
 void Op(Input& in)
 {
     char note[64];
-    const uint32_t kind = in.Pick(26);
+    const uint32_t kind = in.Pick(27);
     std::snprintf(note, sizeof note, "op %u", kind);
     Note(note);
     switch (kind) {
@@ -330,7 +330,11 @@ void Op(Input& in)
         for (uint8_t& b : a.bytes) b = in.Byte();
         break;
     }
-    case 6: CallAndDrop("layer_create", {Real(PickDepth(in)), Text(kLayerNames[in.Pick(std::size(kLayerNames))])}); break;
+    case 6: {
+        const double depth = PickDepth(in);
+        CallAndDrop("layer_create", {Real(depth), Text(kLayerNames[in.Pick(std::size(kLayerNames))])});
+        break;
+    }
     case 7: CallAndDrop("layer_destroy", {PickLayer(in)}); break;
     case 8: CallAndDrop("layer_destroy_instances", {PickLayer(in)}); break;
     case 9: {
@@ -364,15 +368,21 @@ void Op(Input& in)
     case 14: CallAndDrop("instance_deactivate_object", {Real(PickObject(in))}); break;
     case 15: {
         CInstance* i = PickInstance(in);
-        CallAndDrop("instance_activate_object", {Real(in.Pick(2) && i ? i->id : PickObject(in))});
+        const bool byId = in.Pick(2) && i;
+        CallAndDrop("instance_activate_object", {Real(byId ? i->id : PickObject(in))});
         break;
     }
-    case 16: CallAndDrop("instance_deactivate_all", {Real(in.Pick(2))}, PickInstance(in)); break;
+    case 16: {
+        // The arguments are read in order: a call's are evaluated in none.
+        CInstance* self = PickInstance(in);
+        CallAndDrop("instance_deactivate_all", {Real(in.Pick(2))}, self);
+        break;
+    }
     case 17: CallAndDrop("instance_activate_all", {}); break;
     case 18: {
         const double x = in.Pick(64), y = in.Pick(64);
-        CallAndDrop(in.Pick(2) ? "instance_deactivate_region" : "instance_activate_region",
-                    {Real(x), Real(y), Real(16), Real(16), Real(in.Pick(2)), Real(0)});
+        const char* name = in.Pick(2) ? "instance_deactivate_region" : "instance_activate_region";
+        CallAndDrop(name, {Real(x), Real(y), Real(16), Real(16), Real(in.Pick(2)), Real(0)});
         break;
     }
     case 19: {
@@ -402,6 +412,16 @@ void Op(Input& in)
         break;
     }
     case 25: CallAndDrop("layer_set_visible", {PickLayer(in), Real(in.Pick(2))}); break;
+    case 26: {
+        // A layer of a room's resource given an instance, a room not played:
+        // its records alone change, and a copy made of it takes them.
+        CallAndDrop("layer_set_target_room", {Real(in.Pick(4))});
+        const int32_t layer = kLayerIds[in.Pick(std::size(kLayerIds))];
+        CInstance* i = PickInstance(in);
+        CallAndDrop("layer_add_instance", {Real(layer), Real(i ? i->id : 100000 + in.Pick(12))});
+        CallAndDrop("layer_reset_target_room", {});
+        break;
+    }
     default: break;
     }
 }
