@@ -13,6 +13,7 @@
 #include "engine/assets/layers.h"
 #include "engine/world/archive.h"
 #include "engine/world/instance.h"
+#include "engine/world/object.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 
@@ -101,7 +102,8 @@ struct RoomFacts {
 
 // The layers of a room: links, counts, depth order, the three id maps and
 // the element cache; then what its instance elements name.
-bool CheckLayers(Check& c, const char* name, const RoomFacts& facts, const std::unordered_set<int32_t>& livingIds)
+bool CheckLayers(Check& c, const char* name, const RoomFacts& facts, const std::unordered_set<int32_t>& livingIds,
+                 std::unordered_set<const void*>& ofAnyRoom)
 {
     const CRoomLayerList* list = facts.room->layers;
     if (!list) {
@@ -128,6 +130,8 @@ bool CheckLayers(Check& c, const char* name, const RoomFacts& facts, const std::
                           previous->depth);
         if (list->layerMap.Get(l->id) != l)
             return c.Fail("%s: layer %d is out of the layer map's reach", name, l->id);
+        // A layer or element in two rooms was handed out twice by its pool.
+        if (!ofAnyRoom.insert(l).second) return c.Fail("%s: layer %d lies in another room too", name, l->id);
         layers.insert(l);
         if (l->dynamic && l->elementCount == 0) return c.Fail("%s: dynamic layer %d is empty", name, l->id);
         const CLayerElement* before = nullptr;
@@ -137,7 +141,8 @@ bool CheckLayers(Check& c, const char* name, const RoomFacts& facts, const std::
             if (++n > l->elementCount) return c.Fail("%s: layer %d holds more than its count", name, l->id);
             if (e->previous != before || e->layer != l)
                 return c.Fail("%s: element %d of layer %d is linked to another", name, e->id, l->id);
-            if (!elements.insert(e).second) return c.Fail("%s: element %d lies twice", name, e->id);
+            if (!elements.insert(e).second || !ofAnyRoom.insert(e).second)
+                return c.Fail("%s: element %d lies twice", name, e->id);
             if (list->elementMap.Get(e->id) != e)
                 return c.Fail("%s: element %d of layer %d is out of the element map's reach", name, e->id, l->id);
             before = e;
@@ -279,9 +284,25 @@ std::string RoomState_Check()
         if (ids.Find(i->id) != i)
             return "instance " + std::to_string(i->id) + " of the played room is out of the instance-id map's reach";
 
+    // What the deferred lists and the objects' lists hold is of the played room.
+    const std::pair<const char*, const InstancePointerList*> deferred[] = {
+        {"activation", &DeferredActivationList}, {"object change", &DeferredObjectChangeList}, {"depth", &DeferredDepthList}};
+    for (const auto& [which, list] : deferred)
+        for (int32_t k = 0; k < list->count; ++k)
+            if (!played.count(list->items[k]))
+                return std::string("the deferred ") + which + " list holds no instance of the played room";
+    ObjectTableIterator it{};
+    for (CObjectDef* object = Object_TableFirst(&it); object; object = Object_TableNext(&it))
+        for (const ObjectInstanceNode* head : {Object_OwnHead(object), Object_FamilyHead(object)})
+            for (const ObjectInstanceNode* n = head; n; n = n->next)
+                if (!played.count(n->instance))
+                    return std::string("object ") + (object->name ? object->name : "?") +
+                           " lists an instance of no room played";
+
+    std::unordered_set<const void*> ofAnyRoom;
     for (const RoomFacts& room : rooms) {
         const RoomName name(room.index, room.current);
-        if (!CheckLayers(c, name.text, room, livingIds)) return c.fault;
+        if (!CheckLayers(c, name.text, room, livingIds, ofAnyRoom)) return c.fault;
     }
     return {};
 }
