@@ -156,8 +156,10 @@ LAYER_BUILTIN(F_LayerDestroyInstances)
     CRoomData* room = Layer_GetTargetRoom();
     const int32_t id = layer->id;
     // Mend: the walk went on from the element before each one removed,
-    // which the Destroy events could have taken away (or the layer with it):
-    // it read them from their pools.
+    // which the Destroy events could have taken away (or the layer with it),
+    // reading them from their pools, or from the head, where it took every
+    // instance a Destroy event made on the layer too (without end, for one
+    // that makes one each time). Those on the layer when it is called go.
     Layer_DestroyInstancesOn(room, layer);
     // Mend: a dynamic layer emptied goes, as one its last instance leaves
     // does; it stayed, empty, found by layer_get_id_at_depth.
