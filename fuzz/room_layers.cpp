@@ -1,14 +1,19 @@
 // Rooms, instances and layers composed at random: the input plays a sequence
 // of the room, instance, layer, deactivation, persistence, save and load
-// built-ins, and of steps, over a game of four rooms (two kept, one of them
-// without layers of its own, and one sharing a layer id with the first), with
-// layers on or off, and the rooms' invariants (RoomState_Check) must hold
-// after every one. The objects' events can be armed to act too (destroy,
-// make, copy, move, put to sleep, change room), in Room End and Game End as
-// well, where rooms pass their layers' elements on or take them back.
+// built-ins, and of steps, over a game of four rooms (two kept; one without
+// layers of its own; one sharing a layer id with the first), with layers on
+// or off, and the rooms' invariants (RoomState_Check) must hold after every
+// one, and every layer and element be back in its pool once the game is
+// gone. The objects' events can be armed to act too (destroy, make, copy,
+// move, put to sleep, change room), in Room End and Game End as well, where
+// rooms pass their layers' elements on or take them back. A broken invariant
+// prints what was played and the rooms' layers; ROOM_LAYERS_VERBOSE=1 prints
+// them after every op of a replayed input.
 //
 // Input: the first byte chooses the mode (bit 0: layers); then each op is a
 // byte (its kind) and the bytes its arguments take; missing bytes read as 0.
+// The test run makes its own number of runs (room_layers.runs): each input
+// plays a game.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
