@@ -473,14 +473,15 @@ TEST_F(LayerBuiltins, AnInstanceLeftOnNoLayerGoesOnALayerOfItsDepth)
     struct Row {
         const char* name;
         const char* destroy;  // its layer, while it sleeps; null: its layer set to 12345 instead
-        bool wokenById;       // by instance_activate_object, else instance_activate_all
+        const char* wake;     // how it is woken
     };
     const Row rows[] = {
-        {"layer_destroy, woken with all", "layer_destroy", false},
-        {"layer_destroy, woken by id", "layer_destroy", true},
-        {"layer_destroy_instances, woken with all", "layer_destroy_instances", false},
-        {"layer_destroy_instances, woken by id", "layer_destroy_instances", true},
-        {"its layer set to one the room lacks", nullptr, false},
+        {"layer_destroy, woken with all", "layer_destroy", "instance_activate_all"},
+        {"layer_destroy, woken by id", "layer_destroy", "instance_activate_object"},
+        {"layer_destroy, woken by region", "layer_destroy", "instance_activate_region"},
+        {"layer_destroy_instances, woken with all", "layer_destroy_instances", "instance_activate_all"},
+        {"layer_destroy_instances, woken by id", "layer_destroy_instances", "instance_activate_object"},
+        {"its layer set to one the room lacks", nullptr, nullptr},
     };
     struct BuiltinVariablesKept {
         BuiltinVariablesKept() { BuiltinVariables_Init(); }
@@ -499,8 +500,9 @@ TEST_F(LayerBuiltins, AnInstanceLeftOnNoLayerGoesOnALayerOfItsDepth)
             UpdateActiveLists();
             Call(row.destroy, {layer});
             ASSERT_FALSE(a->destroyed);
-            if (row.wokenById) Call("instance_activate_object", {a->id});
-            else Call("instance_activate_all");
+            if (!std::strcmp(row.wake, "instance_activate_object")) Call(row.wake, {a->id});
+            else if (!std::strcmp(row.wake, "instance_activate_region")) Call(row.wake, {-10, -10, 20, 20, 1});
+            else Call(row.wake);
             UpdateActiveLists();
         } else {
             Variable_SetBuiltinReal(a, BuiltinVariable_Find("layer"), 12345);
