@@ -154,16 +154,16 @@ LAYER_BUILTIN(F_LayerDestroyInstances)
     CRoomLayer* layer = LayerOrSay(a, "layer_destroy_instances() - can't find specified layer\n");
     if (!layer) return;
     CRoomData* room = Layer_GetTargetRoom();
-    CLayerElement* e = layer->elementsHead;
-    while (e) {
-        if (e->kind != LAYER_ELEMENT_INSTANCE) {
-            e = e->next;
-            continue;
-        }
-        CLayerElement* before = e->previous;
-        Layer_RemoveElement(room, layer, e, true);
-        e = before ? before->next : layer->elementsHead;
-    }
+    const int32_t id = layer->id;
+    // Mend: the walk went on from the element before each one removed,
+    // which the Destroy events could have taken away (or the layer with it),
+    // reading them from their pools, or from the head, where it took every
+    // instance a Destroy event made on the layer too (without end, for one
+    // that makes one each time). Those on the layer when it is called go.
+    Layer_DestroyInstancesOn(room, layer);
+    // Mend: a dynamic layer emptied goes, as one its last instance leaves
+    // does; it stayed, empty, found by layer_get_id_at_depth.
+    if (layer == Layer_FindById(room, id) && layer->dynamic && layer->elementCount == 0) Layer_Destroy(room, id);
 }
 
 LAYER_BUILTIN(F_LayerAddInstance)
@@ -177,16 +177,23 @@ LAYER_BUILTIN(F_LayerAddInstance)
         return;
     }
     int32_t id = VTGI32(a, 1);
+    // Mend: an instance alone on a dynamic layer, added to that layer, took
+    // the layer with it as it was taken off (a dynamic layer emptied goes)
+    // and was put on the layer gone back to the pool: on no layer of the
+    // room, never drawn. On a dynamic layer already, it stays where it is.
+    const bool onIt = layer->dynamic && Layer_GetInstanceLayerId(room, id) == layer->id;
     if (room == ActiveRoom) {
         CInstance* instance = InstanceId_Lookup(id);
         if (!instance) {
             Show("layer_add_instance() - could not find specified instance");
             return;
         }
+        if (onIt) return;
         Layer_DetachInstance(room, instance);
         Layer_PlaceInstance(room, layer, instance);
         return;
     }
+    if (onIt) return;
     // A room not being played: only its records change.
     int32_t holder = Layer_GetInstanceLayerId(room, id);
     if (holder != -1) Layer_DropInstanceElement(room, Layer_FindById(room, holder), id);

@@ -100,12 +100,20 @@ void Layer_PlaceInstance(CRoomData* room, CRoomLayer* layer, CInstance* instance
         element->instanceId = instance->id;
     } else if (element->layer && element->layer != layer) {
         // An unbound element left on another layer follows the instance.
+        // Mend: a dynamic layer it leaves empty goes, as one an instance
+        // leaves does; it stayed (a persistent instance back in a kept room
+        // at another depth than it left it at left one of its old depth at
+        // each visit, found by layer_get_id_at_depth).
+        CRoomLayer* left = element->layer;
         Relink(layer, element, false);
+        if (left->dynamic && left->elementCount == 0) Layer_Destroy(room, left->id);
     }
     element->instance = instance;
     instance->layerId = layer->id;
     instance->onLayer = 1;
     instance->depth = float(layer->depth);
+    // Put on a layer, not by its depth: the one it was to go back on is forgotten.
+    if (!layer->dynamic) instance->carriedLayerId = -1;
     element->built = true;
     if (!reused) {
         Layer_LinkElement(room, layer, element, instance->deactivated != 0);
@@ -182,6 +190,16 @@ void Layer_DropInstanceElement(CRoomData* room, CRoomLayer* layer, int32_t insta
         return;
     }
     DropElement(room, layer, element, nullptr);
+}
+
+void Layer_DropEmptyDynamicLayers(CRoomData* room)
+{
+    if (!room || !room->layers) return;
+    for (CRoomLayer* layer = room->layers->head; layer;) {
+        CRoomLayer* next = layer->next;
+        if (layer->dynamic && layer->elementCount == 0) Layer_Destroy(room, layer->id);
+        layer = next;
+    }
 }
 
 int32_t Layer_GetInstanceLayerId(const CRoomData* room, int32_t instanceId)

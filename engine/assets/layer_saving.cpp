@@ -292,6 +292,12 @@ void NameElementsAsResource(CRoomLayer* layer, const CRoomLayer* source, int32_t
 }
 
 struct LayerWalk : Walk {
+    int32_t id = -1;
+    template <class P>
+    int32_t Id(P field)
+    {
+        return id = Walk::Id(field);
+    }
     void EnterRoom() {}
     template <class E, class Fn>
     void Elements(int32_t, Fn&& fields)
@@ -346,9 +352,10 @@ void Layer_NameAsResource(CRoomData* room, CRoomData* resource)
     }
 }
 
-bool Layer_WalkRecord(save_io::SaveCursor* cursor)
+bool Layer_WalkRecord(save_io::SaveCursor* cursor, int32_t* id)
 {
     LayerWalk v{{cursor}};
     LayerRecord(v);
+    if (id) *id = v.id;
     return v.Ok();
 }

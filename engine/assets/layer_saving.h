@@ -1,6 +1,8 @@
 // A room's layers in a saved game: one flat record per layer.
 #pragma once
 
+#include <cstdint>
+
 class CRoomData;
 class IBuffer;
 struct CRoomLayer;
@@ -17,5 +19,5 @@ bool Layer_ReadFromBuffer(CRoomData* room, IBuffer* buffer);
 // elements they stand for (the record holds no names).
 void Layer_NameAsResource(CRoomData* room, CRoomData* resource);
 // Passes one record in the bytes the saved-state check walks. False when it
-// does not lie whole in them.
-bool Layer_WalkRecord(save_io::SaveCursor* cursor);
+// does not lie whole in them. The layer's id is given back when asked for.
+bool Layer_WalkRecord(save_io::SaveCursor* cursor, int32_t* id = nullptr);

@@ -405,6 +405,21 @@ int32_t Layer_PoolSize(int32_t kind)
     }
 }
 
+int32_t Layer_PoolFree(int32_t kind)
+{
+    switch (kind) {
+    case 0: return LayerPool().freeCount;
+    case LAYER_ELEMENT_BACKGROUND: return BackgroundPool().freeCount;
+    case LAYER_ELEMENT_INSTANCE: return InstancePool().freeCount;
+    case LAYER_ELEMENT_TILE_BATCH: return TileBatchPool().freeCount;
+    case LAYER_ELEMENT_SPRITE: return SpritePool().freeCount;
+    case LAYER_ELEMENT_TILEMAP: return TilemapPool().freeCount;
+    case LAYER_ELEMENT_PARTICLES: return ParticlePool().freeCount;
+    case LAYER_ELEMENT_TILE: return TilePool().freeCount;
+    default: return 0;
+    }
+}
+
 int32_t Layer_PoolGrowth(int32_t kind)
 {
     switch (kind) {
@@ -523,6 +538,25 @@ void PutElement(CRoomLayer* layer, CLayerElement* element, bool atTail)
     ++layer->elementCount;
 }
 
+// Whether an element is that of a deactivated instance (they trail their layer).
+bool IsAsleep(const CLayerElement* e)
+{
+    if (e->kind != LAYER_ELEMENT_INSTANCE) return false;
+    const CInstance* instance = static_cast<const CInstanceElement*>(e)->instance;
+    return instance && instance->deactivated;
+}
+
+void PutElementBefore(CRoomLayer* layer, CLayerElement* before, CLayerElement* element)
+{
+    element->layer = layer;
+    element->next = before;
+    element->previous = before->previous;
+    if (before->previous) before->previous->next = element;
+    else layer->elementsHead = element;
+    before->previous = element;
+    ++layer->elementCount;
+}
+
 // Mend: a loaded state may hold any layer id, the largest int too (a loaded
 // id counts as made), and the id after it overflowed; the largest int itself,
 // made, was a layer the layer map cannot hold, found by no id. When no id is
@@ -628,25 +662,23 @@ void Layer_SetDepth(CRoomData* room, CRoomLayer* layer, int32_t depth, bool merg
             return;
         }
         if (q->depth == depth && merge && q->dynamic && layer->dynamic) {
-            for (CLayerElement* e = layer->elementsHead; e; e = e->next) {
-                e->layer = q;
+            // Mend: appended after the other layer's last element, an awake
+            // instance's element followed the elements of the deactivated
+            // instances there, which trail their layer: instance_deactivate_layer
+            // and the layer's animation, stopping at the first of those, never
+            // reached it. Each goes after the other layer's awake elements,
+            // those of deactivated instances after all.
+            CLayerElement* firstAsleep = q->elementsHead;
+            while (firstAsleep && !IsAsleep(firstAsleep)) firstAsleep = firstAsleep->next;
+            while (CLayerElement* e = layer->elementsHead) {
+                UnlinkElement(e);
                 if (e->kind == LAYER_ELEMENT_INSTANCE) {
                     auto* ie = static_cast<CInstanceElement*>(e);
                     if (ie->instance) ie->instance->layerId = q->id;
                 }
+                if (firstAsleep && !IsAsleep(e)) PutElementBefore(q, firstAsleep, e);
+                else PutElement(q, e, true);
             }
-            if (layer->elementsHead) {
-                if (q->elementsTail) {
-                    q->elementsTail->next = layer->elementsHead;
-                    layer->elementsHead->previous = q->elementsTail;
-                } else {
-                    q->elementsHead = layer->elementsHead;
-                }
-                q->elementsTail = layer->elementsTail;
-                q->elementCount += layer->elementCount;
-            }
-            layer->elementsHead = layer->elementsTail = nullptr;
-            layer->elementCount = 0;
             Unlink(list, layer);
             list->layerMap.Remove(layer->id);
             Layer_ReturnLayer(layer);
@@ -657,11 +689,35 @@ void Layer_SetDepth(CRoomData* room, CRoomLayer* layer, int32_t depth, bool merg
     Append(list, layer);
 }
 
+void Layer_DestroyInstancesOn(CRoomData* room, CRoomLayer* layer)
+{
+    if (!room || !layer) return;
+    const int32_t layerId = layer->id;
+    std::vector<int32_t> elements;
+    for (CLayerElement* e = layer->elementsHead; e; e = e->next)
+        if (e->kind == LAYER_ELEMENT_INSTANCE) elements.push_back(e->id);
+    for (int32_t id : elements) {
+        // What the Destroy events did may have taken the layer or the
+        // element away, or moved the element elsewhere.
+        if (Layer_FindById(room, layerId) != layer) return;
+        CRoomLayer* on = nullptr;
+        CLayerElement* e = Layer_FindElement(room, id, &on);
+        if (e && on == layer && e->kind == LAYER_ELEMENT_INSTANCE) Layer_RemoveElement(room, layer, e, true);
+    }
+}
+
 void Layer_Destroy(CRoomData* room, int32_t layerId)
 {
     CRoomLayer* layer = Layer_FindById(room, layerId);
     if (!layer) return;
-    while (layer->elementsHead) Layer_RemoveElement(room, layer, layer->elementsHead, true);
+    while (layer->elementsHead) {
+        Layer_RemoveElement(room, layer, layer->elementsHead, true);
+        // Mend: the Destroy event of an instance on it may destroy the layer
+        // itself (layer_destroy of its own layer): the layer was then back in
+        // its pool, and unlinked from the room's list a second time, which
+        // cut the list and left a layer of id -1 in it.
+        if (Layer_FindById(room, layerId) != layer) return;
+    }
     Unlink(room->layers, layer);
     room->layers->layerMap.Remove(layer->id);
     Layer_ReturnLayer(layer);
@@ -758,7 +814,16 @@ void Layer_RemoveElement(CRoomData* room, CRoomLayer* layer, CLayerElement* elem
         }
         // Through the script's own destroy: only a live instance goes, so a
         // deactivated one on a destroyed layer survives without its events.
-        if (destroyInstance && ie->instanceId != -14) Game_InstanceDestroyTargets(nullptr, nullptr, ie->instanceId, true);
+        // Mend: off its layer first. Still on it, the element was destroyed
+        // a second time with the layer by a Destroy event destroying that
+        // layer, and given back to its pool twice, to be handed out twice.
+        if (destroyInstance && ie->instanceId != -14) {
+            const int32_t instanceId = ie->instanceId;
+            UnlinkElement(element);
+            ReturnElement(element);
+            Game_InstanceDestroyTargets(nullptr, nullptr, instanceId, true);
+            return;
+        }
     }
     UnlinkElement(element);
     ReturnElement(element);
@@ -776,6 +841,7 @@ void Layer_DetachElementById(CRoomData* room, int32_t id, bool removeEmptyDynami
 void Layer_MoveElement(CRoomData* room, CLayerElement* element, CRoomLayer* target)
 {
     if (!room || !element || !target || element->layer == target) return;
+    CRoomLayer* left = element->layer;
     UnlinkElement(element);
     if (element->kind == LAYER_ELEMENT_INSTANCE) {
         auto* ie = static_cast<CInstanceElement*>(element);
@@ -789,4 +855,8 @@ void Layer_MoveElement(CRoomData* room, CLayerElement* element, CRoomLayer* targ
         auto* ie = static_cast<CInstanceElement*>(element);
         if (ie->instance) Layer_UpdateInstanceOrder(room, ie->instance);
     }
+    // Mend: a dynamic layer its last element leaves goes, as one an instance
+    // leaves does; layer_element_move left it there, empty, found by
+    // layer_get_id_at_depth.
+    if (left && left->dynamic && left->elementCount == 0) Layer_Destroy(room, left->id);
 }

@@ -241,6 +241,8 @@ CParticleElement* Layer_NewParticleElement();
 void Layer_ReturnElement(CLayerElement* element);
 // Objects a pool has made so far (free or handed out), and its next growth count.
 int32_t Layer_PoolSize(int32_t kind);   // kind 0: the layer pool
+// Objects a pool holds free (all it has made once every room is freed).
+int32_t Layer_PoolFree(int32_t kind);
 int32_t Layer_PoolGrowth(int32_t kind);
 
 // ---- Room state ------------------------------------------------------------------
@@ -264,6 +266,9 @@ void Layer_InsertByDepth(CRoomData* room, CRoomLayer* layer);
 void Layer_AppendToList(CRoomLayerList* list, CRoomLayer* layer);
 void Layer_SetDepth(CRoomData* room, CRoomLayer* layer, int32_t depth, bool merge);
 void Layer_Destroy(CRoomData* room, int32_t layerId);
+// Destroys the instances of the layer's instance elements as they are when
+// called, with their Destroy and Clean Up events, and removes their elements.
+void Layer_DestroyInstancesOn(CRoomData* room, CRoomLayer* layer);
 
 // ---- Elements ------------------------------------------------------------------------
 void Layer_LinkElement(CRoomData* room, CRoomLayer* layer, CLayerElement* element, bool atTail);
@@ -322,6 +327,8 @@ void Layer_BuildInstanceElement(CRoomData* room, CRoomLayer* layer, CInstanceEle
 void Layer_DetachInstance(CRoomData* room, CInstance* instance);
 void Layer_DetachInstanceFromLayer(CRoomData* room, CRoomLayer* layer, CInstance* instance);
 void Layer_DropInstanceElement(CRoomData* room, CRoomLayer* layer, int32_t instanceId);
+// Destroys the room's dynamic layers that hold no element.
+void Layer_DropEmptyDynamicLayers(CRoomData* room);
 int32_t Layer_GetInstanceLayerId(const CRoomData* room, int32_t instanceId);
 void Layer_UpdateInstanceOrder(CRoomData* room, CInstance* instance);
 void Layer_GatherDeactivated(CRoomLayer* layer);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/assets/layers.h"
 #include "engine/assets/sprite.h"
 #include "engine/builtins/game_services.h"
 #include "engine/runtime/argument.h"
@@ -96,6 +97,11 @@ void InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* args
     const int32_t id = copy->id;
     copy->CopyFrom(self, true);
     copy->id = id;
+    // Mend: the copy of an instance put to sleep in the event that copies it
+    // is asleep too, but its element stayed among the awake ones on its
+    // layer, where instance_deactivate_layer, meeting it, took the rest of
+    // the layer for asleep already. It goes to the sleepers' end.
+    if (copy->deactivated) Layer_UpdateInstanceOrder(ActiveRoom, copy);
     DeferredDepthList.AddOnce(copy);
     if (perform) {
         Instance_PerformEvent(copy, copy, EVENT_CREATE, 0);

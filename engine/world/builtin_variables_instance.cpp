@@ -80,6 +80,7 @@ bool SV_Depth(CInstance* self, ArrayIndex, RValue* value)
     float depth = float(Convert_Real(value));
     if (depth == self->depth) return true;
     self->depth = depth;
+    self->carriedLayerId = -1;  // put by its depth now, not back on a layer it was on
     Layer_OnDepthChanged(ActiveRoom, self);
     DeferredDepthList.AddOnce(self);
     return true;
@@ -99,7 +100,16 @@ bool SV_Layer(CInstance* self, ArrayIndex, RValue* value)
     Layer_DetachInstance(ActiveRoom, self);
     double id = std::trunc(Convert_Real(value));
     self->layerId = (id > -2147483649.0 && id < 2147483648.0) ? int32_t(id) : INT32_MIN;
-    if (CRoomLayer* layer = Layer_FindById(ActiveRoom, self->layerId)) Layer_PlaceInstance(ActiveRoom, layer, self);
+    self->carriedLayerId = -1;
+    if (CRoomLayer* layer = Layer_FindById(ActiveRoom, self->layerId)) {
+        Layer_PlaceInstance(ActiveRoom, layer, self);
+    } else if (self->roomList != ROOM_LIST_NONE) {
+        // Mend: a layer the room lacks left the instance on none: it stepped
+        // but was never drawn, and setting its depth did not bring it back.
+        // It goes on a layer of its depth, as a room's start puts one whose
+        // layer the room lacks.
+        Layer_AttachInstance(ActiveRoom, self);
+    }
     return true;
 }
 

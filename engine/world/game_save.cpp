@@ -247,6 +247,13 @@ void ApplyLoad(IBuffer* b)
     // The particle systems are the game's, not the state's: back on the
     // layers of the room they are drawn in now.
     ParticleSystem_AttachLayersAfterLoad();
+    // Mend: the layer records hold no instance or particle elements, so a
+    // dynamic layer that held only those of instances elsewhere (the element
+    // a persistent instance carried out of a kept room leaves there for its
+    // return) or of particle systems since gone was loaded empty, and stayed
+    // so, found by layer_get_id_at_depth. Such layers go, as one emptied in
+    // play does.
+    for (int32_t i = 0; i < RoomCopies.count; ++i) Layer_DropEmptyDynamicLayers(RoomCopies.items[i]);
 }
 
 }  // namespace

@@ -252,7 +252,14 @@ void CInstance::SetPathPositionPrevious(float p)
 void CInstance::SetDeactivated(bool flag)
 {
     deactivated = flag;
-    if (LayersMode) Layer_UpdateInstanceOrder(ActiveRoom, this);
+    if (!LayersMode) return;
+    // Mend: one asleep on a layer that was destroyed meanwhile (layer_destroy
+    // and layer_destroy_instances destroy only the live) is on no layer:
+    // woken, it stepped but was never drawn, and setting its depth did not
+    // bring it back (in a room that is not kept, never). A woken instance on
+    // no layer goes on a layer of its depth, as a room's start puts one.
+    if (!flag && !onLayer && roomList != ROOM_LIST_NONE) Layer_AttachInstance(ActiveRoom, this);
+    else Layer_UpdateInstanceOrder(ActiveRoom, this);
 }
 
 int32_t CInstance::GetImageNumber()

@@ -4,6 +4,7 @@
 // program has the same resource. Each record is described once below; the
 // writer, the reader and the walk of the saved-state check go through it.
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/assets/layer_saving.h"
@@ -318,7 +319,28 @@ struct RoomGet : Get<CRoomData> {
 
 // ---- The check's walks --------------------------------------------------------------------
 
+// Mend: the writer writes each instance of a room once and each of its
+// layers once, so a room entry repeating an instance id or a layer id is an
+// edited one: loaded, its room held two instances of one id (the id map
+// finding one, the other on no layer) or two layers of one id (one of them
+// out of the layer map's reach). Such a state is damaged, and refused as the
+// others are. (Rooms may share ids: copies of one resource, and a persistent
+// instance asleep in a kept room beside its id made again in a room placing
+// it.)
+struct RoomIds {
+    std::unordered_set<int32_t> instances;
+    std::unordered_set<int32_t> layers;
+};
+
 struct InstanceWalk : Walk {
+    RoomIds* ids;
+    template <class P>
+    int32_t Id(P field)
+    {
+        const int32_t id = Walk::Id(field);
+        if (!ids->instances.insert(id).second) c->Fail();
+        return id;
+    }
     void LayerId() { S32(&CInstance::layerId); }
     void NamedMembers() { VariableList_WalkSaved(c); }
     void Slots()
@@ -330,6 +352,7 @@ struct InstanceWalk : Walk {
 
 struct RoomWalk : Walk {
     const SaveStateShape* shape;
+    RoomIds ids;
     void Tiles()
     {
         const int32_t n = Count();
@@ -338,12 +361,15 @@ struct RoomWalk : Walk {
     void Layers()
     {
         const int32_t n = Count();
-        for (int32_t i = 0; i < n && Ok(); ++i) Layer_WalkRecord(c);
+        for (int32_t i = 0; i < n && Ok(); ++i) {
+            int32_t id = -1;
+            if (Layer_WalkRecord(c, &id) && !ids.layers.insert(id).second) c->Fail();
+        }
     }
     void Instances(bool)
     {
         const int32_t n = Count();
-        InstanceWalk instance{{c}};
+        InstanceWalk instance{{c}, &ids};
         for (int32_t i = 0; i < n && Ok(); ++i) InstanceFields(instance, false, *shape);
     }
 };
@@ -385,7 +411,7 @@ void CRoomData::LoadFromBuffer(IBuffer* b, bool registerInstances)
 
 bool SaveState_WalkRoom(save_io::SaveCursor* cursor, const SaveStateShape& shape)
 {
-    RoomWalk v{{cursor}, &shape};
+    RoomWalk v{{cursor}, &shape, {}};
     RoomEntry(v);
     return v.Ok();
 }

@@ -1,6 +1,7 @@
 #include "engine/world/room_switch.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/base/console.h"
 #include "engine/base/exit.h"
@@ -82,21 +83,54 @@ void TakeCarriedDepth(CRoomData* room, CInstance* instance, float carriedDepth)
     DeferredDepthList.AddOnce(instance);
 }
 
+// Mend: a persistent instance keeps the layer it was on: carried out with
+// none (leaving unbinds its element, which clears its layer id), it came
+// back from a trip or a room_restart on its placement layer or a new one of
+// its depth, out of reach of the layer it had been put on (its showing,
+// deactivation and destruction), and a kept room's own one lost its
+// placement layer at a room_restart. The copy carries the layer its element
+// lies on, unless that one is dynamic (a layer of its depth, which the depth
+// carried finds again), else the one it was to go back on; the room it comes
+// to puts it back on that layer when it has it, not a dynamic one.
+int32_t CarriedLayerId(CRoomData* room, const CInstance* instance)
+{
+    if (!LayersMode) return -1;
+    const CRoomLayer* layer = Layer_FindById(room, Layer_GetInstanceLayerId(room, instance->id));
+    if (layer && !Layer_IsDynamic(layer)) return layer->id;
+    return instance->carriedLayerId;
+}
+
+// The layer of the room a carried instance goes back on, if any.
+CRoomLayer* CarriedLayer(CRoomData* room, const CInstance* carried)
+{
+    if (!LayersMode || carried->layerId == -1) return nullptr;
+    CRoomLayer* layer = Layer_FindById(room, carried->layerId);
+    return layer && !Layer_IsDynamic(layer) ? layer : nullptr;
+}
+
 void BringInCarried(CRoomData* room)
 {
     for (int32_t k = 0; k < CarriedInstances.count; ++k) {
         CInstance* carried = CarriedInstances.items[k];
+        CRoomLayer* layer = CarriedLayer(room, carried);
         CInstance* instance = FindById(room->activeHead, carried->id);
         if (instance) {
             // Placed again in a room it was made in: the carried state wins,
             // but for the layer the room start has put it on (CopyFrom keeps
-            // the binding of an instance on a layer).
+            // the binding of an instance on a layer), unless it goes back
+            // on the one it was on.
             const float placedDepth = instance->depth;
             const bool wasDeactivated = instance->deactivated != 0;
             instance->CopyFrom(carried, true);
             instance->RecreatePhysicsBody(room);
             instance->depth = placedDepth;
-            TakeCarriedDepth(room, instance, carried->depth);
+            if (layer && layer->id != instance->layerId) {
+                Layer_DetachInstance(room, instance);
+                Layer_PlaceInstance(room, layer, instance);
+                DeferredDepthList.AddOnce(instance);
+            } else if (!layer) {
+                TakeCarriedDepth(room, instance, carried->depth);
+            }
             // Mend: one its layer deactivated in this kept room is awake
             // now, but its element stayed among the sleepers' at the layer's
             // tail: never drawn, and instance_activate_layer, meeting it
@@ -120,7 +154,9 @@ void BringInCarried(CRoomData* room)
             instance->RecreatePhysicsBody(room);
             RoomInstances_InsertByDepth(room, instance);
             InstanceIdMap_Get().Insert(instance->id, instance);
-            if (layerId == -1) {
+            if (layer || layerId == -1) {
+                // On the layer it goes back on, else where its depth puts it.
+                instance->layerId = layer ? layer->id : -1;
                 Layer_AttachInstance(room, instance);
             } else {
                 instance->layerId = layerId;
@@ -130,6 +166,9 @@ void BringInCarried(CRoomData* room)
             // A carried instance at rest would otherwise never enter the tree.
             CollisionTree_AddInstance(instance);
         }
+        // A room without the layer it goes back on leaves that one to the
+        // next room that has it.
+        instance->carriedLayerId = layer ? -1 : carried->layerId;
         instance->carriedIn = 1;
         delete carried;
         CarriedInstances.items[k] = nullptr;
@@ -258,10 +297,12 @@ void Run_EnterRoom(int32_t index, bool firstRoom)
 void Run_LeaveRoom(bool gameEnd)
 {
     const RunServices& s = Run_Services;
-    if (s.layerUnbuildRoom) s.layerUnbuildRoom(ActiveRoom);
     if (LayersMode && s.cameraScriptInstanceDelete) s.cameraScriptInstanceDelete();
     CRoomData* room = ActiveRoom;
-    if (!room) return;
+    if (!room) {
+        if (s.layerUnbuildRoom) s.layerUnbuildRoom(nullptr);
+        return;
+    }
 
     room->RemoveDestroyedInstances();
     // The events of leaving are not held back by the change that is leaving.
@@ -288,6 +329,17 @@ void Run_LeaveRoom(bool gameEnd)
     PendingRoomCode = savedCode;
     if (s.particleDetachLayers) s.particleDetachLayers();
     if (s.ioClearVirtualButtons) s.ioClearVirtualButtons();
+    // Mend: the layers' elements were unbound before the leaving events, so
+    // what those events did met elements bound to nothing. An instance
+    // destroyed in its Room End left its element on its layer, bound to
+    // nothing, in a kept room for good (one more at every visit for one made
+    // at each Room Start); one made on a layer there was taken off it as the
+    // room went, and came back on a new layer of its depth; its copy took no
+    // layer of its original's. They are unbound here, once the room's
+    // instances have done what they do as it ends: the elements of those
+    // carried out and of those asleep in a kept room stay on their layers,
+    // to bind them again when they come back.
+    if (s.layerUnbuildRoom) s.layerUnbuildRoom(room);
 
     // Persistent instances leave as copies that belong to no list; the
     // originals go without Destroy or Clean Up.
@@ -297,6 +349,7 @@ void Run_LeaveRoom(bool gameEnd)
         if (!instance->persistent || !instance->Usable()) continue;
         auto* copy = new CInstance(instance->x, instance->y, instance->id, instance->object_index, false);
         copy->CopyFrom(instance, false);
+        copy->layerId = CarriedLayerId(room, instance);
         AppendCarried(copy);
         instance->destroyed = 1;
         ++DestroyedCount;
@@ -328,6 +381,10 @@ void Run_LeaveRoom(bool gameEnd)
         for (CInstance* instance = room->deactivatedHead; instance; instance = instance->roomNext)
             InstanceIdMap_Get().UnlinkValue(instance->id, instance);
     } else if (ActiveRoomIndex >= 0 && ActiveRoomIndex < RoomCopies.count && RoomCopies.items[ActiveRoomIndex] == room) {
+        // Those left go with the room (a persistent one asleep, not carried).
+        for (CInstance* head : {room->activeHead, room->deactivatedHead})
+            for (CInstance* instance = head; instance; instance = instance->roomNext)
+                Room_ForgetInKeptRooms(room, instance->id);
         RoomCopies.items[ActiveRoomIndex] = nullptr;
         delete room;
         // Nothing may reach the freed copy through the played room.

@@ -4,6 +4,8 @@
 // animation.
 #include "engine/world/room_upkeep.h"
 
+#include <initializer_list>
+
 #include "engine/services/game_clock.h"
 #include "engine/world/archive.h"
 #include "engine/world/collision_tree.h"
@@ -29,7 +31,37 @@ void Enter(CRoomData* room, CInstance* instance)
     CollisionTree_AddInstance(instance);
 }
 
+// Whether a copy of the instance is being carried out of its room.
+bool BeingCarried(int32_t id)
+{
+    for (int32_t k = 0; k < CarriedInstances.count; ++k)
+        if (CarriedInstances.items[k] && CarriedInstances.items[k]->id == id) return true;
+    return false;
+}
+
+bool Holds(const CRoomData* room, int32_t id)
+{
+    for (const CInstance* head : {room->activeHead, room->deactivatedHead})
+        for (const CInstance* i = head; i; i = i->roomNext)
+            if (i->id == id) return true;
+    return false;
+}
+
 }  // namespace
+
+// Mend: a persistent instance carried out of a kept room leaves its element
+// there, bound to nothing, for its return; destroyed elsewhere by the game,
+// or deleted with a room it slept in, it never returns, and the element
+// stayed there for good, bound to nothing, among the layer's elements.
+void Room_ForgetInKeptRooms(const CRoomData* room, int32_t id)
+{
+    for (int32_t i = 0; i < RoomCopies.count; ++i) {
+        CRoomData* kept = RoomCopies.items[i];
+        if (!kept || kept == room) continue;
+        const int32_t layer = Layer_GetInstanceLayerId(kept, id);
+        if (layer != -1 && !Holds(kept, id)) Layer_DropInstanceElement(kept, Layer_FindById(kept, layer), id);
+    }
+}
 
 // Each makes no instance (null) when no id is left (NewInstanceId).
 CInstance* CRoomData::CreateInstance(float x, float y, int objectIndex)
@@ -74,6 +106,9 @@ void CRoomData::RemoveDestroyedInstances()
         CInstance* next = instance->roomNext;
         if (instance->destroyed) {
             DeferredDepthList.Remove(instance);
+            const int32_t id = instance->id;
+            const bool dies = !BeingCarried(id);
+            if (dies) Room_ForgetInKeptRooms(this, id);
             if (!instance->deactivated) {
                 DeleteInstance(instance);
             } else {
@@ -86,6 +121,13 @@ void CRoomData::RemoveDestroyedInstances()
                 Layer_DetachInstance(this, instance);
                 InstanceIdMap_Get().UnlinkValue(instance->id, instance);
                 RoomInstances_Remove(this, instance, 1);
+            }
+            // Mend: one on no layer whose element lies here unbound (without
+            // layers, entering a kept room binds none) left it there, bound
+            // to nothing, for good once it was destroyed.
+            if (dies) {
+                const int32_t layer = Layer_GetInstanceLayerId(this, id);
+                if (layer != -1) Layer_DropInstanceElement(this, Layer_FindById(this, layer), id);
             }
         }
         instance = next;
@@ -121,13 +163,21 @@ void CRoomData::ApplyActivationChanges()
     }
 }
 
+// Mend: the active instances are those not deactivated, whichever list
+// holds them until the lists are updated. Walking the active list alone, a
+// persistent instance that instance_deactivate_layer put to sleep (its flag
+// set, the instance left on the active list) had its Clean Up while one put
+// to sleep by object had none; one woken by object in Room End (still on the
+// deactivated list) had none while one woken with its layer had it.
 void CRoomData::CleanUpPersistentInstances()
 {
-    for (CInstance* instance = activeHead; instance;) {
-        CInstance* next = instance->roomNext;
-        if (instance->persistent) Instance_PerformEvent(instance, instance, EVENT_CLEAN_UP, 0);
-        instance = next;
-    }
+    for (CInstance* head : {activeHead, deactivatedHead})
+        for (CInstance* instance = head; instance;) {
+            CInstance* next = instance->roomNext;
+            if (instance->persistent && !instance->deactivated)
+                Instance_PerformEvent(instance, instance, EVENT_CLEAN_UP, 0);
+            instance = next;
+        }
 }
 
 void CRoomData::ScrollBackgrounds()

@@ -26,6 +26,7 @@
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
+#include "tests/support/room_state.h"
 #include "tests/support/text_console.h"
 
 namespace {
@@ -69,9 +70,12 @@ protected:
         Background_ResetAll();
     }
 
+    // Every call of a row is followed by the check of the rooms' invariants.
     Val Call(const char* name, std::initializer_list<Val> args = {}, CInstance* self = nullptr)
     {
-        return Builtins_CallNamed(self, nullptr, name, args);
+        const Val result = Builtins_CallNamed(self, nullptr, name, args);
+        ExpectRoomsHold(name);
+        return result;
     }
     // The text of the last error display, "" when none since the last call.
     std::string Shown()
@@ -297,6 +301,8 @@ TEST_F(LayerBuiltins, LayersAreCreatedFoundOrderedAndChanged)
     EXPECT_EQ(Call("layer_get_name", {b}).Text(), "Background");
     EXPECT_EQ(Call("layer_get_name", {a}).Text(), "");
     CRoomLayer* dynamic = Layer_CreateDynamic(world.room, 100);
+    // Not empty, as no dynamic layer is: it holds what it was made for.
+    Layer_InsertElement(world.room, dynamic, Layer_TakeElement(LAYER_ELEMENT_PARTICLES), true);
     EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {100})), (std::vector<int32_t>{a, b, dynamic->id}));
     EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {5})), std::vector<int32_t>{-1});
     EXPECT_EQ(Reals(Call("layer_get_all")), (std::vector<int32_t>{a, b}));
@@ -336,8 +342,9 @@ TEST_F(LayerBuiltins, ALayersElementIdsAreOneRowHoweverMany)
     int32_t layer = int32_t(Call("layer_create", {0}).Real());
     const int32_t n = 32001;
     int32_t first = -1, last = -1;
+    // The room is checked once they are all made, not after each of them.
     for (int32_t i = 0; i < n; ++i) {
-        last = int32_t(Call("layer_tile_create", {layer, 0, 0, 0, 0, 0, 1, 1}).Real());
+        last = int32_t(Builtins_CallNamed(nullptr, nullptr, "layer_tile_create", {layer, 0, 0, 0, 0, 0, 1, 1}).Real());
         if (i == 0) first = last;
     }
     Val ids = Call("layer_get_all_elements", {layer});
@@ -454,6 +461,154 @@ TEST_F(LayerBuiltins, InstancesOnLayers)
     EXPECT_TRUE(a->destroyStarted && b->destroyStarted);
     EXPECT_EQ(l->elementCount, 0);
     EXPECT_EQ(Reals(Call("layer_get_all_elements", {layer})), std::vector<int32_t>{});
+}
+
+// An instance asleep on a layer that is destroyed (layer_destroy and
+// layer_destroy_instances destroy the live ones only) is woken onto a layer
+// of its depth, as a room's start puts one, and setting its depth moves it
+// on; so is one whose layer is set to one the room lacks. (Each stepped on
+// no layer, never drawn, and its depth set did not bring it back.)
+TEST_F(LayerBuiltins, AnInstanceLeftOnNoLayerGoesOnALayerOfItsDepth)
+{
+    struct Row {
+        const char* name;
+        const char* destroy;  // its layer, while it sleeps; null: its layer set to 12345 instead
+        const char* wake;     // how it is woken
+    };
+    const Row rows[] = {
+        {"layer_destroy, woken with all", "layer_destroy", "instance_activate_all"},
+        {"layer_destroy, woken by id", "layer_destroy", "instance_activate_object"},
+        {"layer_destroy, woken by region", "layer_destroy", "instance_activate_region"},
+        {"layer_destroy_instances, woken with all", "layer_destroy_instances", "instance_activate_all"},
+        {"layer_destroy_instances, woken by id", "layer_destroy_instances", "instance_activate_object"},
+        {"its layer set to one the room lacks", nullptr, nullptr},
+    };
+    struct BuiltinVariablesKept {
+        BuiltinVariablesKept() { BuiltinVariables_Init(); }
+        ~BuiltinVariablesKept() { BuiltinVariable_FreeAll(); }
+    } variables;
+    if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
+    const int32_t object = world.AddObject();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int32_t layer = int32_t(Call("layer_create", {30, "L"}).Real());
+        CInstance* a = world.Create(object);
+        Call("layer_add_instance", {layer, a->id});
+        ASSERT_EQ(a->depth, 30.0f);
+        if (row.destroy) {
+            Call("instance_deactivate_object", {a->id});
+            UpdateActiveLists();
+            Call(row.destroy, {layer});
+            ASSERT_FALSE(a->destroyed);
+            if (!std::strcmp(row.wake, "instance_activate_object")) Call(row.wake, {a->id});
+            else if (!std::strcmp(row.wake, "instance_activate_region")) Call(row.wake, {-10, -10, 20, 20, 1});
+            else Call(row.wake);
+            UpdateActiveLists();
+        } else {
+            Variable_SetBuiltinReal(a, BuiltinVariable_Find("layer"), 12345);
+        }
+        EXPECT_TRUE(a->onLayer);
+        EXPECT_EQ(Call("layer_get_depth", {Layer_GetInstanceLayerId(world.room, a->id)}).Real(), 30);
+        EXPECT_EQ(a->layerId, Layer_GetInstanceLayerId(world.room, a->id));
+        Variable_SetBuiltinReal(a, BuiltinVariable_Find("depth"), 40);
+        EXPECT_EQ(Call("layer_get_depth", {Layer_GetInstanceLayerId(world.room, a->id)}).Real(), 40);
+        Call("instance_destroy", {a->id});
+        world.room->RemoveDestroyedInstances();
+        if (Call("layer_exists", {layer}).Real() == 1) Call("layer_destroy", {layer});
+        EXPECT_EQ(Said(), "");
+    }
+}
+
+// Each layer built-in leaves every live instance on one layer, no dynamic
+// layer empty and the elements of deactivated instances at their layer's
+// end. An instance alone on a dynamic layer, added to that layer, took the
+// layer with it as it left it and was put on the layer gone back to its pool;
+// layer_destroy_instances and layer_element_move left a dynamic layer empty;
+// an awake instance's dynamic layer merged into one holding a sleeper put its
+// element after the sleeper's, and an instance_copy made by an instance put
+// to sleep in the same event (asleep too) had its element among the awake:
+// instance_deactivate_layer, stopping at the first sleeper, left the rest
+// awake.
+TEST_F(LayerBuiltins, EveryInstanceStaysOnOneLayerAndNoDynamicLayerIsLeftEmpty)
+{
+    struct BuiltinVariablesKept {
+        BuiltinVariablesKept() { BuiltinVariables_Init(); }
+        ~BuiltinVariablesKept() { BuiltinVariable_FreeAll(); }
+    } variables;
+    if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
+    const int32_t object = world.AddObject();
+    const auto layerOf = [&](const CInstance* i) { return Layer_GetInstanceLayerId(world.room, i->id); };
+    const auto setDepth = [](CInstance* i, double d) { Variable_SetBuiltinReal(i, BuiltinVariable_Find("depth"), d); };
+    const auto sleep = [&](CInstance* i) {
+        Call("instance_deactivate_object", {i->id});
+        UpdateActiveLists();
+    };
+    // Each row's instances go (and the layers they leave empty) before the next.
+    const auto clear = [&] {
+        Call("instance_activate_all");
+        UpdateActiveLists();
+        Call("instance_destroy", {object});
+        world.room->RemoveDestroyedInstances();
+        UpdateActiveLists();
+        for (const char* name : {"L", "M"})
+            if (Call("layer_exists", {name}).Real() == 1) Call("layer_destroy", {name});
+        EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {0})), std::vector<int32_t>{-1});
+    };
+    {
+        SCOPED_TRACE("added to the dynamic layer it is alone on");
+        CInstance* a = world.Create(object);
+        const int32_t dynamic = layerOf(a);
+        Call("layer_add_instance", {dynamic, a->id});
+        EXPECT_EQ(Call("layer_exists", {dynamic}).Real(), 1);
+        EXPECT_EQ(layerOf(a), dynamic);
+        EXPECT_EQ(Reals(Call("layer_get_all_elements", {dynamic})).size(), 1u);
+        clear();
+    }
+    {
+        SCOPED_TRACE("layer_destroy_instances of a dynamic layer");
+        CInstance* a = world.Create(object);
+        const int32_t dynamic = layerOf(a);
+        Call("layer_destroy_instances", {dynamic});
+        EXPECT_EQ(Call("layer_exists", {dynamic}).Real(), 0);
+        clear();
+    }
+    {
+        SCOPED_TRACE("layer_element_move of a dynamic layer's last element");
+        CInstance* a = world.Create(object);
+        const int32_t dynamic = layerOf(a);
+        const int32_t layer = int32_t(Call("layer_create", {5, "L"}).Real());
+        Call("layer_element_move", {Reals(Call("layer_get_all_elements", {dynamic}))[0], layer});
+        EXPECT_EQ(Call("layer_exists", {dynamic}).Real(), 0);
+        EXPECT_EQ(a->layerId, layer);
+        clear();
+    }
+    {
+        SCOPED_TRACE("an awake instance's dynamic layer merged into one holding a sleeper");
+        CInstance* asleep = world.Create(object);
+        sleep(asleep);
+        CInstance* a = world.Create(object);
+        setDepth(a, -10);
+        setDepth(a, -0.5);  // onto the sleeper's layer, at depth 0
+        ASSERT_EQ(layerOf(a), layerOf(asleep));
+        Call("instance_deactivate_layer", {layerOf(a)});
+        EXPECT_TRUE(a->deactivated);
+        clear();
+    }
+    {
+        SCOPED_TRACE("an instance_copy of one put to sleep in its event");
+        const int32_t layer = int32_t(Call("layer_create", {0, "M"}).Real());
+        CInstance* asleep = world.Create(object);
+        CInstance* awake = world.Create(object);
+        Call("layer_add_instance", {layer, asleep->id});
+        Call("layer_add_instance", {layer, awake->id});
+        asleep->SetDeactivated(true);  // by its own event, which copies it then
+        const int32_t copy = int32_t(Call("instance_copy", {0}, asleep).Real());
+        EXPECT_EQ(Layer_GetInstanceLayerId(world.room, copy), layer);
+        Call("instance_deactivate_layer", {layer});
+        EXPECT_TRUE(awake->deactivated);
+        clear();
+    }
+    EXPECT_EQ(Said(), "");
 }
 
 TEST_F(LayerBuiltins, BackgroundAndSpriteElements)

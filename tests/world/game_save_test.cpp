@@ -60,6 +60,7 @@
 #include "tests/support/builtin_table_kept.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/memory_buffer.h"
+#include "tests/support/room_state.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
 
@@ -82,8 +83,21 @@ Val Call(const char* name, std::initializer_list<Val> args = {}, CInstance* self
     for (const char* other : {"tile_add", "tile_exists", "room_tile_add", "room_instance_add", "action_set_relative",
                               "action_create_object", "action_set_score", "action_set_life"})
         if (Code_Function_Find(other) < 0) BuiltinRows_RegisterInOrder(&other, 1, others, std::size(others));
-    return Builtins_CallNamed(self, self, name, args);
+    const Val result = Builtins_CallNamed(self, self, name, args);
+    ExpectRoomsHold(name);
+    return result;
 }
+
+// The step of the rows of both fixtures (it stands for the loop's, by name):
+// the rooms' invariants are checked after it, as after every built-in call.
+struct CheckedStep {
+    static int32_t Run_FrameTick()
+    {
+        const int32_t result = ::Run_FrameTick();
+        ExpectRoomsHold("a step");
+        return result;
+    }
+};
 
 // Where a saved state's rooms section starts in its bytes: the slot count,
 // then the last instance id and the last tile id issued.
@@ -150,8 +164,9 @@ size_t LayerRecordAt(const std::vector<uint8_t>& bytes, int32_t depth)
 constexpr int32_t STEP = 1;
 constexpr int32_t DRAW = 2;
 
-class GameSaveTest : public RunGameFixture<> {
+class GameSaveTest : public RunGameFixture<>, protected CheckedStep {
 protected:
+    using CheckedStep::Run_FrameTick;
     void SetUp() override
     {
         RunGameFixture<>::SetUp();
@@ -284,6 +299,7 @@ protected:
     {
         ASSERT_TRUE(GameLoad_QueueBuffer(index));
         GameLoad_ProcessQueued();
+        ExpectRoomsHold("a load");
     }
 
     std::vector<std::pair<int32_t*, int32_t*>> LayerIdCounters()
@@ -804,6 +820,22 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
          .warning = "WARNING: Game load failed, the saved state is truncated or damaged\n",
          .layers = true,
          .edit = [](std::vector<uint8_t>& bytes) { ReplaceS32At(bytes, LayerRecordAt(bytes, 123456789), -2); }},
+        // Saves edited to repeat an instance id or a layer id within a room:
+        // refused as damaged (a mend: loaded, the room held two instances of
+        // one id, the id map finding one and the other on no layer, or two
+        // layers of one id, one of them out of the layer map's reach).
+        {.name = "layers: an edited save's instance id repeated in its room",
+         .before = nothing,
+         .act = [](CInstance*) {},
+         .warning = "WARNING: Game load failed, the saved state is truncated or damaged\n",
+         .layers = true,
+         .edit = [](std::vector<uint8_t>& bytes) { ReplaceS32At(bytes, InstanceRecordAt(bytes, 100003), 100002); }},
+        {.name = "layers: an edited save's layer id repeated in its room",
+         .before = nothing,
+         .act = [](CInstance* self) { Call("layer_create", {123456789}, self); },
+         .warning = "WARNING: Game load failed, the saved state is truncated or damaged\n",
+         .layers = true,
+         .edit = [](std::vector<uint8_t>& bytes) { ReplaceS32At(bytes, LayerRecordAt(bytes, 123456789), 7); }},
         // The largest ids the maps hold load: the instance is on its layer
         // and leaves nothing there once destroyed, the layer is found by its id.
         {.name = "layers: an edited save's instance and layer ids the largest the maps hold",
@@ -1078,6 +1110,39 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                  EXPECT_EQ(Lives, INT32_MAX - 2);
                  Call("action_set_relative", {0});
                  Lives = -1;
+             }},
+        // Saved in room1 after a persistent instance left kept room0 from a
+        // dynamic layer of its depth, loaded, its depth set anew, room0
+        // entered again: no dynamic layer of its old depth is left there. (The
+        // layer records hold no instance elements: that layer, holding only
+        // the element it left there for its return, was loaded empty, and
+        // stayed so once it came back at another depth.)
+        {.name = "layers: a kept room's dynamic layer left for a persistent instance, through a save in another room",
+         .before =
+             [] {
+                 CInstance* traveller = Find(100003);
+                 traveller->persistent = 1;
+                 traveller->depth = -50;  // as its depth variable sets it
+                 Layer_OnDepthChanged(ActiveRoom, traveller);
+                 DeferredDepthList.AddOnce(traveller);
+                 Call("room_goto", {1});
+                 Run_FrameTick();
+             },
+         .act = [](CInstance*) {},
+         .layers = true,
+         .loaded =
+             [] {
+                 CInstance* traveller = Find(100003);
+                 traveller->depth = -60;
+                 Layer_OnDepthChanged(ActiveRoom, traveller);
+                 Call("room_goto", {0});
+                 Run_FrameTick();
+             },
+         .after =
+             [&] {
+                 EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {-50})), std::vector<int32_t>{-1});
+                 EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {-60})).size(), 1u);
+                 EXPECT_EQ(console.text, "");
              }},
         // Saved in room1 with room0 kept, one of its instances asleep,
         // loaded, room0 entered again: its instances are on its layer as they
@@ -1395,8 +1460,9 @@ TEST_F(GameSaveTest, AKeptRoomWithADeactivatedInstanceIsReplacedByALoad)
 // deactivated) and a particle system, with a live tile, cameras and virtual
 // buttons beside them, a global variable and instance variables of every
 // value kind.
-class GameSaveLayersTest : public RunGameFixture<> {
+class GameSaveLayersTest : public RunGameFixture<>, protected CheckedStep {
 protected:
+    using CheckedStep::Run_FrameTick;
     void SetUp() override
     {
         RunGameFixture<>::SetUp();

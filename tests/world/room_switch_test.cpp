@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/assets/layer_services.h"
@@ -19,6 +20,7 @@
 #include "engine/world/variable_access.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/builtin_table_kept.h"
+#include "tests/support/room_state.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/test_game.h"
 
@@ -33,14 +35,26 @@ enum Code : int32_t {
     STEP = 6,
     ROOM_CODE = 7,
     ROOM_CODE_B = 8,
+    CLEAN_UP = 9,
+    DESTROY = 10,
 };
 
 class RoomSwitchTest : public RunGameFixture<> {
 protected:
+    // The step of every row (it stands for the loop's, by name): the rooms'
+    // invariants are checked after it, as after every built-in call.
+    static int32_t Run_FrameTick()
+    {
+        const int32_t result = ::Run_FrameTick();
+        ExpectRoomsHold("a step");
+        return result;
+    }
+
     static ObjectDescription Tracked(const char* name, bool persistent)
     {
         ObjectDescription o = RunGame::Object(
-            name, {{0, 0, CREATE}, {7, 4, ROOM_START}, {7, 5, ROOM_END}, {7, 2, GAME_START}, {7, 3, GAME_END}, {3, 0, STEP}});
+            name, {{0, 0, CREATE}, {7, 4, ROOM_START}, {7, 5, ROOM_END}, {7, 2, GAME_START}, {7, 3, GAME_END}, {3, 0, STEP},
+                   {12, 0, CLEAN_UP}, {1, 0, DESTROY}});
         o.persistent = persistent;
         return o;
     }
@@ -64,13 +78,17 @@ protected:
         if (Code_Function_Find("room_assign") < 0) Resource_RegisterBuiltins();
         if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
         if (Code_Function_Find("buffer_create") < 0) Buffer_Manager_Register();
-        return Builtins_CallNamed(self, self, name, args.data(), args.size());
+        const Val result = Builtins_CallNamed(self, self, name, args.data(), args.size());
+        ExpectRoomsHold(name);
+        return result;
     }
 
     // room0, kept, holds 100001 of obj_a and 100002 of obj_b; room1 none.
     // With layers, each is alone on a layer: 7, and 8 at depth 10. A crowd
-    // adds 100003 and 100004 of obj_a, on layer 8 beside 100002.
-    static ArchiveDescription KeptRoomGame(bool layers, bool persistentB = false, bool crowd = false)
+    // adds 100003 and 100004 of obj_a, on layer 8 beside 100002. Layers mode
+    // off, the rooms have their layers all the same.
+    static ArchiveDescription KeptRoomGame(bool layers, bool persistentB = false, bool crowd = false,
+                                           bool layersMode = true)
     {
         RoomDescription kept = RunGame::Room("room0", {RunGame::Placed(0, 100001), RunGame::Placed(1, 100002)});
         if (crowd) kept.instances.insert(kept.instances.end(), {RunGame::Placed(0, 100003), RunGame::Placed(0, 100004)});
@@ -92,7 +110,7 @@ protected:
         ArchiveDescription game =
             RunGame::Game({Tracked("obj_a", false), Tracked("obj_b", persistentB)}, {kept, away});
         if (layers) {
-            game.header.major = 2;
+            if (layersMode) game.header.major = 2;
             game.header.lastInstanceId = 100010;
         }
         return game;
@@ -156,7 +174,7 @@ TEST_F(RoomSwitchTest, AKeptRoomsInstancesOutliveTheCollectorWhileAnotherRoomIsP
     ScriptObjectMode = true;
     Run_Start();
     if (Code_Function_Find("instance_deactivate_object") < 0) Game_RegisterBuiltins();
-    Call("instance_deactivate_object", {1});
+    Builtin("instance_deactivate_object", {1});
     Run_FrameTick();
     Goto(1);
     for (int i = 0; i < 3; ++i) Run_FrameTick();
@@ -224,6 +242,10 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
         // Set in its Create when not 0; the room then places a neighbour at
         // depth 0 (on layer 7) before it.
         float depth = 0;
+        // Put on the room's second layer (9, at depth 5) once started: it
+        // stays there, as the one element there. (It came back on layer 7,
+        // out of reach of layer 9's showing, deactivation and destruction.)
+        bool moved = false;
     };
     const Row rows[] = {
         {"a trip, then room_restart", false, {Leave::TRIP, Leave::RESTART}, {12, 12}},
@@ -239,6 +261,10 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
          Copy::NONE, -100},
         {"layers: its depth set, room_restart, then saved and loaded", true, {Leave::RESTART}, {11},
          Then::SAVE_AND_LOAD, Copy::NONE, -100},
+        {"layers: put on another of its room's layers, a trip, then destroyed", true, {Leave::TRIP}, {12},
+         Then::DESTROY, Copy::NONE, 0, true},
+        {"layers: put on another of its room's layers, room_restart and a trip, then saved and loaded", true,
+         {Leave::RESTART, Leave::TRIP}, {11, 12}, Then::SAVE_AND_LOAD, Copy::NONE, 0, true},
     };
     BuiltinTableKept builtins;  // the layers' built-ins, and a game with layers has no instance_create
     // The built-in variables, which a Create sets by name as compiled code does.
@@ -259,6 +285,13 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
             first.instanceIds = {100001};
             if (neighbour) first.instanceIds.push_back(100002);
             home.layers = {first};
+            if (row.moved) {
+                RoomLayerDescription second;
+                second.name = "second";
+                second.id = 9;
+                second.depth = 5;
+                home.layers.push_back(second);
+            }
             home.flags = away.flags = 2u << 16;
         }
         ArchiveDescription game = RunGame::Game({Tracked("obj_p", true), Tracked("obj_n", false)}, {home, away});
@@ -281,6 +314,8 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
         // the neighbour; and ahead of the neighbour in the room's list (drawn
         // over it without layers, its events run first).
         int32_t copy = -1;
+        const int32_t itsLayer = row.moved ? 9 : 7;
+        const std::vector<int32_t> allLayers = row.moved ? std::vector<int32_t>{7, 9} : std::vector<int32_t>{7};
         const auto onItsLayer = [&](const char* when) {
             SCOPED_TRACE(when);
             CInstance* ours = InstanceIdMap_Get().Find(100001);
@@ -305,14 +340,18 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
                 if (id == -1) continue;
                 CInstance* p = InstanceIdMap_Get().Find(id);
                 ASSERT_NE(p, nullptr);
-                EXPECT_EQ(p->layerId, 7);
-                EXPECT_EQ(Builtin("layer_has_instance", {7, id}).Real(), 1.0);
+                EXPECT_EQ(p->layerId, itsLayer);
+                EXPECT_EQ(Builtin("layer_has_instance", {itsLayer, id}).Real(), 1.0);
             }
-            EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {7})).size(), copy == -1 ? 1u : 2u);
-            EXPECT_EQ(Reals(Builtin("layer_get_all", {})), std::vector<int32_t>{7});
+            EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {itsLayer})).size(), copy == -1 ? 1u : 2u);
+            if (row.moved) {
+                EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {7})).size(), 0u);
+            }
+            EXPECT_EQ(Reals(Builtin("layer_get_all", {})), allLayers);
         };
         Run_Start();
         Run_FrameTick();
+        if (row.moved) Variable_SetBuiltinReal(InstanceIdMap_Get().Find(100001), BuiltinVariable_Find("layer"), 9);
         onItsLayer("at the start");
         if (row.copy != Copy::NONE) {
             copy = int32_t(Builtin("instance_copy", {1}, InstanceIdMap_Get().Find(100001)).Real());
@@ -370,7 +409,8 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
             if (row.layers) {
                 // The neighbour's element alone is left, and no other layer.
                 EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {7})).size(), neighbour ? 1u : 0u);
-                EXPECT_EQ(Reals(Builtin("layer_get_all", {})), std::vector<int32_t>{7});
+                EXPECT_EQ(Reals(Builtin("layer_get_all_elements", {itsLayer})).size(), neighbour ? 1u : 0u);
+                EXPECT_EQ(Reals(Builtin("layer_get_all", {})), allLayers);
             }
         }
         GameLoad_Reset();
@@ -643,6 +683,249 @@ TEST_F(RoomSwitchTest, ADuplicateOfAKeptRoomCreatesItsOwnInstances)
         }
         EXPECT_EQ(console.Runner(), "");
         RunGame::Unload();
+    }
+}
+
+// A kept room's layers hold one element for each instance that lives in the
+// room or will come back to it, bound to it while the room is played, and
+// no dynamic layer empty; its persistent instances come back on the layer
+// they were on. (The rooms' invariants are checked after every step and
+// built-in call of these rows, and what each row says is asked of the layer
+// built-ins.) Instances destroyed in their own Room End left their elements
+// there, bound to nothing, one more at every visit for one made at each Room
+// Start; one made on a layer in Room End came back on a new dynamic layer,
+// and its copy, made there, on one of its depth, not on its original's; a
+// persistent instance back at a new depth each time left the dynamic layers
+// of its old depths there, empty; a persistent instance of the room put on
+// another of its layers came back on a new dynamic one. At the game's end a
+// persistent instance asleep has no Clean Up, which goes to each awake one:
+// one its layer put to sleep had it, as one woken in Room End by its layer
+// did while one woken by object had not.
+TEST_F(RoomSwitchTest, AKeptRoomsLayersHoldAnElementForEachOfItsInstancesAndNoMore)
+{
+    enum class Leave { TRIP, RESTART, GAME_END };
+    struct Row {
+        const char* name;
+        bool persistentB;
+        std::vector<Leave> leaves;
+        RunGame::Handler roomStart = nullptr, roomEnd = nullptr;
+        std::function<void()> atStart = nullptr;      // in room0 once started, outside any event
+        std::function<void(int32_t)> away = nullptr;  // in room1 on trip k
+        std::function<void()> back = nullptr;         // after the leaves
+        RunGame::Handler destroy = nullptr;
+        bool layersMode = true;                       // else the rooms have layers, the game's mode not
+    };
+    int32_t made = -1;  // an instance a handler made
+    bool once = true;
+    const auto elementsOf = [](int32_t layer) { return Reals(Builtin("layer_get_all_elements", {layer})).size(); };
+    const auto cleanUpsOf = [](int32_t id) {
+        size_t n = 0;
+        for (const RunGameCall& c : RunGame::CallsOf(CLEAN_UP)) n += c.self == id;
+        return n;
+    };
+    const Row rows[] = {
+        {"placed, destroyed in its own Room End", false, {Leave::TRIP, Leave::TRIP}, nullptr,
+         [&](CInstance* self, CInstance*) {
+             if (self->id == 100001) Builtin("instance_destroy", {}, self);
+         },
+         nullptr, nullptr,
+         [&] {
+             EXPECT_EQ(Builtin("instance_exists", {100001}).Real(), 0.0);
+             EXPECT_EQ(elementsOf(7), 0u);
+         }},
+        {"made at each Room Start, destroyed in its own Room End", false, {Leave::TRIP, Leave::TRIP, Leave::TRIP},
+         [&](CInstance* self, CInstance*) {
+             if (self->id == 100002) made = int32_t(Builtin("instance_create_layer", {0, 0, "first", 0}, self).Real());
+         },
+         [&](CInstance* self, CInstance*) {
+             if (self->id > 100010) Builtin("instance_destroy", {}, self);
+         },
+         nullptr, nullptr,
+         [&] {
+             EXPECT_EQ(Builtin("instance_number", {0}).Real(), 2.0);  // 100001 and the one made last
+             EXPECT_EQ(elementsOf(7), 2u);
+             EXPECT_EQ(Builtin("layer_has_instance", {7, made}).Real(), 1.0);
+         }},
+        {"persistent, destroyed in its own Room End", true, {Leave::TRIP}, nullptr,
+         [&](CInstance* self, CInstance*) {
+             if (self->id == 100002) Builtin("instance_destroy", {}, self);
+         },
+         nullptr, nullptr,
+         [&] {
+             EXPECT_EQ(Builtin("instance_exists", {100002}).Real(), 0.0);
+             EXPECT_EQ(elementsOf(8), 0u);
+         }},
+        {"made on a layer in Room End", false, {Leave::TRIP}, nullptr,
+         [&](CInstance* self, CInstance*) {
+             if (self->id == 100001 && once) {
+                 once = false;
+                 made = int32_t(Builtin("instance_create_layer", {0, 0, "second", 0}, self).Real());
+             }
+         },
+         nullptr, nullptr,
+         [&] {
+             EXPECT_EQ(Builtin("layer_has_instance", {8, made}).Real(), 1.0);
+             EXPECT_EQ(elementsOf(8), 2u);
+             EXPECT_EQ(Reals(Builtin("layer_get_id_at_depth", {0})), std::vector<int32_t>{7});  // no dynamic one
+         }},
+        {"copied in Room End", false, {Leave::TRIP}, nullptr,
+         [&](CInstance* self, CInstance*) {
+             if (self->id == 100001 && once) {
+                 once = false;
+                 made = int32_t(Builtin("instance_copy", {0}, self).Real());
+             }
+         },
+         nullptr, nullptr,
+         [&] {
+             EXPECT_EQ(Builtin("layer_has_instance", {7, made}).Real(), 1.0);
+             EXPECT_EQ(elementsOf(7), 2u);
+             EXPECT_EQ(Reals(Builtin("layer_get_id_at_depth", {0})), std::vector<int32_t>{7});
+         }},
+        {"persistent, back at a new depth each time", true, {Leave::TRIP, Leave::TRIP}, nullptr, nullptr, nullptr,
+         [&](int32_t k) {
+             CInstance* traveller = InstanceIdMap_Get().Find(100002);
+             ASSERT_NE(traveller, nullptr);
+             Variable_SetBuiltinReal(traveller, BuiltinVariable_Find("depth"), 20 + 10 * k);
+         },
+         [&] {
+             EXPECT_EQ(Reals(Builtin("layer_get_id_at_depth", {20})), std::vector<int32_t>{-1});
+             const std::vector<int32_t> at30 = Reals(Builtin("layer_get_id_at_depth", {30}));
+             ASSERT_EQ(at30.size(), 1u);
+             EXPECT_EQ(at30[0], Layer_GetInstanceLayerId(ActiveRoom, 100002));
+             EXPECT_EQ(elementsOf(8), 0u);
+         }},
+        {"persistent, put on another of its layers, room_restart", true, {Leave::RESTART}, nullptr, nullptr,
+         [&] { Variable_SetBuiltinReal(InstanceIdMap_Get().Find(100002), BuiltinVariable_Find("layer"), 7); },
+         nullptr,
+         [&] {
+             EXPECT_EQ(Builtin("layer_has_instance", {7, 100002}).Real(), 1.0);
+             EXPECT_EQ(Variable_GetBuiltinReal(InstanceIdMap_Get().Find(100002), BuiltinVariable_Find("layer")), 7.0);
+             EXPECT_EQ(elementsOf(7), 2u);
+             EXPECT_EQ(elementsOf(8), 0u);
+         }},
+        {"persistent, put on another of its layers, a trip", true, {Leave::TRIP}, nullptr, nullptr,
+         [&] { Variable_SetBuiltinReal(InstanceIdMap_Get().Find(100002), BuiltinVariable_Find("layer"), 7); },
+         nullptr,
+         [&] {
+             EXPECT_EQ(Builtin("layer_has_instance", {7, 100002}).Real(), 1.0);
+             EXPECT_EQ(elementsOf(7), 2u);
+             EXPECT_EQ(elementsOf(8), 0u);
+         }},
+        {"persistent, destroyed in another room", true, {Leave::TRIP}, nullptr, nullptr, nullptr,
+         [&](int32_t) { Builtin("instance_destroy", {100002}); },
+         [&] {
+             EXPECT_EQ(Builtin("instance_exists", {100002}).Real(), 0.0);
+             EXPECT_EQ(elementsOf(8), 0u);
+         }},
+        {"persistent, asleep in a room not kept, which goes with it", true, {Leave::TRIP}, nullptr, nullptr, nullptr,
+         [&](int32_t) { Builtin("instance_deactivate_object", {100002}); },
+         [&] {
+             EXPECT_EQ(Builtin("instance_exists", {100002}).Real(), 0.0);
+             EXPECT_EQ(elementsOf(8), 0u);
+         }},
+        {"layers mode off: destroyed once the room is entered again", false, {Leave::TRIP}, nullptr, nullptr, nullptr,
+         nullptr,
+         [&] {
+             Builtin("instance_destroy", {100001});
+             Run_FrameTick();
+             EXPECT_EQ(elementsOf(7), 0u);
+         },
+         nullptr, false},
+        {"a Destroy event destroying its own layer, in layer_destroy", false, {}, nullptr, nullptr,
+         [&] { Builtin("layer_destroy", {7}); }, nullptr,
+         [&] {
+             EXPECT_EQ(Builtin("instance_exists", {100001}).Real(), 0.0);
+             EXPECT_EQ(Reals(Builtin("layer_get_all", {})), std::vector<int32_t>{8});
+         },
+         [&](CInstance* self, CInstance*) {
+             if (self->id == 100001) Builtin("layer_destroy", {7}, self);
+         }},
+        {"a Destroy event destroying its own layer, in layer_destroy_instances", false, {}, nullptr, nullptr,
+         [&] { Builtin("layer_destroy_instances", {7}); }, nullptr,
+         [&] {
+             EXPECT_EQ(Builtin("instance_exists", {100001}).Real(), 0.0);
+             EXPECT_EQ(Reals(Builtin("layer_get_all", {})), std::vector<int32_t>{8});
+         },
+         [&](CInstance* self, CInstance*) {
+             if (self->id == 100001) Builtin("layer_destroy", {7}, self);
+         }},
+        // Those made on the layer meanwhile stay: those on it when called go.
+        // (The walk went on from the head, and took each one made too.)
+        {"a Destroy event making an instance on its layer, in layer_destroy_instances", false, {}, nullptr, nullptr,
+         [&] { Builtin("layer_destroy_instances", {7}); }, nullptr,
+         [&] {
+             EXPECT_EQ(Builtin("instance_exists", {100001}).Real(), 0.0);
+             EXPECT_EQ(Builtin("instance_number", {0}).Real(), 1.0);
+             EXPECT_EQ(Builtin("layer_has_instance", {7, made}).Real(), 1.0);
+         },
+         [&](CInstance* self, CInstance*) {
+             if (self->object_index == 0 && made < 100020)
+                 made = int32_t(Builtin("instance_create_layer", {0, 0, "first", 0}, self).Real());
+         }},
+        {"persistent, asleep by its layer at the game's end", true, {Leave::GAME_END}, nullptr, nullptr,
+         [&] { Builtin("instance_deactivate_layer", {8}); }, nullptr,
+         [&] { EXPECT_EQ(cleanUpsOf(100002), 0u); }},
+        {"persistent, asleep by object at the game's end", true, {Leave::GAME_END}, nullptr, nullptr,
+         [&] { Builtin("instance_deactivate_object", {100002}); }, nullptr,
+         [&] { EXPECT_EQ(cleanUpsOf(100002), 0u); }},
+        {"persistent, asleep by its layer, woken in Room End at the game's end", true, {Leave::GAME_END}, nullptr,
+         [&](CInstance* self, CInstance*) {
+             if (self->id == 100001) Builtin("instance_activate_layer", {8}, self);
+         },
+         [&] { Builtin("instance_deactivate_layer", {8}); }, nullptr,
+         [&] { EXPECT_EQ(cleanUpsOf(100002), 1u); }},
+        {"persistent, asleep by object, woken in Room End at the game's end", true, {Leave::GAME_END}, nullptr,
+         [&](CInstance* self, CInstance*) {
+             if (self->id == 100001) Builtin("instance_activate_object", {100002}, self);
+         },
+         [&] { Builtin("instance_deactivate_object", {100002}); }, nullptr,
+         [&] { EXPECT_EQ(cleanUpsOf(100002), 1u); }},
+    };
+    BuiltinTableKept builtins;  // the layers' built-ins, and a game with layers has no instance_create
+    struct BuiltinVariablesKept {
+        BuiltinVariablesKept() { BuiltinVariables_Init(); }
+        ~BuiltinVariablesKept() { BuiltinVariable_FreeAll(); }
+    } variables;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        made = -1;
+        once = true;
+        RunGame::Handlers()[ROOM_START] = row.roomStart;
+        RunGame::Handlers()[ROOM_END] = row.roomEnd;
+        RunGame::Handlers()[DESTROY] = row.destroy;
+        // What the pools have handed out before the game: all else comes back.
+        std::vector<int32_t> out;
+        for (int32_t kind = 0; kind <= LAYER_ELEMENT_TILE; ++kind)
+            out.push_back(Layer_PoolSize(kind) - Layer_PoolFree(kind));
+        ASSERT_TRUE(RunGame::Load(KeptRoomGame(true, row.persistentB, false, row.layersMode)));
+        AfterLoad();
+        Run_Start();
+        Run_FrameTick();
+        if (row.atStart) row.atStart();
+        Run_FrameTick();
+        for (size_t k = 0; k < row.leaves.size(); ++k) {
+            if (row.leaves[k] == Leave::TRIP) {
+                Goto(1);
+                if (row.away) row.away(int32_t(k));
+                Run_FrameTick();
+                Goto(0);
+            } else if (row.leaves[k] == Leave::RESTART) {
+                RunCmd_RestartRoom();
+                Run_FrameTick();
+            } else {
+                RunGame::Calls().clear();
+                Builtin("game_end", {});
+                Run_FrameTick();
+                ASSERT_FALSE(GameRunning);
+                Run_FinishGame();  // as the main loop does when it ends
+            }
+        }
+        row.back();
+        RunGame::Unload();
+        // Each layer and element given back once (one given back twice is
+        // handed out twice).
+        for (int32_t kind = 0; kind <= LAYER_ELEMENT_TILE; ++kind)
+            EXPECT_EQ(Layer_PoolSize(kind) - Layer_PoolFree(kind), out[size_t(kind)]) << "pool " << kind;
     }
 }
 

@@ -1,0 +1,308 @@
+// The check of the rooms' invariants (room_state_check.h). It reads what the
+// room lists (instance.cpp), the room switch (room_switch.cpp) and the layer
+// system (engine/assets/layers.cpp, layer_instances.cpp, layer_rooms.cpp)
+// write, as they write it, and changes nothing.
+#include "engine/world/room_state_check.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/assets/layers.h"
+#include "engine/world/archive.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+
+namespace {
+
+class Check {
+public:
+    // Records the first fault; answers false so that callers can stop.
+    bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        if (!fault.empty()) return false;
+        char text[512];
+        std::va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        fault = text;
+        return false;
+    }
+    bool Ok() const { return fault.empty(); }
+    std::string fault;
+};
+
+// A room as the messages name it.
+struct RoomName {
+    char text[48];
+    RoomName(int32_t index, bool current)
+    {
+        std::snprintf(text, sizeof text, "room %d (%s)", index, current ? "played" : "kept");
+    }
+};
+
+// The instances of one of a room's lists, each link, the list it records and
+// the count checked.
+bool WalkList(Check& c, const char* room, const CRoomData* r, bool deactivatedList, std::vector<CInstance*>& out)
+{
+    CInstance* head = deactivatedList ? r->deactivatedHead : r->activeHead;
+    CInstance* tail = deactivatedList ? r->deactivatedTail : r->activeTail;
+    const int32_t count = deactivatedList ? r->deactivatedCount : r->activeCount;
+    const char* which = deactivatedList ? "deactivated" : "active";
+    const uint8_t mark = deactivatedList ? ROOM_LIST_DEACTIVATED : ROOM_LIST_ACTIVE;
+    CInstance* previous = nullptr;
+    int32_t n = 0;
+    for (CInstance* i = head; i; i = i->roomNext) {
+        if (++n > count) return c.Fail("%s: its %s list holds more than its count, %d", room, which, count);
+        if (i->roomPrevious != previous)
+            return c.Fail("%s: instance %d of its %s list is linked back to another", room, i->id, which);
+        if (i->roomList != mark)
+            return c.Fail("%s: instance %d of its %s list records another list", room, i->id, which);
+        out.push_back(i);
+        previous = i;
+    }
+    if (n != count) return c.Fail("%s: its %s list holds %d, its count says %d", room, which, n, count);
+    if (previous != tail) return c.Fail("%s: its %s list ends elsewhere than its tail", room, which);
+    return true;
+}
+
+// Both lists of a room; no instance twice, no two of one id.
+bool WalkRoom(Check& c, const char* room, const CRoomData* r, std::vector<CInstance*>& out)
+{
+    if (!WalkList(c, room, r, false, out) || !WalkList(c, room, r, true, out)) return false;
+    std::unordered_map<int32_t, const CInstance*> byId;
+    for (const CInstance* i : out)
+        if (!byId.emplace(i->id, i).second) return c.Fail("%s: two instances of id %d", room, i->id);
+    return true;
+}
+
+// Whether a room's resource holds this element, as its copy took it: an
+// instance element of the same element id and instance id (a record the
+// archive or layer_add_instance put in the resource, which the room's copy
+// keeps whether the instance is made or not).
+bool IsResourceRecord(int32_t roomIndex, const CInstanceElement* e)
+{
+    CRoomData* resource = Room_Get(roomIndex);
+    if (!resource || !resource->layers) return false;
+    const auto* r = static_cast<const CLayerElement*>(resource->layers->elementMap.Get(e->id));
+    return r && r->kind == LAYER_ELEMENT_INSTANCE && static_cast<const CInstanceElement*>(r)->instanceId == e->instanceId;
+}
+
+struct RoomFacts {
+    int32_t index;
+    const CRoomData* room;
+    bool current;
+    std::vector<CInstance*> instances;
+};
+
+// The layers of a room: links, counts, depth order, the three id maps and
+// the element cache; then what its instance elements name.
+bool CheckLayers(Check& c, const char* name, const RoomFacts& facts, const std::unordered_set<int32_t>& livingIds,
+                 std::unordered_set<const void*>& ofAnyRoom)
+{
+    const CRoomLayerList* list = facts.room->layers;
+    if (!list) {
+        if (LayersMode && facts.current)
+            for (const CInstance* i : facts.instances)
+                if (i->Usable()) return c.Fail("%s: live instance %d on no layer: the room has none", name, i->id);
+        return true;
+    }
+    std::unordered_set<const CInstance*> ofRoom(facts.instances.begin(), facts.instances.end());
+    std::unordered_map<int32_t, const CInstance*> roomIds;
+    for (const CInstance* i : facts.instances) roomIds.emplace(i->id, i);
+
+    std::unordered_set<const CRoomLayer*> layers;
+    std::unordered_set<const CLayerElement*> elements;
+    std::unordered_map<int32_t, const CInstanceElement*> elementOfInstance;
+    std::unordered_map<const CInstance*, const CInstanceElement*> boundTo;
+    const CRoomLayer* previous = nullptr;
+    int32_t layerCount = 0;
+    for (const CRoomLayer* l = list->head; l; l = l->next) {
+        if (++layerCount > list->count) return c.Fail("%s: its layer list holds more than its count", name);
+        if (l->previous != previous) return c.Fail("%s: layer %d is linked back to another", name, l->id);
+        if (previous && l->depth < previous->depth)
+            return c.Fail("%s: layer %d (depth %d) after layer %d (depth %d)", name, l->id, l->depth, previous->id,
+                          previous->depth);
+        if (list->layerMap.Get(l->id) != l)
+            return c.Fail("%s: layer %d is out of the layer map's reach", name, l->id);
+        // A layer or element in two rooms was handed out twice by its pool.
+        if (!ofAnyRoom.insert(l).second) return c.Fail("%s: layer %d lies in another room too", name, l->id);
+        layers.insert(l);
+        if (l->dynamic && l->elementCount == 0) return c.Fail("%s: dynamic layer %d is empty", name, l->id);
+        const CLayerElement* before = nullptr;
+        int32_t n = 0;
+        bool sleepersBegun = false;
+        for (const CLayerElement* e = l->elementsHead; e; e = e->next) {
+            if (++n > l->elementCount) return c.Fail("%s: layer %d holds more than its count", name, l->id);
+            if (e->previous != before || e->layer != l)
+                return c.Fail("%s: element %d of layer %d is linked to another", name, e->id, l->id);
+            if (!elements.insert(e).second || !ofAnyRoom.insert(e).second)
+                return c.Fail("%s: element %d lies twice", name, e->id);
+            if (list->elementMap.Get(e->id) != e)
+                return c.Fail("%s: element %d of layer %d is out of the element map's reach", name, e->id, l->id);
+            before = e;
+            const CInstanceElement* ie =
+                e->kind == LAYER_ELEMENT_INSTANCE ? static_cast<const CInstanceElement*>(e) : nullptr;
+            // Only layers mode keeps them trailing (Layer_UpdateInstanceOrder).
+            const bool sleeper = LayersMode && ie && ie->instance && ie->instance->deactivated;
+            if (sleepersBegun && !sleeper)
+                return c.Fail("%s: element %d of layer %d follows a deactivated instance's", name, e->id, l->id);
+            sleepersBegun = sleeper;
+            if (!ie) continue;
+            if (ie->instanceId < 0) return c.Fail("%s: element %d of layer %d names no instance", name, e->id, l->id);
+            if (!elementOfInstance.emplace(ie->instanceId, ie).second)
+                return c.Fail("%s: two elements of instance %d", name, ie->instanceId);
+            if (list->instanceElementMap.Get(ie->instanceId) != ie)
+                return c.Fail("%s: element %d of instance %d is out of the instance element map's reach", name, e->id,
+                              ie->instanceId);
+            if (const CInstance* i = ie->instance) {
+                // Leaving a room unbinds its elements, in either mode.
+                if (!facts.current)
+                    return c.Fail("%s: element %d is bound to instance %d", name, e->id, ie->instanceId);
+                if (!ofRoom.count(i))
+                    return c.Fail("%s: element %d of layer %d is bound to no instance of the room", name, e->id, l->id);
+                if (i->id != ie->instanceId)
+                    return c.Fail("%s: element %d names instance %d but is bound to %d", name, e->id, ie->instanceId,
+                                  i->id);
+                if (!i->onLayer || i->layerId != l->id)
+                    return c.Fail("%s: instance %d, bound to element %d of layer %d, records layer %d%s", name, i->id,
+                                  e->id, l->id, i->layerId, i->onLayer ? "" : " off it");
+                if (!e->built) return c.Fail("%s: element %d is bound but not built", name, e->id);
+                boundTo.emplace(i, ie);
+                continue;
+            }
+            // Unbound: it waits for an instance that lives elsewhere (carried
+            // out, asleep in a kept room), for a kept room's own instance, or
+            // it is a record of the room's resource.
+            const auto here = roomIds.find(ie->instanceId);
+            if (here != roomIds.end()) {
+                if (facts.current && LayersMode)
+                    return c.Fail("%s: instance %d is in the room, but its element %d of layer %d is bound to nothing",
+                                  name, ie->instanceId, e->id, l->id);
+                continue;
+            }
+            if (!livingIds.count(ie->instanceId) && !IsResourceRecord(facts.index, ie))
+                return c.Fail("%s: element %d of layer %d names instance %d, which lives nowhere", name, e->id, l->id,
+                              ie->instanceId);
+        }
+        if (n != l->elementCount)
+            return c.Fail("%s: layer %d holds %d elements, its count says %d", name, l->id, n, l->elementCount);
+        if (before != l->elementsTail) return c.Fail("%s: layer %d ends elsewhere than its tail", name, l->id);
+        previous = l;
+    }
+    if (layerCount != list->count) return c.Fail("%s: %d layers, its count says %d", name, layerCount, list->count);
+    if (previous != list->tail) return c.Fail("%s: its layer list ends elsewhere than its tail", name);
+    if (list->lastElementFound && !elements.count(list->lastElementFound))
+        return c.Fail("%s: the element cache holds an element of no layer", name);
+
+    // Every entry of the maps is one of the room's, under its own id.
+    const auto eachSlot = [](const CIdMap& map, auto&& fn) {
+        for (int32_t s = 0; s < map.capacity && map.slots; ++s)
+            if (map.slots[s].hash != 0 && !fn(map.slots[s].key, map.slots[s].value)) return false;
+        return true;
+    };
+    if (!eachSlot(list->layerMap, [&](int32_t key, void* value) {
+            const auto* l = static_cast<const CRoomLayer*>(value);
+            return (layers.count(l) && l->id == key) || c.Fail("%s: the layer map holds %d for no layer", name, key);
+        }))
+        return false;
+    if (!eachSlot(list->elementMap, [&](int32_t key, void* value) {
+            const auto* e = static_cast<const CLayerElement*>(value);
+            return (elements.count(e) && e->id == key) ||
+                   c.Fail("%s: the element map holds %d for no element", name, key);
+        }))
+        return false;
+    if (!eachSlot(list->instanceElementMap, [&](int32_t key, void* value) {
+            const auto found = elementOfInstance.find(key);
+            return (found != elementOfInstance.end() && found->second == value) ||
+                   c.Fail("%s: the instance element map holds %d for no element", name, key);
+        }))
+        return false;
+
+    // The instances: on a layer through their one element, and on one when live.
+    for (const CInstance* i : facts.instances) {
+        if (!facts.current) {
+            if (i->onLayer) return c.Fail("%s: instance %d is on a layer", name, i->id);
+            continue;
+        }
+        if (i->onLayer) {
+            if (!layers.count(static_cast<const CRoomLayer*>(list->layerMap.Get(i->layerId))))
+                return c.Fail("%s: instance %d is on layer %d, which the room lacks", name, i->id, i->layerId);
+            if (!boundTo.count(i))
+                return c.Fail("%s: instance %d is on layer %d through no element", name, i->id, i->layerId);
+        } else if (i->Usable() && LayersMode) {
+            return c.Fail("%s: live instance %d is on no layer", name, i->id);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string RoomState_Check()
+{
+    Check c;
+    std::vector<RoomFacts> rooms;
+    if (ActiveRoom) {
+        // A room played without the room switch (a test's world) is no copy
+        // of any index; one played by it is the copy of its own.
+        const bool indexed = ActiveRoomIndex >= 0 && ActiveRoomIndex < RoomCopies.count;
+        if (indexed && RoomCopies.items[ActiveRoomIndex] && RoomCopies.items[ActiveRoomIndex] != ActiveRoom)
+            return "the played room is not the copy of its index";
+        rooms.push_back({indexed && RoomCopies.items[ActiveRoomIndex] ? ActiveRoomIndex : -1, ActiveRoom, true, {}});
+    }
+    for (int32_t i = 0; i < RoomCopies.count; ++i)
+        if (RoomCopies.items[i] && RoomCopies.items[i] != ActiveRoom) rooms.push_back({i, RoomCopies.items[i], false, {}});
+
+    std::unordered_set<int32_t> livingIds;
+    for (RoomFacts& room : rooms) {
+        const RoomName name(room.index, room.current);
+        if (!WalkRoom(c, name.text, room.room, room.instances)) return c.fault;
+        for (const CInstance* i : room.instances) livingIds.insert(i->id);
+    }
+    for (int32_t k = 0; k < CarriedInstances.count; ++k)
+        if (CarriedInstances.items[k]) livingIds.insert(CarriedInstances.items[k]->id);
+
+    // The id map holds the played room's instances, each under its id, and nothing else.
+    const Hash<CInstance>& ids = InstanceIdMap_Get();
+    std::unordered_set<const CInstance*> played;
+    if (!rooms.empty() && rooms[0].current) played.insert(rooms[0].instances.begin(), rooms[0].instances.end());
+    for (int32_t b = 0; b <= ids.Mask(); ++b)
+        for (const HashNode<CInstance>* node = ids.Bucket(b).first; node; node = node->next) {
+            if (!played.count(node->value))
+                return "the instance-id map holds " + std::to_string(node->key) + " for no instance of the played room";
+            if (node->value->id != node->key)
+                return "the instance-id map holds instance " + std::to_string(node->value->id) + " under " +
+                       std::to_string(node->key);
+        }
+    for (const CInstance* i : played)
+        if (ids.Find(i->id) != i)
+            return "instance " + std::to_string(i->id) + " of the played room is out of the instance-id map's reach";
+
+    // What the deferred lists and the objects' lists hold is of the played room.
+    const std::pair<const char*, const InstancePointerList*> deferred[] = {
+        {"activation", &DeferredActivationList}, {"object change", &DeferredObjectChangeList}, {"depth", &DeferredDepthList}};
+    for (const auto& [which, list] : deferred)
+        for (int32_t k = 0; k < list->count; ++k)
+            if (!played.count(list->items[k]))
+                return std::string("the deferred ") + which + " list holds no instance of the played room";
+    ObjectTableIterator it{};
+    for (CObjectDef* object = Object_TableFirst(&it); object; object = Object_TableNext(&it))
+        for (const ObjectInstanceNode* head : {Object_OwnHead(object), Object_FamilyHead(object)})
+            for (const ObjectInstanceNode* n = head; n; n = n->next)
+                if (!played.count(n->instance))
+                    return std::string("object ") + (object->name ? object->name : "?") +
+                           " lists an instance of no room played";
+
+    std::unordered_set<const void*> ofAnyRoom;
+    for (const RoomFacts& room : rooms) {
+        const RoomName name(room.index, room.current);
+        if (!CheckLayers(c, name.text, room, livingIds, ofAnyRoom)) return c.fault;
+    }
+    return {};
+}
