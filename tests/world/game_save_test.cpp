@@ -942,6 +942,8 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                      ASSERT_NE(made, nullptr);
                      EXPECT_EQ(made->object_index, 0);
                      Call("instance_destroy", {}, made);
+                     // Gone before the counter is set back to hand out its id again.
+                     ActiveRoom->RemoveDestroyedInstances();
                  }
                  NextInstanceId = -2;
                  EXPECT_EQ(Call("room_instance_add", {1, 0, 0, 0}).Real(), 0);
