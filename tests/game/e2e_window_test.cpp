@@ -295,7 +295,10 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
 // squeezed into it, dropping a pixel column in every few, and one it grew
 // was stretched over it, point sampled, until the next room), and a room's
 // start, which gives the window the picture's size, so keeps the window's
-// size. The game's 16:9, held to the screen, keeps its shape.
+// size; a window the player grew past the size the making holds, up to the
+// largest the window manager allows, keeps it whether or not the sizing has
+// heard of it when the room starts (a mend). The game's 16:9, held to the
+// screen, keeps its shape.
 namespace managed {
 
 constexpr int32_t ScreenW = 1366, ScreenH = 768;
