@@ -50,6 +50,7 @@ uint32_t BehaviourFlags = 0;
 int32_t ClientWidth = 0, ClientHeight = 0;
 int32_t WindowOuterWidth = 0, WindowOuterHeight = 0;
 int32_t SavedWindowedWidth = -1, SavedWindowedHeight = -1;
+int32_t OwnWindowWidth = -1, OwnWindowHeight = -1;
 int32_t RestoreWidth = -1, RestoreHeight = -1;
 bool RestoreIsHeaderSize = false;
 int32_t PendingWidth = -1, PendingHeight = -1;
@@ -231,6 +232,9 @@ bool Device_Create(OsWindow* window, int32_t width, int32_t height, uint32_t opt
     MaxRenderTargets = GfxCaps.numSimultaneousRTs < 4 ? GfxCaps.numSimultaneousRTs : 4;
     if (MaxRenderTargets < 1) MaxRenderTargets = 1;
     PendingWidth = PendingHeight = -1;
+    // The window has the size its making gave it: none of its own yet (one
+    // an earlier game's window was given is not this one's).
+    OwnWindowWidth = OwnWindowHeight = -1;
     RunnerConsole->Print("Graphics initialisation end...\n");
     return true;
 }
@@ -306,12 +310,42 @@ bool Device_Reset()
         // that filled the screen without a window manager (1366 x 768) and
         // under one into 1364 x 743, which the 16:9 picture did not fill.
         if (pending) {
+            // Mend: a size asked of a window the user sized (the game's
+            // sizing holds it at 16:9, window_set_size) in the frame before
+            // the reset, too late for the frames that give the window a size
+            // asked of it, is given to it here as those frames give it, at
+            // its corner: the window is not sized below. Taken as asked, the
+            // device drew for a size the window did not have, 1321 x 743 in
+            // a window grown to 1364 x 743 under openbox, and the game, which
+            // had read the window's size, never asked again.
+            if (UserResized && !maximised && !comingBack) Window_ResizeToPending();
             if (PendingHeight != -1) Window_KeepOnScreen(&PendingWidth, &PendingHeight);
             width = PendingWidth;
             height = PendingHeight;
         } else {
             if (!UserResized && SavedWindowedWidth > 0 && SavedWindowedHeight > 0) {
-                Window_HoldAsMade(&SavedWindowedWidth, &SavedWindowedHeight, WindowOptionFlags);
+                // Mend: a window that still has the size a reset took from
+                // it as pending (its own: the player's, by a corner, an edge,
+                // keys or a maximise restored, a program's or the window
+                // manager's) keeps it. That size is not the header's: it is
+                // not held as the making holds the header's, nor given up for
+                // the saved size, which the application surface made anew
+                // after that reset set to the size the game last asked of its
+                // picture. A room's start (display_reset) gave a window grown
+                // to 1321 x 743 under openbox on a 1366 x 768 screen the
+                // making's hold, 1308 x 736, and, when it came before the
+                // game's sizing had heard of the new size, the size the
+                // window had before it grew. A window the engine sized takes
+                // the saved size, held as the making holds the header's.
+                int32_t w = 0, h = 0;
+                if (OwnWindowWidth > 0 && MainWindow && OS_WindowGetClientSize(MainWindow, &w, &h) &&
+                    w == OwnWindowWidth && h == OwnWindowHeight) {
+                    SavedWindowedWidth = w;
+                    SavedWindowedHeight = h;
+                } else {
+                    OwnWindowWidth = OwnWindowHeight = -1;
+                    Window_HoldAsMade(&SavedWindowedWidth, &SavedWindowedHeight, WindowOptionFlags);
+                }
                 Window_KeepOnScreen(&SavedWindowedWidth, &SavedWindowedHeight);
             }
             width = SavedWindowedWidth;
@@ -361,6 +395,8 @@ bool Device_Reset()
         if (pending) {
             SavedWindowedWidth = PendingWidth;
             SavedWindowedHeight = PendingHeight;
+            OwnWindowWidth = PendingWidth;
+            OwnWindowHeight = PendingHeight;
         }
         ClientWidth = BackBufferWidth = SavedWindowedWidth;
         ClientHeight = BackBufferHeight = SavedWindowedHeight;

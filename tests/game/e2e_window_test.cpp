@@ -295,7 +295,10 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
 // squeezed into it, dropping a pixel column in every few, and one it grew
 // was stretched over it, point sampled, until the next room), and a room's
 // start, which gives the window the picture's size, so keeps the window's
-// size. The game's 16:9, held to the screen, keeps its shape.
+// size; a window the player grew past the size the making holds, up to the
+// largest the window manager allows, keeps it whether or not the sizing has
+// heard of it when the room starts (a mend). The game's 16:9, held to the
+// screen, keeps its shape.
 namespace managed {
 
 constexpr int32_t ScreenW = 1366, ScreenH = 768;
@@ -525,6 +528,133 @@ void AltEnter(MatchRunner& runner)
     Expect(Window_GetFullscreen() != was, "Alt+Enter", "the program did not switch");
 }
 
+// The game's sizing (obj_ctrlp's alarm 2) comes round in `steps` steps.
+void SizingIn(double steps)
+{
+    Ctx c(MatchRunner::Find(Obj::obj_ctrlp), nullptr, "test");
+    SetB(c, KWL_BVAR("alarm"), steps, ArrayIndex_Make(0, 2));
+}
+
+// Frames of the program, which looks at its events each frame, until the
+// device's reset has taken the window's size and the application surface is
+// made again after it.
+void UntilTheResetTookTheSize(MatchRunner& runner)
+{
+    Messages_Pump();
+    for (int32_t f = 0; f < 120 && (f < 2 || DisplayResetCountdown != 0 || !Surface_Exists(ApplicationSurfaceId));
+         ++f) {
+        Frame(runner);
+        Messages_Pump();
+    }
+}
+
+// The window grows while the game's sizing is held off, and TRY AGAIN comes
+// once the device's reset has taken the size, before the sizing hears of it:
+// the picture, made again after that reset, has the size the sizing last
+// read, not the window's. The room's start keeps the window as it is, then
+// the sizing holds it at 16:9.
+void TryAgainBeforeTheSizingHears(MatchRunner& runner, const char* row, void (*grow)())
+{
+    SizingIn(1000);
+    grow();
+    OwnDisplay_WindowManagerTookAll();
+    UntilTheResetTookTheSize(runner);
+    const OwnDisplayPlace grown = Place();
+    Expect(AppSurfaceWidth != grown.width && SavedWindowedWidth != grown.width, row,
+           "the picture has the window's size already: " + Size(AppSurfaceWidth, AppSurfaceHeight));
+    TryAgain(runner);
+    UntilTheResetTookTheSize(runner);
+    OwnDisplay_WindowManagerTookAll();
+    const OwnDisplayPlace kept = Place();
+    Expect(kept.width == grown.width && kept.height == grown.height, row,
+           "the room's start gave the window " + Size(kept.width, kept.height) + " for " +
+               Size(grown.width, grown.height));
+    SizingIn(1);
+}
+
+// TRY AGAIN once the sizing has heard of the window's size and the device's
+// reset has taken it: no size is pending.
+void TryAgainWithNoSizePending(MatchRunner& runner)
+{
+    Expect(PendingWidth == -1, "TRY AGAIN with no size pending", "a size is pending");
+    TryAgain(runner);
+}
+
+// The user moves the window to the screen's top-left corner, where it can
+// grow the most.
+void ToTheScreensCorner()
+{
+    OwnDisplay_MoveWindow(Native(), 0, 0);
+    OwnDisplay_WindowManagerTookAll();
+}
+
+// In the menu, maximised: restored, then a program sizes the window past the
+// screen; the window manager holds it, the game holds its 16:9 to the screen.
+// The game's sizing comes round before the device's reset takes the size.
+void RestoreAndToTheSize(MatchRunner& runner)
+{
+    Restore(runner);
+    Expect(Settle(runner), "the menu restored", "the window never stood still");
+    OwnDisplay_ResizeWindow(Native(), 1920, 1080);
+    Messages_Pump();
+    SizingIn(2);
+}
+// The user maximises the window and restores it (the picture is made at the
+// maximised size meanwhile).
+void MaximiseRestoreAndTryAgain(MatchRunner& runner)
+{
+    Maximise(runner);
+    Expect(Settle(runner), "the match maximised", "the window never stood still");
+    TryAgainBeforeTheSizingHears(runner, "TRY AGAIN restored", [] { OwnDisplay_Maximise(Native(), false); });
+}
+// A program sizes the window to 1000 x 562, then the user moves it to the
+// screen's corner and drags the frame's bottom-right corner to the screen's:
+// the largest the window manager allows, 1364 x 743, not 16:9.
+void GrowByTheCornerAndTryAgain(MatchRunner& runner)
+{
+    ToTheSmallerSize(runner);
+    Expect(Settle(runner), "1000 x 562 for the corner", "the window never stood still");
+    TryAgainBeforeTheSizingHears(runner, "TRY AGAIN grown by the corner", [] {
+        ToTheScreensCorner();
+        const OwnDisplayPlace p = Place();
+        const int32_t x = p.x + p.width + p.frameRight - 1, y = p.y + p.height + p.frameBottom - 1;
+        Expect(OwnDisplay_PointerTo(x, y) && OwnDisplay_Button(1, true), "the corner", "not taken");
+        for (int32_t s = 1; s <= 4; ++s)
+            OwnDisplay_PointerTo(x + (ScreenW - x) * s / 4, y + (ScreenH - y) * s / 4);
+        Expect(OwnDisplay_Button(1, false), "the corner", "not let go");
+    });
+}
+// A program sizes the window to 1000 x 562, then the user grows it by the
+// corner to the largest the window manager allows, and the game's sizing asks
+// its 16:9 of it in the frame before the device's reset takes the window's
+// size, too late for the frames that give the window a size asked before the
+// reset.
+void GrowByTheCornerAsTheResetComes(MatchRunner& runner)
+{
+    ToTheSmallerSize(runner);
+    Expect(Settle(runner), "1000 x 562 for the corner", "the window never stood still");
+    SizingIn(1000);
+    ToTheScreensCorner();
+    const OwnDisplayPlace p = Place();
+    const int32_t x = p.x + p.width + p.frameRight - 1, y = p.y + p.height + p.frameBottom - 1;
+    Expect(OwnDisplay_PointerTo(x, y) && OwnDisplay_Button(1, true), "the corner", "not taken");
+    for (int32_t s = 1; s <= 4; ++s) OwnDisplay_PointerTo(x + (ScreenW - x) * s / 4, y + (ScreenH - y) * s / 4);
+    Expect(OwnDisplay_Button(1, false), "the corner", "not let go");
+    OwnDisplay_WindowManagerTookAll();
+    Messages_Pump();
+    bool asked = false, askedLate = false;
+    for (int32_t f = 0; f < 120 && DisplayResetCountdown != 0; ++f) {
+        // The frame's tick takes the countdown to 1 before its step.
+        const bool now = !asked && DisplayResetCountdown == 2;
+        if (now) SizingIn(1), asked = true;
+        Frame(runner);
+        if (now) askedLate = DisplayResetCountdown == 1 && PendingHeight != Window_GetHeight();
+        Messages_Pump();
+    }
+    Expect(askedLate, "the sizing as the reset comes", "it asked no size the window did not have");
+    SizingIn(1);
+}
+
 struct Row {
     const char* what;
     void (*act)(MatchRunner&);
@@ -563,16 +693,15 @@ const Row Rows[] = {
     {"the menu restored vertically", RestoreVertically, 1000, 562, Picture::Fills},
     {"the menu sized to 1920 x 1080 again", ToTheSize, 1321, 743, Picture::Fills},
     // The room's start resets the device, which gives the window the
-    // application surface's size as last made, held as the window's making
-    // holds its size (1308 x 735): the picture followed the window, so the
-    // match keeps the window's size so held (a mend: left at the 1000 x 562
-    // it was made anew at, it dropped the window to that).
-    // The room's Create made the picture at the window's size before that
-    // hold: smaller than the picture, the window has it made anew, and it
-    // follows the window in the match too.
-    {"a match begun in the window", Play, 1308, 735, Picture::Fills},
+    // application surface's size as last made: the picture followed the
+    // window, so the match keeps the window's size (a mend: left at the
+    // 1000 x 562 it was made anew at, it dropped the window to that). That
+    // size is the window's own, not the header's: it is not held as the
+    // window's making holds the header's size (a mend: it came back at
+    // 1308 x 735).
+    {"a match begun in the window", Play, 1321, 743, Picture::Fills},
     {"that match maximised", Maximise, 1366, 749, Picture::Fills},
-    {"that match restored", Restore, 1308, 735, Picture::Fills},
+    {"that match restored", Restore, 1321, 743, Picture::Fills},
     // Each way the window grows gives the world its picture at the window's
     // size at once, also in a room whose picture only its start has made (a
     // mend: it stayed stretched, point sampled, until the next room), and a
@@ -592,6 +721,20 @@ const Row Rows[] = {
     {"the match begun again sized to 1280 x 720", ToTheLargerSize, 1280, 720, Picture::Fills},
     {"the menu from that window", ToTheMenu, 1280, 720, Picture::Fills},
     {"that menu maximised", Maximise, 1366, 749, Picture::Fills},
+    // A room's start keeps every window the player gave a size past the
+    // making's hold (1309 x 736 here), up to the largest the window manager
+    // allows, whether or not the game's sizing has heard of that size when
+    // the room starts (a mend: the start gave the window the making's hold,
+    // 1308 x 735, and, before the sizing had heard, the picture's size from
+    // before the window grew).
+    {"that menu restored and sized to 1920 x 1080", RestoreAndToTheSize, 1321, 743, Picture::Fills},
+    {"a match begun in the largest window", Play, 1321, 743, Picture::Fills},
+    {"TRY AGAIN in the largest window", TryAgainWithNoSizePending, 1321, 743, Picture::Fills},
+    {"TRY AGAIN as that window is maximised and restored", MaximiseRestoreAndTryAgain, 1321, 743, Picture::Fills},
+    {"TRY AGAIN as the corner grows the window to the largest", GrowByTheCornerAndTryAgain, 1321, 743,
+     Picture::Fills},
+    {"the corner grows the window as the reset comes", GrowByTheCornerAsTheResetComes, 1321, 743, Picture::Fills},
+    {"TRY AGAIN in the window so grown", TryAgain, 1321, 743, Picture::Fills},
 };
 
 [[noreturn]] void UnderAWindowManager()
