@@ -82,6 +82,8 @@ TEST_F(GameDataTest, ObjectsKeepTheirStatedIndicesParentsAndFlags)
         {54, "obj_wall", "obj_aiavoidthese", -10, true, true, false, false},
         {69, "obj_mossylog", "obj_table", 0, true, false, false, true},
         {113, "obj_bullet", "obj_bulletparent", 0, true, false, false, true},
+        {158, "obj_fdzone", nullptr, 9999, true, true, false, false},
+        {165, "obj_firewall", nullptr, 0, true, true, false, false},
         {166, "obj_portalzone", nullptr, 999999, false, false, false, false},
         {207, "obj_d3dloader", nullptr, 0, true, false, false, false},
     };
@@ -3188,6 +3190,9 @@ TEST_F(GameDataTest, EverySpriteStoresOneMaskWithTheStatedPreciseAndBoxModeCount
         SCOPED_TRACE(Sprite_GetName(i));
         EXPECT_EQ(sprite->archiveMaskCount, 1);
         EXPECT_NE(sprite->archiveMaskData, nullptr);
+        // A bitmap sprite, neither transparent, smoothed nor preloaded.
+        EXPECT_EQ((std::array<int32_t, 4>{sprite->kind, sprite->transparent, sprite->smooth, sprite->preload}),
+                  (std::array<int32_t, 4>{SPRITE_KIND_BITMAP, 0, 0, 0}));
         precise += sprite->precise ? 1 : 0;
         ++modes[sprite->bboxMode];
     }
