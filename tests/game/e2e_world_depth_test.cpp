@@ -25,6 +25,7 @@
 
 #include "engine/assets/background.h"
 #include "engine/assets/texture.h"
+#include "engine/base/memory_manager.h"
 #include "engine/graphics/d3d_models.h"
 #include "engine/graphics/d3d_primitives.h"
 #include "engine/graphics/device_matrices.h"
@@ -42,6 +43,7 @@
 #include "tests/support/match_runner.h"
 #include "tests/support/page_pixels.h"
 #include "tests/support/replaced_builtin.h"
+#include "tools/lib/content_pictures.h"
 
 using namespace kwl;
 
@@ -1673,6 +1675,53 @@ private:
     ReplacedBuiltin original_{"d3d_model_draw", Draw};
 };
 
+// While it lives, the floors and walls drawn with the rock (the camp's
+// cliff face, valley floor, slope and ledge) show its spots, the texels that
+// carry the colours of the far ground its models lay, in a pure cyan the world
+// never shows in plain light (`Mark`); the models drawn with the rock (the
+// ranges, and the far ground they carry) keep the rock itself.
+class RockSpotsMarked {
+public:
+    static constexpr uint32_t Mark = 0x00FFFF;
+    RockSpotsMarked()
+    {
+        Current = this;
+        const TPageEntry* entry = Background_FromIndex(Bg::bg_mountain)->entry;
+        rock_ = TextureValue(entry);
+        ImageDescription image{entry->targetWidth, entry->targetHeight, PageRectangle(entry)};
+        const std::vector<uint32_t> marks(ContentPictures_SpotPlaces("bg_mountain").size(), Mark);
+        ContentPictures_PaintSpots("bg_mountain", marks, &image);
+        texture_ = Texture_CreateFromPixels(image.width, image.height, image.pixels.data(),
+                                            int32_t(image.pixels.size() * 4));
+        copy_ = static_cast<TPageEntry*>(MemoryManager_AllocBlock(sizeof(TPageEntry), __FILE__, __LINE__, true));
+        *copy_ = *entry;
+        copy_->sourceX = 0, copy_->sourceY = 0, copy_->textureId = int16_t(texture_);
+    }
+    ~RockSpotsMarked()
+    {
+        Current = nullptr;
+        Texture_Free(texture_);
+        MemoryManager_FreeBlock(copy_);
+    }
+    RockSpotsMarked(const RockSpotsMarked&) = delete;
+    RockSpotsMarked& operator=(const RockSpotsMarked&) = delete;
+    static bool Marked(const uint8_t* c) { return c[0] <= 2 && c[1] >= 253 && c[2] >= 253; }
+
+private:
+    template <int K>
+    static void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        if (argc > 6 && Arg_GetTextureValue(args, 6) == Current->rock_) args[6] = Value_Pointer(Current->copy_);
+        (K ? Current->floor_ : Current->wall_)(result, self, other, argc, args);
+    }
+    static inline RockSpotsMarked* Current = nullptr;
+    TextureValue rock_{};
+    int32_t texture_ = -1;
+    TPageEntry* copy_ = nullptr;
+    ReplacedBuiltin wall_{"d3d_draw_wall", Hook<0>};
+    ReplacedBuiltin floor_{"d3d_draw_floor", Hook<1>};
+};
+
 // The pixels where two frames differ by more than 8 levels of a channel.
 using Pixels = std::vector<std::pair<uint32_t, uint32_t>>;
 Pixels Differ(const SavedPicture& a, const SavedPicture& b)
@@ -1828,7 +1877,8 @@ void StandAt(MatchRunner& runner, const Stand& s)
 // from where a row stands: the pictures that must show there (each in 2000
 // pixels or more). From the eyes at the camp's south edge the cliff face
 // and the waterfall lie below the lip: looking down, the eyes see the valley
-// floor, the pool and the big rocks in the valley.
+// floor, the pool and the big rocks in the valley, and east of the waterfall
+// the slope and the ledge.
 struct RockAndWater {
     int32_t map;
     const char* what;
@@ -1842,6 +1892,7 @@ const RockAndWater RocksAndWaters[] = {
     {1, "mountains", {true, 400, 1100, 180, 0}, {"bg_mountain"}},
     {2, "cliff_valley", {false, 1100, 2450, 0, 600}, {"bg_mountain", "bg_riverflow90"}},
     {2, "cliff_valley", {true, 1500, RoomSize - 15, 225, 7}, {"bg_mountain", "bg_riverflow90", "bg_rockBIG_tex"}},
+    {2, "valley", {true, 2100, RoomSize - 16, 270, 7}, {"bg_mountain", "bg_rockBIG_tex"}},
     {2, "river_ramp", {false, 2400, 200, 0, 600}, {"bg_riverflow", "bg_mountain", "bg_rockBIG_tex"}},
     {2, "river_ramp", {true, 2450, 160, 0, 0}, {"bg_riverflow", "bg_mountain", "bg_rockBIG_tex"}},
 };
@@ -1876,6 +1927,10 @@ constexpr double FenceRowY = 1400, LightX = 600, LightY = 1460;
 //   yellow light, darker by night), the big rocks in faces of several greys.
 //   The far ground the camp's east range carries is the camp's grass, no
 //   rock: where plain light shows that grass, the range's pixels are left out.
+//   It takes that grass from spots of the rock, which show nowhere on the
+//   camp's rock (drawn in plain light with its spots marked, no pixel shows
+//   a mark): placed 825 past the field's edge, they showed in 3 pixels from
+//   the eyes at the south edge looking down east of the waterfall.
 // - The living room's dresser, which only the title's camera sees (no match
 //   draws it; the living room has no day and night), shows its drawers'
 //   handles to the camera and the mohawk resting on its top (the mohawk hung
@@ -2013,7 +2068,8 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
                 SavedPicture world;
                 // The camp's east range carries the far ground, in the
                 // camp's grass (a spot of the rock): its pixels, which plain
-                // light shows in that grass's own colour, are no rock.
+                // light shows in that grass's own colour, are no rock. The
+                // plain light's frame shows the rock's own spots marked.
                 SavedPicture& plain = plainByView[name.substr(0, name.size() - when.size())];
                 {
                     const StillWorld still(runner, v.stand.eyes);
@@ -2026,7 +2082,14 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
                         const Val start = MatchRunner::Read(ctrl, V::fog_dist_start);
                         const Val end = MatchRunner::Read(ctrl, V::fog_dist_end);
                         PlainLight(runner);
-                        plain = Drawn(runner);
+                        {
+                            const RockSpotsMarked spots;
+                            plain = Drawn(runner);
+                        }
+                        int spotted = 0;
+                        for (size_t i = 0; i < plain.rgb.size(); i += 3)
+                            spotted += RockSpotsMarked::Marked(&plain.rgb[i]);
+                        EXPECT_EQ(spotted, 0) << "pixels of the rock's spots";
                         MatchRunner::Write(ctrl, V::light_col_1, light);
                         MatchRunner::Write(ctrl, V::fog_dist_start, start);
                         MatchRunner::Write(ctrl, V::fog_dist_end, end);
