@@ -1143,14 +1143,14 @@ TEST(WorldDepth, FromTheCampsSouthEdgeTheViewSouthIsGroundBelowTheHorizon)
     StopPictureDevice();
 }
 
-// Where the camp's outer ground ends (1280 past the room each way) its far
-// ground runs on: each edge, from one end to the other, and the way into the
-// ground from it.
+// Where the outer ground ends (1280 past the room each way) the far ground
+// runs on: each edge, from one end to the other, and the way into the ground
+// from it.
 struct FarGroundSeam {
     const char* what;
     double x0, y0, x1, y1, inX, inY;
 };
-const FarGroundSeam CampSeams[] = {
+const FarGroundSeam OuterGroundSeams[] = {
     {"north", -RoomSize / 2, -RoomSize / 2, 1.5 * RoomSize, -RoomSize / 2, 0, 1},
     {"west", -RoomSize / 2, -RoomSize / 2, -RoomSize / 2, 1.5 * RoomSize, 1, 0},
     {"east", 1.5 * RoomSize, -RoomSize / 2, 1.5 * RoomSize, 1.5 * RoomSize, -1, 0},
@@ -1216,12 +1216,13 @@ SeamChange ChangeAcross(const SavedPicture& p, const Matrix44& m, const FarGroun
 // tree-line walls (whose clear texels write the depth and kept out what was
 // drawn after them, the camp's far ground among it, which now lies in the
 // east range drawn before them) and at the ledge's south-east corner. And
-// the camp's far ground meets its ground without an edge, along each edge
-// the frame shows: across it the frame changes no more than over as far
-// within the ground (and 4 levels). In the range's rock it was a pale grey
-// plain by day and blue-teal by night, across the edge 51 to 103 levels off
-// the green ground by day and up to 40 by night, where the ground changed by
-// 2 at most.
+// the camp's and the school's far ground meet their ground without an edge,
+// along each edge the frame shows: across it the frame changes no more than
+// over as far within the ground (and 4 levels). In the ranges' rock each was
+// a pale grey plain by day and blue-teal by night, across the edge 51 to 103
+// levels off the camp's green ground by day and up to 40 by night, 36 to 71
+// and 4 to 32 off the school's (38 of its 40 checks failed), where the
+// ground changed by 2 at most.
 TEST(WorldDepth, FromTheFarthestCameraNothingShowsTheRoomsColour)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -1247,10 +1248,11 @@ TEST(WorldDepth, FromTheFarthestCameraNothingShowsTheRoomsColour)
                         Frame(runner, std::string("depth_far_") + MapNames[map] + "_" + when + (menu ? "_menu_" : "_") +
                                           std::to_string(int(spread.x)) + "_" + std::to_string(int(spread.y)));
                     EXPECT_EQ(Share(p, 0, p.height, Marked), 0) << "the players " << spread.what;
-                    if (map != 2) continue;
+                    // The suburb's far ground meets its water along the south edge.
+                    if (map == 1) continue;
                     ASSERT_TRUE(watch.fieldSeen);
                     int seen = 0;
-                    for (const FarGroundSeam& seam : CampSeams) {
+                    for (const FarGroundSeam& seam : OuterGroundSeams) {
                         const SeamChange c = ChangeAcross(p, watch.field, seam);
                         if (c.points < 10) continue;
                         ++seen;
@@ -1611,16 +1613,17 @@ TEST(WorldDepth, TheOuterGroundMeetsTheFieldsEdgesWithoutASlit)
 }
 
 // The far ground meets the outer ground along all its edges without a slit,
-// and round the suburb and the camp in the ground's own grass: seen from the
-// top-down camera near each edge's middle in plain light (white light, no
-// fog), no pixel within a few of the edge shows the room's colour (painted
-// magenta), and across the suburb's north and east edges and the camp's
-// north, south and west ones the far ground shows the colour the ground
-// shows beside it, within the ground's faint weave. Past the edges lay the
-// room's colour; the suburb's far ground is the beach's, whose sand took the
-// colour of the grass only through a cell of its texture, and the camp's is
-// the east range's, in the range's rock until it took the grass through a
-// spot of the rock.
+// and round the suburb, the camp and the school in the ground's own grass:
+// seen from the top-down camera near each edge's middle in plain light (white
+// light, no fog), no pixel within a few of the edge shows the room's colour
+// (painted magenta), and across the suburb's north and east edges, the camp's
+// north, south and west ones and all the school's the far ground shows the
+// colour the ground shows beside it, within the ground's faint weave. Past
+// the edges lay the room's colour; the suburb's far ground is the beach's,
+// whose sand took the colour of the grass only through a cell of its
+// texture, the camp's the east range's and the school's its mountains', in
+// the rock until each took its grass through a spot of the rock (the
+// school's differed across every point of its edges).
 TEST(WorldDepth, TheFarGroundMeetsTheOuterGroundsEdgesWithoutASlit)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -1634,8 +1637,9 @@ TEST(WorldDepth, TheFarGroundMeetsTheOuterGroundsEdgesWithoutASlit)
             const Edge& e = edges[k];
             // The suburb's grass on both sides of its north and east edges,
             // the camp's on both sides of its north, south and west ones (the
-            // east range's mountains stand over its east edge).
-            const bool grass = (map == 1 && (k == 0 || k == 3)) || (map == 2 && k != 3);
+            // east range's mountains stand over its east edge), the school's
+            // along all four.
+            const bool grass = (map == 1 && (k == 0 || k == 3)) || (map == 2 && k != 3) || map == 3;
             const std::string name = std::string("depth_outer_edge_") + MapNames[map] + "_" +
                                      std::to_string(int(e.x)) + "_" + std::to_string(int(e.y));
             const AlongEdge seen = LookAlong(runner, watch, e, -3, grass, name);

@@ -2533,19 +2533,21 @@ std::vector<std::array<float, 2>> ContentPictures_SpotPlaces(const std::string& 
     // The rock: the camp lays it whole over its cliff face (2560 along, 1000
     // down), its valley floor (3560 by 900), its slope and its ledge (700 and
     // 1000 by 900, from the field's south edge), so each of its texels shows
-    // somewhere there. Its spot lies in its last two rows (3.5 units by the
+    // somewhere there. Its spots lie in its last two rows (3.5 units by the
     // far south edges, 4 at the face's foot): the face's foot under the slope
-    // (x 1974), the valley floor's edge under the ledge (x 2745), the slope's
-    // inside the valley's far wall (x 2400), and the ledge's south edge
-    // (x 3331), which an eye sees only edge on, beside the grass beyond it: a
-    // pixel in a few views of thousands. Placed 825 past the field's edge, a
-    // player looking down into the valley from the field's south edge saw it
-    // on the valley floor or the slope in nearly half the views, up to three
-    // pixels. It lies 0.004 of a texel past its column's middle across and
-    // 0.012 before its last row's middle down: the spot is that texel and the
-    // one above it, the rows a filtered read there takes, and the read takes
-    // the spot all but 0.4 %.
-    if (name == "bg_mountain") return {{0.771f, 0.999f}};
+    // (x 2294 and 1974), the valley floor's edge under the ledge (x 3190 and
+    // 2745), the slope's inside the valley's far wall (x 2487 and 2400), and
+    // the ledge's south edge (x 3456 and 3331), which an eye sees only edge on,
+    // beside the grass beyond it: a pixel in a few views of thousands. Placed
+    // 825 past the field's edge, the camp's showed to a player looking down
+    // into the valley from the field's south edge, on the valley floor or the
+    // slope in nearly half the views, up to three pixels. They come in the
+    // order of the models lit with the rock in models.tsv: the school's
+    // mountains' far ground, then the camp's east range's. Each lies 0.004 of
+    // a texel past its column's middle across and 0.012 before its last row's
+    // middle down: the spot is that texel and the one above it, the rows a
+    // filtered read there takes, and the read takes the spot all but 0.4 %.
+    if (name == "bg_mountain") return {{0.896f, 0.999f}, {0.771f, 0.999f}};
     return {};
 }
 
