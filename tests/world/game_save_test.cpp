@@ -942,6 +942,11 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                      ASSERT_NE(made, nullptr);
                      EXPECT_EQ(made->object_index, 0);
                      Call("instance_destroy", {}, made);
+                     // Reaped before the counter is wound back again: left
+                     // flagged, it was a second instance of id 0 in the room
+                     // beside the next path's, which no game makes (ids never
+                     // repeat) and the saved-state check refuses as damaged.
+                     ActiveRoom->RemoveDestroyedInstances();
                  }
                  NextInstanceId = -2;
                  EXPECT_EQ(Call("room_instance_add", {1, 0, 0, 0}).Real(), 0);
