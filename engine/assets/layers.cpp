@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -710,17 +711,42 @@ void Layer_Destroy(CRoomData* room, int32_t layerId)
 {
     CRoomLayer* layer = Layer_FindById(room, layerId);
     if (!layer) return;
-    while (layer->elementsHead) {
-        Layer_RemoveElement(room, layer, layer->elementsHead, true);
+    // Mend: the instances on it when it is destroyed go with it; one a
+    // Destroy event puts on it meanwhile is taken off it without its events
+    // and, once the layer is gone, goes on a layer of its depth. Removing
+    // and destroying from the head until none was left destroyed each one
+    // made on it too, and never ended for a Destroy event making one each
+    // time.
+    std::vector<int32_t> present;
+    for (CLayerElement* e = layer->elementsHead; e; e = e->next)
+        if (e->kind == LAYER_ELEMENT_INSTANCE) present.push_back(e->id);
+    std::vector<int32_t> arrived;
+    const auto placeArrived = [&] {
+        for (int32_t id : arrived) {
+            CInstance* instance = InstanceIdMap_Get().Find(id);
+            if (instance && !instance->destroyed) Layer_AttachInstance(room, instance);
+        }
+    };
+    while (CLayerElement* e = layer->elementsHead) {
+        bool destroy = true;
+        if (e->kind == LAYER_ELEMENT_INSTANCE && std::find(present.begin(), present.end(), e->id) == present.end()) {
+            destroy = false;
+            if (const CInstance* instance = static_cast<CInstanceElement*>(e)->instance) arrived.push_back(instance->id);
+        }
+        Layer_RemoveElement(room, layer, e, destroy);
         // Mend: the Destroy event of an instance on it may destroy the layer
         // itself (layer_destroy of its own layer): the layer was then back in
         // its pool, and unlinked from the room's list a second time, which
         // cut the list and left a layer of id -1 in it.
-        if (Layer_FindById(room, layerId) != layer) return;
+        if (Layer_FindById(room, layerId) != layer) {
+            placeArrived();
+            return;
+        }
     }
     Unlink(room->layers, layer);
     room->layers->layerMap.Remove(layer->id);
     Layer_ReturnLayer(layer);
+    placeArrived();
 }
 
 // ---- Elements ---------------------------------------------------------------------------
