@@ -391,44 +391,50 @@ CParticleElement* Layer_NewParticleElement()
     return static_cast<CParticleElement*>(Layer_TakeElement(LAYER_ELEMENT_PARTICLES));
 }
 
-int32_t Layer_PoolSize(int32_t kind)
+namespace {
+
+struct PoolFigures {
+    int32_t made = 0, freeCount = 0, growth = 0;
+};
+
+template <typename T>
+PoolFigures FiguresOf(const Pool<T>& pool)
+{
+    return {pool.made, pool.freeCount, pool.growth};
+}
+
+PoolFigures PoolFiguresOf(int32_t kind)
 {
     switch (kind) {
-    case 0: return LayerPool().made;
-    case LAYER_ELEMENT_BACKGROUND: return BackgroundPool().made;
-    case LAYER_ELEMENT_INSTANCE: return InstancePool().made;
-    case LAYER_ELEMENT_TILE_BATCH: return TileBatchPool().made;
-    case LAYER_ELEMENT_SPRITE: return SpritePool().made;
-    case LAYER_ELEMENT_TILEMAP: return TilemapPool().made;
-    case LAYER_ELEMENT_PARTICLES: return ParticlePool().made;
-    case LAYER_ELEMENT_TILE: return TilePool().made;
-    default: return 0;
+    case 0: return FiguresOf(LayerPool());
+    case LAYER_ELEMENT_BACKGROUND: return FiguresOf(BackgroundPool());
+    case LAYER_ELEMENT_INSTANCE: return FiguresOf(InstancePool());
+    case LAYER_ELEMENT_TILE_BATCH: return FiguresOf(TileBatchPool());
+    case LAYER_ELEMENT_SPRITE: return FiguresOf(SpritePool());
+    case LAYER_ELEMENT_TILEMAP: return FiguresOf(TilemapPool());
+    case LAYER_ELEMENT_PARTICLES: return FiguresOf(ParticlePool());
+    case LAYER_ELEMENT_TILE: return FiguresOf(TilePool());
+    default: return {};
     }
+}
+
+}  // namespace
+
+int32_t Layer_PoolSize(int32_t kind)
+{
+    return PoolFiguresOf(kind).made;
 }
 
 int32_t Layer_PoolFree(int32_t kind)
 {
-    switch (kind) {
-    case 0: return LayerPool().freeCount;
-    case LAYER_ELEMENT_BACKGROUND: return BackgroundPool().freeCount;
-    case LAYER_ELEMENT_INSTANCE: return InstancePool().freeCount;
-    case LAYER_ELEMENT_TILE_BATCH: return TileBatchPool().freeCount;
-    case LAYER_ELEMENT_SPRITE: return SpritePool().freeCount;
-    case LAYER_ELEMENT_TILEMAP: return TilemapPool().freeCount;
-    case LAYER_ELEMENT_PARTICLES: return ParticlePool().freeCount;
-    case LAYER_ELEMENT_TILE: return TilePool().freeCount;
-    default: return 0;
-    }
+    return PoolFiguresOf(kind).freeCount;
 }
 
 int32_t Layer_PoolGrowth(int32_t kind)
 {
-    switch (kind) {
-    case 0: return LayerPool().growth;
-    case LAYER_ELEMENT_INSTANCE: return InstancePool().growth;
-    case LAYER_ELEMENT_TILE: return TilePool().growth;
-    default: return 0;
-    }
+    // Only the layer, instance and tile pools tell their growth.
+    const bool told = kind == 0 || kind == LAYER_ELEMENT_INSTANCE || kind == LAYER_ELEMENT_TILE;
+    return told ? PoolFiguresOf(kind).growth : 0;
 }
 
 // ---- Room state ------------------------------------------------------------------------
