@@ -180,8 +180,8 @@ LAYER_BUILTIN(F_LayerAddInstance)
     // Mend: an instance alone on a dynamic layer, added to that layer, took
     // the layer with it as it was taken off (a dynamic layer emptied goes)
     // and was put on the layer gone back to the pool: on no layer of the
-    // room, never drawn. On a dynamic layer already, it stays where it is.
-    const bool onIt = layer->dynamic && Layer_GetInstanceLayerId(room, id) == layer->id;
+    // room, never drawn. Alone on it already, it stays where it is.
+    const bool onIt = layer->dynamic && layer->elementCount == 1 && Layer_GetInstanceLayerId(room, id) == layer->id;
     if (room == ActiveRoom) {
         CInstance* instance = InstanceId_Lookup(id);
         if (!instance) {

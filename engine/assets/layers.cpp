@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -390,44 +391,50 @@ CParticleElement* Layer_NewParticleElement()
     return static_cast<CParticleElement*>(Layer_TakeElement(LAYER_ELEMENT_PARTICLES));
 }
 
-int32_t Layer_PoolSize(int32_t kind)
+namespace {
+
+struct PoolFigures {
+    int32_t made = 0, freeCount = 0, growth = 0;
+};
+
+template <typename T>
+PoolFigures FiguresOf(const Pool<T>& pool)
+{
+    return {pool.made, pool.freeCount, pool.growth};
+}
+
+PoolFigures PoolFiguresOf(int32_t kind)
 {
     switch (kind) {
-    case 0: return LayerPool().made;
-    case LAYER_ELEMENT_BACKGROUND: return BackgroundPool().made;
-    case LAYER_ELEMENT_INSTANCE: return InstancePool().made;
-    case LAYER_ELEMENT_TILE_BATCH: return TileBatchPool().made;
-    case LAYER_ELEMENT_SPRITE: return SpritePool().made;
-    case LAYER_ELEMENT_TILEMAP: return TilemapPool().made;
-    case LAYER_ELEMENT_PARTICLES: return ParticlePool().made;
-    case LAYER_ELEMENT_TILE: return TilePool().made;
-    default: return 0;
+    case 0: return FiguresOf(LayerPool());
+    case LAYER_ELEMENT_BACKGROUND: return FiguresOf(BackgroundPool());
+    case LAYER_ELEMENT_INSTANCE: return FiguresOf(InstancePool());
+    case LAYER_ELEMENT_TILE_BATCH: return FiguresOf(TileBatchPool());
+    case LAYER_ELEMENT_SPRITE: return FiguresOf(SpritePool());
+    case LAYER_ELEMENT_TILEMAP: return FiguresOf(TilemapPool());
+    case LAYER_ELEMENT_PARTICLES: return FiguresOf(ParticlePool());
+    case LAYER_ELEMENT_TILE: return FiguresOf(TilePool());
+    default: return {};
     }
+}
+
+}  // namespace
+
+int32_t Layer_PoolSize(int32_t kind)
+{
+    return PoolFiguresOf(kind).made;
 }
 
 int32_t Layer_PoolFree(int32_t kind)
 {
-    switch (kind) {
-    case 0: return LayerPool().freeCount;
-    case LAYER_ELEMENT_BACKGROUND: return BackgroundPool().freeCount;
-    case LAYER_ELEMENT_INSTANCE: return InstancePool().freeCount;
-    case LAYER_ELEMENT_TILE_BATCH: return TileBatchPool().freeCount;
-    case LAYER_ELEMENT_SPRITE: return SpritePool().freeCount;
-    case LAYER_ELEMENT_TILEMAP: return TilemapPool().freeCount;
-    case LAYER_ELEMENT_PARTICLES: return ParticlePool().freeCount;
-    case LAYER_ELEMENT_TILE: return TilePool().freeCount;
-    default: return 0;
-    }
+    return PoolFiguresOf(kind).freeCount;
 }
 
 int32_t Layer_PoolGrowth(int32_t kind)
 {
-    switch (kind) {
-    case 0: return LayerPool().growth;
-    case LAYER_ELEMENT_INSTANCE: return InstancePool().growth;
-    case LAYER_ELEMENT_TILE: return TilePool().growth;
-    default: return 0;
-    }
+    // Only the layer, instance and tile pools tell their growth.
+    const bool told = kind == 0 || kind == LAYER_ELEMENT_INSTANCE || kind == LAYER_ELEMENT_TILE;
+    return told ? PoolFiguresOf(kind).growth : 0;
 }
 
 // ---- Room state ------------------------------------------------------------------------
@@ -710,17 +717,42 @@ void Layer_Destroy(CRoomData* room, int32_t layerId)
 {
     CRoomLayer* layer = Layer_FindById(room, layerId);
     if (!layer) return;
-    while (layer->elementsHead) {
-        Layer_RemoveElement(room, layer, layer->elementsHead, true);
+    // Mend: the instances on it when it is destroyed go with it; one a
+    // Destroy event puts on it meanwhile is taken off it without its events
+    // and, once the layer is gone, goes on a layer of its depth. Removing
+    // and destroying from the head until none was left destroyed each one
+    // made on it too, and never ended for a Destroy event making one each
+    // time.
+    std::vector<int32_t> present;
+    for (CLayerElement* e = layer->elementsHead; e; e = e->next)
+        if (e->kind == LAYER_ELEMENT_INSTANCE) present.push_back(e->id);
+    std::vector<int32_t> arrived;
+    const auto placeArrived = [&] {
+        for (int32_t id : arrived) {
+            CInstance* instance = InstanceIdMap_Get().Find(id);
+            if (instance && !instance->destroyed) Layer_AttachInstance(room, instance);
+        }
+    };
+    while (CLayerElement* e = layer->elementsHead) {
+        bool destroy = true;
+        if (e->kind == LAYER_ELEMENT_INSTANCE && std::find(present.begin(), present.end(), e->id) == present.end()) {
+            destroy = false;
+            if (const CInstance* instance = static_cast<CInstanceElement*>(e)->instance) arrived.push_back(instance->id);
+        }
+        Layer_RemoveElement(room, layer, e, destroy);
         // Mend: the Destroy event of an instance on it may destroy the layer
         // itself (layer_destroy of its own layer): the layer was then back in
         // its pool, and unlinked from the room's list a second time, which
         // cut the list and left a layer of id -1 in it.
-        if (Layer_FindById(room, layerId) != layer) return;
+        if (Layer_FindById(room, layerId) != layer) {
+            placeArrived();
+            return;
+        }
     }
     Unlink(room->layers, layer);
     room->layers->layerMap.Remove(layer->id);
     Layer_ReturnLayer(layer);
+    placeArrived();
 }
 
 // ---- Elements ---------------------------------------------------------------------------

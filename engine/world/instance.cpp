@@ -591,6 +591,9 @@ void CInstance::CopyFrom(CInstance* other, bool link)
     creationCode = other->creationCode;
     skeleton = nullptr;
     carriedIn = 0;
+    // A copy made where the layer its original goes back on is not goes back
+    // on it too, as one made beside it on that layer does.
+    carriedLayerId = other->carriedLayerId;
 }
 
 // ---- Object instance lists ------------------------------------------------------------------

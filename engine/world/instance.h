@@ -169,7 +169,8 @@ struct CInstance : VTObjectBase {
     // The layer a persistent instance goes back on when a room that has it
     // is entered: the one it was on when carried out of a room that had it,
     // kept while rooms without it put the instance by its depth (-1: none).
-    // The game putting it on a layer or setting its depth forgets it.
+    // The game putting it on a layer or setting its depth forgets it; a copy
+    // (instance_copy) takes it.
     int32_t carriedLayerId = -1;
     // Which of its room's lists roomNext and roomPrevious link the instance
     // into (`InstanceRoomList`): kept by the functions that link and unlink

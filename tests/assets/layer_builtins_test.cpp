@@ -565,6 +565,24 @@ TEST_F(LayerBuiltins, EveryInstanceStaysOnOneLayerAndNoDynamicLayerIsLeftEmpty)
         clear();
     }
     {
+        // As the layer built-ins do: taken off it and put back on at its head
+        // as a new element. (Kept off the dynamic layer it shares.)
+        SCOPED_TRACE("added to the dynamic layer it shares with another");
+        CInstance* a = world.Create(object);
+        CInstance* b = world.Create(object);
+        const int32_t dynamic = layerOf(a);
+        ASSERT_EQ(layerOf(b), dynamic);
+        const std::vector<int32_t> before = Reals(Call("layer_get_all_elements", {dynamic}));
+        ASSERT_EQ(before.size(), 2u);
+        Call("layer_add_instance", {dynamic, a->id});
+        const std::vector<int32_t> after = Reals(Call("layer_get_all_elements", {dynamic}));
+        ASSERT_EQ(after.size(), 2u);
+        EXPECT_EQ(Call("layer_instance_get_instance", {after[0]}).Real(), a->id);
+        EXPECT_NE(after[0], before[1]);
+        EXPECT_EQ(after[1], before[0]);  // b's
+        clear();
+    }
+    {
         SCOPED_TRACE("layer_destroy_instances of a dynamic layer");
         CInstance* a = world.Create(object);
         const int32_t dynamic = layerOf(a);

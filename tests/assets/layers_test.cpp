@@ -19,6 +19,7 @@
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/memory_buffer.h"
+#include "tests/support/room_state.h"
 #include "tests/support/test_game.h"
 #include "tests/support/text_console.h"
 
@@ -76,6 +77,9 @@ protected:
     }
     void TearDown() override
     {
+        // The fixture has no step or call of its own: the rooms' invariants
+        // are checked once each test is done with its room.
+        ExpectRoomsHold("the test");
         Layer_ReleaseRoom(world.room);
         LayersMode = false;
         delete LayerScriptInstance;
@@ -153,7 +157,9 @@ TEST_F(Layers, LayersKeepDepthOrderWithTiesAfterOnInsertAndAroundOnMoves)
     EXPECT_EQ(Layer_FindByName(room, "FRONT"), front);
     EXPECT_EQ(Layer_FindByName(room, nullptr), nullptr);
     EXPECT_EQ(Layer_FindById(room, c->id), c);
+    // Made for what goes on it, as a particle system's (an empty one goes).
     CRoomLayer* dynamic = Layer_CreateDynamic(room, 100);
+    Layer_InsertElement(room, dynamic, Layer_NewParticleElement(), true);
     EXPECT_EQ(Layer_FindAtDepth(room, 100, false), back);
     EXPECT_EQ(Layer_FindAtDepth(room, 100, true), dynamic);
     EXPECT_EQ(Layer_FindAtDepth(room, 99, false), nullptr);
@@ -211,6 +217,9 @@ TEST_F(Layers, ElementIdsTheCacheAndRemoval)
     unbound(other);
     Layer_RemoveElement(room, layer, earlier, false);
     EXPECT_EQ(Layer_GetInstanceLayerId(room, 100777), other->id);
+    // The room holds no instance of that id: its element goes too.
+    Layer_DropInstanceElement(room, other, 100777);
+    EXPECT_EQ(Layer_GetInstanceLayerId(room, 100777), -1);
 }
 
 TEST_F(Layers, InstancesGoOnDynamicLayersOfTheirTruncatedDepth)
@@ -223,6 +232,7 @@ TEST_F(Layers, InstancesGoOnDynamicLayersOfTheirTruncatedDepth)
     };
     for (Case c : {Case{-0.9f, 0}, Case{150.7f, 150}}) {
         CInstance* loose = world.CreateLoose(object);
+        Object_RemoveInstance(loose->object, loose);  // of no room, it is in no object's lists either
         loose->depth = c.depth;
         Layer_AttachInstance(room, loose);
         ASSERT_TRUE(loose->onLayer);
@@ -616,7 +626,11 @@ TEST_F(Layers, SavedLayersReadBackWithFreshIdsAndWithoutAnimationState)
 class ArchiveLayers : public testing::Test {
 protected:
     void SetUp() override { Assets_Install(); }   // sprites load, for stretched backgrounds
-    void TearDown() override { TestArchive_Unload(); }
+    void TearDown() override
+    {
+        ExpectRoomsHold("the test");  // as the fixture above
+        TestArchive_Unload();
+    }
 
     static ArchiveDescription WithLayers()
     {

@@ -82,6 +82,8 @@ TEST_F(GameDataTest, ObjectsKeepTheirStatedIndicesParentsAndFlags)
         {54, "obj_wall", "obj_aiavoidthese", -10, true, true, false, false},
         {69, "obj_mossylog", "obj_table", 0, true, false, false, true},
         {113, "obj_bullet", "obj_bulletparent", 0, true, false, false, true},
+        {158, "obj_fdzone", nullptr, 9999, true, true, false, false},
+        {165, "obj_firewall", nullptr, 0, true, true, false, false},
         {166, "obj_portalzone", nullptr, 999999, false, false, false, false},
         {207, "obj_d3dloader", nullptr, 0, true, false, false, false},
     };
@@ -3035,6 +3037,18 @@ TEST_F(GameDataTest, EveryWallMaskFitsItsBodyWherePlacedAndEnemiesKeepTheStatedM
     EXPECT_EQ((std::array<int32_t, 4>{enemy->bboxLeft, enemy->bboxTop, enemy->bboxRight, enemy->bboxBottom}),
               (std::array<int32_t, 4>{8, 8, 39, 39}));
     EXPECT_FALSE(enemy->precise);
+    // Its stored mask is that rectangle alone: a precise player or prop tests
+    // it pixel by pixel, and a frame solid round the box met a player at the
+    // corners of a turned enemy's bounds, beyond its 32 x 32 square.
+    enemy->DecodeMasks();
+    ASSERT_EQ(enemy->maskCount, 1);
+    int inBox = 0, beyond = 0;
+    for (int32_t y = 0; y < enemy->height; ++y)
+        for (int32_t x = 0; x < enemy->width; ++x)
+            if (enemy->masks[0][size_t(y) * size_t(enemy->width) + size_t(x)])
+                ++(x >= 8 && x <= 39 && y >= 8 && y <= 39 ? inBox : beyond);
+    EXPECT_EQ(inBox, 32 * 32);
+    EXPECT_EQ(beyond, 0) << "solid pixels outside the stated rectangle";
 
     // Masks whose size and box the game states, kept as stated even where
     // they do not fit: sprite1 (32 x 32 at its centre), sprite2 (its whole
@@ -3176,6 +3190,9 @@ TEST_F(GameDataTest, EverySpriteStoresOneMaskWithTheStatedPreciseAndBoxModeCount
         SCOPED_TRACE(Sprite_GetName(i));
         EXPECT_EQ(sprite->archiveMaskCount, 1);
         EXPECT_NE(sprite->archiveMaskData, nullptr);
+        // A bitmap sprite, neither transparent, smoothed nor preloaded.
+        EXPECT_EQ((std::array<int32_t, 4>{sprite->kind, sprite->transparent, sprite->smooth, sprite->preload}),
+                  (std::array<int32_t, 4>{SPRITE_KIND_BITMAP, 0, 0, 0}));
         precise += sprite->precise ? 1 : 0;
         ++modes[sprite->bboxMode];
     }

@@ -286,6 +286,12 @@ TEST_F(PlayerMatch, KeysWalkInTheHeldDirectionShiftDashesTheMouseAimsAndFires)
         MatchRunner::Write(p1, V::hp, Val(100));
         Rest();
         ASSERT_LE(Num(p1, V::sprint_timer), 0);
+        // Put back where it was put, still: an enemy of the wave that came
+        // to it while it rested pressed it off its place.
+        SetB(c, KWL_BVAR("phy_position_x"), 1472 - 60.0);
+        SetB(c, KWL_BVAR("phy_position_y"), 897.0);
+        SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+        SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
         const double x0 = GetOfB(p1->id, KWL_BVAR("phy_position_x")).real();
         // The trail a blink leaves where it starts (the teammates blink too).
         const auto trails = [&] {

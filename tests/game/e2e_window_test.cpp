@@ -2044,6 +2044,18 @@ void HandWhileTheStepRuns(int32_t dx, int32_t dy)
     OwnDisplay_PointerTo(x + dx, y + dy);
 }
 
+// A first-person turn begins with the player whole, the view level and the
+// pointer at rest at the window's centre; gives the aim it rests at.
+double RestAtTheCentre(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Corner& corner, double cx,
+                       double cy)
+{
+    MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    MoveTo(corner, int32_t(cx), int32_t(cy));
+    PlayerStep(runner);
+    return MatchRunner::Read(p1, V::shoot_rot).real();
+}
+
 // The same slow move of the hand right and then left, 102 pixels in 6-pixel
 // moves, one a step, from the rest point of a window the screen shows whole
 // (1309 wide: its centre lies between two pixels): every step reads the
@@ -2068,11 +2080,7 @@ void TheSameSlowMoveEitherWay(MatchRunner& runner, CInstance* ctrl, CInstance* p
         for (const int32_t way : {1, -1}) {
             const std::string phase = row + ", first person, a slow move " + (way > 0 ? "right" : "left") +
                                       (whileTheStepRuns ? ", each move while a step runs" : "");
-            MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
-            MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
-            MoveTo(corner, int32_t(cx), int32_t(cy));
-            PlayerStep(runner);
-            const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+            const double aim = RestAtTheCentre(runner, ctrl, p1, corner, cx, cy);
             int32_t freeX = int32_t(cx), freeY = int32_t(cy);
             double turned = 0;
             for (int32_t s = 0; s < 60; ++s) {
@@ -2141,11 +2149,7 @@ void TurnsEitherWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const s
             const std::string phase = row + ", " + std::to_string(turnRow.width) + " x " +
                                       std::to_string(turnRow.height) + ", first person, ten moves of 10 pixels " +
                                       (way > 0 ? "right" : "left") + (turnRow.quick ? ", quick" : ", slow");
-            MatchRunner::Write(p1, V::hp, MatchRunner::Read(p1, V::max_hp));
-            MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
-            MoveTo(corner, int32_t(cx), int32_t(cy));
-            PlayerStep(runner);
-            const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
+            const double aim = RestAtTheCentre(runner, ctrl, p1, corner, cx, cy);
             int32_t freeX = int32_t(cx), freeY = int32_t(cy);
             double turned = 0;
             for (int32_t s = 0; s < 50; ++s) {

@@ -25,6 +25,7 @@
 
 #include "engine/assets/background.h"
 #include "engine/assets/texture.h"
+#include "engine/base/memory_manager.h"
 #include "engine/graphics/d3d_models.h"
 #include "engine/graphics/d3d_primitives.h"
 #include "engine/graphics/device_matrices.h"
@@ -42,6 +43,7 @@
 #include "tests/support/match_runner.h"
 #include "tests/support/page_pixels.h"
 #include "tests/support/replaced_builtin.h"
+#include "tools/lib/content_pictures.h"
 
 using namespace kwl;
 
@@ -1141,14 +1143,14 @@ TEST(WorldDepth, FromTheCampsSouthEdgeTheViewSouthIsGroundBelowTheHorizon)
     StopPictureDevice();
 }
 
-// Where the camp's outer ground ends (1280 past the room each way) its far
-// ground runs on: each edge, from one end to the other, and the way into the
-// ground from it.
+// Where the outer ground ends (1280 past the room each way) the far ground
+// runs on: each edge, from one end to the other, and the way into the ground
+// from it.
 struct FarGroundSeam {
     const char* what;
     double x0, y0, x1, y1, inX, inY;
 };
-const FarGroundSeam CampSeams[] = {
+const FarGroundSeam OuterGroundSeams[] = {
     {"north", -RoomSize / 2, -RoomSize / 2, 1.5 * RoomSize, -RoomSize / 2, 0, 1},
     {"west", -RoomSize / 2, -RoomSize / 2, -RoomSize / 2, 1.5 * RoomSize, 1, 0},
     {"east", 1.5 * RoomSize, -RoomSize / 2, 1.5 * RoomSize, 1.5 * RoomSize, -1, 0},
@@ -1214,12 +1216,13 @@ SeamChange ChangeAcross(const SavedPicture& p, const Matrix44& m, const FarGroun
 // tree-line walls (whose clear texels write the depth and kept out what was
 // drawn after them, the camp's far ground among it, which now lies in the
 // east range drawn before them) and at the ledge's south-east corner. And
-// the camp's far ground meets its ground without an edge, along each edge
-// the frame shows: across it the frame changes no more than over as far
-// within the ground (and 4 levels). In the range's rock it was a pale grey
-// plain by day and blue-teal by night, across the edge 51 to 103 levels off
-// the green ground by day and up to 40 by night, where the ground changed by
-// 2 at most.
+// the camp's and the school's far ground meet their ground without an edge,
+// along each edge the frame shows: across it the frame changes no more than
+// over as far within the ground (and 4 levels). In the ranges' rock each was
+// a pale grey plain by day and blue-teal by night, across the edge 51 to 103
+// levels off the camp's green ground by day and up to 40 by night, 36 to 71
+// and 4 to 32 off the school's (38 of its 40 checks failed), where the
+// ground changed by 2 at most.
 TEST(WorldDepth, FromTheFarthestCameraNothingShowsTheRoomsColour)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -1245,10 +1248,11 @@ TEST(WorldDepth, FromTheFarthestCameraNothingShowsTheRoomsColour)
                         Frame(runner, std::string("depth_far_") + MapNames[map] + "_" + when + (menu ? "_menu_" : "_") +
                                           std::to_string(int(spread.x)) + "_" + std::to_string(int(spread.y)));
                     EXPECT_EQ(Share(p, 0, p.height, Marked), 0) << "the players " << spread.what;
-                    if (map != 2) continue;
+                    // The suburb's far ground meets its water along the south edge.
+                    if (map == 1) continue;
                     ASSERT_TRUE(watch.fieldSeen);
                     int seen = 0;
-                    for (const FarGroundSeam& seam : CampSeams) {
+                    for (const FarGroundSeam& seam : OuterGroundSeams) {
                         const SeamChange c = ChangeAcross(p, watch.field, seam);
                         if (c.points < 10) continue;
                         ++seen;
@@ -1609,16 +1613,17 @@ TEST(WorldDepth, TheOuterGroundMeetsTheFieldsEdgesWithoutASlit)
 }
 
 // The far ground meets the outer ground along all its edges without a slit,
-// and round the suburb and the camp in the ground's own grass: seen from the
-// top-down camera near each edge's middle in plain light (white light, no
-// fog), no pixel within a few of the edge shows the room's colour (painted
-// magenta), and across the suburb's north and east edges and the camp's
-// north, south and west ones the far ground shows the colour the ground
-// shows beside it, within the ground's faint weave. Past the edges lay the
-// room's colour; the suburb's far ground is the beach's, whose sand took the
-// colour of the grass only through a cell of its texture, and the camp's is
-// the east range's, in the range's rock until it took the grass through a
-// spot of the rock.
+// and round the suburb, the camp and the school in the ground's own grass:
+// seen from the top-down camera near each edge's middle in plain light (white
+// light, no fog), no pixel within a few of the edge shows the room's colour
+// (painted magenta), and across the suburb's north and east edges, the camp's
+// north, south and west ones and all the school's the far ground shows the
+// colour the ground shows beside it, within the ground's faint weave. Past
+// the edges lay the room's colour; the suburb's far ground is the beach's,
+// whose sand took the colour of the grass only through a cell of its
+// texture, the camp's the east range's and the school's its mountains', in
+// the rock until each took its grass through a spot of the rock (the
+// school's differed across every point of its edges).
 TEST(WorldDepth, TheFarGroundMeetsTheOuterGroundsEdgesWithoutASlit)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -1632,8 +1637,9 @@ TEST(WorldDepth, TheFarGroundMeetsTheOuterGroundsEdgesWithoutASlit)
             const Edge& e = edges[k];
             // The suburb's grass on both sides of its north and east edges,
             // the camp's on both sides of its north, south and west ones (the
-            // east range's mountains stand over its east edge).
-            const bool grass = (map == 1 && (k == 0 || k == 3)) || (map == 2 && k != 3);
+            // east range's mountains stand over its east edge), the school's
+            // along all four.
+            const bool grass = (map == 1 && (k == 0 || k == 3)) || (map == 2 && k != 3) || map == 3;
             const std::string name = std::string("depth_outer_edge_") + MapNames[map] + "_" +
                                      std::to_string(int(e.x)) + "_" + std::to_string(int(e.y));
             const AlongEdge seen = LookAlong(runner, watch, e, -3, grass, name);
@@ -1671,6 +1677,53 @@ private:
     }
     static inline ModelsLeftOut* Current = nullptr;
     ReplacedBuiltin original_{"d3d_model_draw", Draw};
+};
+
+// While it lives, the floors and walls drawn with the rock (the camp's
+// cliff face, valley floor, slope and ledge) show its spots, the texels that
+// carry the colours of the far ground its models lay, in a pure cyan the world
+// never shows in plain light (`Mark`); the models drawn with the rock (the
+// ranges, and the far ground they carry) keep the rock itself.
+class RockSpotsMarked {
+public:
+    static constexpr uint32_t Mark = 0x00FFFF;
+    RockSpotsMarked()
+    {
+        Current = this;
+        const TPageEntry* entry = Background_FromIndex(Bg::bg_mountain)->entry;
+        rock_ = TextureValue(entry);
+        ImageDescription image{entry->targetWidth, entry->targetHeight, PageRectangle(entry)};
+        const std::vector<uint32_t> marks(ContentPictures_SpotPlaces("bg_mountain").size(), Mark);
+        ContentPictures_PaintSpots("bg_mountain", marks, &image);
+        texture_ = Texture_CreateFromPixels(image.width, image.height, image.pixels.data(),
+                                            int32_t(image.pixels.size() * 4));
+        copy_ = static_cast<TPageEntry*>(MemoryManager_AllocBlock(sizeof(TPageEntry), __FILE__, __LINE__, true));
+        *copy_ = *entry;
+        copy_->sourceX = 0, copy_->sourceY = 0, copy_->textureId = int16_t(texture_);
+    }
+    ~RockSpotsMarked()
+    {
+        Current = nullptr;
+        Texture_Free(texture_);
+        MemoryManager_FreeBlock(copy_);
+    }
+    RockSpotsMarked(const RockSpotsMarked&) = delete;
+    RockSpotsMarked& operator=(const RockSpotsMarked&) = delete;
+    static bool Marked(const uint8_t* c) { return c[0] <= 2 && c[1] >= 253 && c[2] >= 253; }
+
+private:
+    template <int K>
+    static void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        if (argc > 6 && Arg_GetTextureValue(args, 6) == Current->rock_) args[6] = Value_Pointer(Current->copy_);
+        (K ? Current->floor_ : Current->wall_)(result, self, other, argc, args);
+    }
+    static inline RockSpotsMarked* Current = nullptr;
+    TextureValue rock_{};
+    int32_t texture_ = -1;
+    TPageEntry* copy_ = nullptr;
+    ReplacedBuiltin wall_{"d3d_draw_wall", Hook<0>};
+    ReplacedBuiltin floor_{"d3d_draw_floor", Hook<1>};
 };
 
 // The pixels where two frames differ by more than 8 levels of a channel.
@@ -1828,7 +1881,8 @@ void StandAt(MatchRunner& runner, const Stand& s)
 // from where a row stands: the pictures that must show there (each in 2000
 // pixels or more). From the eyes at the camp's south edge the cliff face
 // and the waterfall lie below the lip: looking down, the eyes see the valley
-// floor, the pool and the big rocks in the valley.
+// floor, the pool and the big rocks in the valley, and east of the waterfall
+// the slope and the ledge.
 struct RockAndWater {
     int32_t map;
     const char* what;
@@ -1842,6 +1896,7 @@ const RockAndWater RocksAndWaters[] = {
     {1, "mountains", {true, 400, 1100, 180, 0}, {"bg_mountain"}},
     {2, "cliff_valley", {false, 1100, 2450, 0, 600}, {"bg_mountain", "bg_riverflow90"}},
     {2, "cliff_valley", {true, 1500, RoomSize - 15, 225, 7}, {"bg_mountain", "bg_riverflow90", "bg_rockBIG_tex"}},
+    {2, "valley", {true, 2100, RoomSize - 16, 270, 7}, {"bg_mountain", "bg_rockBIG_tex"}},
     {2, "river_ramp", {false, 2400, 200, 0, 600}, {"bg_riverflow", "bg_mountain", "bg_rockBIG_tex"}},
     {2, "river_ramp", {true, 2450, 160, 0, 0}, {"bg_riverflow", "bg_mountain", "bg_rockBIG_tex"}},
 };
@@ -1876,6 +1931,10 @@ constexpr double FenceRowY = 1400, LightX = 600, LightY = 1460;
 //   yellow light, darker by night), the big rocks in faces of several greys.
 //   The far ground the camp's east range carries is the camp's grass, no
 //   rock: where plain light shows that grass, the range's pixels are left out.
+//   It takes that grass from spots of the rock, which show nowhere on the
+//   camp's rock (drawn in plain light with its spots marked, no pixel shows
+//   a mark): placed 825 past the field's edge, they showed in 3 pixels from
+//   the eyes at the south edge looking down east of the waterfall.
 // - The living room's dresser, which only the title's camera sees (no match
 //   draws it; the living room has no day and night), shows its drawers'
 //   handles to the camera and the mohawk resting on its top (the mohawk hung
@@ -2013,7 +2072,8 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
                 SavedPicture world;
                 // The camp's east range carries the far ground, in the
                 // camp's grass (a spot of the rock): its pixels, which plain
-                // light shows in that grass's own colour, are no rock.
+                // light shows in that grass's own colour, are no rock. The
+                // plain light's frame shows the rock's own spots marked.
                 SavedPicture& plain = plainByView[name.substr(0, name.size() - when.size())];
                 {
                     const StillWorld still(runner, v.stand.eyes);
@@ -2026,7 +2086,14 @@ TEST(WorldDepth, TheStreetLightWaterRockAndDresserShowWhatTheyAreByDayAndByNight
                         const Val start = MatchRunner::Read(ctrl, V::fog_dist_start);
                         const Val end = MatchRunner::Read(ctrl, V::fog_dist_end);
                         PlainLight(runner);
-                        plain = Drawn(runner);
+                        {
+                            const RockSpotsMarked spots;
+                            plain = Drawn(runner);
+                        }
+                        int spotted = 0;
+                        for (size_t i = 0; i < plain.rgb.size(); i += 3)
+                            spotted += RockSpotsMarked::Marked(&plain.rgb[i]);
+                        EXPECT_EQ(spotted, 0) << "pixels of the rock's spots";
                         MatchRunner::Write(ctrl, V::light_col_1, light);
                         MatchRunner::Write(ctrl, V::fog_dist_start, start);
                         MatchRunner::Write(ctrl, V::fog_dist_end, end);

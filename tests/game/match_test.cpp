@@ -975,8 +975,9 @@ std::pair<int, double> NeighboursApart(const std::vector<uint32_t>& texels, int3
 // texels, the ring along the field's edge that the field's floor covers,
 // painted in the field's colours, and the camp's texels over the tops its
 // forest's edge lays at the ground's height, painted in theirs. Left out of
-// the rock: its spot, a texel of the camp's grass that its east range's far
-// ground takes (a pixel or less from any eye where the camp lays the rock).
+// the rock: its spots, texels of the school's and the camp's grass that the
+// far ground of the school's mountains and of the camp's east range take
+// (where the camp lays the rock, under its slope, ledge and far wall).
 TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
 {
     const double w = 2560, h = 2560;
@@ -1101,8 +1102,9 @@ TEST_F(MatchTest, FloorsAndWallsShowNoPatternCoarserThanSixteenUnits)
                 kept[k] = texels[k] >> 24 == 0xFF && !(fieldX[size_t(x)] && fieldY[size_t(y)]) && !overTop(x, y);
             }
         // A painted picture's spots, where it keeps the colours of models
-        // drawn with it (the rock's texel of the camp's grass, for its east
-        // range's far ground): the texels a filtered read at each takes.
+        // drawn with it (the rock's texels of the school's and the camp's
+        // grass, for their far ground): the texels a filtered read at each
+        // takes.
         for (const auto& [u, v] : ContentPictures_SpotPlaces(name)) {
             const int32_t sx = int32_t(std::floor(u * float(pw) - 0.5f)), sy = int32_t(std::floor(v * float(ph) - 0.5f));
             for (int32_t y = std::max(sy, 0); y <= std::min(sy + 1, ph - 1); ++y)

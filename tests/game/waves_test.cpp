@@ -744,6 +744,37 @@ TEST_F(WavesTest, AGhostStoppedBesideAStandingPlayerBitesItFromEverySideAtEveryT
     }
 }
 
+// A ghost turned 45 degrees bites a player beside it only where its 32 x 32
+// square reaches: the player's precise mask meets the ghost's mask pixel by
+// pixel, and a player off the square's corner but inside the bounds of the
+// turned square (the frame round the box solid in the ghost's mask) was bitten.
+TEST_F(WavesTest, ATurnedGhostBitesOnlyWhereItsSquareReaches)
+{
+    CInstance* p = players[0];
+    const struct {
+        double off;  // the player's offset from the ghost on both axes
+        bool bitten;
+    } rows[] = {{24, true}, {29, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "player " << row.off << " off on both axes");
+        Place(p, 600 + row.off, 600 + row.off);
+        SetOnB(p->id, KWL_BVAR("phy_rotation"), 0);
+        SetOn(p->id, V::hp, 100);
+        SetOn(p->id, V::hurt, 0);
+        CInstance* g = Spawn(Obj::obj_enemy_ghost, 600, 600);
+        ASSERT_TRUE(g);
+        SetOnB(g->id, KWL_BVAR("phy_rotation"), 45);
+        Physics_ActiveWorld()->Step(60, false);  // the bodies turn their instances and masks
+        ASSERT_NEAR(Num(g, "image_angle"), -45, 1e-3);
+        SetOn(g->id, V::target_id, p->id);
+        SetOn(g->id, V::target_distance, 30);  // it flies no further
+        SetOn(g->id, V::hurt_now, 40);
+        Step(g);
+        EXPECT_DOUBLE_EQ(Num(p, "hp"), row.bitten ? 80 : 100);
+        RoomInstances_Delete(ActiveRoom, g);
+    }
+}
+
 // The ghost's body is a sensor, so a weapon's touch is reported once, as it
 // begins. A ghost sitting on a bot stays inside the bot's pillow however it
 // swings: the touch began before the swing, and the swings never hurt it. A

@@ -25,6 +25,7 @@
 #include "engine/world/variable_access.h"
 #include "engine/world/with.h"
 #include "tests/builtins/builtin_fixture.h"
+#include "tests/support/room_state.h"
 #include "tests/support/run_game_fixture.h"
 
 namespace {
@@ -48,12 +49,28 @@ enum Code : int32_t {
     ROOM_CODE,
 };
 
-// Calls a built-in by name with self as the caller, as compiled code does.
+// Set while room 0's creation code runs: its caller, the room's stand-in
+// instance, is in no room, and the room is still being entered, so the rooms'
+// invariants describe no state it passes through (as inside an event).
+int32_t roomCodeRunning = 0;
+
+// Calls a built-in by name with self as the caller, as compiled code does;
+// the rooms' invariants are checked after it, as after every step.
 Val Script(CInstance* self, const char* name, std::initializer_list<Val> args = {})
 {
     if (Code_Function_Find("instance_deactivate_all") < 0) Game_RegisterBuiltins();
     if (Code_Function_Find("buffer_create") < 0) Buffer_Manager_Register();
-    return Builtins_CallNamed(self, self, name, args);
+    Val result = Builtins_CallNamed(self, self, name, args);
+    if (roomCodeRunning == 0) ExpectRoomsHold(name);
+    return result;
+}
+
+// The step of every row (it stands for the loop's, by name).
+int32_t Run_FrameTick()
+{
+    const int32_t result = ::Run_FrameTick();
+    ExpectRoomsHold("a step");
+    return result;
 }
 
 // Everything asleep but the caller and the HUD, as a pause does.
@@ -497,12 +514,21 @@ TEST_P(ActivationChangesTest, NoWaitingChangeOutlivesItsInstance)
 {
     const Row& row = GetParam();
     row.handlers();
+    if (RunGame::Handler& code = RunGame::Handlers()[ROOM_CODE]) {
+        code = [inner = code](CInstance* self, CInstance* other) {
+            ++roomCodeRunning;
+            inner(self, other);
+            --roomCodeRunning;
+        };
+    }
     ASSERT_TRUE(RunGame::Load(Game(row.roomCode, row.keptRoom)));
     GameSave_InstallServices();  // after the load, which resets the run services
     Run_Start();
     EXPECT_TRUE(ListsHoldOnlyLiveInstances());
+    ExpectRoomsHold("the start");
     row.play();
     EXPECT_TRUE(ListsHoldOnlyLiveInstances());
+    ExpectRoomsHold("the row");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ActivationChangesTest, testing::ValuesIn(Rows()),

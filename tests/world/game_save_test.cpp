@@ -942,7 +942,10 @@ TEST_F(GameSaveTest, ASavedStateLoadsIntoAGameThatPlaysOnFromIt)
                      ASSERT_NE(made, nullptr);
                      EXPECT_EQ(made->object_index, 0);
                      Call("instance_destroy", {}, made);
-                     // Gone before the counter is set back to hand out its id again.
+                     // Reaped before the counter is wound back again: left
+                     // flagged, it was a second instance of id 0 in the room
+                     // beside the next path's, which no game makes (ids never
+                     // repeat) and the saved-state check refuses as damaged.
                      ActiveRoom->RemoveDestroyedInstances();
                  }
                  NextInstanceId = -2;

@@ -231,7 +231,8 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
 {
     enum class Leave { TRIP, RESTART };
     enum class Then { NOTHING, DESTROY, SAVE_AND_LOAD };
-    enum class Copy { NONE, DESTROYED, KEPT };  // an instance_copy(1) of it at the start
+    // An instance_copy(1) of it at the start, or in room1 on its first trip.
+    enum class Copy { NONE, DESTROYED, KEPT, AWAY };
     struct Row {
         const char* name;
         bool layers;
@@ -265,6 +266,10 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
          Then::DESTROY, Copy::NONE, 0, true},
         {"layers: put on another of its room's layers, room_restart and a trip, then saved and loaded", true,
          {Leave::RESTART, Leave::TRIP}, {11, 12}, Then::SAVE_AND_LOAD, Copy::NONE, 0, true},
+        // Its copy made where its layer is not is as one made beside it: both
+        // come back on the layer it was on.
+        {"layers: put on another of its room's layers, copied on a trip, then destroyed", true, {Leave::TRIP}, {12},
+         Then::DESTROY, Copy::AWAY, 0, true},
     };
     BuiltinTableKept builtins;  // the layers' built-ins, and a game with layers has no instance_create
     // The built-in variables, which a Create sets by name as compiled code does.
@@ -353,7 +358,7 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
         Run_FrameTick();
         if (row.moved) Variable_SetBuiltinReal(InstanceIdMap_Get().Find(100001), BuiltinVariable_Find("layer"), 9);
         onItsLayer("at the start");
-        if (row.copy != Copy::NONE) {
+        if (row.copy != Copy::NONE && row.copy != Copy::AWAY) {
             copy = int32_t(Builtin("instance_copy", {1}, InstanceIdMap_Get().Find(100001)).Real());
             ASSERT_GT(copy, 100001);
             onItsLayer("copied");
@@ -368,6 +373,10 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
             if (row.leaves[k] == Leave::TRIP) {
                 Goto(1);
                 EXPECT_EQ(CountWithId(100001), 1);
+                if (row.copy == Copy::AWAY && k == 0) {
+                    copy = int32_t(Builtin("instance_copy", {1}, InstanceIdMap_Get().Find(100001)).Real());
+                    ASSERT_GT(copy, 100001);
+                }
                 Run_FrameTick();
                 Goto(0);
             } else {
@@ -389,6 +398,7 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
         EXPECT_EQ(callsOfOurs(CREATE), row.copy == Copy::NONE ? 1u : 2u);
         size_t starts = 1;  // the game's first
         for (Leave leave : row.leaves) starts += leave == Leave::TRIP ? 2 : 1;
+        if (row.copy == Copy::AWAY) starts += 1;  // its copy's, back
         EXPECT_EQ(callsOfOurs(ROOM_START), starts);
         EXPECT_EQ(Object_FamilyCount(Object_Get(0)), copy == -1 ? 1 : 2);
         if (row.then == Then::SAVE_AND_LOAD) {
@@ -857,6 +867,26 @@ TEST_F(RoomSwitchTest, AKeptRoomsLayersHoldAnElementForEachOfItsInstancesAndNoMo
              EXPECT_EQ(Builtin("instance_exists", {100001}).Real(), 0.0);
              EXPECT_EQ(Builtin("instance_number", {0}).Real(), 1.0);
              EXPECT_EQ(Builtin("layer_has_instance", {7, made}).Real(), 1.0);
+         },
+         [&](CInstance* self, CInstance*) {
+             if (self->object_index == 0 && made < 100020)
+                 made = int32_t(Builtin("instance_create_layer", {0, 0, "first", 0}, self).Real());
+         }},
+        // Mend: the same for layer_destroy, whose layer goes: one made on it
+        // meanwhile goes on a layer of its depth. (Destroying the layer's
+        // elements from the head until none was left, it destroyed each one
+        // made too, and played without end for a Destroy event that makes
+        // one each time.)
+        {"a Destroy event making an instance on its layer, in layer_destroy", false, {}, nullptr, nullptr,
+         [&] { Builtin("layer_destroy", {7}); }, nullptr,
+         [&] {
+             EXPECT_EQ(Builtin("instance_exists", {100001}).Real(), 0.0);
+             EXPECT_EQ(Builtin("instance_number", {0}).Real(), 1.0);
+             EXPECT_EQ(Reals(Builtin("layer_get_all", {})), std::vector<int32_t>{8});
+             const int32_t at = Layer_GetInstanceLayerId(ActiveRoom, made);
+             EXPECT_NE(at, -1);
+             EXPECT_EQ(Reals(Builtin("layer_get_id_at_depth", {0})), std::vector<int32_t>{at});
+             EXPECT_EQ(Builtin("layer_has_instance", {at, made}).Real(), 1.0);
          },
          [&](CInstance* self, CInstance*) {
              if (self->object_index == 0 && made < 100020)

@@ -2532,13 +2532,22 @@ std::vector<std::array<float, 2>> ContentPictures_SpotPlaces(const std::string& 
 {
     // The rock: the camp lays it whole over its cliff face (2560 along, 1000
     // down), its valley floor (3560 by 900), its slope and its ledge (700 and
-    // 1000 by 900, from the field's south edge). Its spot, one texel, lies on
-    // the face behind the waterfall (x 1014, 917 down), where no eye sees the
-    // face, and by the far south edges of the valley, the slope and the ledge
-    // (825 past the field's edge), where it is a pixel or less from any eye.
-    // The position is a thousandth past the texel's middle each way: a
-    // filtered read there takes that texel all but 0.4 % of it.
-    if (name == "bg_mountain") return {{0.396f, 0.917f}};
+    // 1000 by 900, from the field's south edge), so each of its texels shows
+    // somewhere there. Its spots lie in its last two rows (3.5 units by the
+    // far south edges, 4 at the face's foot): the face's foot under the slope
+    // (x 2294 and 1974), the valley floor's edge under the ledge (x 3190 and
+    // 2745), the slope's inside the valley's far wall (x 2487 and 2400), and
+    // the ledge's south edge (x 3456 and 3331), which an eye sees only edge on,
+    // beside the grass beyond it: a pixel in a few views of thousands. Placed
+    // 825 past the field's edge, the camp's showed to a player looking down
+    // into the valley from the field's south edge, on the valley floor or the
+    // slope in nearly half the views, up to three pixels. They come in the
+    // order of the models lit with the rock in models.tsv: the school's
+    // mountains' far ground, then the camp's east range's. Each lies 0.004 of
+    // a texel past its column's middle across and 0.012 before its last row's
+    // middle down: the spot is that texel and the one above it, the rows a
+    // filtered read there takes, and the read takes the spot all but 0.4 %.
+    if (name == "bg_mountain") return {{0.896f, 0.999f}, {0.771f, 0.999f}};
     return {};
 }
 
