@@ -50,7 +50,7 @@ uint32_t BehaviourFlags = 0;
 int32_t ClientWidth = 0, ClientHeight = 0;
 int32_t WindowOuterWidth = 0, WindowOuterHeight = 0;
 int32_t SavedWindowedWidth = -1, SavedWindowedHeight = -1;
-int32_t OwnWindowWidth = -1, OwnWindowHeight = -1;
+int32_t HeaderWindowWidth = -1, HeaderWindowHeight = -1;
 int32_t RestoreWidth = -1, RestoreHeight = -1;
 bool RestoreIsHeaderSize = false;
 int32_t PendingWidth = -1, PendingHeight = -1;
@@ -232,9 +232,6 @@ bool Device_Create(OsWindow* window, int32_t width, int32_t height, uint32_t opt
     MaxRenderTargets = GfxCaps.numSimultaneousRTs < 4 ? GfxCaps.numSimultaneousRTs : 4;
     if (MaxRenderTargets < 1) MaxRenderTargets = 1;
     PendingWidth = PendingHeight = -1;
-    // The window has the size its making gave it: none of its own yet (one
-    // an earlier game's window was given is not this one's).
-    OwnWindowWidth = OwnWindowHeight = -1;
     RunnerConsole->Print("Graphics initialisation end...\n");
     return true;
 }
@@ -324,28 +321,18 @@ bool Device_Reset()
             height = PendingHeight;
         } else {
             if (!UserResized && SavedWindowedWidth > 0 && SavedWindowedHeight > 0) {
-                // Mend: a window that still has the size a reset took from
-                // it as pending (its own: the player's, by a corner, an edge,
-                // keys or a maximise restored, a program's or the window
-                // manager's) keeps it. That size is not the header's: it is
-                // not held as the making holds the header's, nor given up for
-                // the saved size, which the application surface made anew
-                // after that reset set to the size the game last asked of its
-                // picture. A room's start (display_reset) gave a window grown
-                // to 1321 x 743 under openbox on a 1366 x 768 screen the
-                // making's hold, 1308 x 736, and, when it came before the
-                // game's sizing had heard of the new size, the size the
-                // window had before it grew. A window the engine sized takes
-                // the saved size, held as the making holds the header's.
-                int32_t w = 0, h = 0;
-                if (OwnWindowWidth > 0 && MainWindow && OS_WindowGetClientSize(MainWindow, &w, &h) &&
-                    w == OwnWindowWidth && h == OwnWindowHeight) {
-                    SavedWindowedWidth = w;
-                    SavedWindowedHeight = h;
-                } else {
-                    OwnWindowWidth = OwnWindowHeight = -1;
+                // Mend (the hold as made, kept to its size): only the
+                // header's size, or a surface's made at it, is held as the
+                // making holds the header's. Any other saved size (one a
+                // reset took from the window as pending, the player's or a
+                // program's, or a surface's made at another size) is held
+                // only to the screen less the window's real frame, below:
+                // held as made too, against a caption and two sizing frames,
+                // a window grown to 1321 x 743 under openbox on a 1366 x 768
+                // screen, or a picture made at that size, came back at
+                // 1308 x 736 at a room's start (display_reset).
+                if (SavedWindowedWidth == HeaderWindowWidth && SavedWindowedHeight == HeaderWindowHeight)
                     Window_HoldAsMade(&SavedWindowedWidth, &SavedWindowedHeight, WindowOptionFlags);
-                }
                 Window_KeepOnScreen(&SavedWindowedWidth, &SavedWindowedHeight);
             }
             width = SavedWindowedWidth;
@@ -395,8 +382,6 @@ bool Device_Reset()
         if (pending) {
             SavedWindowedWidth = PendingWidth;
             SavedWindowedHeight = PendingHeight;
-            OwnWindowWidth = PendingWidth;
-            OwnWindowHeight = PendingHeight;
         }
         ClientWidth = BackBufferWidth = SavedWindowedWidth;
         ClientHeight = BackBufferHeight = SavedWindowedHeight;

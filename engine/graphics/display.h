@@ -60,11 +60,9 @@ extern uint32_t BehaviourFlags;
 extern int32_t ClientWidth, ClientHeight;
 extern int32_t WindowOuterWidth, WindowOuterHeight;  // the window with its frame
 extern int32_t SavedWindowedWidth, SavedWindowedHeight;
-// The size a windowed reset last took as pending: the window's own (the
-// player's, a program's or the window manager's, or the size it came back
-// from full screen at); -1 for a new device's window and once a reset has
-// given the window the saved size.
-extern int32_t OwnWindowWidth, OwnWindowHeight;
+// The game header's window size, as the window's making was given it (-1
+// before a window is made): the saved size a windowed reset holds as made.
+extern int32_t HeaderWindowWidth, HeaderWindowHeight;
 extern int32_t RestoreWidth, RestoreHeight;  // size to restore after full screen; -1 when not recorded
 extern bool RestoreIsHeaderSize;             // the size to restore is the header's, recorded by the window's making
 extern int32_t PendingWidth, PendingHeight;  // -1 for none

@@ -212,8 +212,8 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
     // come back with the next limit set.
     WindowNotShown = true;
     WindowMinWidth = WindowMaxWidth = WindowMinHeight = WindowMaxHeight = 0;
-    SavedWindowedWidth = headerWidth;
-    SavedWindowedHeight = headerHeight;
+    SavedWindowedWidth = HeaderWindowWidth = headerWidth;
+    SavedWindowedHeight = HeaderWindowHeight = headerHeight;
     if (fullscreen) {
         RestoreWidth = headerWidth;
         RestoreHeight = headerHeight;

@@ -8,6 +8,7 @@
 
 #include "game/match/match_support.h"
 #include "game/match/unstated_values.h"
+#include "game/session/sizing.h"
 
 using namespace match;
 
@@ -111,6 +112,10 @@ void RunSetUp(Ctx& c)
     c.At(3);
     CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {Val(16777215)});
     BSet(c, MATCH_BUILTIN_VAR("view_surface_id"), BGet(c, MATCH_BUILTIN_VAR("application_surface")), 0);
+    // Mend: the window as it is now, not as the sizing last read it (see
+    // Sizing_FitAtRoomStart).
+    for (With w(c, Obj::obj_ctrlp); w; w.Next()) Sizing_FitAtRoomStart(c);
+    c.At(3);
     CallBuiltin(c, KWL_BUILTIN("display_reset"), {Val(0), Val(1)});
 
     c.At(4);

@@ -2,6 +2,7 @@
 // step with the screen, and holds a window at 16:9 (height = width * 0.5625).
 #include "game/kwl/kwl.h"
 #include "game/session/builtin_variable.h"
+#include "game/session/sizing.h"
 
 using namespace kwl;
 
@@ -38,11 +39,10 @@ void FitPicture(Ctx& c)
                 {GetB(c, KWL_BVAR("application_surface")), GetGlobal(V::sw), GetGlobal(V::sh)});
 }
 
-}  // namespace
-
-void kwl_Object_obj_ctrlp_Alarm_2(CInstance* self, CInstance* other)
+// The sizing's look at the screen: a new size is taken, held at 16:9 in a
+// window, and the picture made at it. True when it asked the window a size.
+bool Fit(Ctx& c)
 {
-    Ctx c(self, other, __func__);
     c.At(1);
     Builtin& print = KWL_BUILTIN("show_debug_message");
     c.At(2);
@@ -75,8 +75,44 @@ void kwl_Object_obj_ctrlp_Alarm_2(CInstance* self, CInstance* other)
             SetGlobal(V::sh, CallBuiltin(c, height, {}));
             SetScale();
             FitPicture(c);
+            return true;
         }
     }
+    return false;
+}
+
+}  // namespace
+
+// Mend: a match's start (obj_ctrl's Create) makes the picture at sw x sh and
+// resets the device (display_reset), which gives the window the size the
+// application surface was last made at unless a size is asked of it; both
+// are the sizing's, read up to 30 steps before. A window the player sized
+// since then, whose size a reset took before the sizing had heard of it (the
+// surface, made again after that reset, keeps the size the sizing last read),
+// was given that size back: maximised and restored to 1321 x 743 under
+// openbox on a 1366 x 768 screen, TRY AGAIN gave it 1356 x 743; grown by its
+// corner from 1000 x 562 to 1364 x 743, TRY AGAIN gave it 1000 x 562 back.
+// The room's start has the sizing look first, as its alarm looks: the
+// window's size is read, asked of it at 16:9 (the size the reset then gives
+// the window) and the picture made at it. A window whose size the sizing has
+// heard is asked the size it has: the surface made again after a room's
+// start that made the picture anew is made at its size from before and only
+// then given the new one, and the next room's start gave the window that
+// (the same restore, then TRY AGAIN twice: 1356 x 743). Where the sizing
+// runs at all: its alarm is armed only on some systems.
+void Sizing_FitAtRoomStart(Ctx& c)
+{
+    if (!Gt(GetB(c, KWL_BVAR("alarm"), ArrayIndex_Make(0, 2)).real(), 0) || Fit(c)) return;
+    if (IsTrue(CallBuiltin(c, KWL_BUILTIN("window_get_fullscreen"), {}))) return;
+    const Val width = CallBuiltin(c, KWL_BUILTIN("window_get_width"), {});
+    const Val height = CallBuiltin(c, KWL_BUILTIN("window_get_height"), {});
+    CallBuiltin(c, KWL_BUILTIN("window_set_size"), {width, height});
+}
+
+void kwl_Object_obj_ctrlp_Alarm_2(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, __func__);
+    Fit(c);
     c.At(3);
     SetAlarm(c, 2, 30);
 }

@@ -296,9 +296,9 @@ TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
 // was stretched over it, point sampled, until the next room), and a room's
 // start, which gives the window the picture's size, so keeps the window's
 // size; a window the player grew past the size the making holds, up to the
-// largest the window manager allows, keeps it whether or not the sizing has
-// heard of it when the room starts (a mend). The game's 16:9, held to the
-// screen, keeps its shape.
+// largest the window manager allows, keeps it (held at 16:9 by the sizing)
+// whether or not the sizing has heard of it when the room starts (a mend).
+// The game's 16:9, held to the screen, keeps its shape.
 namespace managed {
 
 constexpr int32_t ScreenW = 1366, ScreenH = 768;
@@ -551,9 +551,11 @@ void UntilTheResetTookTheSize(MatchRunner& runner)
 // The window grows while the game's sizing is held off, and TRY AGAIN comes
 // once the device's reset has taken the size, before the sizing hears of it:
 // the picture, made again after that reset, has the size the sizing last
-// read, not the window's. The room's start keeps the window as it is, then
-// the sizing holds it at 16:9.
-void TryAgainBeforeTheSizingHears(MatchRunner& runner, const char* row, void (*grow)())
+// read, not the window's. The room's start keeps the size the window was
+// given, as the sizing holds it at 16:9 (a mend: the room's start has the
+// sizing look first), `width` x `height`.
+void TryAgainBeforeTheSizingHears(MatchRunner& runner, const char* row, void (*grow)(), int32_t width,
+                                  int32_t height)
 {
     SizingIn(1000);
     grow();
@@ -566,7 +568,7 @@ void TryAgainBeforeTheSizingHears(MatchRunner& runner, const char* row, void (*g
     UntilTheResetTookTheSize(runner);
     OwnDisplay_WindowManagerTookAll();
     const OwnDisplayPlace kept = Place();
-    Expect(kept.width == grown.width && kept.height == grown.height, row,
+    Expect(kept.width == width && kept.height == height, row,
            "the room's start gave the window " + Size(kept.width, kept.height) + " for " +
                Size(grown.width, grown.height));
     SizingIn(1);
@@ -605,24 +607,29 @@ void MaximiseRestoreAndTryAgain(MatchRunner& runner)
 {
     Maximise(runner);
     Expect(Settle(runner), "the match maximised", "the window never stood still");
-    TryAgainBeforeTheSizingHears(runner, "TRY AGAIN restored", [] { OwnDisplay_Maximise(Native(), false); });
+    TryAgainBeforeTheSizingHears(
+        runner, "TRY AGAIN restored", [] { OwnDisplay_Maximise(Native(), false); }, 1321, 743);
 }
 // A program sizes the window to 1000 x 562, then the user moves it to the
 // screen's corner and drags the frame's bottom-right corner to the screen's:
-// the largest the window manager allows, 1364 x 743, not 16:9.
+// the largest the window manager allows, 1364 x 743, not 16:9; the sizing
+// holds it at 1321 x 743.
 void GrowByTheCornerAndTryAgain(MatchRunner& runner)
 {
     ToTheSmallerSize(runner);
     Expect(Settle(runner), "1000 x 562 for the corner", "the window never stood still");
-    TryAgainBeforeTheSizingHears(runner, "TRY AGAIN grown by the corner", [] {
-        ToTheScreensCorner();
-        const OwnDisplayPlace p = Place();
-        const int32_t x = p.x + p.width + p.frameRight - 1, y = p.y + p.height + p.frameBottom - 1;
-        Expect(OwnDisplay_PointerTo(x, y) && OwnDisplay_Button(1, true), "the corner", "not taken");
-        for (int32_t s = 1; s <= 4; ++s)
-            OwnDisplay_PointerTo(x + (ScreenW - x) * s / 4, y + (ScreenH - y) * s / 4);
-        Expect(OwnDisplay_Button(1, false), "the corner", "not let go");
-    });
+    TryAgainBeforeTheSizingHears(
+        runner, "TRY AGAIN grown by the corner",
+        [] {
+            ToTheScreensCorner();
+            const OwnDisplayPlace p = Place();
+            const int32_t x = p.x + p.width + p.frameRight - 1, y = p.y + p.height + p.frameBottom - 1;
+            Expect(OwnDisplay_PointerTo(x, y) && OwnDisplay_Button(1, true), "the corner", "not taken");
+            for (int32_t s = 1; s <= 4; ++s)
+                OwnDisplay_PointerTo(x + (ScreenW - x) * s / 4, y + (ScreenH - y) * s / 4);
+            Expect(OwnDisplay_Button(1, false), "the corner", "not let go");
+        },
+        1321, 743);
 }
 // A program sizes the window to 1000 x 562, then the user grows it by the
 // corner to the largest the window manager allows, and the game's sizing asks
@@ -731,6 +738,11 @@ const Row Rows[] = {
     {"a match begun in the largest window", Play, 1321, 743, Picture::Fills},
     {"TRY AGAIN in the largest window", TryAgainWithNoSizePending, 1321, 743, Picture::Fills},
     {"TRY AGAIN as that window is maximised and restored", MaximiseRestoreAndTryAgain, 1321, 743, Picture::Fills},
+    // The picture made anew at that start, the surface made again after its
+    // reset had its size from before (a mend: the next start gave the window
+    // the maximised picture's size held to the screen, 1356 x 743, which the
+    // sizing then held at 1322 x 743).
+    {"TRY AGAIN once more in that window", TryAgain, 1321, 743, Picture::Fills},
     {"TRY AGAIN as the corner grows the window to the largest", GrowByTheCornerAndTryAgain, 1321, 743,
      Picture::Fills},
     {"the corner grows the window as the reset comes", GrowByTheCornerAsTheResetComes, 1321, 743, Picture::Fills},

@@ -75,6 +75,11 @@ struct MatchChoice {
     double console = 0;
     double fpsMode = 0;
     double track = 0;
+    // The window's size, given it since the session's sizing last looked (0:
+    // sw x sh, as the sizing read it), and the sizing's alarm (0: as the
+    // session armed it).
+    int32_t windowWidth = 0, windowHeight = 0;
+    double sizingAlarm = 0;
 };
 
 class MatchTest : public NullDeviceGameTest {
@@ -136,6 +141,9 @@ protected:
         SetGlobal(V::sw, 1920);
         SetGlobal(V::sh, 1080);
         SetGlobal(V::aspectratio, 16.0 / 9.0);
+        ClientWidth = m.windowWidth ? m.windowWidth : 1920;
+        ClientHeight = m.windowHeight ? m.windowHeight : 1080;
+        if (m.sizingAlarm != 0) SetB(c, KWL_BVAR("alarm"), m.sizingAlarm, ArrayIndex_Make(0, 2));
         SwitchRoom(m.room);
         ctrl = First(Obj::obj_ctrl);
         ASSERT_NE(ctrl, nullptr);
@@ -369,6 +377,56 @@ TEST_F(MatchTest, MusicTakesTurnsAndTheFpsModeSelectsTheFirstPersonCamera)
     Enter(m);
     EXPECT_EQ(R(First(Obj::obj_ctrlp), "music_current_track"), 1);
     EXPECT_EQ(R(ctrl, "cam_fpsmode"), 1);
+}
+
+// A match's start reads the window as it is now before it makes its picture
+// and resets the device (a mend: it read the size the session's sizing last
+// read, up to 30 steps before, and the reset gave a window the player had
+// sized since the picture's old size back). The sizing's look, as its alarm
+// looks: a new size is asked of the window at 16:9, which the reset then
+// gives it, and the picture is made at it; a window of the size read is
+// asked the size it has (the saved size the reset would give it may be the
+// picture's from before the last start); a sizing that does not run (its
+// alarm is armed only on some systems) leaves all as it is.
+TEST_F(MatchTest, TheMatchsStartReadsTheWindowAsItIsNow)
+{
+    const struct {
+        const char* what;
+        int32_t windowWidth, windowHeight;
+        double sizingAlarm;
+        double sw, sh;           // afterwards
+        double askedW, askedH;   // of window_set_size before display_reset; 0: none asked
+    } rows[] = {
+        {"a window the player sized", 1364, 743, 0, 1364, 743, 1364, 767.25},
+        {"a window of the size read", 0, 0, 0, 1920, 1080, 1920, 1080},
+        {"a window the player sized, the sizing not run", 1364, 743, -1, 1920, 1080, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        BuiltinRecorder rec({"window_set_size", "display_reset"});
+        MatchChoice m;
+        m.windowWidth = row.windowWidth;
+        m.windowHeight = row.windowHeight;
+        m.sizingAlarm = row.sizingAlarm;
+        Enter(m);
+        EXPECT_EQ(GetGlobalReal(V::sw), row.sw);
+        EXPECT_EQ(GetGlobalReal(V::sh), row.sh);
+        EXPECT_EQ(GetGlobalReal(V::scaley), row.sh / 1080);
+        EXPECT_EQ(BuiltinVar(ctrl, "view_wview", 0), row.sw);
+        EXPECT_EQ(BuiltinVar(ctrl, "view_hview", 0), row.sh);
+        std::string calls;
+        for (const BuiltinRecorder::Call& call : rec.Calls()) {
+            calls += call.name;
+            for (const double a : call.args) calls += " " + std::to_string(a);
+            calls += "\n";
+        }
+        const std::string asked = row.askedW == 0 ? ""
+                                                  : "window_set_size " + std::to_string(row.askedW) + " " +
+                                                        std::to_string(row.askedH) + "\n";
+        EXPECT_EQ(calls, asked + "display_reset 0.000000 1.000000\n");
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(MatchTest, DayAndNightGiveTheLightAndFogOfTheirBlend)

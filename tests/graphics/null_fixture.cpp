@@ -46,6 +46,7 @@ void Graphics_ResetForTest()
     PendingWidth = PendingHeight = -1;
     RestoreWidth = RestoreHeight = -1;
     RestoreIsHeaderSize = false;
+    HeaderWindowWidth = HeaderWindowHeight = -1;
     KeepAspectRatio = false;
     ManualClearMode = BatchManualClearMode = false;
     AlternateSync = false;

@@ -47,6 +47,7 @@
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/gpu_state.h"
+#include "engine/graphics/surfaces.h"
 #include "engine/graphics/vertex_format.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
@@ -581,8 +582,11 @@ TEST_F(StartUpTest, TheWindowTitleIsTheGamesDisplayName)
 // restart's keep that window as it was made, and the window then moved by
 // another program (as a user's tool moves it) is where window_get_x and
 // window_get_y say, also at a first move to exactly (0, 0), and stays there
-// as a script's window_set_size is taken. Each step a row: what the step does
-// once the window has stood still, and what holds afterwards.
+// as a script's window_set_size is taken. The user then sizes the window,
+// and a display_reset after that gives it back the size the game's picture
+// (1920 x 1080) saved, held as made, and centres it; a picture the game makes
+// at another size is not held so. Each step a row: what the step does once
+// the window has stood still, and what holds afterwards.
 namespace placed {
 
 constexpr int32_t ScreenW = 1366, ScreenH = 768;
@@ -643,6 +647,25 @@ void ExpectAsMade(const char* when)
     ExpectSeenWhereItIs(when);
 }
 
+// The window width x height, centred as a reset centres it: the frame's
+// corner at the point centred by the client size, as far as the frame lies
+// on the screen.
+void ExpectCentred(const char* when, int32_t width, int32_t height)
+{
+    const OwnDisplayPlace p = Place();
+    const int32_t outerW = p.width + p.frameLeft + p.frameRight, outerH = p.height + p.frameTop + p.frameBottom;
+    Expect(p.width == width && p.height == height &&
+               p.x - p.frameLeft == std::min((ScreenW - p.width) / 2, ScreenW - outerW) &&
+               p.y - p.frameTop == std::min((ScreenH - p.height) / 2, ScreenH - outerH),
+           std::string(when) + ": the window is " + Text(p));
+}
+
+void ExpectCentredAsMade(const char* when)
+{
+    ExpectAsMade(when);
+    ExpectCentred(when, 1309, 736);
+}
+
 // The window as the game starts: full screen where it is asked and a window
 // manager gives it, else as made.
 void ExpectStarted(const char* when)
@@ -684,6 +707,25 @@ const Row rows[] = {
      }},
     {"a move to (100, 50)", [] { MoveTo(100, 50); }, ExpectSeenWhereItIs},
     {"a move back to (0, 0)", [] { MoveTo(0, 0); }, ExpectSeenWhereItIs},
+    // The player sizes the window; the game's picture keeps its size.
+    {"the window sized to 1000 x 600 by the user",
+     [] { OwnDisplay_ResizeWindow(OS_WindowNativeHandle(MainWindow), 1000, 600); },
+     [](const char* what) {
+         const OwnDisplayPlace p = Place();
+         Expect(p.width == 1000 && p.height == 600, std::string(what) + ": the window is " + Text(p));
+     }},
+    // A reset that asks no size gives the window the saved size, the
+    // picture's, held as made, and centres it.
+    {"a display_reset after it", [] { Builtin("display_reset", {0, 1}); }, ExpectCentredAsMade},
+    // The game makes its picture 1321 x 743: a reset makes it again at that
+    // size, which a later reset gives the window as it is, the header's size
+    // alone held as made (a mend: held so, it became 1308 x 736).
+    {"the picture sized to 1321 x 743",
+     [] { Builtin("surface_resize", {double(ApplicationSurfaceId), 1321, 743}); }, ExpectSeenWhereItIs},
+    {"a display_reset, the picture made again at its size", [] { Builtin("display_reset", {0, 1}); },
+     ExpectCentredAsMade},
+    {"another display_reset", [] { Builtin("display_reset", {0, 1}); },
+     [](const char* what) { ExpectCentred(what, 1321, 743); }},
 };
 
 // Once a step: a row's act once the window has stood still five steps (full
