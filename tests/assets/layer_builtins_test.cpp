@@ -24,6 +24,7 @@
 #include "engine/world/instance.h"
 #include "engine/world/room.h"
 #include "tests/builtins/builtin_fixture.h"
+#include "tests/support/builtin_variables_kept.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/room_state.h"
@@ -483,10 +484,7 @@ TEST_F(LayerBuiltins, AnInstanceLeftOnNoLayerGoesOnALayerOfItsDepth)
         {"layer_destroy_instances, woken by id", "layer_destroy_instances", "instance_activate_object"},
         {"its layer set to one the room lacks", nullptr, nullptr},
     };
-    struct BuiltinVariablesKept {
-        BuiltinVariablesKept() { BuiltinVariables_Init(); }
-        ~BuiltinVariablesKept() { BuiltinVariable_FreeAll(); }
-    } variables;
+    BuiltinVariablesKept variables;
     if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
     const int32_t object = world.AddObject();
     for (const Row& row : rows) {
@@ -531,10 +529,7 @@ TEST_F(LayerBuiltins, AnInstanceLeftOnNoLayerGoesOnALayerOfItsDepth)
 // awake.
 TEST_F(LayerBuiltins, EveryInstanceStaysOnOneLayerAndNoDynamicLayerIsLeftEmpty)
 {
-    struct BuiltinVariablesKept {
-        BuiltinVariablesKept() { BuiltinVariables_Init(); }
-        ~BuiltinVariablesKept() { BuiltinVariable_FreeAll(); }
-    } variables;
+    BuiltinVariablesKept variables;
     if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
     const int32_t object = world.AddObject();
     const auto layerOf = [&](const CInstance* i) { return Layer_GetInstanceLayerId(world.room, i->id); };

@@ -20,6 +20,7 @@
 #include "engine/world/variable_access.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/builtin_table_kept.h"
+#include "tests/support/builtin_variables_kept.h"
 #include "tests/support/room_state.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/test_game.h"
@@ -273,10 +274,7 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
     };
     BuiltinTableKept builtins;  // the layers' built-ins, and a game with layers has no instance_create
     // The built-in variables, which a Create sets by name as compiled code does.
-    struct BuiltinVariablesKept {
-        BuiltinVariablesKept() { BuiltinVariables_Init(); }
-        ~BuiltinVariablesKept() { BuiltinVariable_FreeAll(); }
-    } variables;
+    BuiltinVariablesKept variables;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const bool neighbour = row.depth != 0;
@@ -912,10 +910,7 @@ TEST_F(RoomSwitchTest, AKeptRoomsLayersHoldAnElementForEachOfItsInstancesAndNoMo
          [&] { EXPECT_EQ(cleanUpsOf(100002), 1u); }},
     };
     BuiltinTableKept builtins;  // the layers' built-ins, and a game with layers has no instance_create
-    struct BuiltinVariablesKept {
-        BuiltinVariablesKept() { BuiltinVariables_Init(); }
-        ~BuiltinVariablesKept() { BuiltinVariable_FreeAll(); }
-    } variables;
+    BuiltinVariablesKept variables;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         made = -1;
