@@ -39,6 +39,11 @@ void FitPicture(Ctx& c)
                 {GetB(c, KWL_BVAR("application_surface")), GetGlobal(V::sw), GetGlobal(V::sh)});
 }
 
+// Whether the sizing's alarm, at its last run, asked the window a size: the
+// size is the window's to take until the device's reset after it (Mend: see
+// Sizing_FitAtRoomStart). Cleared as the session arms the alarm.
+bool AlarmAsked = false;
+
 // The sizing's look at the screen: a new size is taken, held at 16:9 in a
 // window, and the picture made at it. True when it asked the window a size.
 bool Fit(Ctx& c)
@@ -83,6 +88,8 @@ bool Fit(Ctx& c)
 
 }  // namespace
 
+void Sizing_Start() { AlarmAsked = false; }
+
 // Mend: a match's start (obj_ctrl's Create) makes the picture at sw x sh and
 // resets the device (display_reset), which gives the window the size the
 // application surface was last made at unless a size is asked of it; both
@@ -100,9 +107,17 @@ bool Fit(Ctx& c)
 // then given the new one, and the next room's start gave the window that
 // (the same restore, then TRY AGAIN twice: 1356 x 743). Where the sizing
 // runs at all: its alarm is armed only on some systems.
+// A size the alarm asked in this step or the one before (re-armed, it reads
+// 30) is still the window's to take, or its refusal is pending: it is left
+// so. Asked the size the window had, a 16:9 the alarm asked in the room's
+// own step (the menu and the end screen ask for the room after the alarms)
+// was lost: a window grown to 1364 x 743 under openbox kept that shape for
+// the whole match.
 void Sizing_FitAtRoomStart(Ctx& c)
 {
-    if (!Gt(GetB(c, KWL_BVAR("alarm"), ArrayIndex_Make(0, 2)).real(), 0) || Fit(c)) return;
+    const double alarm = GetB(c, KWL_BVAR("alarm"), ArrayIndex_Make(0, 2)).real();
+    if (!Gt(alarm, 0) || Fit(c)) return;
+    if (AlarmAsked && Eq(alarm, 30)) return;
     if (IsTrue(CallBuiltin(c, KWL_BUILTIN("window_get_fullscreen"), {}))) return;
     const Val width = CallBuiltin(c, KWL_BUILTIN("window_get_width"), {});
     const Val height = CallBuiltin(c, KWL_BUILTIN("window_get_height"), {});
@@ -112,7 +127,7 @@ void Sizing_FitAtRoomStart(Ctx& c)
 void kwl_Object_obj_ctrlp_Alarm_2(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
-    Fit(c);
+    AlarmAsked = Fit(c);
     c.At(3);
     SetAlarm(c, 2, 30);
 }

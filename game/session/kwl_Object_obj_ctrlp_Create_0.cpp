@@ -3,6 +3,7 @@
 // gamepads, records, banners and the model loader's counters).
 #include "game/kwl/kwl.h"
 #include "game/session/builtin_variable.h"
+#include "game/session/sizing.h"
 
 using namespace kwl;
 
@@ -240,6 +241,7 @@ void kwl_Object_obj_ctrlp_Create_0(CInstance* self, CInstance* other)
     c.At(42);
     SetGlobal(V::aspectratio, GetGlobal(V::sw) / GetGlobal(V::sh));
     c.At(43);
+    Sizing_Start();
     if (Eq(OsType(c), Val(OsWindows)) || Eq(OsType(c), Val(OsMacOsX))) SetAlarm(c, 2, 30);
 
     c.At(44);

@@ -8,3 +8,6 @@
 // before the room makes its picture and resets the device, and a window the
 // look asks no size of asked the size it has; self is obj_ctrlp.
 void Sizing_FitAtRoomStart(kwl::Ctx& c);
+
+// The session arms the sizing's alarm: it has asked the window nothing yet.
+void Sizing_Start();

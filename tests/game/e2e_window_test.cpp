@@ -610,6 +610,17 @@ void MaximiseRestoreAndTryAgain(MatchRunner& runner)
     TryAgainBeforeTheSizingHears(
         runner, "TRY AGAIN restored", [] { OwnDisplay_Maximise(Native(), false); }, 1321, 743);
 }
+// The user moves the window to the screen's corner and drags the frame's
+// bottom-right corner to the screen's.
+void GrowToTheScreensCorner()
+{
+    ToTheScreensCorner();
+    const OwnDisplayPlace p = Place();
+    const int32_t x = p.x + p.width + p.frameRight - 1, y = p.y + p.height + p.frameBottom - 1;
+    Expect(OwnDisplay_PointerTo(x, y) && OwnDisplay_Button(1, true), "the corner", "not taken");
+    for (int32_t s = 1; s <= 4; ++s) OwnDisplay_PointerTo(x + (ScreenW - x) * s / 4, y + (ScreenH - y) * s / 4);
+    Expect(OwnDisplay_Button(1, false), "the corner", "not let go");
+}
 // A program sizes the window to 1000 x 562, then the user moves it to the
 // screen's corner and drags the frame's bottom-right corner to the screen's:
 // the largest the window manager allows, 1364 x 743, not 16:9; the sizing
@@ -618,18 +629,40 @@ void GrowByTheCornerAndTryAgain(MatchRunner& runner)
 {
     ToTheSmallerSize(runner);
     Expect(Settle(runner), "1000 x 562 for the corner", "the window never stood still");
-    TryAgainBeforeTheSizingHears(
-        runner, "TRY AGAIN grown by the corner",
-        [] {
-            ToTheScreensCorner();
-            const OwnDisplayPlace p = Place();
-            const int32_t x = p.x + p.width + p.frameRight - 1, y = p.y + p.height + p.frameBottom - 1;
-            Expect(OwnDisplay_PointerTo(x, y) && OwnDisplay_Button(1, true), "the corner", "not taken");
-            for (int32_t s = 1; s <= 4; ++s)
-                OwnDisplay_PointerTo(x + (ScreenW - x) * s / 4, y + (ScreenH - y) * s / 4);
-            Expect(OwnDisplay_Button(1, false), "the corner", "not let go");
-        },
-        1321, 743);
+    TryAgainBeforeTheSizingHears(runner, "TRY AGAIN grown by the corner", GrowToTheScreensCorner, 1321, 743);
+}
+// In the menu, the window grown by the corner to the largest, 1364 x 743,
+// and taken by the device's reset while the game's sizing is held off; then
+// the match is started and the sizing comes round in the very step the menu
+// asks for the match's room (its step, after the alarms): the sizing asks its
+// 16:9 of the window, which the room's start must leave asked.
+void PlayAsTheSizingAsks(MatchRunner& runner)
+{
+    ToTheMenu(runner);
+    Expect(Settle(runner), "the menu for the corner", "the window never stood still");
+    SizingIn(1000);
+    GrowToTheScreensCorner();
+    OwnDisplay_WindowManagerTookAll();
+    UntilTheResetTookTheSize(runner);
+    const OwnDisplayPlace grown = Place();
+    Expect(grown.width == 1364 && grown.height == 743, "the match as the sizing asks",
+           "the corner gave " + Size(grown.width, grown.height));
+    // The menu's ready page, as MatchRunner::Start hands it over.
+    CInstance* menu = MatchRunner::Find(Obj::obj_mm);
+    MatchRunner::Write(menu, V::level_selected, 1);
+    MatchRunner::Write(menu, V::diff_selected, 2);
+    for (int32_t n = 1; n <= 4; ++n) MatchRunner::Write(menu, V::plyr_joined, 0, n);
+    MatchRunner::Write(menu, V::go_in, 9);
+    SetGlobal(V::option_skiptut, 1);
+    IO_OnKeyDown(13, 0, false);
+    Frame(runner);
+    IO_OnKeyUp(13, 0);
+    // Until the camera's swoop has ended: the menu asks for the room in the
+    // next step.
+    for (int32_t f = 0; f < 600 && MatchRunner::Read(menu, V::cam_start_game_now_2).real() < 1; ++f)
+        Frame(runner);
+    SizingIn(1);
+    Expect(runner.EnterMatch(), "the match as the sizing asks", runner.Error());
 }
 // A program sizes the window to 1000 x 562, then the user grows it by the
 // corner to the largest the window manager allows, and the game's sizing asks
@@ -747,6 +780,10 @@ const Row Rows[] = {
      Picture::Fills},
     {"the corner grows the window as the reset comes", GrowByTheCornerAsTheResetComes, 1321, 743, Picture::Fills},
     {"TRY AGAIN in the window so grown", TryAgain, 1321, 743, Picture::Fills},
+    // The room's start leaves the size the sizing asked in its step (a mend:
+    // asked the size the window had, the window stayed 1364 x 743, of
+    // another shape than the game's 16:9, for the whole match).
+    {"a match begun as the sizing asks its 16:9", PlayAsTheSizingAsks, 1321, 743, Picture::Fills},
 };
 
 [[noreturn]] void UnderAWindowManager()

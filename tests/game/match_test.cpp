@@ -24,6 +24,7 @@
 #include "engine/runner/run_loop.h"
 #include "engine/services/save_area_guard.h"
 #include "engine/world/collision_tree.h"
+#include "engine/world/event_dispatch.h"
 #include "engine/world/game_data.h"
 #include "engine/world/game_step.h"
 #include "engine/world/object_lists.h"
@@ -80,6 +81,8 @@ struct MatchChoice {
     // session armed it).
     int32_t windowWidth = 0, windowHeight = 0;
     double sizingAlarm = 0;
+    // The sizing's alarm runs in the step that asks for the room, before it.
+    bool sizingRunsFirst = false;
 };
 
 class MatchTest : public NullDeviceGameTest {
@@ -144,6 +147,7 @@ protected:
         ClientWidth = m.windowWidth ? m.windowWidth : 1920;
         ClientHeight = m.windowHeight ? m.windowHeight : 1080;
         if (m.sizingAlarm != 0) SetB(c, KWL_BVAR("alarm"), m.sizingAlarm, ArrayIndex_Make(0, 2));
+        if (m.sizingRunsFirst) Instance_PerformEvent(ctrlp, ctrlp, EVENT_ALARM, 2);
         SwitchRoom(m.room);
         ctrl = First(Obj::obj_ctrl);
         ASSERT_NE(ctrl, nullptr);
@@ -394,12 +398,19 @@ TEST_F(MatchTest, TheMatchsStartReadsTheWindowAsItIsNow)
         const char* what;
         int32_t windowWidth, windowHeight;
         double sizingAlarm;
+        bool sizingRunsFirst;
         double sw, sh;           // afterwards
         double askedW, askedH;   // of window_set_size before display_reset; 0: none asked
     } rows[] = {
-        {"a window the player sized", 1364, 743, 0, 1364, 743, 1364, 767.25},
-        {"a window of the size read", 0, 0, 0, 1920, 1080, 1920, 1080},
-        {"a window the player sized, the sizing not run", 1364, 743, -1, 1920, 1080, 0, 0},
+        {"a window the player sized", 1364, 743, 0, false, 1364, 743, 1364, 767.25},
+        {"a window of the size read", 0, 0, 0, false, 1920, 1080, 1920, 1080},
+        {"a window the player sized, the sizing not run", 1364, 743, -1, false, 1920, 1080, 0, 0},
+        // The alarm asks its 16:9 in the room's own step: that size stays
+        // asked (a mend: asked the window's size after it, the 16:9 was lost).
+        {"a window the player sized, the sizing's alarm asking first", 1364, 743, 0, true, 1364, 743, 1364, 767.25},
+        // After the row above, a new session's alarm, just armed, has asked
+        // nothing: the window is asked its size.
+        {"a window of the size read, the sizing armed anew", 0, 0, 30, false, 1920, 1080, 1920, 1080},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -408,6 +419,7 @@ TEST_F(MatchTest, TheMatchsStartReadsTheWindowAsItIsNow)
         m.windowWidth = row.windowWidth;
         m.windowHeight = row.windowHeight;
         m.sizingAlarm = row.sizingAlarm;
+        m.sizingRunsFirst = row.sizingRunsFirst;
         Enter(m);
         EXPECT_EQ(GetGlobalReal(V::sw), row.sw);
         EXPECT_EQ(GetGlobalReal(V::sh), row.sh);
