@@ -5,7 +5,10 @@
 // Not part of the test suite; built on demand (target seed_probe).
 //   seed_probe map seed from_step steps [print every n steps]
 // With PROBE_PLAYERS set, each player's line too (place, state, weapon, the
-// bot's errand).
+// bot's errand); with PROBE_OBJECTS, the pause and the count of each object;
+// with PROBE_SOLIDFRAME=n, from the n-th followed step on the enemies' sprite3
+// takes its whole 48 x 48 frame as its mask, as the archive did before the
+// mask became its stated square (whether a held enemy is held by that mask).
 // Example: seed_probe 3 1894127721 90000 600 60
 #include <cmath>
 #include <cstdio>
@@ -14,6 +17,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
+#include "engine/assets/sprite.h"
+#include "engine/base/memory_manager.h"
 #include "bench/soak/probe_contacts.h"
 #include "engine/runner/layer_hooks.h"
 #include "game/kwl/kwl.h"
@@ -41,9 +46,26 @@ int main(int argc, char** argv)
     if (!runner.Start(setup)) { std::printf("no start %s\n", runner.Error().c_str()); return 1; }
     runner.Run(from);
     std::printf("at step %lld, ended %d\n", static_cast<long long>(runner.Report().steps), runner.Report().Ended());
+    const char* solidFrame = std::getenv("PROBE_SOLIDFRAME");
     for (int s = 0; s < steps && !runner.Report().Ended(); ++s) {
+        if (solidFrame && s == std::atoi(solidFrame)) {
+            CSprite* enemy = Sprite_FromIndex(Sprite_IndexOfName("sprite3"));
+            enemy->DecodeMasks();
+            for (int32_t i = 0; i < enemy->width * enemy->height; ++i) enemy->masks[0][i] = 1;
+            // The overlap test's hulls of the mask are kept once made: made again.
+            if (enemy->maskHulls) MemoryManager_FreeBlock(enemy->maskHulls);
+            enemy->maskHulls = nullptr;
+            std::printf("step %d: sprite3's whole frame solid\n", s);
+        }
         runner.Step();
         if (s % every) continue;
+        // PROBE_OBJECTS: the pause and how many of each object there are.
+        if (std::getenv("PROBE_OBJECTS")) {
+            std::printf("step %d: pause %g:", s, GetGlobal(V::game_pause).isReal() ? GetGlobal(V::game_pause).real() : -999.0);
+            for (int32_t o = 0; o < 209; ++o)
+                if (const int32_t n = MatchRunner::Count(o)) std::printf(" %s %d", Object_GetName(o), n);
+            std::printf("\n");
+        }
         // PROBE_PLAYERS: each player's line too.
         for (int32_t k = 1; std::getenv("PROBE_PLAYERS") && k <= 4; ++k) {
             CInstance* p = runner.Player(k);
@@ -71,13 +93,14 @@ int main(int argc, char** argv)
             CInstance* t = InstanceIdMap_Get().Find(int32_t(num(V::target_id)));
             const int32_t wall = t ? CallBuiltin(c, KWL_BUILTIN("collision_line"), {e->x, e->y, t->x, t->y, Obj::obj_wall, 1, 1}).i32() : -9;
             const int32_t here = CallBuiltin(c, KWL_BUILTIN("instance_place"), {e->x, e->y, Obj::obj_wall}).i32();
-            std::printf("step %d: %s %d at %.2f,%.2f dir %.1f rot %.1f v %.2f,%.2f strafe %.2f lunge %.2f stuck %.0f state %.0f tgt %.0f,%.0f line %d here %d\n",
+            std::printf("step %d: %s %d at %.2f,%.2f dir %.1f rot %.1f v %.2f,%.2f strafe %.2f lunge %.2f stuck %.0f state %.0f hp %.1f tgt %.0f,%.0f line %d here %d\n",
                         s, Object_GetName(e->object_index), e->id, e->x, e->y, e->direction,
-                        GetB(c, KWL_BVAR("phy_rotation")).real(), vx, vy, num(V::strafe), num(V::lunge), num(V::stuck), num(V::state),
+                        GetB(c, KWL_BVAR("phy_rotation")).real(), vx, vy, num(V::strafe), num(V::lunge), num(V::stuck), num(V::state), num(V::hp),
                         t ? t->x : -1.0, t ? t->y : -1.0, wall, here);
             // The static bodies its body touches, with the contact's normal.
             Probe_PrintTouching(e, true, false);
         }
     }
+    std::printf("at step %lld, ended %d\n", static_cast<long long>(runner.Report().steps), runner.Report().Ended());
     return 0;
 }
