@@ -49,6 +49,30 @@ void Dying(Ctx& c)
 // only slides round a prop's end is caught for well under one), the segment
 // goes through that body as its links do: it is put at the first place on
 // the way to them where its body is clear of the walls.
+// One link over a prop holds the worm as well: the chain lay across the
+// camp's mossy log, a segment on either side, each pulled into the log by
+// the other, the head short of its target and the tail's end behind the log
+// out of every player's line (seed 20670429, map 2); it wrapped round a
+// scaled rock with three segments in its mask, the head still with its
+// target in sight (seed 20470237, from step 9000 to 86000). Touching a wall's
+// body with the link to its leader through a static body, five seconds on
+// end, the segment goes through towards its leader alike; the next one, its
+// link then over the prop, follows in turn. And the first segment, which the
+// head's thrust pressed through their link into the corner of the suburb's
+// north house and the potted plant by its south wall, held the head short of
+// the house, which it never touched, so its back-off never started, the
+// tail's end beyond the house, for good (seed 20471040, map 1): the head
+// facing it and it between the head and a wall's body it touches (each
+// within an eighth of a turn), five seconds on end, the head's line to its
+// target blocked, the head backs off as a touch of a prop makes it.
+bool LinkOverProp(Ctx& c, double x, double y, double lx, double ly)
+{
+    const double d = std::hypot(lx - x, ly - y);
+    for (double t = 4; t < d - 4; t += 4)
+        if (Physics_PointInStaticBody(c.self, float(x + (lx - x) * t / d), float(y + (ly - y) * t / d))) return true;
+    return false;
+}
+
 void LetThrough(Ctx& c)
 {
     constexpr double HeldSteps = 300;
@@ -59,35 +83,53 @@ void LetThrough(Ctx& c)
     const bool counting = RealIn(c, V::stuck, &held) && held > 0;
     const int32_t self = int32_t(SelfId(c));
     const int32_t leader = Get(c, V::connect_id).i32();
+    const bool led = n > 0 && InstanceExists(c, leader);
     int32_t follower = -1;
-    if (n > 0 && InstanceExists(c, leader))
+    if (led)
         for (With w(c, Obj::obj_enemy_boss_worm_tail); w; w.Next())
             if (Is(Get(c, V::connect_id), self)) follower = int32_t(SelfId(c));
     const double x = X(c), y = Y(c);
     double to[2][2] = {};
-    bool linked = follower >= 0;
-    for (int side = 0; side < 2 && linked; ++side) {
+    bool linked[2] = {false, false};
+    for (int side = 0; side < 2 && led; ++side) {
         const int32_t next = side ? follower : leader;
+        if (next < 0) continue;
         const double dx = GetOfB(next, KWL_BVAR("x")).real() - x;
         const double dy = GetOfB(next, KWL_BVAR("y")).real() - y;
         const double d = std::hypot(dx, dy);
-        linked = d > 0;
-        if (linked) {
+        linked[side] = d > 0;
+        if (linked[side]) {
             to[side][0] = dx / d;
             to[side][1] = dy / d;
         }
     }
     const double least = std::sqrt(0.5);
-    bool caught = false;
-    for (int i = 0; i < n && linked && !caught; ++i)
+    bool caught = false, pressed = false;
+    for (int i = 0; i < n && linked[0] && linked[1] && !caught; ++i)
         caught = to[0][0] * nx[i] + to[0][1] * ny[i] > least && to[1][0] * nx[i] + to[1][1] * ny[i] > least;
-    if (!caught) {
+    // The head's facing, at its target, towards its first segment.
+    bool thrust = false;
+    if (linked[0] && Is(Get(c, V::numb), 1)) {
+        const double facing = -GetOfB(leader, KWL_BVAR("phy_rotation")).real();
+        thrust = -(LengthdirX(1, facing) * to[0][0] + LengthdirY(1, facing) * to[0][1]) > least;
+    }
+    for (int i = 0; i < n && thrust && !caught && !pressed; ++i)
+        pressed = to[0][0] * nx[i] + to[0][1] * ny[i] < -least;
+    const bool across = linked[0] && !caught && !pressed &&
+                        LinkOverProp(c, x, y, GetOfB(leader, KWL_BVAR("x")).real(), GetOfB(leader, KWL_BVAR("y")).real());
+    if (!caught && !pressed && !across) {
         if (counting) Set(c, V::stuck, 0);
         return;
     }
     Set(c, V::stuck, held + 1);
     if (held + 1 < HeldSteps) return;
-    const double ux = to[0][0] + to[1][0], uy = to[0][1] + to[1][1];
+    if (pressed) {
+        Set(c, V::stuck, 0);
+        for (With w(c, leader); w; w.Next())
+            if (Enemy_WallToTarget(c)) Boss_StartStrafe(c);
+        return;
+    }
+    const double ux = caught ? to[0][0] + to[1][0] : to[0][0], uy = caught ? to[0][1] + to[1][1] : to[0][1];
     const double u = std::hypot(ux, uy);
     if (!(u > 0)) return;
     // Within two links: through the prop and past its far side.

@@ -437,12 +437,35 @@ TEST(SoakStalls, AnEnemyBeyondARoomsEdgeComesBackIn)
 // edge); walking by its body, pushed to rest with its mask in a wall's (an
 // enemy wizard under the toll booth barrier), it found no place free and
 // turned on the spot for good: it steps out of the masks, as the walk does.
+// The worm's head and segments put at rest where they lay and turned as
+// they were, from the head's on.
+void LayWorm(CInstance* head, double x, double y, const float (*tail)[2], const float* turns)
+{
+    using namespace kwl;
+    auto lay = [](CInstance* i, double px, double py, double rot) {
+        Ctx c(i, i, "test");
+        SetB(c, KWL_BVAR("phy_position_x"), px);
+        SetB(c, KWL_BVAR("phy_position_y"), py);
+        SetB(c, KWL_BVAR("phy_rotation"), rot);
+        SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+        SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+        SetB(c, KWL_BVAR("phy_angular_velocity"), 0.0);
+    };
+    lay(head, x, y, turns[0]);
+    for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_boss_worm_tail); ++n) {
+        CInstance* t = MatchRunner::Find(Obj::obj_enemy_boss_worm_tail, n);
+        const int32_t numb = MatchRunner::Read(t, V::numb).i32();
+        lay(t, tail[numb - 1][0], tail[numb - 1][1], turns[numb]);
+    }
+}
+
 // Each row puts one enemy at rest where a soak found it held (a boss born on its next step, the
 // worm's tail with it, cut to the segments a soak left), every other enemy
 // removed, the players held with full health where they stood; it reaches them
 // (a dodgeball is gone: blown up on one, or shot) within the row's steps. A
 // worm whose tail a soak found caught on a prop has its segments put where
-// they lay, the head's line to its target clear.
+// they lay, the head's line to its target clear; given their turns too, the
+// worm is laid so again once born (its birth knocks it about), as it lay.
 TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
 {
     using namespace kwl;
@@ -456,11 +479,23 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
         int32_t segments = 6;  // the worm's tail cut to its first ones, as its ends are shot off in play
         double rot = 0;        // turned so (phy_rotation), walking by its body (stuck), as a soak left it
         const float (*tail)[2] = nullptr;  // where the worm's segments lie, from the head's on
+        const float* turns = nullptr;      // and how they are turned (phy_rotation), the head's first
     };
     // Its segments from the head's along the north-east house's north wall,
     // the fourth in the notch under the potted plant at the house's corner,
     // the two on it and the end north of the plant.
     const float caught[6][2] = {{1569, 650}, {1516, 678}, {1459, 705}, {1452, 771}, {1436, 705}, {1433, 647}};
+    // Its first segment in the corner of the suburb's north house and the
+    // potted plant by its south wall, the head's thrust at its target beyond
+    // the house pressing it there through their link (seed 20471040).
+    const float pressed[6][2] = {{1091.24f, 654.27f}, {1150.51f, 654.24f}, {1163.75f, 712.2f},
+                                 {1125.16f, 758.15f}, {1089.41f, 806.35f}, {1083.33f, 866.05f}};
+    const float pressedTurns[7] = {-126.6f, -335.5f, -180.2f, -102.8f, -50.0f, -53.4f, -84.2f};
+    // Wrapped round the camp's scaled rock east of the head, three segments
+    // in its mask, two links over it (seed 20470237).
+    const float wrappedTurns[7] = {-170.6f, -171.4f, -178.4f, -258.2f, -230.4f, -231.2f, -89.1f};
+    const float wrapped[6][2] = {{1019.42f, 1318.46f}, {1081.92f, 1330.25f}, {1093.62f, 1260.83f},
+                                 {1131.05f, 1218.54f}, {1168.7f, 1171.68f}, {1167.82f, 1231.59f}};
     const Row rows[] = {
         {"a dodgeball in the school flagpole's mask", 3, Obj::obj_enemy_dodgeball, 1462, 1295, 769, 2120, 600},
         {"a dodgeball against the camp's turned rock, in its mask", 2, Obj::obj_enemy_dodgeball, 556, 1792, 1881, 775,
@@ -498,6 +533,10 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
          2539, 216, 2396, 900, false},
         {"the worm boss with its tail caught in the notch of the suburb's north-east house and its potted plant", 1,
          Obj::obj_enemy_boss_worm, 1623, 623, 1891, 486, 900, true, 6, 0, caught},
+        {"the worm boss with its first segment pressed into the corner of the suburb's north house and its plant", 1,
+         Obj::obj_enemy_boss_worm, 1145.13, 678.31, 704, 55, 1500, true, 6, 0, pressed, pressedTurns},
+        {"the worm boss with its tail wrapped round the camp's scaled rock", 2, Obj::obj_enemy_boss_worm, 960.25,
+         1309.41, 441, 1224, 1500, true, 6, 0, wrapped, wrappedTurns},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -558,6 +597,7 @@ TEST(SoakStalls, AnEnemyHeldByAWallItSteersAroundGetsAway)
         int32_t reached = -1;
         for (int32_t s = 0; s < row.steps && reached < 0; ++s) {
             RemoveOtherEnemies(id, true);
+            if (row.turns && s == 1) LayWorm(e, row.x, row.y, row.tail, row.turns);
             runner.HoldPlayers(row.px, row.py);
             runner.Step();
             e = InstanceIdMap_Get().Find(id);
