@@ -674,12 +674,7 @@ void GrowByTheCornerAsTheResetComes(MatchRunner& runner)
     ToTheSmallerSize(runner);
     Expect(Settle(runner), "1000 x 562 for the corner", "the window never stood still");
     SizingIn(1000);
-    ToTheScreensCorner();
-    const OwnDisplayPlace p = Place();
-    const int32_t x = p.x + p.width + p.frameRight - 1, y = p.y + p.height + p.frameBottom - 1;
-    Expect(OwnDisplay_PointerTo(x, y) && OwnDisplay_Button(1, true), "the corner", "not taken");
-    for (int32_t s = 1; s <= 4; ++s) OwnDisplay_PointerTo(x + (ScreenW - x) * s / 4, y + (ScreenH - y) * s / 4);
-    Expect(OwnDisplay_Button(1, false), "the corner", "not let go");
+    GrowToTheScreensCorner();
     OwnDisplay_WindowManagerTookAll();
     Messages_Pump();
     bool asked = false, askedLate = false;
