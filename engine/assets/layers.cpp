@@ -726,6 +726,7 @@ void Layer_Destroy(CRoomData* room, int32_t layerId)
     std::vector<int32_t> present;
     for (CLayerElement* e = layer->elementsHead; e; e = e->next)
         if (e->kind == LAYER_ELEMENT_INSTANCE) present.push_back(e->id);
+    std::sort(present.begin(), present.end());  // looked up once per element
     std::vector<int32_t> arrived;
     const auto placeArrived = [&] {
         for (int32_t id : arrived) {
@@ -735,7 +736,7 @@ void Layer_Destroy(CRoomData* room, int32_t layerId)
     };
     while (CLayerElement* e = layer->elementsHead) {
         bool destroy = true;
-        if (e->kind == LAYER_ELEMENT_INSTANCE && std::find(present.begin(), present.end(), e->id) == present.end()) {
+        if (e->kind == LAYER_ELEMENT_INSTANCE && !std::binary_search(present.begin(), present.end(), e->id)) {
             destroy = false;
             if (const CInstance* instance = static_cast<CInstanceElement*>(e)->instance) arrived.push_back(instance->id);
         }
