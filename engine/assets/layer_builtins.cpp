@@ -69,7 +69,16 @@ void LayerBuiltin::DestroyElement(RValue& result, int argc, RValue* args, const 
     CRoomLayer* layer = nullptr;
     CLayerElement* e = Layer_FindElement(room, VTGI32(args, 0), &layer);
     if (!e) return;
+    // Mend: an instance's element removed left the live instance on no
+    // layer: never drawn, and setting its depth did not bring it back. It
+    // goes on a layer of its depth, as a room's start puts one (a sleeper at
+    // the layer's tail); one destroyed, about to leave the room, does not.
+    // Placed before the emptied layer is looked at, so a dynamic layer of
+    // its depth it was alone on stays, not made anew. (Only the played
+    // room's elements hold instances: another room's records just go.)
+    CInstance* held = e->kind == LAYER_ELEMENT_INSTANCE ? static_cast<CInstanceElement*>(e)->instance : nullptr;
     Layer_RemoveElement(room, layer, e, false);
+    if (held && !held->destroyed) Layer_AttachInstance(room, held);
     if (layer && layer->dynamic && layer->elementCount == 0) Layer_Destroy(room, layer->id);
 }
 

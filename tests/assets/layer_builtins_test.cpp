@@ -624,6 +624,137 @@ TEST_F(LayerBuiltins, EveryInstanceStaysOnOneLayerAndNoDynamicLayerIsLeftEmpty)
     EXPECT_EQ(Said(), "");
 }
 
+// The element destroy built-ins remove the element of an id whatever its
+// kind. Given an instance's element they left the live instance on no layer:
+// its layer id -1, never drawn, and setting its depth did not bring it back.
+// Mend: it goes on a layer of its depth, as a room's start puts one (a
+// sleeper at that layer's tail); a dynamic layer it was alone on is the one
+// its depth finds, and stays. Elements of other kinds, records of a room not
+// being played and the element of an instance destroyed go as before.
+TEST_F(LayerBuiltins, AnInstanceWhoseElementIsDestroyedGoesOnALayerOfItsDepth)
+{
+    BuiltinVariablesKept variables;
+    if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
+    const int32_t object = world.AddObject();
+    const char* const destroys[] = {"layer_sprite_destroy", "layer_tile_destroy", "layer_tilemap_destroy",
+                                    "layer_background_destroy"};
+    const auto setDepth = [](CInstance* i, double d) { Variable_SetBuiltinReal(i, BuiltinVariable_Find("depth"), d); };
+    const auto elements = [&](int32_t layer) { return Reals(Call("layer_get_all_elements", {layer})); };
+    // The element of an instance on a layer, as an author finds it; -1: none.
+    const auto elementOf = [&](int32_t layer, const CInstance* i) {
+        for (int32_t e : elements(layer))
+            if (Call("layer_instance_get_instance", {e}).Real() == i->id) return e;
+        return -1;
+    };
+    // On a layer of the room at that depth, through an element bound to it:
+    // the one the layers' drawing walk draws it by.
+    const auto expectOnLayerAt = [&](const CInstance* i, int32_t depth) {
+        ASSERT_TRUE(i->onLayer);
+        EXPECT_EQ(Call("layer_has_instance", {i->layerId, i->id}).Real(), 1);
+        EXPECT_EQ(Call("layer_get_depth", {i->layerId}).Real(), depth);
+        const int32_t e = elementOf(i->layerId, i);
+        ASSERT_NE(e, -1);
+        EXPECT_EQ(static_cast<CInstanceElement*>(Layer_FindElement(world.room, e, nullptr))->instance, i);
+    };
+    // Each row's instances go, and the layers they leave empty, before the next.
+    const auto clear = [&] {
+        Call("instance_destroy", {object});
+        world.room->RemoveDestroyedInstances();
+        if (Call("layer_exists", {"L"}).Real() == 1) Call("layer_destroy", {"L"});
+        for (int32_t depth : {30, 40})
+            EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {depth})), std::vector<int32_t>{-1});
+    };
+    enum Where { PLACED, DYNAMIC, ASLEEP };
+    const struct {
+        const char* name;
+        Where where;
+    } places[] = {
+        {"on a placed layer", PLACED},
+        {"alone on a dynamic layer", DYNAMIC},
+        {"asleep on a dynamic layer it shares, then woken", ASLEEP},
+    };
+    for (const char* destroy : destroys)
+        for (const auto& row : places) {
+            SCOPED_TRACE(std::string(destroy) + ", " + row.name);
+            CInstance* a = world.Create(object);
+            setDepth(a, 30);
+            int32_t awakeElement = -1;
+            if (row.where == PLACED)
+                Call("layer_add_instance", {int32_t(Call("layer_create", {30, "L"}).Real()), a->id});
+            if (row.where == ASLEEP) {
+                CInstance* awake = world.Create(object);
+                setDepth(awake, 30);
+                Call("instance_deactivate_object", {a->id});
+                UpdateActiveLists();
+                awakeElement = elementOf(awake->layerId, awake);
+            }
+            const int32_t was = a->layerId;
+            const int32_t element = elementOf(was, a);
+            ASSERT_NE(element, -1);
+            Call(destroy, {element});
+            EXPECT_EQ(Call("layer_tile_exists", {element}).Real(), 0);   // gone
+            expectOnLayerAt(a, 30);
+            if (row.where == PLACED) {
+                // On a dynamic layer of its depth; the placed layer stays, without it.
+                EXPECT_TRUE(Layer_IsDynamic(Layer_FindById(world.room, a->layerId)));
+                EXPECT_EQ(elements(was), std::vector<int32_t>{});
+            } else {
+                EXPECT_EQ(a->layerId, was);   // its dynamic layer, not one made anew
+            }
+            if (row.where == ASLEEP) {
+                EXPECT_EQ(elements(was), (std::vector<int32_t>{awakeElement, elementOf(was, a)}));   // trailing
+                Call("instance_activate_object", {a->id});
+                UpdateActiveLists();
+                EXPECT_EQ(elements(was), (std::vector<int32_t>{elementOf(was, a), awakeElement}));
+                expectOnLayerAt(a, 30);
+            }
+            setDepth(a, 40);
+            expectOnLayerAt(a, 40);
+            clear();
+        }
+
+    // As before: an element of another kind on an instance's dynamic layer
+    // goes and leaves the instance as it was; a record of a room not being
+    // played goes from that room only; a destroyed instance's element goes
+    // with it.
+    const int32_t otherIndex = Room_Add();
+    for (const char* destroy : destroys) {
+        SCOPED_TRACE(std::string(destroy) + ", as before");
+        CInstance* a = world.Create(object);
+        setDepth(a, 30);
+        const int32_t dynamic = a->layerId;
+        const int32_t own = elementOf(dynamic, a);
+        const int32_t tile = int32_t(Call("layer_tile_create", {dynamic, 0, 0, 0, 0, 0, 4, 4}).Real());
+        Call(destroy, {tile});
+        EXPECT_EQ(Call("layer_tile_exists", {tile}).Real(), 0);
+        EXPECT_EQ(a->layerId, dynamic);
+        EXPECT_EQ(elements(dynamic), std::vector<int32_t>{own});
+
+        Call("layer_set_target_room", {otherIndex});
+        const int32_t there = int32_t(Call("layer_create", {30, "there"}).Real());
+        Call("layer_add_instance", {there, a->id});
+        const int32_t record = elements(there).at(0);
+        Call(destroy, {record});
+        EXPECT_EQ(elements(there), std::vector<int32_t>{});
+        Call("layer_destroy", {there});
+        Call("layer_reset_target_room");
+        EXPECT_EQ(a->layerId, dynamic);
+        EXPECT_EQ(elements(dynamic), std::vector<int32_t>{own});
+
+        // Destroyed, in the room until the step's end: not put back, and
+        // its dynamic layer goes with its element.
+        Call("instance_destroy", {a->id});
+        ASSERT_TRUE(a->destroyed);
+        Call(destroy, {own});
+        EXPECT_FALSE(a->onLayer);
+        EXPECT_EQ(Call("layer_exists", {dynamic}).Real(), 0);
+        clear();
+    }
+    Room_FreeAll();
+    ActiveRoom = world.room;
+    EXPECT_EQ(Said(), "");
+}
+
 TEST_F(LayerBuiltins, BackgroundAndSpriteElements)
 {
     int32_t layer = int32_t(Call("layer_create", {0, "decor"}).Real());
