@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/asset_loaders.h"
@@ -46,6 +49,23 @@ int32_t ElementCountByWalk(const CRoomLayer* layer)
     return n;
 }
 
+// One step of a row that changes the rooms (a layer operation, an instance
+// made, put to sleep or gone, a room loaded, copied or entered), followed by
+// the check of the rooms' invariants, as the room fixtures check after each
+// step and built-in call. Its answer is the operation's.
+template <class Operation, class... Args>
+auto Checked(const char* what, Operation&& operation, Args&&... args)
+{
+    if constexpr (std::is_void_v<std::invoke_result_t<Operation, Args...>>) {
+        std::invoke(std::forward<Operation>(operation), std::forward<Args>(args)...);
+        ExpectRoomsHold(what);
+    } else {
+        auto result = std::invoke(std::forward<Operation>(operation), std::forward<Args>(args)...);
+        ExpectRoomsHold(what);
+        return result;
+    }
+}
+
 TEST(LayerIdMap, GrowsPastTheThresholdAndKeepsIdsAfterRemoval)
 {
     CIdMap map;
@@ -77,8 +97,8 @@ protected:
     }
     void TearDown() override
     {
-        // The fixture has no step or call of its own: the rooms' invariants
-        // are checked once each test is done with its room.
+        // After each step of a row (Checked), and once more when the test is
+        // done with its rooms.
         ExpectRoomsHold("the test");
         Layer_ReleaseRoom(world.room);
         LayersMode = false;
@@ -141,30 +161,32 @@ TEST_F(Layers, PoolsRefillInDoublingBatches)
 TEST_F(Layers, LayersKeepDepthOrderWithTiesAfterOnInsertAndAroundOnMoves)
 {
     CRoomData* room = world.room;
-    CRoomLayer* a = Layer_CreateNamed(room, 100, "a");
-    CRoomLayer* b = Layer_CreateNamed(room, 100, "b");
-    CRoomLayer* front = Layer_CreateNamed(room, 50, "front");
-    CRoomLayer* back = Layer_CreateNamed(room, 200, "back");
-    CRoomLayer* c = Layer_CreateNamed(room, 100, "c");
+    CRoomLayer* a = Checked("Layer_CreateNamed", Layer_CreateNamed, room, 100, "a");
+    CRoomLayer* b = Checked("Layer_CreateNamed", Layer_CreateNamed, room, 100, "b");
+    CRoomLayer* front = Checked("Layer_CreateNamed", Layer_CreateNamed, room, 50, "front");
+    CRoomLayer* back = Checked("Layer_CreateNamed", Layer_CreateNamed, room, 200, "back");
+    CRoomLayer* c = Checked("Layer_CreateNamed", Layer_CreateNamed, room, 100, "c");
     EXPECT_EQ(b->id, a->id + 1);
     EXPECT_EQ(LayerIds(room), (std::vector<int32_t>{front->id, a->id, b->id, c->id, back->id}));
 
-    Layer_SetDepth(room, back, 100, false);   // moved up: before every layer of that depth
+    Checked("Layer_SetDepth", Layer_SetDepth, room, back, 100, false);   // moved up: before every layer of that depth
     EXPECT_EQ(LayerIds(room), (std::vector<int32_t>{front->id, back->id, a->id, b->id, c->id}));
-    Layer_SetDepth(room, front, 100, false);  // moved down: after every layer of that depth
+    Checked("Layer_SetDepth", Layer_SetDepth, room, front, 100, false);  // moved down: after every layer of that depth
     EXPECT_EQ(LayerIds(room), (std::vector<int32_t>{back->id, a->id, b->id, c->id, front->id}));
 
     EXPECT_EQ(Layer_FindByName(room, "FRONT"), front);
     EXPECT_EQ(Layer_FindByName(room, nullptr), nullptr);
     EXPECT_EQ(Layer_FindById(room, c->id), c);
     // Made for what goes on it, as a particle system's (an empty one goes).
-    CRoomLayer* dynamic = Layer_CreateDynamic(room, 100);
-    Layer_InsertElement(room, dynamic, Layer_NewParticleElement(), true);
+    const int32_t particle = Checked("Layer_InsertElementAtDepth", Layer_InsertElementAtDepth, room, 100,
+                                     Layer_NewParticleElement(), true, true);
+    CRoomLayer* dynamic = nullptr;
+    Layer_FindElement(room, particle, &dynamic);
     EXPECT_EQ(Layer_FindAtDepth(room, 100, false), back);
     EXPECT_EQ(Layer_FindAtDepth(room, 100, true), dynamic);
     EXPECT_EQ(Layer_FindAtDepth(room, 99, false), nullptr);
 
-    Layer_Destroy(room, a->id);
+    Checked("Layer_Destroy", Layer_Destroy, room, a->id);
     EXPECT_EQ(Layer_FindById(room, a->id), nullptr);
     EXPECT_EQ(room->layers->count, 5);
 }
@@ -172,40 +194,45 @@ TEST_F(Layers, LayersKeepDepthOrderWithTiesAfterOnInsertAndAroundOnMoves)
 TEST_F(Layers, ElementIdsTheCacheAndRemoval)
 {
     CRoomData* room = world.room;
-    CRoomLayer* layer = Layer_CreateNamed(room, 0, "tiles");
-    int32_t first = Layer_InsertElement(room, layer, Tile(1), true);
-    int32_t second = Layer_InsertElement(room, layer, Tile(2), true);
+    CRoomLayer* layer = Checked("Layer_CreateNamed", Layer_CreateNamed, room, 0, "tiles");
+    int32_t first = Checked("Layer_InsertElement", Layer_InsertElement, room, layer, Tile(1), true);
+    int32_t second = Checked("Layer_InsertElement", Layer_InsertElement, room, layer, Tile(2), true);
     EXPECT_EQ(second, first + 1);
     EXPECT_EQ(ElementIds(layer), (std::vector<int32_t>{second, first}));   // new ones at the head
-    EXPECT_EQ(Layer_InsertElement(room, nullptr, Tile(3), true), -1);
+    EXPECT_EQ(Checked("Layer_InsertElement", Layer_InsertElement, room, nullptr, Tile(3), true), -1);
 
     CRoomLayer* found = nullptr;
     CLayerElement* e = Layer_FindElement(room, first, &found);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(found, layer);
     EXPECT_EQ(room->layers->lastElementFound, e);
-    Layer_RemoveElement(room, layer, e, false);
+    Checked("Layer_RemoveElement", Layer_RemoveElement, room, layer, e, false);
     EXPECT_EQ(room->layers->lastElementFound, nullptr);
     EXPECT_EQ(Layer_FindElement(room, first, nullptr), nullptr);
     EXPECT_EQ(layer->elementCount, 1);
 
-    CRoomLayer* other = Layer_CreateNamed(room, 10, "other");
-    Layer_MoveElement(room, Layer_FindElement(room, second, nullptr), other);
+    CRoomLayer* other = Checked("Layer_CreateNamed", Layer_CreateNamed, room, 10, "other");
+    Checked("Layer_MoveElement", Layer_MoveElement, room, Layer_FindElement(room, second, nullptr), other);
     EXPECT_EQ(layer->elementCount, 0);
     EXPECT_EQ(ElementIds(other), (std::vector<int32_t>{second}));
     EXPECT_EQ(Layer_FindElement(room, second, &found)->layer, other);
 
     // A dynamic layer emptied through detachment by id goes away.
-    int32_t particle = Layer_InsertElementAtDepth(room, 300, Layer_NewParticleElement(), true, true);
+    int32_t particle = Checked("Layer_InsertElementAtDepth", Layer_InsertElementAtDepth, room, 300,
+                               Layer_NewParticleElement(), true, true);
     CRoomLayer* holder = nullptr;
     ASSERT_NE(Layer_FindElement(room, particle, &holder), nullptr);
     EXPECT_TRUE(holder->dynamic);
     int32_t holderId = holder->id;
-    Layer_DetachElementById(room, particle, true, false);
+    Checked("Layer_DetachElementById", Layer_DetachElementById, room, particle, true, false);
     EXPECT_EQ(Layer_FindById(room, holderId), nullptr);
 
     // Two instance elements of one instance id (a room listing an instance on
     // two layers): removing the one the map does not name keeps the other found.
+    // Linked by hand in a room that copies no archive's room, for an instance
+    // no room holds, they stand as no step leaves them (an element names an
+    // instance that lives or is a record of its room's resource, and no two
+    // name one instance): the rooms are checked once both are gone.
     auto unbound = [&](CRoomLayer* on) {
         auto* e = static_cast<CInstanceElement*>(Layer_TakeElement(LAYER_ELEMENT_INSTANCE));
         e->instanceId = 100777;
@@ -218,7 +245,7 @@ TEST_F(Layers, ElementIdsTheCacheAndRemoval)
     Layer_RemoveElement(room, layer, earlier, false);
     EXPECT_EQ(Layer_GetInstanceLayerId(room, 100777), other->id);
     // The room holds no instance of that id: its element goes too.
-    Layer_DropInstanceElement(room, other, 100777);
+    Checked("Layer_DropInstanceElement", Layer_DropInstanceElement, room, other, 100777);
     EXPECT_EQ(Layer_GetInstanceLayerId(room, 100777), -1);
 }
 
@@ -231,9 +258,15 @@ TEST_F(Layers, InstancesGoOnDynamicLayersOfTheirTruncatedDepth)
         int32_t layerDepth;
     };
     for (Case c : {Case{-0.9f, 0}, Case{150.7f, 150}}) {
-        CInstance* loose = world.CreateLoose(object);
-        Object_RemoveInstance(loose->object, loose);  // of no room, it is in no object's lists either
+        CInstance* loose = Checked("a loose instance", [&] {
+            CInstance* made = world.CreateLoose(object);
+            Object_RemoveInstance(made->object, made);  // of no room, it is in no object's lists either
+            return made;
+        });
         loose->depth = c.depth;
+        // On the layer of a room that does not hold it, it stands as an
+        // instance made stands only midway through its making: the rooms are
+        // checked once it is off again.
         Layer_AttachInstance(room, loose);
         ASSERT_TRUE(loose->onLayer);
         CRoomLayer* layer = Layer_FindById(room, loose->layerId);
@@ -241,21 +274,21 @@ TEST_F(Layers, InstancesGoOnDynamicLayersOfTheirTruncatedDepth)
         EXPECT_EQ(layer->depth, c.layerDepth);
         EXPECT_TRUE(layer->dynamic);
         EXPECT_EQ(Layer_GetInstanceLayerId(room, loose->id), layer->id);
-        Layer_DetachInstance(room, loose);
+        Checked("Layer_DetachInstance", Layer_DetachInstance, room, loose);
         EXPECT_FALSE(loose->onLayer);
         EXPECT_EQ(loose->layerId, -1);
         EXPECT_EQ(Layer_FindById(room, layer->id), nullptr);   // emptied dynamic layer
     }
 
     // Two at one depth share a layer; deleting both removes it.
-    CInstance* a = world.Create(object);
-    CInstance* b = world.Create(object);
+    CInstance* a = Checked("RoomInstances_Create", RoomInstances_Create, room, 0, 0, object);
+    CInstance* b = Checked("RoomInstances_Create", RoomInstances_Create, room, 0, 0, object);
     ASSERT_EQ(a->layerId, b->layerId);
     int32_t shared = a->layerId;
     EXPECT_EQ(Layer_FindById(room, shared)->elementCount, 2);
-    RoomInstances_Delete(room, a);
+    Checked("RoomInstances_Delete", RoomInstances_Delete, room, a);
     EXPECT_NE(Layer_FindById(room, shared), nullptr);
-    RoomInstances_Delete(room, b);
+    Checked("RoomInstances_Delete", RoomInstances_Delete, room, b);
     EXPECT_EQ(Layer_FindById(room, shared), nullptr);
 }
 
@@ -265,16 +298,19 @@ TEST_F(Layers, InstancesGoOnDynamicLayersOfTheirTruncatedDepth)
 TEST_F(Layers, RoomStartAttachesInstancesInInstanceTableOrder)
 {
     CRoomData* room = world.room;
-    CInstance* deep = world.Create(world.AddObject(-1, -1, 20));
-    CInstance* shallow = world.Create(world.AddObject(-1, -1, 10));
+    CInstance* deep = Checked("RoomInstances_Create", RoomInstances_Create, room, 0, 0, world.AddObject(-1, -1, 20));
+    CInstance* shallow = Checked("RoomInstances_Create", RoomInstances_Create, room, 0, 0, world.AddObject(-1, -1, 10));
     ASSERT_LT(deep->id, shallow->id);
     ASSERT_EQ(room->activeHead, shallow);  // depth order: 10 before 20
+    // Off their layers they stand as a kept room's instances do as it is
+    // entered again, found by id before its layers are built: midway through
+    // the entry, so the rooms are checked once it has built them.
     Layer_DetachInstance(room, deep);
     Layer_DetachInstance(room, shallow);
     ASSERT_TRUE(LayerIds(room).empty());
     CRoomData* saved = ActiveRoom;
     ActiveRoom = room;
-    Layer_BuildRoomStart(room);
+    Checked("Layer_BuildRoomStart", Layer_BuildRoomStart, room);
     ActiveRoom = saved;
     ASSERT_TRUE(deep->onLayer);
     ASSERT_TRUE(shallow->onLayer);
@@ -286,31 +322,31 @@ TEST_F(Layers, DepthChangesMoveOrMergeDynamicLayers)
 {
     CRoomData* room = world.room;
     int32_t object = world.AddObject(-1, -1, 50);
-    CInstance* alone = world.Create(object);
+    CInstance* alone = Checked("RoomInstances_Create", RoomInstances_Create, room, 0, 0, object);
     int32_t aloneLayer = alone->layerId;
     alone->depth = 70;
-    Layer_OnDepthChanged(room, alone);   // the only one: its layer moves
+    Checked("Layer_OnDepthChanged", Layer_OnDepthChanged, room, alone);   // the only one: its layer moves
     EXPECT_EQ(alone->layerId, aloneLayer);
     EXPECT_EQ(Layer_FindById(room, aloneLayer)->depth, 70);
 
-    CInstance* x = world.Create(object);
-    CInstance* y = world.Create(object);
+    CInstance* x = Checked("RoomInstances_Create", RoomInstances_Create, room, 0, 0, object);
+    CInstance* y = Checked("RoomInstances_Create", RoomInstances_Create, room, 0, 0, object);
     int32_t pairLayer = x->layerId;
     EXPECT_NE(pairLayer, aloneLayer);
     x->depth = 20;
-    Layer_OnDepthChanged(room, x);   // one of two: x leaves for a new layer
+    Checked("Layer_OnDepthChanged", Layer_OnDepthChanged, room, x);   // one of two: x leaves for a new layer
     EXPECT_NE(x->layerId, pairLayer);
     EXPECT_EQ(y->layerId, pairLayer);
     EXPECT_EQ(Layer_FindById(room, x->layerId)->depth, 20);
 
     alone->depth = 50;   // moved up onto the dynamic layer of depth 50: no merge, it goes before it
-    Layer_OnDepthChanged(room, alone);
+    Checked("Layer_OnDepthChanged", Layer_OnDepthChanged, room, alone);
     EXPECT_EQ(alone->layerId, aloneLayer);
     EXPECT_EQ(Layer_FindById(room, aloneLayer)->next, Layer_FindById(room, pairLayer));
 
     int32_t xLayer = x->layerId;
     x->depth = 50;   // moved down onto it: merged into the last dynamic layer of that depth met
-    Layer_OnDepthChanged(room, x);
+    Checked("Layer_OnDepthChanged", Layer_OnDepthChanged, room, x);
     EXPECT_EQ(Layer_FindById(room, xLayer), nullptr);
     CRoomLayer* merged = Layer_FindById(room, x->layerId);
     ASSERT_NE(merged, nullptr);
@@ -323,22 +359,23 @@ TEST_F(Layers, DeactivatedInstancesTrailTheirLayerAndIntegrityIsChecked)
 {
     CRoomData* room = world.room;
     int32_t object = world.AddObject(-1, -1, 10);
-    CInstance* a = world.Create(object);
-    CInstance* b = world.Create(object);
+    CInstance* a = Checked("RoomInstances_Create", RoomInstances_Create, room, 0, 0, object);
+    CInstance* b = Checked("RoomInstances_Create", RoomInstances_Create, room, 0, 0, object);
     CRoomLayer* layer = Layer_FindById(room, a->layerId);
     auto head = [&] { return static_cast<CInstanceElement*>(layer->elementsHead)->instance; };
     auto tail = [&] { return static_cast<CInstanceElement*>(layer->elementsTail)->instance; };
     EXPECT_EQ(head(), b);
-    world.Deactivate(b);
+    Checked("a deactivation", &InstanceWorld::Deactivate, world, b);
     EXPECT_EQ(tail(), b);
-    b->SetDeactivated(false);
+    // Woken as a built-in wakes it: on the deactivated list until the step's pass.
+    Checked("SetDeactivated", &CInstance::SetDeactivated, b, false);
     EXPECT_EQ(head(), b);
 
-    CRoomLayer* other = Layer_CreateNamed(room, 5, "other");
+    CRoomLayer* other = Checked("Layer_CreateNamed", Layer_CreateNamed, room, 5, "other");
     TextConsole console;
     tagIConsole* saved = RunnerConsole;
     RunnerConsole = &console;
-    Layer_DetachInstanceFromLayer(room, other, a);
+    Checked("Layer_DetachInstanceFromLayer", Layer_DetachInstanceFromLayer, room, other, a);
     RunnerConsole = saved;
     EXPECT_EQ(console.text, "Layer system integrity compromised, instance " + std::to_string(a->id) + " not on layer " +
                                 std::to_string(other->id) + "\n");
@@ -346,12 +383,16 @@ TEST_F(Layers, DeactivatedInstancesTrailTheirLayerAndIntegrityIsChecked)
     EXPECT_EQ(layer->elementCount, 2);
 
     // Its element still points to it: placing it again is refused with a line.
-    a->onLayer = 0;
+    // Its flag cleared by hand, the layers stand as no step leaves them: the
+    // rooms are checked once it is set again.
     console.text.clear();
-    RunnerConsole = &console;
-    Layer_PlaceInstance(room, other, a);
-    RunnerConsole = saved;
-    a->onLayer = 1;
+    Checked("Layer_PlaceInstance", [&] {
+        a->onLayer = 0;
+        RunnerConsole = &console;
+        Layer_PlaceInstance(room, other, a);
+        RunnerConsole = saved;
+        a->onLayer = 1;
+    });
     EXPECT_EQ(console.text, "Attempting to add instance " + std::to_string(a->id) + " multiple times to a layer");
     EXPECT_EQ(other->elementCount, 0);
     EXPECT_EQ(a->layerId, layer->id);
@@ -360,14 +401,14 @@ TEST_F(Layers, DeactivatedInstancesTrailTheirLayerAndIntegrityIsChecked)
 TEST_F(Layers, DestroyingALayerDestroysItsInstances)
 {
     CRoomData* room = world.room;
-    CRoomLayer* layer = Layer_CreateNamed(room, 0, "actors");
+    CRoomLayer* layer = Checked("Layer_CreateNamed", Layer_CreateNamed, room, 0, "actors");
     int32_t object = world.AddObject();
-    CInstance* a = room->CreateInstanceOnLayer(0, 0, layer, object);
-    CInstance* asleep = room->CreateInstanceOnLayer(0, 0, layer, object);
+    CInstance* a = Checked("CreateInstanceOnLayer", &CRoomData::CreateInstanceOnLayer, room, 0, 0, layer, object);
+    CInstance* asleep = Checked("CreateInstanceOnLayer", &CRoomData::CreateInstanceOnLayer, room, 0, 0, layer, object);
     ASSERT_TRUE(a->onLayer);
     EXPECT_EQ(a->layerId, layer->id);
-    world.Deactivate(asleep);
-    Layer_Destroy(room, layer->id);
+    Checked("a deactivation", &InstanceWorld::Deactivate, world, asleep);
+    Checked("Layer_Destroy", Layer_Destroy, room, layer->id);
     // The live one is destroyed with its events; the deactivated one is only
     // taken off the layer, as the script's destroy would pass it over.
     EXPECT_FALSE(a->onLayer);
@@ -411,7 +452,7 @@ TEST_F(Layers, TileWordsAndPixelAddressing)
 TEST_F(Layers, TileBatchesFillBlocksOf32)
 {
     CRoomData* room = world.room;
-    CRoomLayer* layer = Layer_CreateNamed(room, 0, "batch");
+    CRoomLayer* layer = Checked("Layer_CreateNamed", Layer_CreateNamed, room, 0, "batch");
     auto* batch = static_cast<CTileBatchElement*>(Layer_TakeElement(LAYER_ELEMENT_TILE_BATCH));
     const int32_t n = 33;
     size_t head = sizeof(LegacyTileList) + sizeof(LegacyTileRecord*) * n;
@@ -426,7 +467,7 @@ TEST_F(Layers, TileBatchesFillBlocksOf32)
     }
     batch->tiles = list;
     batch->name = layer->name;
-    Layer_InsertElement(room, layer, batch, true);
+    Checked("Layer_InsertElement", Layer_InsertElement, room, layer, batch, true);
     ASSERT_TRUE(batch->built);
     ASSERT_EQ(batch->blockCount, 2);
     EXPECT_EQ(batch->blocksHead->used, 32);
@@ -436,7 +477,7 @@ TEST_F(Layers, TileBatchesFillBlocksOf32)
     EXPECT_NEAR(batch->blocksHead->slots[1].alpha, 128.0 / 255.0, 1e-6);
 
     CRoomData copy;
-    Layer_CopyRoomLayers(&copy, room);
+    Checked("Layer_CopyRoomLayers", Layer_CopyRoomLayers, &copy, room);
     auto* copied = static_cast<CTileBatchElement*>(Layer_FindById(&copy, layer->id)->elementsHead);
     EXPECT_TRUE(copied->built);
     EXPECT_EQ(copied->blockCount, 2);
@@ -446,21 +487,21 @@ TEST_F(Layers, TileBatchesFillBlocksOf32)
     EXPECT_EQ(copied->id, batch->id);
     EXPECT_EQ(copied->name, nullptr);
     EXPECT_EQ(copied->tileCount, 0);
-    Layer_ReleaseRoom(&copy);
+    Checked("Layer_ReleaseRoom", Layer_ReleaseRoom, &copy);
 
     // Packed blocks without a tile list are copied too.
     KW_FREE(batch->tiles);
     batch->tiles = nullptr;
     CRoomData blocksOnly;
-    Layer_CopyRoomLayers(&blocksOnly, room);
+    Checked("Layer_CopyRoomLayers", Layer_CopyRoomLayers, &blocksOnly, room);
     copied = static_cast<CTileBatchElement*>(Layer_FindById(&blocksOnly, layer->id)->elementsHead);
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->tiles, nullptr);
     EXPECT_EQ(copied->blockCount, 2);
     EXPECT_EQ(copied->blocksTail->slots[0].x, 32.0f);
-    Layer_ReleaseRoom(&blocksOnly);
+    Checked("Layer_ReleaseRoom", Layer_ReleaseRoom, &blocksOnly);
 
-    Layer_UnbuildElement(batch);
+    Checked("Layer_UnbuildElement", Layer_UnbuildElement, batch);
     EXPECT_EQ(batch->blockCount, 0);
     EXPECT_FALSE(batch->built);
 }
@@ -468,9 +509,9 @@ TEST_F(Layers, TileBatchesFillBlocksOf32)
 TEST_F(Layers, CopiesReverseElementsDropMasksAndDynamicFlags)
 {
     CRoomData* room = world.room;
-    CRoomLayer* layer = Layer_CreateNamed(room, 0, "tiles");
-    Layer_InsertElement(room, layer, Tile(1), false);
-    Layer_InsertElement(room, layer, Tile(2), false);
+    CRoomLayer* layer = Checked("Layer_CreateNamed", Layer_CreateNamed, room, 0, "tiles");
+    Checked("Layer_InsertElement", Layer_InsertElement, room, layer, Tile(1), false);
+    Checked("Layer_InsertElement", Layer_InsertElement, room, layer, Tile(2), false);
     auto* map = static_cast<CTilemapElement*>(Layer_TakeElement(LAYER_ELEMENT_TILEMAP));
     map->width = 2;
     map->height = 1;
@@ -478,14 +519,17 @@ TEST_F(Layers, CopiesReverseElementsDropMasksAndDynamicFlags)
     map->cells[0] = 7;
     map->cells[1] = 9;
     map->mask = 0xFF;
-    Layer_InsertElement(room, layer, map, false);
-    CRoomLayer* dynamic = Layer_CreateDynamic(room, 40);
-    Layer_InsertElement(room, dynamic, Tile(3), false);
+    Checked("Layer_InsertElement", Layer_InsertElement, room, layer, map, false);
+    // Made for what goes on it (an empty one goes).
+    const int32_t onDynamic =
+        Checked("Layer_InsertElementAtDepth", Layer_InsertElementAtDepth, room, 40, Tile(3), false, true);
+    CRoomLayer* dynamic = nullptr;
+    Layer_FindElement(room, onDynamic, &dynamic);
     std::vector<int32_t> source = ElementIds(layer);
 
     CRoomData once, twice;
-    Layer_CopyRoomLayers(&once, room);
-    Layer_CopyRoomLayers(&twice, &once);
+    Checked("Layer_CopyRoomLayers", Layer_CopyRoomLayers, &once, room);
+    Checked("Layer_CopyRoomLayers", Layer_CopyRoomLayers, &twice, &once);
     CRoomLayer* onceLayer = Layer_FindById(&once, layer->id);
     std::vector<int32_t> reversed(source.rbegin(), source.rend());
     EXPECT_EQ(ElementIds(onceLayer), reversed);
@@ -499,25 +543,26 @@ TEST_F(Layers, CopiesReverseElementsDropMasksAndDynamicFlags)
     EXPECT_EQ(mapCopy->mask, 0x7FFFFFFFu);
     ASSERT_NE(mapCopy->cells, map->cells);
     EXPECT_EQ(mapCopy->cells[1], 9u);
-    Layer_ReleaseRoom(&once);
-    Layer_ReleaseRoom(&twice);
+    Checked("Layer_ReleaseRoom", Layer_ReleaseRoom, &once);
+    Checked("Layer_ReleaseRoom", Layer_ReleaseRoom, &twice);
 }
 
 TEST_F(Layers, ARoomEntryCarriesItsLayersAndTheInstancesAfterThem)
 {
     CRoomData* room = world.room;
-    CRoomLayer* layer = Layer_CreateNamed(room, 30, "scenery");
+    CRoomLayer* layer = Checked("Layer_CreateNamed", Layer_CreateNamed, room, 30, "scenery");
     auto* sprite = static_cast<CSpriteElement*>(Layer_TakeElement(LAYER_ELEMENT_SPRITE));
     sprite->angle = 90;
-    Layer_InsertElement(room, layer, sprite, false);
-    CInstance* instance = world.Create(world.AddObject(-1, -1, 50));
+    Checked("Layer_InsertElement", Layer_InsertElement, room, layer, sprite, false);
+    const int32_t object = world.AddObject(-1, -1, 50);
+    CInstance* instance = Checked("RoomInstances_Create", RoomInstances_Create, room, 0, 0, object);
     instance->x = 12;
 
     MemoryBuffer buffer;
-    room->SaveToBuffer(&buffer);
+    Checked("SaveToBuffer", &CRoomData::SaveToBuffer, room, &buffer);
     buffer.Rewind();
     auto* loaded = new CRoomData();
-    loaded->LoadFromBuffer(&buffer, false);
+    Checked("LoadFromBuffer", &CRoomData::LoadFromBuffer, loaded, &buffer, false);
 
     CRoomLayer* back = Layer_FindById(loaded, layer->id);
     ASSERT_NE(back, nullptr);
@@ -528,44 +573,44 @@ TEST_F(Layers, ARoomEntryCarriesItsLayersAndTheInstancesAfterThem)
     ASSERT_EQ(loaded->activeCount, 1);
     EXPECT_EQ(loaded->activeHead->x, 12.0f);
     EXPECT_EQ(buffer.position, buffer.bytes.size());
-    Layer_ReleaseRoom(loaded);
-    delete loaded;
+    Checked("Layer_ReleaseRoom", Layer_ReleaseRoom, loaded);
+    Checked("the loaded room deleted", [&] { delete loaded; });
 }
 
 TEST_F(Layers, SavedLayersReadBackWithFreshIdsAndWithoutAnimationState)
 {
     CRoomData* room = world.room;
-    CRoomLayer* layer = Layer_CreateNamed(room, 30, "saved");
+    CRoomLayer* layer = Checked("Layer_CreateNamed", Layer_CreateNamed, room, 30, "saved");
     layer->xOffset = 4.5f;
     layer->endScript = 2;
     CTileElement* tile = Tile(9);
     tile->reserved = 1.5f;
     tile->blend = 0x123456;
-    Layer_InsertElement(room, layer, tile, false);
+    Checked("Layer_InsertElement", Layer_InsertElement, room, layer, tile, false);
     auto* sprite = static_cast<CSpriteElement*>(Layer_TakeElement(LAYER_ELEMENT_SPRITE));
     sprite->imageIndex = 3;
     sprite->angle = 45;
-    Layer_InsertElement(room, layer, sprite, false);
+    Checked("Layer_InsertElement", Layer_InsertElement, room, layer, sprite, false);
     auto* map = static_cast<CTilemapElement*>(Layer_TakeElement(LAYER_ELEMENT_TILEMAP));
     map->width = 2;
     map->height = 2;
     map->cells = static_cast<TileWord*>(KW_ALLOC(4 * sizeof(TileWord)));
     for (uint32_t i = 0; i < 4; ++i) map->cells[i] = i | TILE_FLIP;
     map->mask = 0xFF;
-    Layer_InsertElement(room, layer, map, false);
+    Checked("Layer_InsertElement", Layer_InsertElement, room, layer, map, false);
     // A map of 3 x 0 cells keeps its size.
     auto* flat = static_cast<CTilemapElement*>(Layer_TakeElement(LAYER_ELEMENT_TILEMAP));
     flat->width = 3;
-    Layer_InsertElement(room, layer, flat, false);
+    Checked("Layer_InsertElement", Layer_InsertElement, room, layer, flat, false);
     auto* background = static_cast<CBackgroundElement*>(Layer_TakeElement(LAYER_ELEMENT_BACKGROUND));
     background->settings = static_cast<CLayerBackground*>(KW_ALLOC(sizeof(CLayerBackground)));
     *background->settings = CLayerBackground{};
     background->settings->imageSpeed = 0.5f;
-    Layer_InsertElement(room, layer, background, false);
+    Checked("Layer_InsertElement", Layer_InsertElement, room, layer, background, false);
     int32_t tileId = tile->id;
 
     MemoryBuffer buffer;
-    Layer_SaveToBuffer(layer, &buffer);
+    Checked("Layer_SaveToBuffer", Layer_SaveToBuffer, layer, &buffer);
     // The saved-state check passes the record exactly as it was written, and
     // refuses it cut anywhere.
     {
@@ -579,7 +624,7 @@ TEST_F(Layers, SavedLayersReadBackWithFreshIdsAndWithoutAnimationState)
     }
     CRoomData loaded;
     buffer.Rewind();
-    ASSERT_TRUE(Layer_ReadFromBuffer(&loaded, &buffer));
+    ASSERT_TRUE(Checked("Layer_ReadFromBuffer", Layer_ReadFromBuffer, &loaded, &buffer));
     CRoomLayer* back = Layer_FindById(&loaded, layer->id);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->depth, 30);
@@ -616,9 +661,9 @@ TEST_F(Layers, SavedLayersReadBackWithFreshIdsAndWithoutAnimationState)
     buffer.bytes.resize(buffer.bytes.size() - 8);
     buffer.Rewind();
     CRoomData cut;
-    EXPECT_FALSE(Layer_ReadFromBuffer(&cut, &buffer));
-    Layer_ReleaseRoom(&loaded);
-    Layer_ReleaseRoom(&cut);
+    EXPECT_FALSE(Checked("Layer_ReadFromBuffer", Layer_ReadFromBuffer, &cut, &buffer));
+    Checked("Layer_ReleaseRoom", Layer_ReleaseRoom, &loaded);
+    Checked("Layer_ReleaseRoom", Layer_ReleaseRoom, &cut);
 }
 
 // ---- Layer records of the archive ----------------------------------------------------------
@@ -688,7 +733,7 @@ TEST_F(ArchiveLayers, RoomLayersLoadSortedWithTheirElements)
     d.rooms[0]->layers.push_back(RoomLayerDescription{.name = "Flat", .id = 30, .type = 4, .depth = 2000,
                                                       .instanceIds = {}, .tiles = {}, .sprites = {},
                                                       .tileSet = 0, .mapWidth = 0, .mapHeight = 3, .cells = {}});
-    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+    ASSERT_TRUE(Checked("TestArchive_Load", [&] { return TestArchive_Load(d); }).walk) << Archive_LastFault();
     ASSERT_TRUE(LayersMode);
     CRoomData* room = Room_Get(0);
     ASSERT_NE(room->layers, nullptr);
@@ -705,7 +750,7 @@ TEST_F(ArchiveLayers, RoomLayersLoadSortedWithTheirElements)
         const bool savedHeadless = HeadlessMode;
         HeadlessMode = true;
         auto call = [](const char* name, std::initializer_list<Val> args) {
-            return Builtins_CallNamed(nullptr, nullptr, name, args);
+            return Checked(name, [&] { return Builtins_CallNamed(nullptr, nullptr, name, args); });
         };
         struct Answers {
             double get, set;
@@ -731,10 +776,13 @@ TEST_F(ArchiveLayers, RoomLayersLoadSortedWithTheirElements)
         EXPECT_EQ(record.runner, "");
         EXPECT_EQ(record.game, "");
 
-        auto* played = new CRoomData();
-        played->AssignFrom(room, true);
         CRoomData* savedActive = ActiveRoom;
-        ActiveRoom = played;
+        auto* played = Checked("an entry", [&] {
+            auto* entered = new CRoomData();
+            entered->AssignFrom(room, true);
+            ActiveRoom = entered;
+            return entered;
+        });
         const Val playedFlat = call("layer_tilemap_get_id", {"Flat"});
         EXPECT_GE(playedFlat.Real(), 0);
         const Val made = call("layer_tilemap_create", {"Flat", 0, 0, 0, 0, 3});
@@ -748,8 +796,10 @@ TEST_F(ArchiveLayers, RoomLayersLoadSortedWithTheirElements)
                               "ERROR!!! :: tilemap_clear() - tilemap element corrupted\n"
                               "ERROR!!! :: draw_tilemap() - tilemap element corrupted\n");
         }
-        ActiveRoom = savedActive;
-        delete played;
+        Checked("a leave", [&] {
+            ActiveRoom = savedActive;
+            delete played;
+        });
         HeadlessMode = savedHeadless;
     }
 
@@ -779,11 +829,14 @@ TEST_F(ArchiveLayers, RoomLayersLoadSortedWithTheirElements)
 
     // Entering: the played copy owns its cells and binds the placed instance.
     Layers_InstallServices();
-    auto* played = new CRoomData();
-    played->AssignFrom(room, true);
     CRoomData* saved = ActiveRoom;
-    ActiveRoom = played;
-    Layer_BuildRoomStart(played);
+    auto* played = Checked("an entry", [&] {
+        auto* entered = new CRoomData();
+        entered->AssignFrom(room, true);
+        ActiveRoom = entered;
+        Layer_BuildRoomStart(entered);
+        return entered;
+    });
     CInstance* placed = InstanceIdMap_Get().Find(100001);
     ASSERT_NE(placed, nullptr);
     EXPECT_TRUE(placed->onLayer);
@@ -791,11 +844,15 @@ TEST_F(ArchiveLayers, RoomLayersLoadSortedWithTheirElements)
     EXPECT_NE(LayerScriptInstance, nullptr);
     auto* playedMap = static_cast<CTilemapElement*>(Layer_FindById(played, 3)->elementsHead);
     EXPECT_FALSE(Archive_ContainsPointer(playedMap->cells));
+    // Unbound, the room stands midway through being left (the room switch
+    // unbinds its elements, then lets it go): it is checked once it is gone.
     Layer_UnbuildRoom(played);
     EXPECT_FALSE(placed->onLayer);
     EXPECT_EQ(LayerScriptInstance, nullptr);
-    delete played;
-    ActiveRoom = saved;
+    Checked("a leave", [&] {
+        delete played;
+        ActiveRoom = saved;
+    });
 }
 
 TEST_F(ArchiveLayers, WithoutLayerFormatNoLayersAreRead)
@@ -803,7 +860,7 @@ TEST_F(ArchiveLayers, WithoutLayerFormatNoLayersAreRead)
     ArchiveDescription d = WithLayers();
     d.rooms[0]->flags = 1u << 16;   // version 1: the list is not there
     d.rooms[0]->layers.clear();
-    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+    ASSERT_TRUE(Checked("TestArchive_Load", [&] { return TestArchive_Load(d); }).walk) << Archive_LastFault();
     CRoomData* room = Room_Get(0);
     EXPECT_TRUE(!room->layers || room->layers->count == 0);
 }
@@ -815,20 +872,29 @@ TEST_F(ArchiveLayers, WithLayerFormatLayersAreReadInEitherRoomMode)
 {
     ArchiveDescription d = WithLayers();
     d.header.major = 1;
-    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+    ASSERT_TRUE(Checked("TestArchive_Load", [&] { return TestArchive_Load(d); }).walk) << Archive_LastFault();
     ASSERT_FALSE(LayersMode);
     CRoomData* room = Room_Get(0);
     ASSERT_NE(room->layers, nullptr);
     EXPECT_EQ(LayerIds(room), (std::vector<int32_t>{20, 12, 3, 7}));
-    auto* played = new CRoomData();
-    played->AssignFrom(room, true);
+    // Entered as the room switch enters it: the copy is the played room.
+    CRoomData* saved = ActiveRoom;
+    auto* played = Checked("an entry", [&] {
+        auto* entered = new CRoomData();
+        entered->AssignFrom(room, true);
+        ActiveRoom = entered;
+        return entered;
+    });
     EXPECT_EQ(LayerIds(played), (std::vector<int32_t>{20, 12, 3, 7}));
     CInstance* placed = InstanceIdMap_Get().Find(100001);
     ASSERT_NE(placed, nullptr);
     EXPECT_TRUE(placed->onLayer);
     EXPECT_EQ(placed->layerId, 20);
     EXPECT_EQ(placed->depth, -10.0f);
-    delete played;
+    Checked("a leave", [&] {
+        delete played;
+        ActiveRoom = saved;
+    });
 }
 
 // A room background slot of a game without layers stretches over the room as
@@ -847,7 +913,7 @@ TEST_F(ArchiveLayers, StretchedRoomBackgroundsTakeTheirBackgroundsSize)
     r.backgrounds[0] = {1, 0, 3, 0, 0, 1, 1, 0, 0, 1};
     r.backgrounds[1] = {1, 0, 3, 0, 0, 1, 1, 0, 0, 0};  // not stretched
     r.backgrounds[2] = {1, 0, 9, 0, 0, 1, 1, 0, 0, 1};  // no such background
-    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+    ASSERT_TRUE(Checked("TestArchive_Load", [&] { return TestArchive_Load(d); }).walk) << Archive_LastFault();
     CRoomData* room = Room_Get(0);
     EXPECT_FLOAT_EQ(room->backgrounds[0]->xScale, 4.0f);
     EXPECT_FLOAT_EQ(room->backgrounds[0]->yScale, 2.0f);

@@ -89,13 +89,19 @@ Val Call(const char* name, std::initializer_list<Val> args = {}, CInstance* self
 }
 
 // The step of the rows of both fixtures (it stands for the loop's, by name):
-// the rooms' invariants are checked after it, as after every built-in call.
+// the rooms' invariants are checked after it, as after every built-in call,
+// and after each queued load a row applies itself where a step would.
 struct CheckedStep {
     static int32_t Run_FrameTick()
     {
         const int32_t result = ::Run_FrameTick();
         ExpectRoomsHold("a step");
         return result;
+    }
+    static void GameLoad_ProcessQueued()
+    {
+        ::GameLoad_ProcessQueued();
+        ExpectRoomsHold("a load");
     }
 };
 
@@ -167,6 +173,7 @@ constexpr int32_t DRAW = 2;
 class GameSaveTest : public RunGameFixture<>, protected CheckedStep {
 protected:
     using CheckedStep::Run_FrameTick;
+    using CheckedStep::GameLoad_ProcessQueued;
     void SetUp() override
     {
         RunGameFixture<>::SetUp();
@@ -299,7 +306,6 @@ protected:
     {
         ASSERT_TRUE(GameLoad_QueueBuffer(index));
         GameLoad_ProcessQueued();
-        ExpectRoomsHold("a load");
     }
 
     std::vector<std::pair<int32_t*, int32_t*>> LayerIdCounters()
@@ -1468,6 +1474,7 @@ TEST_F(GameSaveTest, AKeptRoomWithADeactivatedInstanceIsReplacedByALoad)
 class GameSaveLayersTest : public RunGameFixture<>, protected CheckedStep {
 protected:
     using CheckedStep::Run_FrameTick;
+    using CheckedStep::GameLoad_ProcessQueued;
     void SetUp() override
     {
         RunGameFixture<>::SetUp();
