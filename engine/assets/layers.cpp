@@ -709,7 +709,13 @@ void Layer_DestroyInstancesOn(CRoomData* room, CRoomLayer* layer)
         if (Layer_FindById(room, layerId) != layer) return;
         CRoomLayer* on = nullptr;
         CLayerElement* e = Layer_FindElement(room, id, &on);
-        if (e && on == layer && e->kind == LAYER_ELEMENT_INSTANCE) Layer_RemoveElement(room, layer, e, true);
+        if (!e || on != layer || e->kind != LAYER_ELEMENT_INSTANCE) continue;
+        // Mend: the destroy passes a deactivated instance over, but its
+        // element went all the same, and it slept on no layer, out of reach
+        // of instance_activate_layer. It stays on its layer.
+        const CInstance* held = static_cast<CInstanceElement*>(e)->instance;
+        if (held && held->deactivated) continue;
+        Layer_RemoveElement(room, layer, e, true);
     }
 }
 
@@ -727,6 +733,8 @@ void Layer_Destroy(CRoomData* room, int32_t layerId)
     for (CLayerElement* e = layer->elementsHead; e; e = e->next)
         if (e->kind == LAYER_ELEMENT_INSTANCE) present.push_back(e->id);
     std::sort(present.begin(), present.end());  // looked up once per element
+    // Mend: so too does a deactivated one the destroy passes over, which
+    // was left asleep on no layer, out of reach of instance_activate_layer.
     std::vector<int32_t> arrived;
     const auto placeArrived = [&] {
         for (int32_t id : arrived) {
@@ -736,9 +744,10 @@ void Layer_Destroy(CRoomData* room, int32_t layerId)
     };
     while (CLayerElement* e = layer->elementsHead) {
         bool destroy = true;
-        if (e->kind == LAYER_ELEMENT_INSTANCE && !std::binary_search(present.begin(), present.end(), e->id)) {
-            destroy = false;
-            if (const CInstance* instance = static_cast<CInstanceElement*>(e)->instance) arrived.push_back(instance->id);
+        if (e->kind == LAYER_ELEMENT_INSTANCE) {
+            const CInstance* instance = static_cast<CInstanceElement*>(e)->instance;
+            if (!std::binary_search(present.begin(), present.end(), e->id)) destroy = false;
+            if (instance && (!destroy || instance->deactivated)) arrived.push_back(instance->id);
         }
         Layer_RemoveElement(room, layer, e, destroy);
         // Mend: the Destroy event of an instance on it may destroy the layer

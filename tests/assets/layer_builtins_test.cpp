@@ -303,7 +303,9 @@ TEST_F(LayerBuiltins, LayersAreCreatedFoundOrderedAndChanged)
     EXPECT_EQ(Call("layer_get_name", {a}).Text(), "");
     CRoomLayer* dynamic = Layer_CreateDynamic(world.room, 100);
     // Not empty, as no dynamic layer is: it holds what it was made for.
-    Layer_InsertElement(world.room, dynamic, Layer_TakeElement(LAYER_ELEMENT_PARTICLES), true);
+    auto* tile = static_cast<CTileElement*>(Layer_TakeElement(LAYER_ELEMENT_TILE));
+    tile->visible = true;
+    Layer_InsertElement(world.room, dynamic, tile, true);
     EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {100})), (std::vector<int32_t>{a, b, dynamic->id}));
     EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {5})), std::vector<int32_t>{-1});
     EXPECT_EQ(Reals(Call("layer_get_all")), (std::vector<int32_t>{a, b}));
@@ -464,25 +466,28 @@ TEST_F(LayerBuiltins, InstancesOnLayers)
     EXPECT_EQ(Reals(Call("layer_get_all_elements", {layer})), std::vector<int32_t>{});
 }
 
-// An instance asleep on a layer that is destroyed (layer_destroy and
-// layer_destroy_instances destroy the live ones only) is woken onto a layer
-// of its depth, as a room's start puts one, and setting its depth moves it
-// on; so is one whose layer is set to one the room lacks. (Each stepped on
-// no layer, never drawn, and its depth set did not bring it back.)
+// An instance asleep on a layer whose instances are destroyed (layer_destroy
+// and layer_destroy_instances destroy the live ones only) sleeps on: on its
+// layer when that stays, else on a layer of its depth, as a room's start puts
+// one (each was left asleep on no layer, and woken it stepped but was never
+// drawn, and its depth set did not bring it back); woken, setting its depth
+// moves it on; so too one whose layer is set to one the room lacks.
 TEST_F(LayerBuiltins, AnInstanceLeftOnNoLayerGoesOnALayerOfItsDepth)
 {
     struct Row {
         const char* name;
         const char* destroy;  // its layer, while it sleeps; null: its layer set to 12345 instead
         const char* wake;     // how it is woken
+        bool staysOnItsLayer; // asleep, after the destroy
     };
     const Row rows[] = {
-        {"layer_destroy, woken with all", "layer_destroy", "instance_activate_all"},
-        {"layer_destroy, woken by id", "layer_destroy", "instance_activate_object"},
-        {"layer_destroy, woken by region", "layer_destroy", "instance_activate_region"},
-        {"layer_destroy_instances, woken with all", "layer_destroy_instances", "instance_activate_all"},
-        {"layer_destroy_instances, woken by id", "layer_destroy_instances", "instance_activate_object"},
-        {"its layer set to one the room lacks", nullptr, nullptr},
+        {"layer_destroy, woken with all", "layer_destroy", "instance_activate_all", false},
+        {"layer_destroy, woken by id", "layer_destroy", "instance_activate_object", false},
+        {"layer_destroy, woken by region", "layer_destroy", "instance_activate_region", false},
+        {"layer_destroy_instances, woken with all", "layer_destroy_instances", "instance_activate_all", true},
+        {"layer_destroy_instances, woken by id", "layer_destroy_instances", "instance_activate_object", true},
+        {"layer_destroy_instances, woken with its layer", "layer_destroy_instances", "instance_activate_layer", true},
+        {"its layer set to one the room lacks", nullptr, nullptr, false},
     };
     BuiltinVariablesKept variables;
     if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
@@ -498,10 +503,15 @@ TEST_F(LayerBuiltins, AnInstanceLeftOnNoLayerGoesOnALayerOfItsDepth)
             UpdateActiveLists();
             Call(row.destroy, {layer});
             ASSERT_FALSE(a->destroyed);
+            EXPECT_TRUE(a->onLayer) << "asleep";
+            EXPECT_EQ(a->layerId == layer, row.staysOnItsLayer) << "asleep";
+            EXPECT_EQ(Call("layer_get_depth", {Layer_GetInstanceLayerId(world.room, a->id)}).Real(), 30) << "asleep";
             if (!std::strcmp(row.wake, "instance_activate_object")) Call(row.wake, {a->id});
             else if (!std::strcmp(row.wake, "instance_activate_region")) Call(row.wake, {-10, -10, 20, 20, 1});
+            else if (!std::strcmp(row.wake, "instance_activate_layer")) Call(row.wake, {layer});
             else Call(row.wake);
             UpdateActiveLists();
+            EXPECT_FALSE(a->deactivated);
         } else {
             Variable_SetBuiltinReal(a, BuiltinVariable_Find("layer"), 12345);
         }

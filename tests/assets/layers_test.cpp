@@ -177,11 +177,13 @@ TEST_F(Layers, LayersKeepDepthOrderWithTiesAfterOnInsertAndAroundOnMoves)
     EXPECT_EQ(Layer_FindByName(room, "FRONT"), front);
     EXPECT_EQ(Layer_FindByName(room, nullptr), nullptr);
     EXPECT_EQ(Layer_FindById(room, c->id), c);
-    // Made for what goes on it, as a particle system's (an empty one goes).
-    const int32_t particle = Checked("Layer_InsertElementAtDepth", Layer_InsertElementAtDepth, room, 100,
-                                     Layer_NewParticleElement(), true, true);
+    // Made for what goes on it, as for a particle system's element (an empty
+    // one goes); a tile stands for it, an element a particle system would
+    // have to own.
+    const int32_t held = Checked("Layer_InsertElementAtDepth", Layer_InsertElementAtDepth, room, 100, Tile(0), true,
+                                 true);
     CRoomLayer* dynamic = nullptr;
-    Layer_FindElement(room, particle, &dynamic);
+    Layer_FindElement(room, held, &dynamic);
     EXPECT_EQ(Layer_FindAtDepth(room, 100, false), back);
     EXPECT_EQ(Layer_FindAtDepth(room, 100, true), dynamic);
     EXPECT_EQ(Layer_FindAtDepth(room, 99, false), nullptr);
@@ -218,13 +220,12 @@ TEST_F(Layers, ElementIdsTheCacheAndRemoval)
     EXPECT_EQ(Layer_FindElement(room, second, &found)->layer, other);
 
     // A dynamic layer emptied through detachment by id goes away.
-    int32_t particle = Checked("Layer_InsertElementAtDepth", Layer_InsertElementAtDepth, room, 300,
-                               Layer_NewParticleElement(), true, true);
+    int32_t held = Checked("Layer_InsertElementAtDepth", Layer_InsertElementAtDepth, room, 300, Tile(4), true, true);
     CRoomLayer* holder = nullptr;
-    ASSERT_NE(Layer_FindElement(room, particle, &holder), nullptr);
+    ASSERT_NE(Layer_FindElement(room, held, &holder), nullptr);
     EXPECT_TRUE(holder->dynamic);
     int32_t holderId = holder->id;
-    Checked("Layer_DetachElementById", Layer_DetachElementById, room, particle, true, false);
+    Checked("Layer_DetachElementById", Layer_DetachElementById, room, held, true, false);
     EXPECT_EQ(Layer_FindById(room, holderId), nullptr);
 
     // Two instance elements of one instance id (a room listing an instance on
@@ -409,15 +410,19 @@ TEST_F(Layers, DestroyingALayerDestroysItsInstances)
     EXPECT_EQ(a->layerId, layer->id);
     Checked("a deactivation", &InstanceWorld::Deactivate, world, asleep);
     Checked("Layer_Destroy", Layer_Destroy, room, layer->id);
-    // The live one is destroyed with its events; the deactivated one is only
-    // taken off the layer, as the script's destroy would pass it over.
+    // The live one is destroyed with its events; the deactivated one, which
+    // the script's destroy passes over, goes asleep on a layer of its depth
+    // (mend: it was left on none).
     EXPECT_FALSE(a->onLayer);
     EXPECT_TRUE(a->destroyStarted);
     EXPECT_TRUE(a->destroyed);
-    EXPECT_FALSE(asleep->onLayer);
-    EXPECT_EQ(asleep->layerId, -1);
     EXPECT_FALSE(asleep->destroyStarted);
     EXPECT_FALSE(asleep->destroyed);
+    ASSERT_TRUE(asleep->onLayer);
+    const CRoomLayer* now = Layer_FindById(room, asleep->layerId);
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now->dynamic);
+    EXPECT_EQ(now->depth, 0);
 }
 
 TEST_F(Layers, TileWordsAndPixelAddressing)
