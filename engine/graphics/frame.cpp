@@ -143,10 +143,10 @@ void Render_DrawEventAll(const CullRectangle& cull, int32_t type, int32_t subtyp
     Render_DrawEventAllCleared(cull, type, subtype, false);
 }
 
-bool Render_DrawEventAllCleared(const CullRectangle& cull, int32_t type, int32_t subtype, bool clear)
+namespace {
+
+bool DrawEventWalk(const CullRectangle& cull, int32_t type, int32_t subtype, bool clear)
 {
-    CullRect = cull;
-    Cull_Invalidate();
     if (world->LayerCount() > 0) return world->DrawEventLayers(cull, type, subtype, clear);
     bool cleared = false;
     for (CInstance* instance = world->DrawListFirst(); instance; instance = world->DrawListNext(instance)) {
@@ -157,6 +157,18 @@ bool Render_DrawEventAllCleared(const CullRectangle& cull, int32_t type, int32_t
         }
         world->PerformEvent(instance, type, subtype);
     }
+    return cleared;
+}
+
+}  // namespace
+
+bool Render_DrawEventAllCleared(const CullRectangle& cull, int32_t type, int32_t subtype, bool clear)
+{
+    CullRect = cull;
+    Cull_Invalidate();
+    world->DrawWalk(type, subtype, true);
+    const bool cleared = DrawEventWalk(cull, type, subtype, clear);
+    world->DrawWalk(type, subtype, false);
     return cleared;
 }
 
@@ -247,6 +259,7 @@ void Render_DrawRoom(const CullRectangle& cull)
     }
     if (flags) Device_Clear(colour, 1.0f, flags | 2 | 4);
     Render_DrawEventAll(cull, EVENT_DRAW, EV_DRAW_BEGIN);
+    world->DrawWalk(EVENT_DRAW, EV_DRAW, true);
     if (world->LayerCount() > 0) {
         world->DrawLayers(cull);
     } else if (room) {
@@ -262,6 +275,7 @@ void Render_DrawRoom(const CullRectangle& cull)
         DrawBackgrounds(room, cull, true);
         Depth_SetDrawZ(-13000.0f);
     }
+    world->DrawWalk(EVENT_DRAW, EV_DRAW, false);
     Render_DrawEventAll(cull, EVENT_DRAW, EV_DRAW_END);
 }
 

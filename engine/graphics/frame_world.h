@@ -50,6 +50,11 @@ public:
         return false;
     }
 
+    // A walk of the room's instances for one draw event (type 8, the
+    // subtype), as it begins and as it ends: the rooms' invariant check
+    // watches what each walk draws.
+    virtual void DrawWalk(int32_t /*type*/, int32_t /*subtype*/, bool /*begins*/) {}
+
     // The instance a view or camera follows: an instance id above 99999 or
     // the first live instance of an object; its bounding box brought up to
     // date. False when there is none.

@@ -21,6 +21,7 @@
 #include "engine/world/layer_drawing.h"
 #include "engine/world/object.h"
 #include "engine/world/room.h"
+#include "engine/world/room_state_check.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/run_globals.h"
 #include "engine/world/script.h"
@@ -93,6 +94,8 @@ public:
     {
         return Render_DrawEventLayers(cull, type, subtype, clear);
     }
+
+    void DrawWalk(int32_t type, int32_t subtype, bool begins) override { RoomState_DrawWalk(type, subtype, begins); }
 
     bool BackgroundExists(int32_t index) override { return Background_IsValid(index); }
 

@@ -23,6 +23,7 @@
 #include "engine/world/instance.h"
 #include "engine/world/neighbour_services.h"
 #include "engine/world/room.h"
+#include "engine/world/room_state_check.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/run_globals.h"
 #include "engine/world/run_services.h"
@@ -243,6 +244,7 @@ void ApplyLoad(IBuffer* b)
     Variable_LoadGlobals(b);
     CameraRegistry_Load(b);
     ReadRooms(b);
+    RoomState_RoomsReplaced();
     IO_LoadVirtualButtons(b);
     // The particle systems are the game's, not the state's: back on the
     // layers of the room they are drawn in now.

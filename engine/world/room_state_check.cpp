@@ -4,6 +4,7 @@
 // write, as they write it, and changes nothing.
 #include "engine/world/room_state_check.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <unordered_map>
@@ -11,11 +12,14 @@
 #include <vector>
 
 #include "engine/assets/layers.h"
+#include "engine/physics/particle_systems.h"
+#include "engine/physics/physics_object.h"
 #include "engine/world/archive.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
+#include "engine/world/run_state.h"
 
 namespace {
 
@@ -109,7 +113,9 @@ bool CheckLayers(Check& c, const char* name, const RoomFacts& facts, const std::
     if (!list) {
         if (LayersMode && facts.current)
             for (const CInstance* i : facts.instances)
-                if (i->Usable()) return c.Fail("%s: live instance %d on no layer: the room has none", name, i->id);
+                if (!i->destroyed)
+                    return c.Fail("%s: %s instance %d on no layer: the room has none", name,
+                                  i->deactivated ? "deactivated" : "live", i->id);
         return true;
     }
     std::unordered_set<const CInstance*> ofRoom(facts.instances.begin(), facts.instances.end());
@@ -173,6 +179,10 @@ bool CheckLayers(Check& c, const char* name, const RoomFacts& facts, const std::
                     return c.Fail("%s: instance %d, bound to element %d of layer %d, records layer %d%s", name, i->id,
                                   e->id, l->id, i->layerId, i->onLayer ? "" : " off it");
                 if (!e->built) return c.Fail("%s: element %d is bound but not built", name, e->id);
+                // A dynamic layer is the one of its instances' depth.
+                if (l->dynamic && std::trunc(double(i->depth)) != double(l->depth))
+                    return c.Fail("%s: instance %d of depth %g is on dynamic layer %d of depth %d", name, i->id,
+                                  double(i->depth), l->id, l->depth);
                 boundTo.emplace(i, ie);
                 continue;
             }
@@ -235,11 +245,146 @@ bool CheckLayers(Check& c, const char* name, const RoomFacts& facts, const std::
                 return c.Fail("%s: instance %d is on layer %d, which the room lacks", name, i->id, i->layerId);
             if (!boundTo.count(i))
                 return c.Fail("%s: instance %d is on layer %d through no element", name, i->id, i->layerId);
-        } else if (i->Usable() && LayersMode) {
-            return c.Fail("%s: live instance %d is on no layer", name, i->id);
+        } else if (!i->destroyed && LayersMode) {
+            return c.Fail("%s: %s instance %d is on no layer", name, i->deactivated ? "deactivated" : "live", i->id);
         }
     }
     return true;
+}
+
+
+// The particle systems in layers mode: each on a layer of the played room
+// through the one element that names it, unless cleared since (no element,
+// layer or end with the room); no element naming none, and none in a room
+// not played.
+bool CheckParticles(Check& c, const std::vector<RoomFacts>& rooms)
+{
+    if (!LayersMode) return true;
+    for (const RoomFacts& facts : rooms) {
+        const RoomName name(facts.index, facts.current);
+        if (!facts.room->layers) continue;
+        for (const CRoomLayer* l = facts.room->layers->head; l; l = l->next)
+            for (const CLayerElement* e = l->elementsHead; e; e = e->next) {
+                if (e->kind != LAYER_ELEMENT_PARTICLES) continue;
+                const int32_t system = static_cast<const CParticleElement*>(e)->systemId;
+                if (!facts.current)
+                    return c.Fail("%s: particle element %d of layer %d (system %d) outlived the room's end", name.text,
+                                  e->id, l->id, system);
+                const CParticleSystem* s = ParticleSystem_Get(system);
+                if (!s) return c.Fail("%s: particle element %d of layer %d names no system (%d)", name.text, e->id, l->id,
+                                      system);
+                if (s->layerElementId != e->id)
+                    return c.Fail("%s: particle element %d of layer %d names system %d, whose element is %d", name.text,
+                                  e->id, l->id, system, s->layerElementId);
+            }
+    }
+    const CRoomData* played = !rooms.empty() && rooms[0].current ? rooms[0].room : nullptr;
+    if (!played) return true;
+    const RoomName name(rooms[0].index, true);
+    for (int32_t i = 0; i < ParticleSystem_TableLength(); ++i) {
+        const CParticleSystem* s = ParticleSystem_Get(i);
+        if (!s) continue;
+        if (s->layerElementId == -1) {
+            if (s->layerId == -1 && !s->removeWithRoom) continue;  // cleared: on none until the next room start
+            return c.Fail("%s: particle system %d (layer %d) is on no layer", name.text, i, s->layerId);
+        }
+        const auto* e = played->layers ? static_cast<const CLayerElement*>(played->layers->elementMap.Get(s->layerElementId))
+                                       : nullptr;
+        if (!e) return c.Fail("%s: particle system %d names element %d, which the room lacks", name.text, i,
+                              s->layerElementId);
+        if (e->kind != LAYER_ELEMENT_PARTICLES || static_cast<const CParticleElement*>(e)->systemId != i)
+            return c.Fail("%s: particle system %d names element %d, which is not its own", name.text, i, e->id);
+    }
+    return true;
+}
+
+// ---- The watch -------------------------------------------------------------------------------
+
+struct SleeperRecord {
+    const CInstance* instance;
+    float x, y;
+    b2Vec2 body;
+};
+
+struct DrawWalkRecord {
+    bool open = false;
+    int32_t type = 0, subtype = 0;
+    // Instance id -> the layer it is drawn on (-1 without layers) when the walk began.
+    std::unordered_map<int32_t, int32_t> due;
+    std::unordered_map<int32_t, int32_t> drawn;
+};
+
+struct Watch {
+    bool on = false;
+    std::string fault;     // the first fault seen as it happened
+    // Carried out of the room being left: instance id -> the layer it left (not dynamic).
+    std::vector<std::pair<int32_t, int32_t>> carried;
+    // The Clean Up pass of the game's end.
+    bool cleaningUp = false;
+    std::unordered_set<int32_t> awakeAtCleanUp;
+    std::unordered_map<int32_t, int32_t> cleanUps;
+    DrawWalkRecord walk;
+    std::unordered_map<int32_t, SleeperRecord> sleepers;
+
+    void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        if (!fault.empty()) return;
+        char text[512];
+        std::va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        fault = text;
+    }
+};
+
+Watch& TheWatch()
+{
+    static Watch watch;
+    return watch;
+}
+
+// The played room's instance of an id, if any.
+CInstance* FindInRoom(const CRoomData* room, int32_t id)
+{
+    for (CInstance* head : {room->activeHead, room->deactivatedHead})
+        for (CInstance* i = head; i; i = i->roomNext)
+            if (i->id == id) return i;
+    return nullptr;
+}
+
+bool Drawable(const CInstance* i, int32_t type, int32_t subtype)
+{
+    return !i->destroyed && !i->deactivated && i->visible && i->object &&
+           i->object->HasEventInherited(type, subtype);
+}
+
+// A sleeper's position and its body's stay where it fell asleep.
+void CheckSleepers(Check& c, const CRoomData* played)
+{
+    Watch& w = TheWatch();
+    if (!played) return;
+    std::unordered_set<int32_t> asleep;
+    for (const CInstance* head : {played->activeHead, played->deactivatedHead})
+        for (const CInstance* i = head; i; i = i->roomNext) {
+            if (!i->deactivated || i->destroyed || !i->physicsObject || !i->physicsObject->body) continue;
+            asleep.insert(i->id);
+            const b2Vec2 body = i->physicsObject->body->GetPosition();
+            auto found = w.sleepers.find(i->id);
+            if (found == w.sleepers.end() || found->second.instance != i) {
+                w.sleepers[i->id] = {i, i->x, i->y, body};
+                continue;
+            }
+            const SleeperRecord& r = found->second;
+            if (r.x != i->x || r.y != i->y || r.body.x != body.x || r.body.y != body.y) {
+                c.Fail("deactivated instance %d moved from (%g, %g), body (%g, %g), to (%g, %g), body (%g, %g)", i->id,
+                       double(r.x), double(r.y), double(r.body.x), double(r.body.y), double(i->x), double(i->y),
+                       double(body.x), double(body.y));
+                return;
+            }
+        }
+    for (auto it = w.sleepers.begin(); it != w.sleepers.end();)
+        it = asleep.count(it->first) ? std::next(it) : w.sleepers.erase(it);
 }
 
 }  // namespace
@@ -304,5 +449,153 @@ std::string RoomState_Check()
         const RoomName name(room.index, room.current);
         if (!CheckLayers(c, name.text, room, livingIds, ofAnyRoom)) return c.fault;
     }
+    if (!CheckParticles(c, rooms)) return c.fault;
+    Watch& w = TheWatch();
+    if (w.on) {
+        if (!w.fault.empty()) return w.fault;
+        CheckSleepers(c, !rooms.empty() && rooms[0].current ? rooms[0].room : nullptr);
+        if (!c.Ok()) return c.fault;
+    }
     return {};
+}
+
+void RoomWatch_Start()
+{
+    TheWatch() = Watch{};
+    TheWatch().on = true;
+}
+
+void RoomWatch_Stop() { TheWatch() = Watch{}; }
+
+void RoomWatch_Event(CInstance* self, int32_t type, int32_t subtype)
+{
+    Watch& w = TheWatch();
+    if (!w.on || !self) return;
+    if (type == EVENT_COLLISION && self->deactivated)
+        w.Fail("deactivated instance %d had a collision event (with object %d)", self->id, subtype);
+    if (type == EVENT_CLEAN_UP && w.cleaningUp) {
+        if (self->deactivated) w.Fail("deactivated instance %d had its Clean Up at the game's end", self->id);
+        ++w.cleanUps[self->id];
+    }
+    if (type == EVENT_DRAW && w.walk.open && w.walk.type == type && w.walk.subtype == subtype) {
+        if (self->deactivated) w.Fail("deactivated instance %d drew (draw event %d)", self->id, subtype);
+        if (++w.walk.drawn[self->id] > 1) w.Fail("instance %d drew twice in one walk of draw event %d", self->id, subtype);
+    }
+}
+
+void RoomState_DrawWalk(int32_t type, int32_t subtype, bool begins)
+{
+    Watch& w = TheWatch();
+    if (!w.on) return;
+    DrawWalkRecord& walk = w.walk;
+    const CRoomData* room = ActiveRoom;
+    const bool layers = room && room->layers && room->layers->count > 0;
+    if (begins) {
+        // A walk inside a walk is none the frame makes.
+        if (walk.open) return w.Fail("a walk of draw event %d began inside one of %d", subtype, walk.subtype);
+        walk = DrawWalkRecord{};
+        walk.open = true;
+        walk.type = type;
+        walk.subtype = subtype;
+        if (!room) return;
+        if (layers) {
+            for (const CRoomLayer* l = room->layers->head; l; l = l->next) {
+                if (!l->visible) continue;
+                for (const CLayerElement* e = l->elementsHead; e; e = e->next) {
+                    if (e->kind != LAYER_ELEMENT_INSTANCE) continue;
+                    const CInstance* i = static_cast<const CInstanceElement*>(e)->instance;
+                    if (!i) continue;
+                    if (i->deactivated) break;
+                    if (Drawable(i, type, subtype)) walk.due.emplace(i->id, l->id);
+                }
+            }
+        } else {
+            for (const CInstance* i = room->activeHead; i; i = i->roomNext)
+                if (Drawable(i, type, subtype)) walk.due.emplace(i->id, -1);
+        }
+        return;
+    }
+    if (!walk.open || walk.type != type || walk.subtype != subtype) return;
+    walk.open = false;
+    // A room change asked for stops every draw event (only the next room's
+    // life-cycle events still run).
+    if (!room || PendingRoomCode != -1) return;
+    for (const auto& [id, layerId] : walk.due) {
+        const CInstance* i = FindInRoom(room, id);
+        if (!i || !Drawable(i, type, subtype)) continue;
+        if (layers) {
+            const CRoomLayer* l = Layer_FindById(const_cast<CRoomData*>(room), layerId);
+            if (!i->onLayer || i->layerId != layerId || !l || !l->visible) continue;
+        }
+        const auto drawn = walk.drawn.find(id);
+        if (drawn == walk.drawn.end())
+            return w.Fail("instance %d stayed on visible layer %d but did not draw in the walk of draw event %d", id,
+                          layerId, subtype);
+    }
+}
+
+void RoomState_CarryingOut(CRoomData* room, bool gameEnd)
+{
+    Watch& w = TheWatch();
+    if (!w.on) return;
+    w.carried.clear();
+    if (!room || gameEnd || !LayersMode) return;
+    for (const CInstance* i = room->activeHead; i; i = i->roomNext) {
+        if (!i->persistent || !i->Usable() || !i->onLayer) continue;
+        const CRoomLayer* l = Layer_FindById(room, i->layerId);
+        if (l && !l->dynamic) w.carried.emplace_back(i->id, l->id);
+    }
+}
+
+void RoomState_BroughtIn(CRoomData* room)
+{
+    Watch& w = TheWatch();
+    if (!w.on) return;
+    // Instance ids come back with a room entered again: what was recorded of
+    // another room's sleepers names none of this one's.
+    w.sleepers.clear();
+    if (!room) return;
+    for (const auto& [id, layerId] : w.carried) {
+        const CRoomLayer* l = Layer_FindById(room, layerId);
+        if (!l || l->dynamic) continue;
+        const CInstance* i = FindInRoom(room, id);
+        if (!i || i->destroyed) continue;
+        if (!i->onLayer || i->layerId != layerId)
+            return w.Fail("persistent instance %d left on layer %d, which this room has, and came back on %d%s", id,
+                          layerId, i->layerId, i->onLayer ? "" : " off it");
+    }
+    w.carried.clear();
+}
+
+void RoomState_CleanUpPass(CRoomData* room, bool begins)
+{
+    Watch& w = TheWatch();
+    if (!w.on || !room) return;
+    if (begins) {
+        w.cleaningUp = true;
+        w.cleanUps.clear();
+        w.awakeAtCleanUp.clear();
+        for (const CInstance* head : {room->activeHead, room->deactivatedHead})
+            for (const CInstance* i = head; i; i = i->roomNext)
+                if (i->persistent && i->Usable()) w.awakeAtCleanUp.insert(i->id);
+        return;
+    }
+    w.cleaningUp = false;
+    for (const int32_t id : w.awakeAtCleanUp) {
+        const CInstance* i = FindInRoom(room, id);
+        // Destroyed in a Clean Up, it has that one too.
+        if (!i || !i->persistent || !i->Usable()) continue;
+        const auto n = w.cleanUps.find(id);
+        const int32_t count = n == w.cleanUps.end() ? 0 : n->second;
+        if (count != 1)
+            return w.Fail("persistent instance %d, awake at the game's end, had %d Clean Up events", id, count);
+    }
+}
+
+void RoomState_RoomsReplaced()
+{
+    Watch& w = TheWatch();
+    if (!w.on) return;
+    w.sleepers.clear();
+    w.carried.clear();
 }

@@ -14,6 +14,7 @@
 #include "engine/world/neighbour_services.h"
 #include "engine/world/object.h"
 #include "engine/world/room.h"
+#include "engine/world/room_state_check.h"
 #include "engine/world/room_upkeep.h"
 #include "engine/world/run_services.h"
 #include "engine/world/run_state.h"
@@ -278,6 +279,7 @@ void Run_EnterRoom(int32_t index, bool firstRoom)
     if (s.renderFitToRoomViews) s.renderFitToRoomViews();
 
     BringInCarried(room);
+    RoomState_BroughtIn(room);
     if (fresh) RunPlacedCreation(room);
     room->RemoveDestroyedInstances();
     CarriedInstances.count = 0;
@@ -316,7 +318,9 @@ void Run_LeaveRoom(bool gameEnd)
     Room_PerformLeavingEventAll(EVENT_OTHER, EV_OTHER_ROOM_END);
     room->RemoveDestroyedInstances();
     if (gameEnd) {
+        RoomState_CleanUpPass(room, true);
         room->CleanUpPersistentInstances();
+        RoomState_CleanUpPass(room, false);
         Room_PerformLeavingEventAll(EVENT_OTHER, EV_OTHER_GAME_END);
         room->RemoveDestroyedInstances();
     }
@@ -327,6 +331,7 @@ void Run_LeaveRoom(bool gameEnd)
     // sleeping instance into that room's list and its object's lists.
     UpdateActiveLists();
     PendingRoomCode = savedCode;
+    RoomState_CarryingOut(room, gameEnd);
     if (s.particleDetachLayers) s.particleDetachLayers();
     if (s.ioClearVirtualButtons) s.ioClearVirtualButtons();
     // Mend: the layers' elements were unbound before the leaving events, so
