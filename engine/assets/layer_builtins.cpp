@@ -69,8 +69,12 @@ void LayerBuiltin::DestroyElement(RValue& result, int argc, RValue* args, const 
     CRoomLayer* layer = nullptr;
     CLayerElement* e = Layer_FindElement(room, VTGI32(args, 0), &layer);
     if (!e) return;
+    const int32_t system = e->kind == LAYER_ELEMENT_PARTICLES ? static_cast<CParticleElement*>(e)->systemId : -1;
     Layer_RemoveElement(room, layer, e, false);
     if (layer && layer->dynamic && layer->elementCount == 0) Layer_Destroy(room, layer->id);
+    // A particle system's element taken: the system goes on a layer again
+    // (see Layer_ParticleElementLeaving).
+    if (system != -1) Layer_PlaceParticleSystemAgain(system);
 }
 
 int32_t LayerBuiltin::InsertNew(CRoomData* room, CRoomLayer* layer, CLayerElement* element)

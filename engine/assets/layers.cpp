@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/assets/layer_services.h"
 #include "engine/base/memory_manager.h"
 #include "engine/builtins/instance_builtins.h"
 #include "engine/world/archive.h"
@@ -734,12 +735,19 @@ void Layer_Destroy(CRoomData* room, int32_t layerId)
             if (instance && !instance->destroyed) Layer_AttachInstance(room, instance);
         }
     };
+    // The particle systems whose elements it held go on a layer again once
+    // it is gone (see Layer_ParticleElementLeaving).
+    std::vector<int32_t> systems;
+    const auto placeSystems = [&] {
+        for (int32_t system : systems) Layer_PlaceParticleSystemAgain(system);
+    };
     while (CLayerElement* e = layer->elementsHead) {
         bool destroy = true;
         if (e->kind == LAYER_ELEMENT_INSTANCE && !std::binary_search(present.begin(), present.end(), e->id)) {
             destroy = false;
             if (const CInstance* instance = static_cast<CInstanceElement*>(e)->instance) arrived.push_back(instance->id);
         }
+        if (e->kind == LAYER_ELEMENT_PARTICLES) systems.push_back(static_cast<CParticleElement*>(e)->systemId);
         Layer_RemoveElement(room, layer, e, destroy);
         // Mend: the Destroy event of an instance on it may destroy the layer
         // itself (layer_destroy of its own layer): the layer was then back in
@@ -747,6 +755,7 @@ void Layer_Destroy(CRoomData* room, int32_t layerId)
         // cut the list and left a layer of id -1 in it.
         if (Layer_FindById(room, layerId) != layer) {
             placeArrived();
+            placeSystems();
             return;
         }
     }
@@ -754,6 +763,7 @@ void Layer_Destroy(CRoomData* room, int32_t layerId)
     room->layers->layerMap.Remove(layer->id);
     Layer_ReturnLayer(layer);
     placeArrived();
+    placeSystems();
 }
 
 // ---- Elements ---------------------------------------------------------------------------
@@ -824,6 +834,7 @@ CLayerElement* Layer_FindElementByName(CRoomLayer* layer, const char* name)
 void Layer_RemoveElement(CRoomData* room, CRoomLayer* layer, CLayerElement* element, bool destroyInstance)
 {
     if (!layer || !element) return;
+    Layer_ParticleElementLeaving(room, element);
     CRoomLayerList* list = room ? room->layers : nullptr;
     if (list) {
         // Only the map entry that points here goes: a copy may share the id.
