@@ -68,11 +68,20 @@ CRoomLayer* FindByName(CRoomData* room, const char* name) { return Layer_FindByN
 // room that stays place it again once they are done (Layer_Destroy once its
 // layer is gone, never into it; the element destroy built-ins), as a room
 // start places it; a room freed places nothing, its systems wait for the next
-// room start or the placing after a load.
+// room start or the placing after a load. And layer_element_move: the
+// system's layer id follows its element, as an instance's does.
 void Layer_ParticleElementLeaving(CRoomData* room, const CLayerElement* element)
 {
     if (!element || element->kind != LAYER_ELEMENT_PARTICLES || !room || room != ActiveRoom) return;
     ParticleLayers_ElementLeft(static_cast<const CParticleElement*>(element)->systemId, element->id);
+}
+
+void Layer_ParticleElementMoved(CRoomData* room, const CLayerElement* element)
+{
+    if (!element || element->kind != LAYER_ELEMENT_PARTICLES || !element->layer || !room || room != ActiveRoom)
+        return;
+    ParticleLayers_ElementMoved(static_cast<const CParticleElement*>(element)->systemId, element->id,
+                                element->layer->id);
 }
 
 void Layer_PlaceParticleSystemAgain(int32_t system) { ParticleLayers_PlaceAgain(system); }

@@ -13,11 +13,12 @@ CRoomData* Layer_GetTargetRoom();
 // Fills the run services' and the particle systems' layer entries.
 void Layers_InstallServices();
 // Where the layer operations meet the particle systems' elements (see
-// layer_services.cpp): a particle element leaving the current room by an
-// operation other than the systems' own; and
+// layer_services.cpp): a particle element leaving the current room, or moved
+// to another of its layers, by an operation other than the systems' own; and
 // the system of a particle element that operation took, placed again once the
 // operation is done.
 void Layer_ParticleElementLeaving(CRoomData* room, const CLayerElement* element);
+void Layer_ParticleElementMoved(CRoomData* room, const CLayerElement* element);
 void Layer_PlaceParticleSystemAgain(int32_t system);
 // The layer built-ins' registration (last of the registration driver); it
 // installs the services too.

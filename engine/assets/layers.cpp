@@ -899,6 +899,7 @@ void Layer_MoveElement(CRoomData* room, CLayerElement* element, CRoomLayer* targ
         auto* ie = static_cast<CInstanceElement*>(element);
         if (ie->instance) Layer_UpdateInstanceOrder(room, ie->instance);
     }
+    Layer_ParticleElementMoved(room, element);
     // Mend: a dynamic layer its last element leaves goes, as one an instance
     // leaves does; layer_element_move left it there, empty, found by
     // layer_get_id_at_depth.

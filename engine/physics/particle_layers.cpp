@@ -123,6 +123,12 @@ void ParticleLayers_PlaceAgain(int32_t system)
     if (LayersMode && s && s->layerElementId == -1) Attach(*s, system);
 }
 
+void ParticleLayers_ElementMoved(int32_t system, int32_t elementId, int32_t layerId)
+{
+    CParticleSystem* s = ParticleSystem_Get(system);
+    if (LayersMode && s && elementId != -1 && s->layerElementId == elementId) s->layerId = layerId;
+}
+
 void ParticleSystem_DetachLayers()
 {
     if (!LayersMode) return;

@@ -48,6 +48,9 @@ void ParticleSystem_AttachLayersAfterLoad();
 void ParticleLayers_ElementLeft(int32_t system, int32_t elementId);
 // A system waiting so goes on a layer as a room start places it.
 void ParticleLayers_PlaceAgain(int32_t system);
+// A layer operation moved the system's element of that id onto that layer of
+// the current room.
+void ParticleLayers_ElementMoved(int32_t system, int32_t elementId, int32_t layerId);
 // Takes a system off its layer (clearing; no-op outside layers mode).
 void ParticleLayers_Remove(int32_t system);
 // After a depth change in layers mode: a new element at that depth.

@@ -1895,8 +1895,9 @@ TEST_F(GameSaveLayersTest, ParticleSystemsLiveAsTheirRoomsAndTheirGameDo)
 // In layers mode a particle system lies on a layer of the played room, through
 // one element naming it, from its making or the next room start until the
 // room ends, whatever a layer operation does with that element: its layer
-// destroyed, the element taken by an element destroy built-in, or made in the
-// Clean Up of a plain room as the room goes. Each
+// destroyed, the element taken by an element destroy built-in, moved by
+// layer_element_move (the system's layer id follows it) onto a layer then
+// destroyed, or made in the Clean Up of a plain room as the room goes. Each
 // left the system holding the id of an element gone, drawn nowhere for the
 // rest of the room while it went on making particles; the one made as the
 // room went was passed over by the next room start, and not drawn there. It
@@ -1947,6 +1948,16 @@ TEST_F(GameSaveLayersTest, AParticleSystemStaysOnALayerOfItsRoomWhateverTakesIts
         {"layer_sprite_destroy", ON_EFFECTS, call("layer_sprite_destroy", ELEMENT), {}, ON_ITS_LAYER, EFFECTS, 0},
         {"layer_tilemap_destroy", AT_DEPTH, call("layer_tilemap_destroy", ELEMENT), {}, AT_ITS_DEPTH, NONE, -3},
         {"layer_tile_destroy", ON_EFFECTS, call("layer_tile_destroy", ELEMENT), {}, ON_ITS_LAYER, EFFECTS, 0},
+        {"layer_element_move", ON_EFFECTS, [](CInstance* self, int32_t, int32_t element, const Layers& l) {
+             Call("layer_element_move", {element, l.over}, self);
+         },
+         {}, ON_ITS_LAYER, OVER, 0},
+        {"layer_element_move, then layer_destroy of the layer moved to", ON_EFFECTS,
+         [](CInstance* self, int32_t, int32_t element, const Layers& l) {
+             Call("layer_element_move", {element, l.over}, self);
+             Call("layer_destroy", {l.over}, self);
+         },
+         {}, AT_ITS_DEPTH, OVER, 0},
         {"made in the Clean Up of a plain room left", IN_CLEAN_UP,
          [](CInstance* self, int32_t, int32_t, const Layers&) { Call("room_goto", {1}, self); }, {}, AT_ITS_DEPTH,
          NONE, 0},
