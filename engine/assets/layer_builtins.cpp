@@ -77,9 +77,13 @@ void LayerBuiltin::DestroyElement(RValue& result, int argc, RValue* args, const 
     // its depth it was alone on stays, not made anew. (Only the played
     // room's elements hold instances: another room's records just go.)
     CInstance* held = e->kind == LAYER_ELEMENT_INSTANCE ? static_cast<CInstanceElement*>(e)->instance : nullptr;
+    const int32_t system = e->kind == LAYER_ELEMENT_PARTICLES ? static_cast<CParticleElement*>(e)->systemId : -1;
     Layer_RemoveElement(room, layer, e, false);
     if (held && !held->destroyed) Layer_AttachInstance(room, held);
     if (layer && layer->dynamic && layer->elementCount == 0) Layer_Destroy(room, layer->id);
+    // A particle system's element taken: the system goes on a layer again
+    // (see Layer_ParticleElementLeaving).
+    if (system != -1) Layer_PlaceParticleSystemAgain(system);
 }
 
 int32_t LayerBuiltin::InsertNew(CRoomData* room, CRoomLayer* layer, CLayerElement* element)

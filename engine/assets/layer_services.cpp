@@ -58,6 +58,34 @@ CRoomLayer* FindByName(CRoomData* room, const char* name) { return Layer_FindByN
 
 }  // namespace
 
+// Mend: a particle element taken out of the current room by a layer operation
+// (layer_destroy, an element destroy built-in with its id, the room's layers
+// freed as the room goes or a load replaces it) left its system holding the
+// element's id: drawn nowhere for the rest of the room while it went on making
+// particles, and passed over by the next room start, which places only a
+// system without an element. The system now learns it here, as the element
+// leaves: it is on no layer from then on. The operations that take it from a
+// room that stays place it again once they are done (Layer_Destroy once its
+// layer is gone, never into it; the element destroy built-ins), as a room
+// start places it; a room freed places nothing, its systems wait for the next
+// room start or the placing after a load. And layer_element_move: the
+// system's layer id follows its element, as an instance's does.
+void Layer_ParticleElementLeaving(CRoomData* room, const CLayerElement* element)
+{
+    if (!element || element->kind != LAYER_ELEMENT_PARTICLES || !room || room != ActiveRoom) return;
+    ParticleLayers_ElementLeft(static_cast<const CParticleElement*>(element)->systemId, element->id);
+}
+
+void Layer_ParticleElementMoved(CRoomData* room, const CLayerElement* element)
+{
+    if (!element || element->kind != LAYER_ELEMENT_PARTICLES || !element->layer || !room || room != ActiveRoom)
+        return;
+    ParticleLayers_ElementMoved(static_cast<const CParticleElement*>(element)->systemId, element->id,
+                                element->layer->id);
+}
+
+void Layer_PlaceParticleSystemAgain(int32_t system) { ParticleLayers_PlaceAgain(system); }
+
 void Layers_InstallServices()
 {
     Run_Services.layerBuildRoomStart = Layer_BuildRoomStart;

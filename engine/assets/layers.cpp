@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/assets/layer_services.h"
 #include "engine/base/memory_manager.h"
 #include "engine/builtins/instance_builtins.h"
 #include "engine/world/archive.h"
@@ -742,6 +743,12 @@ void Layer_Destroy(CRoomData* room, int32_t layerId)
             if (instance && !instance->destroyed) Layer_AttachInstance(room, instance);
         }
     };
+    // The particle systems whose elements it held go on a layer again once
+    // it is gone (see Layer_ParticleElementLeaving).
+    std::vector<int32_t> systems;
+    const auto placeSystems = [&] {
+        for (int32_t system : systems) Layer_PlaceParticleSystemAgain(system);
+    };
     while (CLayerElement* e = layer->elementsHead) {
         bool destroy = true;
         if (e->kind == LAYER_ELEMENT_INSTANCE) {
@@ -749,6 +756,7 @@ void Layer_Destroy(CRoomData* room, int32_t layerId)
             if (!std::binary_search(present.begin(), present.end(), e->id)) destroy = false;
             if (instance && (!destroy || instance->deactivated)) arrived.push_back(instance->id);
         }
+        if (e->kind == LAYER_ELEMENT_PARTICLES) systems.push_back(static_cast<CParticleElement*>(e)->systemId);
         Layer_RemoveElement(room, layer, e, destroy);
         // Mend: the Destroy event of an instance on it may destroy the layer
         // itself (layer_destroy of its own layer): the layer was then back in
@@ -756,6 +764,7 @@ void Layer_Destroy(CRoomData* room, int32_t layerId)
         // cut the list and left a layer of id -1 in it.
         if (Layer_FindById(room, layerId) != layer) {
             placeArrived();
+            placeSystems();
             return;
         }
     }
@@ -763,6 +772,7 @@ void Layer_Destroy(CRoomData* room, int32_t layerId)
     room->layers->layerMap.Remove(layer->id);
     Layer_ReturnLayer(layer);
     placeArrived();
+    placeSystems();
 }
 
 // ---- Elements ---------------------------------------------------------------------------
@@ -833,6 +843,7 @@ CLayerElement* Layer_FindElementByName(CRoomLayer* layer, const char* name)
 void Layer_RemoveElement(CRoomData* room, CRoomLayer* layer, CLayerElement* element, bool destroyInstance)
 {
     if (!layer || !element) return;
+    Layer_ParticleElementLeaving(room, element);
     CRoomLayerList* list = room ? room->layers : nullptr;
     if (list) {
         // Only the map entry that points here goes: a copy may share the id.
@@ -897,6 +908,7 @@ void Layer_MoveElement(CRoomData* room, CLayerElement* element, CRoomLayer* targ
         auto* ie = static_cast<CInstanceElement*>(element);
         if (ie->instance) Layer_UpdateInstanceOrder(room, ie->instance);
     }
+    Layer_ParticleElementMoved(room, element);
     // Mend: a dynamic layer its last element leaves goes, as one an instance
     // leaves does; layer_element_move left it there, empty, found by
     // layer_get_id_at_depth.

@@ -1,5 +1,8 @@
 #include "engine/physics/particle_layers.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/physics/particle_systems.h"
 #include "engine/world/archive.h"
 
@@ -22,10 +25,22 @@ int32_t InsertAtDepth(float depth, int32_t system)
 bool CurrentRoomHas(int32_t layerId) { return L().currentRoomHasLayer && L().currentRoomHasLayer(layerId); }
 bool TargetIsCurrent() { return !L().targetRoomIsCurrent || L().targetRoomIsCurrent(); }
 
+// The systems whose element a layer operation took (ParticleLayers_ElementLeft)
+// and that were not cleared or destroyed since: each is placed again unless
+// it holds an element by then. A load tells them so from a cleared system,
+// which is on no layer as they are and stays off.
+std::vector<int32_t> Waiting;
+
+bool IsWaiting(int32_t system) { return std::find(Waiting.begin(), Waiting.end(), system) != Waiting.end(); }
+
+void StopWaiting(int32_t system) { Waiting.erase(std::remove(Waiting.begin(), Waiting.end(), system), Waiting.end()); }
+
 void RemoveElement(CParticleSystem& s)
 {
-    if (s.layerElementId != -1 && L().removeElement) L().removeElement(s.layerElementId);
+    // On none before the layer side hears of the removal: its own, not one to mend.
+    const int32_t element = s.layerElementId;
     s.layerElementId = -1;
+    if (element != -1 && L().removeElement) L().removeElement(element);
 }
 
 }  // namespace
@@ -78,16 +93,40 @@ void ParticleSystem_AttachLayers()
 // room start, which passes over a system that has an element id. Each system
 // that was on a layer is put back on it in the loaded room (at its depth when
 // that room lacks the layer), as a room start places it; one that was on
-// none (cleared) stays so.
+// none (cleared) stays so. The replaced room's going tells the systems of its
+// elements (they wait, on none); one still holding an id was on a layer too.
 void ParticleSystem_AttachLayersAfterLoad()
 {
     if (!LayersMode) return;
     for (int32_t i = 0; i < ParticleSystem_TableLength(); ++i) {
         CParticleSystem* s = ParticleSystem_Get(i);
-        if (!s || s->layerElementId == -1) continue;
+        if (!s || (s->layerElementId == -1 && !IsWaiting(i))) continue;
         s->layerElementId = -1;  // gone with the replaced room
         Attach(*s, i);
     }
+}
+
+void ParticleLayers_ElementLeft(int32_t system, int32_t elementId)
+{
+    CParticleSystem* s = ParticleSystem_Get(system);
+    if (!LayersMode || !s || elementId == -1 || s->layerElementId != elementId) return;
+    s->layerElementId = -1;
+    if (!IsWaiting(system)) Waiting.push_back(system);
+}
+
+void ParticleLayers_PlaceAgain(int32_t system)
+{
+    if (!IsWaiting(system)) return;
+    StopWaiting(system);
+    CParticleSystem* s = ParticleSystem_Get(system);
+    // One its own operations placed meanwhile keeps that place.
+    if (LayersMode && s && s->layerElementId == -1) Attach(*s, system);
+}
+
+void ParticleLayers_ElementMoved(int32_t system, int32_t elementId, int32_t layerId)
+{
+    CParticleSystem* s = ParticleSystem_Get(system);
+    if (LayersMode && s && elementId != -1 && s->layerElementId == elementId) s->layerId = layerId;
 }
 
 void ParticleSystem_DetachLayers()
@@ -105,6 +144,7 @@ void ParticleLayers_Remove(int32_t system)
 {
     CParticleSystem* s = ParticleSystem_Get(system);
     if (!LayersMode || !s) return;
+    StopWaiting(system);  // cleared: on none until the next room start
     RemoveElement(*s);
     s->layerId = -1;
     s->removeWithRoom = 0;

@@ -40,6 +40,17 @@ void ParticleSystem_DetachLayers();
 // After a game load, which replaced the room whose layers held the systems'
 // elements: each system that had one gets a new one in the loaded room.
 void ParticleSystem_AttachLayersAfterLoad();
+// A layer operation other than the systems' own took the element of that id,
+// naming the system, out of the current room: when it was the system's, the
+// system is on no layer from then on and waits to be placed again (by
+// ParticleLayers_PlaceAgain, or by the next room start or the placing after
+// a load when the room itself went).
+void ParticleLayers_ElementLeft(int32_t system, int32_t elementId);
+// A system waiting so goes on a layer as a room start places it.
+void ParticleLayers_PlaceAgain(int32_t system);
+// A layer operation moved the system's element of that id onto that layer of
+// the current room.
+void ParticleLayers_ElementMoved(int32_t system, int32_t elementId, int32_t layerId);
 // Takes a system off its layer (clearing; no-op outside layers mode).
 void ParticleLayers_Remove(int32_t system);
 // After a depth change in layers mode: a new element at that depth.

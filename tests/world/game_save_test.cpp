@@ -1475,6 +1475,9 @@ class GameSaveLayersTest : public RunGameFixture<>, protected CheckedStep {
 protected:
     using CheckedStep::Run_FrameTick;
     using CheckedStep::GameLoad_ProcessQueued;
+    static constexpr int32_t CODE_B_STEP = 1;
+    static constexpr int32_t CODE_B_DESTROY = 2;
+    static constexpr int32_t CODE_B_CLEAN_UP = 3;
     void SetUp() override
     {
         RunGameFixture<>::SetUp();
@@ -1492,7 +1495,12 @@ protected:
         actors.type = 2;
         actors.instanceIds = {100001};
         room.layers = {actors};
-        ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {})}, {room, RunGame::Room("room1")});
+        // obj_b's events run what a row installs in their handlers.
+        const ObjectDescription b =
+            RunGame::Object("obj_b", {{EVENT_STEP, 0, CODE_B_STEP},
+                                      {EVENT_DESTROY, 0, CODE_B_DESTROY},
+                                      {EVENT_CLEAN_UP, 0, CODE_B_CLEAN_UP}});
+        ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {}), b}, {room, RunGame::Room("room1")});
         game.header.major = 2;  // layers
         game.header.lastInstanceId = 100010;
         ASSERT_TRUE(RunGame::Load(game));
@@ -1889,6 +1897,172 @@ TEST_F(GameSaveLayersTest, ParticleSystemsLiveAsTheirRoomsAndTheirGameDo)
     EXPECT_EQ(live(), (std::vector<int32_t>{kept})) << "after the room change";
     Restart();
     EXPECT_EQ(live(), (std::vector<int32_t>{})) << "in a new session";
+}
+
+// In layers mode a particle system lies on a layer of the played room, through
+// one element naming it, from its making or the next room start until the
+// room ends, whatever a layer operation does with that element: its layer
+// destroyed, the element taken by an element destroy built-in, moved by
+// layer_element_move (the system's layer id follows it) onto a layer then
+// destroyed, or made in the Clean Up of a plain room as the room goes. Each
+// left the system holding the id of an element gone, drawn nowhere for the
+// rest of the room while it went on making particles; the one made as the
+// room went was passed over by the next room start, and not drawn there. It
+// goes on a layer again as a room start puts it: on its layer when the room
+// has it, else on a dynamic layer of its depth. What the game itself does to
+// the system meanwhile stands (cleared, it stays on none, also through a load;
+// moved, it stays where it went, once), and a load puts it back on its layer.
+TEST_F(GameSaveLayersTest, AParticleSystemStaysOnALayerOfItsRoomWhateverTakesItsElement)
+{
+    enum Made { ON_EFFECTS, AT_DEPTH, IN_CLEAN_UP };
+    enum Lies { ON_ITS_LAYER, AT_ITS_DEPTH, ON_NONE };
+    enum LayerId { EFFECTS, OVER, NONE };
+    struct Layers {
+        Val effects, over;
+    };
+    // What obj_b's first step does (the system, its element's id, the layers).
+    using Act = std::function<void(CInstance* self, int32_t system, int32_t element, const Layers& layers)>;
+    const auto call = [](const char* name, int32_t arg) {
+        return [name, arg](CInstance* self, int32_t system, int32_t element, const Layers& l) {
+            const Val args[] = {Val(system), Val(element), l.effects, l.over};
+            Call(name, {args[arg]}, self);
+        };
+    };
+    enum { SYSTEM, ELEMENT, EFFECTS_LAYER, OVER_LAYER };
+    const Act destroyEffects = call("layer_destroy", EFFECTS_LAYER);
+    const auto saveThenLoad = [](const Act& between) {
+        return [between](CInstance* self, int32_t system, int32_t element, const Layers& l) {
+            const Val buffer = Call("buffer_create", {1024, BUFFER_GROW, 1}, self);
+            Call("game_save_buffer", {buffer}, self);
+            if (between) between(self, system, element, l);
+            Call("buffer_seek", {buffer, 0, 0}, self);
+            Call("game_load_buffer", {buffer}, self);
+        };
+    };
+    struct Row {
+        const char* name;
+        Made made;
+        Act act;
+        // What obj_b's Destroy event does to the system (as layer_destroy takes it).
+        Act meanwhile;
+        Lies lies;
+        LayerId layerId;
+        int32_t depth;  // of the dynamic layer it lies on
+    };
+    const Row rows[] = {
+        {"layer_destroy of its layer", ON_EFFECTS, destroyEffects, {}, AT_ITS_DEPTH, EFFECTS, 0},
+        {"layer_background_destroy", AT_DEPTH, call("layer_background_destroy", ELEMENT), {}, AT_ITS_DEPTH, NONE, -3},
+        {"layer_sprite_destroy", ON_EFFECTS, call("layer_sprite_destroy", ELEMENT), {}, ON_ITS_LAYER, EFFECTS, 0},
+        {"layer_tilemap_destroy", AT_DEPTH, call("layer_tilemap_destroy", ELEMENT), {}, AT_ITS_DEPTH, NONE, -3},
+        {"layer_tile_destroy", ON_EFFECTS, call("layer_tile_destroy", ELEMENT), {}, ON_ITS_LAYER, EFFECTS, 0},
+        {"layer_element_move", ON_EFFECTS, [](CInstance* self, int32_t, int32_t element, const Layers& l) {
+             Call("layer_element_move", {element, l.over}, self);
+         },
+         {}, ON_ITS_LAYER, OVER, 0},
+        {"layer_element_move, then layer_destroy of the layer moved to", ON_EFFECTS,
+         [](CInstance* self, int32_t, int32_t element, const Layers& l) {
+             Call("layer_element_move", {element, l.over}, self);
+             Call("layer_destroy", {l.over}, self);
+         },
+         {}, AT_ITS_DEPTH, OVER, 0},
+        {"made in the Clean Up of a plain room left", IN_CLEAN_UP,
+         [](CInstance* self, int32_t, int32_t, const Layers&) { Call("room_goto", {1}, self); }, {}, AT_ITS_DEPTH,
+         NONE, 0},
+        {"layer_destroy, the system cleared meanwhile", ON_EFFECTS, destroyEffects, call("part_system_clear", SYSTEM),
+         ON_NONE, NONE, 0},
+        {"layer_destroy, the layer destroyed by a Destroy event meanwhile", ON_EFFECTS, destroyEffects,
+         call("layer_destroy", EFFECTS_LAYER), AT_ITS_DEPTH, EFFECTS, 0},
+        {"layer_destroy, the system moved to a layer meanwhile", ON_EFFECTS, destroyEffects,
+         [](CInstance* self, int32_t system, int32_t, const Layers& l) {
+             Call("part_system_layer", {system, l.over}, self);
+         },
+         ON_ITS_LAYER, OVER, 0},
+        {"layer_destroy, the system moved to a depth meanwhile", ON_EFFECTS, destroyEffects,
+         [](CInstance* self, int32_t system, int32_t, const Layers&) {
+             Call("part_system_depth", {system, 7}, self);
+         },
+         AT_ITS_DEPTH, NONE, 7},
+        {"saved and loaded", ON_EFFECTS, saveThenLoad({}), {}, ON_ITS_LAYER, EFFECTS, 0},
+        {"saved, cleared, then loaded", ON_EFFECTS, saveThenLoad(call("part_system_clear", SYSTEM)), {}, ON_NONE, NONE, 0},
+    };
+    // A row's failed assertion ends the row, not the table.
+    const auto play = [&](const Row& row) {
+        Restart();
+        const Val type = Call("part_type_create");
+        Call("part_type_shape", {type, 0});
+        Call("part_type_life", {type, 1000, 1000});
+        const Layers layers{Call("layer_create", {0, "effects"}), Call("layer_create", {50, "over"})};
+        // One particle: its quad is all the room's layers draw.
+        const auto make = [&](CInstance* self, bool onEffects) {
+            const Val system = onEffects ? Call("part_system_create_layer", {layers.effects, 1}, self)
+                                         : Call("part_system_create", {}, self);
+            Call("part_particles_create", {system, 20, 20, type, 1}, self);
+            return int32_t(system.Real());
+        };
+        int32_t system = -1;
+        bool acted = false;
+        RunGame::Handlers()[CODE_B_STEP] = [&](CInstance* self, CInstance*) {
+            if (acted) return;
+            acted = true;
+            const CParticleSystem* s = ParticleSystem_Get(system);
+            row.act(self, system, s ? s->layerElementId : -1, layers);
+        };
+        RunGame::Handlers()[CODE_B_DESTROY] = [&](CInstance* self, CInstance*) {
+            if (row.meanwhile) row.meanwhile(self, system, -1, layers);
+        };
+        RunGame::Handlers()[CODE_B_CLEAN_UP] = [&](CInstance* self, CInstance*) {
+            if (row.made == IN_CLEAN_UP && system == -1) system = make(self, false);
+        };
+        // obj_b on the effects layer, before the system: the system's element
+        // is the first layer_destroy takes from it, before obj_b's.
+        ASSERT_GT(Call("instance_create_layer", {0, 0, layers.effects, 1}).Real(), 100001);
+        if (row.made == ON_EFFECTS) system = make(nullptr, true);
+        if (row.made == AT_DEPTH) {
+            system = make(nullptr, false);
+            Call("part_system_depth", {system, -3.5});
+        }
+        // The step acts; a load it asked for is done as the next one starts.
+        Run_FrameTick();
+        Run_FrameTick();
+        ASSERT_TRUE(acted);
+        ASSERT_EQ(ActiveRoomIndex, row.made == IN_CLEAN_UP ? 1 : 0);
+
+        const CParticleSystem* s = ParticleSystem_Get(system);
+        ASSERT_NE(s, nullptr);
+        int32_t naming = 0;
+        for (CRoomLayer* l = ActiveRoom->layers ? ActiveRoom->layers->head : nullptr; l; l = l->next)
+            for (CLayerElement* e = l->elementsHead; e; e = e->next)
+                naming += e->kind == LAYER_ELEMENT_PARTICLES && static_cast<CParticleElement*>(e)->systemId == system;
+        const double layerId = row.layerId == EFFECTS ? layers.effects.Real()
+                               : row.layerId == OVER  ? layers.over.Real()
+                                                      : -1.0;
+        EXPECT_EQ(Call("part_system_get_layer", {system}).Real(), layerId);
+        if (row.lies == ON_NONE) {
+            EXPECT_EQ(naming, 0);
+            EXPECT_EQ(s->layerElementId, -1);
+            EXPECT_EQ(LayerVertices(), 0u);
+            return;
+        }
+        EXPECT_EQ(naming, 1);
+        CRoomLayer* on = nullptr;
+        const CLayerElement* element = Layer_FindElement(ActiveRoom, s->layerElementId, &on);
+        ASSERT_NE(element, nullptr);
+        ASSERT_EQ(element->kind, LAYER_ELEMENT_PARTICLES);
+        EXPECT_EQ(static_cast<const CParticleElement*>(element)->systemId, system);
+        ASSERT_NE(on, nullptr);
+        EXPECT_EQ(Layer_FindById(ActiveRoom, on->id), on);
+        if (row.lies == ON_ITS_LAYER) {
+            EXPECT_EQ(on->id, int32_t(layerId));
+        } else {
+            EXPECT_TRUE(on->dynamic);
+            EXPECT_EQ(on->depth, row.depth);
+        }
+        EXPECT_EQ(LayerVertices(), 6u);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        play(row);
+    }
 }
 
 // A load leaves the registry's next camera id as it was and brings back
