@@ -589,6 +589,9 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* definition, CInstance* insta
     bodyDef.angularDamping = angularKept ? definition->angularDamping : 0.0f;
     bodyDef.allowSleep = true;
     bodyDef.awake = definition->awake;
+    // Mend: a body made for a sleeper (its object changed, or its body made
+    // again, in the event that put it to sleep) sleeps with it.
+    bodyDef.enabled = !instance->deactivated;
     bodyDef.userData.pointer = reinterpret_cast<uintptr_t>(instance);
     b2Body* body = world->CreateBody(&bodyDef);
     if (!placed || !turned) body->SetTransform(position, a);
