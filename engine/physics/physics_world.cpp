@@ -192,7 +192,10 @@ void CPhysicsWorld::SyncPathFollowers()
     if (!room) return;
     for (CInstance* instance = room->activeHead; instance;) {
         CInstance* next = instance->roomNext;
-        if (instance->path_index >= 0) {
+        // Mend: one asleep on this list (its layer put it to sleep, or it is
+        // a sleeper's copy) followed its path and got its End Of Path event,
+        // and its body, not dynamic, was carried along the path.
+        if (instance->path_index >= 0 && !instance->deactivated) {
             if (instance->AdvancePath())
                 Instance_PerformEvent(instance, instance, EVENT_OTHER, EV_OTHER_END_OF_PATH);
             CPhysicsObject* object = instance->physicsObject;
@@ -217,7 +220,10 @@ void CPhysicsWorld::UpdateInstances()
 {
     for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
         CInstance* instance = InstanceOf(body);
-        if (!instance || !instance->physicsObject) continue;
+        // Mend: a sleeper's body is held where it slept; written back, the
+        // instance moved off its own place (13 pixels as 13.000001 through
+        // metres, or a place set while it slept).
+        if (!instance || !instance->physicsObject || instance->deactivated) continue;
         const float a = body->GetAngle();
         const CPhysicsObject* object = instance->physicsObject;
         b2Vec2 offset(object->offsetX, object->offsetY);

@@ -3254,6 +3254,15 @@ const SleepRow kSleepRows[] = {
     {"ByLayer", true, SleepIn::CONTROLLER_STEP, 5,
      [](CInstance* self, CInstance* other) { return CallThenBox(self, other, "instance_deactivate_layer", {kBoxLayer}); },
      [](CInstance* self) { CallOn(self, "instance_activate_layer", {kBoxLayer}); }, Woken::FALLS},
+    // Asleep on the room's active list, on a path (started as by a `with`
+    // over the box): it does not follow it.
+    {"ByLayerOnAPath", true, SleepIn::CONTROLLER_STEP, 5,
+     [](CInstance* self, CInstance* other) {
+         CInstance* box = InstanceIdMap_Get().Find(kBoxId);
+         CallOn(box, box, "path_start", {0, 2, 0, 0});
+         return CallThenBox(self, other, "instance_deactivate_layer", {kBoxLayer});
+     },
+     [](CInstance* self) { CallOn(self, "instance_activate_layer", {kBoxLayer}); }, Woken::FALLS},
     // All but the controller: the floor sleeps too.
     {"All", false, SleepIn::CONTROLLER_STEP, 5,
      [](CInstance* self, CInstance* other) { return CallThenBox(self, other, "instance_deactivate_all", {1}); },
@@ -3261,6 +3270,10 @@ const SleepRow kSleepRows[] = {
     {"AllWithLayers", true, SleepIn::CONTROLLER_STEP, 5,
      [](CInstance* self, CInstance* other) { return CallThenBox(self, other, "instance_deactivate_all", {1}); },
      [](CInstance* self) { CallOn(self, "instance_activate_all"); }, Woken::FALLS},
+    // Before the world first steps: the world does not write its body's
+    // position (13 pixels, 1.3 metres) back as 13.000001.
+    {"FromTheStart", false, SleepIn::CONTROLLER_CREATE, 0, SleepByObject, WakeByObject, Woken::FALLS},
+    {"FromTheStartWithLayers", true, SleepIn::CONTROLLER_CREATE, 0, SleepByObject, WakeByObject, Woken::FALLS},
     // A kept room left and entered again keeps it asleep.
     {"InAKeptRoom", false, SleepIn::CONTROLLER_STEP, 5, SleepByObject, WakeByObject, Woken::FALLS, 1, true},
     {"InAKeptRoomWithLayers", true, SleepIn::CONTROLLER_STEP, 5, SleepByObject, WakeByObject, Woken::FALLS, 1, true},
