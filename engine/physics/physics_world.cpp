@@ -244,12 +244,17 @@ void CPhysicsWorld::DispatchContacts()
         if (record.fixtureA && record.fixtureB) {
             CInstance* a = InstanceOf(record.fixtureA->GetBody());
             CInstance* b = InstanceOf(record.fixtureB->GetBody());
-            if (a && b) {
+            // Mend: a contact of the step whose instance an event of this
+            // dispatch put to sleep (the first side's putting the second's)
+            // ran collision events of the sleeper and with it; a sleeper
+            // collides with nothing.
+            const auto awake = [&] { return !a->deactivated && !b->deactivated; };
+            if (a && b && awake()) {
                 currentContact = &record;
                 // Both sides get their event, also when the first one removed a
                 // fixture (its contact values are then gone).
                 Instance_PerformEvent(a, b, EVENT_COLLISION, b->object_index);
-                Instance_PerformEvent(b, a, EVENT_COLLISION, a->object_index);
+                if (awake()) Instance_PerformEvent(b, a, EVENT_COLLISION, a->object_index);
                 currentContact = nullptr;
             }
         }

@@ -3277,6 +3277,14 @@ const SleepRow kSleepRows[] = {
     // A kept room left and entered again keeps it asleep.
     {"InAKeptRoom", false, SleepIn::CONTROLLER_STEP, 5, SleepByObject, WakeByObject, Woken::FALLS, 1, true},
     {"InAKeptRoomWithLayers", true, SleepIn::CONTROLLER_STEP, 5, SleepByObject, WakeByObject, Woken::FALLS, 1, true},
+    // Resting on the floor's two pieces, put to sleep by the first event of
+    // a contact: neither the second event of that contact runs, nor an event
+    // of the other contact of that step, nor any after.
+    {"ByACollisionEvent", false, SleepIn::COLLISION, 60,
+     [](CInstance* self, CInstance* other) {
+         return CallThenBox(self, other, "instance_deactivate_object", {self->object_index == S_BOX ? -1 : -2});
+     },
+     WakeByObject, Woken::RESTS},
     // Its body made again while it sleeps: by an object change in the event
     // that put it to sleep, and for its copy made there.
     {"ChangedAsleep", false, SleepIn::BOX_STEP, 5,
