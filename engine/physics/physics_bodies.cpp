@@ -129,6 +129,20 @@ void Physics_DestroyInstanceBody(CInstance* instance)
     instance->physicsObject = nullptr;
 }
 
+// Mend: a deactivated instance kept its body in the world: asleep it went on
+// falling, its instance moved with it, and its contacts ran its collision
+// events, as they ran other instances' with it. Its body is disabled while
+// it sleeps (Box2D keeps it where it is, with its velocity, and takes it out
+// of every contact and query), and woken it takes up what phy_active says.
+// The world never steps while a script runs (collision events come after
+// its step), so Box2D's lock is never met here.
+void Physics_FollowInstanceActivation(CInstance* instance)
+{
+    CPhysicsObject* object = instance ? instance->physicsObject : nullptr;
+    if (!object || !object->body) return;
+    object->body->SetEnabled(object->active && !instance->deactivated);
+}
+
 // ---- phy_* variables -------------------------------------------------------------------
 
 bool Physics_GetInstanceVariable(CInstance* instance, int32_t variable, int32_t arrayIndex, double* out)
@@ -180,7 +194,9 @@ bool Physics_GetInstanceVariable(CInstance* instance, int32_t variable, int32_t 
     case PHY_LINEAR_DAMPING: *out = body->GetLinearDamping(); return true;
     case PHY_BULLET: *out = body->IsBullet() ? 1 : 0; return true;
     case PHY_FIXED_ROTATION: *out = body->IsFixedRotation() ? 1 : 0; return true;
-    case PHY_ACTIVE: *out = body->IsEnabled() ? 1 : 0; return true;
+    // Mend: what the script set, also while a deactivation holds the body
+    // disabled (the body's flag read 0 for every sleeper).
+    case PHY_ACTIVE: *out = object->active ? 1 : 0; return true;
     case PHY_MASS: *out = body->GetMass(); return true;
     case PHY_INERTIA: *out = body->GetInertia(); return true;
     case PHY_COM_X: *out = body->GetWorldCenter().x / s; return true;
@@ -218,7 +234,12 @@ bool Physics_SetInstanceVariable(CInstance* instance, int32_t variable, double v
     case PHY_LINEAR_DAMPING: body->SetLinearDamping(f); return true;
     case PHY_BULLET: body->SetBullet(value > 0.5); return true;
     case PHY_FIXED_ROTATION: PhysicsBody_SetFixedRotation(body, value > 0.5); return true;
-    case PHY_ACTIVE: body->SetEnabled(value > 0.5); return true;
+    // Mend: kept for the instance's waking; set on while it sleeps, it
+    // enabled the sleeper's body, and set off, waking enabled it again.
+    case PHY_ACTIVE:
+        object->active = value > 0.5;
+        Physics_FollowInstanceActivation(instance);
+        return true;
     default: return false;
     }
 }

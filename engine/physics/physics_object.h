@@ -39,6 +39,10 @@ struct CPhysicsObject {
     float offsetX, offsetY;       // pixels, in the body's frame
     float previousX, previousY;   // metres
     int32_t category;             // the world's collision category, -1 none
+    // What phy_active was set to. The body is enabled when this is set and
+    // its instance is awake: a deactivated instance's body is held out of
+    // the world (Physics_FollowInstanceActivation).
+    bool active = true;
     int32_t nextFixtureIndex = 0;
     std::map<int32_t, b2Fixture*> fixtures;
 };

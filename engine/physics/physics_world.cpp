@@ -192,7 +192,10 @@ void CPhysicsWorld::SyncPathFollowers()
     if (!room) return;
     for (CInstance* instance = room->activeHead; instance;) {
         CInstance* next = instance->roomNext;
-        if (instance->path_index >= 0) {
+        // Mend: one asleep on this list (its layer put it to sleep, or it is
+        // a sleeper's copy) followed its path and got its End Of Path event,
+        // and its body, not dynamic, was carried along the path.
+        if (instance->path_index >= 0 && !instance->deactivated) {
             if (instance->AdvancePath())
                 Instance_PerformEvent(instance, instance, EVENT_OTHER, EV_OTHER_END_OF_PATH);
             CPhysicsObject* object = instance->physicsObject;
@@ -217,7 +220,10 @@ void CPhysicsWorld::UpdateInstances()
 {
     for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
         CInstance* instance = InstanceOf(body);
-        if (!instance || !instance->physicsObject) continue;
+        // Mend: a sleeper's body is held where it slept; written back, the
+        // instance moved off its own place (13 pixels as 13.000001 through
+        // metres, or a place set while it slept).
+        if (!instance || !instance->physicsObject || instance->deactivated) continue;
         const float a = body->GetAngle();
         const CPhysicsObject* object = instance->physicsObject;
         b2Vec2 offset(object->offsetX, object->offsetY);
@@ -238,12 +244,17 @@ void CPhysicsWorld::DispatchContacts()
         if (record.fixtureA && record.fixtureB) {
             CInstance* a = InstanceOf(record.fixtureA->GetBody());
             CInstance* b = InstanceOf(record.fixtureB->GetBody());
-            if (a && b) {
+            // Mend: a contact of the step whose instance an event of this
+            // dispatch put to sleep (the first side's putting the second's)
+            // ran collision events of the sleeper and with it; a sleeper
+            // collides with nothing.
+            const auto awake = [&] { return !a->deactivated && !b->deactivated; };
+            if (a && b && awake()) {
                 currentContact = &record;
                 // Both sides get their event, also when the first one removed a
                 // fixture (its contact values are then gone).
                 Instance_PerformEvent(a, b, EVENT_COLLISION, b->object_index);
-                Instance_PerformEvent(b, a, EVENT_COLLISION, a->object_index);
+                if (awake()) Instance_PerformEvent(b, a, EVENT_COLLISION, a->object_index);
                 currentContact = nullptr;
             }
         }
@@ -589,6 +600,9 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* definition, CInstance* insta
     bodyDef.angularDamping = angularKept ? definition->angularDamping : 0.0f;
     bodyDef.allowSleep = true;
     bodyDef.awake = definition->awake;
+    // Mend: a body made for a sleeper (its object changed, or its body made
+    // again, in the event that put it to sleep) sleeps with it.
+    bodyDef.enabled = !instance->deactivated;
     bodyDef.userData.pointer = reinterpret_cast<uintptr_t>(instance);
     b2Body* body = world->CreateBody(&bodyDef);
     if (!placed || !turned) body->SetTransform(position, a);

@@ -252,6 +252,8 @@ void CInstance::SetPathPositionPrevious(float p)
 void CInstance::SetDeactivated(bool flag)
 {
     deactivated = flag;
+    // Mend: its body sleeps with it (Physics_FollowInstanceActivation).
+    if (physicsObject) Physics_FollowInstanceActivation(this);
     if (!LayersMode) return;
     // Mend: one asleep on a layer that was destroyed meanwhile (layer_destroy
     // and layer_destroy_instances destroy only the live) is on no layer:
@@ -574,6 +576,9 @@ void CInstance::CopyFrom(CInstance* other, bool link)
     }
     destroyed = other->destroyed;
     deactivated = other->deactivated;
+    // Mend: the copy of a sleeper (instance_copy in the event that put it to
+    // sleep) sleeps, but the body its creation gave it fell and collided.
+    if (physicsObject) Physics_FollowInstanceActivation(this);
     path_index = other->path_index;
     path_position = other->path_position;
     path_positionprevious = other->path_positionprevious;

@@ -24,6 +24,9 @@ struct CRoomLayer;
 // Makes the instance's body in the room's world from its object's shape.
 void Physics_CreateInstanceBody(CInstance* instance, CRoomData* room);
 void Physics_DestroyInstanceBody(CInstance* instance);
+// Enables the instance's body when it is awake and its phy_active is set,
+// disables it otherwise (a deactivated instance neither moves nor collides).
+void Physics_FollowInstanceActivation(CInstance* instance);
 // The phy_* built-in variables of an instance with a body (or, for the
 // contact values, of a room with a world): false when there is no value.
 bool Physics_GetInstanceVariable(CInstance* instance, int32_t variable, int32_t arrayIndex, double* out);

@@ -35,10 +35,25 @@
 #include "engine/services/buffer_table.h"
 #include "engine/services/game_clock.h"
 #include "tests/support/test_game.h"
+#include "tests/support/run_game_fixture.h"
+#include "tests/support/builtin_variables_kept.h"
+#include "engine/assets/layer_services.h"
+#include "engine/runner/run_loop.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// The physics built-ins, registered once for the program; answers the world
+// step they install in the run services (which loading a RunGame resets).
+decltype(RunServices::physicsWorldStep) PhysicsStep_RegisterOnce()
+{
+    static const auto step = [] {
+        Physics_RegisterBuiltins();
+        return Run_Services.physicsWorldStep;
+    }();
+    return step;
+}
 
 enum Object : int32_t { BALL, WALL, GHOST, CRATE, WALLPIECE };
 
@@ -47,8 +62,7 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
-        static const bool registered = (Physics_RegisterBuiltins(), true);
-        (void)registered;
+        PhysicsStep_RegisterOnce();
         Physics_InstallGameServices();
     }
 
@@ -2949,6 +2963,369 @@ TEST_F(PhysicsDebugTest, InstanceViewDrawsAroundTheBodyOrigin)
     CallOn(bodiless, "physics_draw_debug");
     EXPECT_TRUE(Drawn.empty());
 }
+
+}  // namespace
+
+// ---- Sleepers in a played physics room ---------------------------------------------------
+
+namespace {
+
+enum SleeperObject : int32_t { S_CONTROLLER, S_BOX, S_FLOOR, S_CRATE, S_RETURNER };
+enum SleeperCode : int32_t {
+    S_CONTROLLER_CREATE = 1,
+    S_CONTROLLER_STEP,
+    S_BOX_STEP,
+    S_BOX_HITS_FLOOR,
+    S_FLOOR_HITS_BOX,
+    S_RETURNER_STEP,
+};
+constexpr int32_t kBoxId = 100002;
+constexpr int32_t kBoxLayer = 7;
+
+// Where the instance is put to sleep: the controller's Create (before the
+// world first steps) or Step, the box's own Step, or a collision event of
+// the box and the floor (whichever side the contact gives first).
+enum class SleepIn { CONTROLLER_CREATE, CONTROLLER_STEP, BOX_STEP, COLLISION };
+// What the woken instance does: falls on from where it slept, rests on the
+// floor and collides with it again, or stays where it is (its phy_active off).
+enum class Woken { FALLS, RESTS, HELD };
+
+struct SleepRow {
+    const char* name;
+    bool layersMode;
+    SleepIn in;
+    int32_t at;   // the controller's step from which it is put to sleep
+    // Called with the instance whose event puts it to sleep (and the other
+    // of a collision); answers the sleeper.
+    std::function<CInstance*(CInstance* self, CInstance* other)> sleep;
+    std::function<void(CInstance* controller)> wake;
+    Woken woken;
+    double activeAsleep = 1;   // phy_active read while asleep
+    bool keptRoom = false;     // the controller visits room 1 and back while it sleeps
+};
+
+void PrintTo(const SleepRow& row, std::ostream* out) { *out << row.name; }
+
+// Calls the built-in; answers the box.
+CInstance* CallThenBox(CInstance* self, CInstance* other, const char* name, std::initializer_list<Val> args)
+{
+    CallOn(self, other, name, args);
+    return InstanceIdMap_Get().Find(kBoxId);
+}
+
+double PhyActive(CInstance* instance) { return Variable_GetBuiltinReal(instance, BuiltinVariable_Find("phy_active")); }
+void SetPhyActive(CInstance* instance, double v) { Variable_SetBuiltinReal(instance, BuiltinVariable_Find("phy_active"), v); }
+
+// A controller (placed first, at a spot of no region), a dynamic 10 x 10 box
+// at (21, 13) above a static floor of two pieces 17 pixels below it, one
+// beginning under its middle; box and floor collide.
+// Gravity 10 metres per second squared, 0.1 metres a pixel, 60 steps a second.
+// With layers the box is alone on layer 7. Path 0 leads 100 pixels right.
+class SleeperTest : public RunGameFixture<testing::TestWithParam<SleepRow>> {
+protected:
+    void TearDown() override
+    {
+        RunGameFixture::TearDown();
+        Path_DeleteAll();
+    }
+
+    void Start(const SleepRow& row)
+    {
+        auto physical = [](ObjectDescription o, std::vector<std::pair<float, float>> points, float density) {
+            o.physicsEnabled = true;
+            o.physicsShape = 1;
+            o.density = density;
+            o.shapePoints = std::move(points);
+            return o;
+        };
+        const std::vector<std::pair<float, float>> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        ObjectDescription controller =
+            RunGame::Object("obj_controller", {{0, 0, S_CONTROLLER_CREATE}, {3, 0, S_CONTROLLER_STEP}});
+        ObjectDescription box = physical(
+            RunGame::Object("obj_box", {{3, 0, S_BOX_STEP}, {4, S_FLOOR, S_BOX_HITS_FLOOR}}, -1, 0), square, 0.5f);
+        ObjectDescription floor = physical(RunGame::Object("obj_floor", {{4, S_BOX, S_FLOOR_HITS_BOX}}, -1, 0),
+                                           {{0, 0}, {300, 0}, {300, 10}, {0, 10}}, 0.0f);
+        ObjectDescription crate = physical(RunGame::Object("obj_crate", {}, -1, 0), square, 0.5f);
+        ObjectDescription returner = RunGame::Object("obj_returner", {{3, 0, S_RETURNER_STEP}});
+        RoomDescription room = RunGame::Room(
+            "room0", {RunGame::Placed(S_CONTROLLER, 100001, 600, 400), RunGame::Placed(S_BOX, kBoxId, 21, 13),
+                      RunGame::Placed(S_FLOOR, 100003, 0, 40), RunGame::Placed(S_FLOOR, 100005, 26, 40)});
+        room.speed = 60;
+        room.physicsWorld = true;
+        room.gravityY = 10.0f;
+        room.pixelsToMetres = 0.1f;
+        room.persistent = row.keptRoom;
+        RoomDescription away = RunGame::Room("room1", {RunGame::Placed(S_RETURNER, 100004)});
+        if (row.layersMode) {
+            RoomLayerDescription boxes, rest;
+            boxes.name = "boxes";
+            boxes.id = kBoxLayer;
+            boxes.instanceIds = {kBoxId};
+            rest.name = "rest";
+            rest.id = 8;
+            rest.instanceIds = {100001, 100003, 100005};
+            room.layers = {boxes, rest};
+            RoomLayerDescription awayLayer;
+            awayLayer.name = "away";
+            awayLayer.id = 9;
+            awayLayer.instanceIds = {100004};
+            away.layers = {awayLayer};
+            room.flags = away.flags = 2u << 16;
+        }
+        ArchiveDescription game = RunGame::Game({controller, box, floor, crate, returner}, {room, away});
+        game.header.lastInstanceId = 100010;
+        ResourceDescription resources;
+        PathDescription path;
+        path.name = "pth_right";
+        path.points = {{0, 0, 100}, {100, 0, 100}};
+        resources.paths = {path};
+        ArchiveResources_Add(game, resources);
+        if (row.layersMode) game.header.major = 2;
+        // The path chunk is read for this load alone, as the other tests
+        // here load archives without their asset loaders.
+        const uint32_t pathTag = Archive_Tag("PATH");
+        Archive_RegisterChunkLoader(pathTag, Path_LoadChunk, Path_ResetAll);
+        const bool loaded = RunGame::Load(game);
+        Archive_RegisterChunkLoader(pathTag, nullptr, nullptr);
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(Path_GetCount(), 1);
+        RunGame::AddSprite(10, 10);
+        Run_Services.physicsWorldStep = PhysicsStep_RegisterOnce();
+        if (row.layersMode) {
+            if (Code_Function_Find("instance_activate_layer") < 0) Layers_RegisterBuiltins();
+            Layers_InstallServices();
+        }
+        InstallHandlers(row);
+        Run_Start();
+    }
+
+    void InstallHandlers(const SleepRow& row)
+    {
+        auto& h = RunGame::Handlers();
+        auto sleep = [this, row](CInstance* self, CInstance* other) {
+            if (sleeper || woken) return;
+            const size_t mark = RunGame::Calls().size();
+            CInstance* asleep = row.sleep(self, other);
+            if (!asleep || !asleep->deactivated || !asleep->physicsObject) {
+                ADD_FAILURE() << "no instance with a body was put to sleep";
+                woken = true;
+                return;
+            }
+            sleeper = asleep;
+            callsAtSleep = mark;
+            sleptX = sleeper->x;
+            sleptY = sleeper->y;
+            body = sleeper->physicsObject->body;
+            sleptAt = body->GetPosition();
+            sleptVelocity = body->GetLinearVelocity();
+            activeAsleep = PhyActive(sleeper);
+        };
+        h[S_CONTROLLER_CREATE] = [row, sleep](CInstance* self, CInstance* other) {
+            if (row.in == SleepIn::CONTROLLER_CREATE) sleep(self, other);
+        };
+        h[S_CONTROLLER_STEP] = [this, row, sleep](CInstance* self, CInstance* other) {
+            ++frame;
+            if (row.in == SleepIn::CONTROLLER_STEP && frame >= row.at) sleep(self, other);
+            if (row.keptRoom && frame == row.at + 5) CallOn(self, "room_goto", {1});
+            if (frame == kWakeAt && sleeper) {
+                row.wake(self);
+                woken = true;
+                // Where it slept, with the velocity it had.
+                wokenAt = body->GetPosition();
+                wokenVelocity = body->GetLinearVelocity();
+            }
+        };
+        h[S_BOX_STEP] = [this, row, sleep](CInstance* self, CInstance* other) {
+            if (row.in == SleepIn::BOX_STEP && frame >= row.at) sleep(self, other);
+        };
+        auto collided = [this, row, sleep](CInstance* self, CInstance* other) {
+            if (row.in == SleepIn::COLLISION && frame >= row.at) sleep(self, other);
+        };
+        h[S_BOX_HITS_FLOOR] = collided;
+        h[S_FLOOR_HITS_BOX] = collided;
+        h[S_RETURNER_STEP] = [](CInstance* self, CInstance*) { CallOn(self, "room_goto", {0}); };
+    }
+
+    // The collision events that ran for the instance (as self or other) from a call on.
+    int32_t CollisionsOf(const CInstance* instance, size_t from) const
+    {
+        int32_t n = 0;
+        const std::vector<RunGameCall>& calls = RunGame::Calls();
+        for (size_t k = from; k < calls.size(); ++k)
+            if (calls[k].type == EVENT_COLLISION && (calls[k].self == instance->id || calls[k].other == instance->id))
+                ++n;
+        return n;
+    }
+
+    static constexpr int32_t kWakeAt = 120;
+
+    int32_t frame = 0;
+    CInstance* sleeper = nullptr;
+    bool woken = false;
+    size_t callsAtSleep = 0;
+    float sleptX = 0, sleptY = 0;
+    b2Body* body = nullptr;
+    b2Vec2 sleptAt, sleptVelocity, wokenAt, wokenVelocity;
+    double activeAsleep = -1;
+    BuiltinVariablesKept variables;   // phy_active is set and read by name
+};
+
+TEST_P(SleeperTest, ItsBodyNeitherMovesNorCollidesWhileItSleeps)
+{
+    const SleepRow& row = GetParam();
+    Start(row);
+    int32_t frames = 0;
+    for (; !sleeper && frames < kWakeAt; ++frames) Run_FrameTick();
+    ASSERT_NE(sleeper, nullptr);
+    if (row.in != SleepIn::CONTROLLER_CREATE) {
+        EXPECT_GT(sleptY, 13.0f) << "the world stepped before it slept";
+    }
+    EXPECT_EQ(activeAsleep, row.activeAsleep) << "phy_active as it fell asleep";
+    // Asleep: where it slept, its body too, and no collision event for it.
+    while (!woken) {
+        ASSERT_LT(frames++, 4 * kWakeAt);
+        Run_FrameTick();
+        if (woken) break;
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(sleeper->x, sleptX);
+        ASSERT_EQ(sleeper->y, sleptY);
+        ASSERT_EQ(body->GetPosition(), sleptAt);
+        ASSERT_EQ(CollisionsOf(sleeper, callsAtSleep), 0);
+        ASSERT_EQ(PhyActive(sleeper), row.activeAsleep);
+    }
+    EXPECT_EQ(ActiveRoomIndex, 0);
+    EXPECT_EQ(RunGame::CallsOf(S_RETURNER_STEP).empty(), !row.keptRoom);
+    EXPECT_FALSE(sleeper->deactivated);
+    EXPECT_EQ(wokenAt, sleptAt);
+    EXPECT_EQ(wokenVelocity, sleptVelocity);
+    EXPECT_EQ(PhyActive(sleeper), row.activeAsleep) << "phy_active is what the script set";
+    const size_t callsAtWake = RunGame::Calls().size();
+    switch (row.woken) {
+    case Woken::FALLS:
+        // The step of the frame that woke it moved it on from there.
+        EXPECT_GT(sleeper->y, sleptY);
+        EXPECT_LT(sleeper->y, sleptY + 1.0f);
+        EXPECT_TRUE(body->IsEnabled());
+        break;
+    case Woken::RESTS:
+        for (int k = 0; k < 3; ++k) Run_FrameTick();
+        EXPECT_GT(CollisionsOf(sleeper, callsAtWake), 0);
+        EXPECT_NEAR(sleeper->y, sleptY, 0.5f);
+        break;
+    case Woken::HELD:
+        for (int k = 0; k < 60; ++k) Run_FrameTick();
+        EXPECT_EQ(sleeper->y, sleptY);
+        EXPECT_EQ(body->GetPosition(), sleptAt);
+        EXPECT_FALSE(body->IsEnabled());
+        EXPECT_EQ(CollisionsOf(sleeper, callsAtWake), 0);
+        break;
+    }
+}
+
+CInstance* SleepByObject(CInstance* self, CInstance* other)
+{
+    return CallThenBox(self, other, "instance_deactivate_object", {int(S_BOX)});
+}
+void WakeByObject(CInstance* self) { CallOn(self, "instance_activate_object", {int(S_BOX)}); }
+// The box's own event: itself.
+CInstance* SleepSelf(CInstance* self, CInstance*)
+{
+    CallOn(self, "instance_deactivate_object", {-1});
+    return self;
+}
+
+const SleepRow kSleepRows[] = {
+    {"ByObject", false, SleepIn::CONTROLLER_STEP, 5, SleepByObject, WakeByObject, Woken::FALLS},
+    {"ByObjectWithLayers", true, SleepIn::CONTROLLER_STEP, 5, SleepByObject, WakeByObject, Woken::FALLS},
+    {"ById", false, SleepIn::CONTROLLER_STEP, 5,
+     [](CInstance* self, CInstance* other) { return CallThenBox(self, other, "instance_deactivate_object", {kBoxId}); },
+     [](CInstance* self) { CallOn(self, "instance_activate_object", {kBoxId}); }, Woken::FALLS},
+    // The region holds the box, not the floor below it nor the controller.
+    {"ByRegion", false, SleepIn::CONTROLLER_STEP, 5,
+     [](CInstance* self, CInstance* other) {
+         return CallThenBox(self, other, "instance_deactivate_region", {0, 0, 100, 30, 1, 1});
+     },
+     [](CInstance* self) { CallOn(self, "instance_activate_region", {0, 0, 100, 30, 1}); }, Woken::FALLS},
+    {"ByRegionWithLayers", true, SleepIn::CONTROLLER_STEP, 5,
+     [](CInstance* self, CInstance* other) {
+         return CallThenBox(self, other, "instance_deactivate_region", {0, 0, 100, 30, 1, 1});
+     },
+     [](CInstance* self) { CallOn(self, "instance_activate_region", {0, 0, 100, 30, 1}); }, Woken::FALLS},
+    {"ByLayer", true, SleepIn::CONTROLLER_STEP, 5,
+     [](CInstance* self, CInstance* other) { return CallThenBox(self, other, "instance_deactivate_layer", {kBoxLayer}); },
+     [](CInstance* self) { CallOn(self, "instance_activate_layer", {kBoxLayer}); }, Woken::FALLS},
+    // Asleep on the room's active list, on a path (started as by a `with`
+    // over the box): it does not follow it.
+    {"ByLayerOnAPath", true, SleepIn::CONTROLLER_STEP, 5,
+     [](CInstance* self, CInstance* other) {
+         CInstance* box = InstanceIdMap_Get().Find(kBoxId);
+         CallOn(box, box, "path_start", {0, 2, 0, 0});
+         return CallThenBox(self, other, "instance_deactivate_layer", {kBoxLayer});
+     },
+     [](CInstance* self) { CallOn(self, "instance_activate_layer", {kBoxLayer}); }, Woken::FALLS},
+    // All but the controller: the floor sleeps too.
+    {"All", false, SleepIn::CONTROLLER_STEP, 5,
+     [](CInstance* self, CInstance* other) { return CallThenBox(self, other, "instance_deactivate_all", {1}); },
+     [](CInstance* self) { CallOn(self, "instance_activate_all"); }, Woken::FALLS},
+    {"AllWithLayers", true, SleepIn::CONTROLLER_STEP, 5,
+     [](CInstance* self, CInstance* other) { return CallThenBox(self, other, "instance_deactivate_all", {1}); },
+     [](CInstance* self) { CallOn(self, "instance_activate_all"); }, Woken::FALLS},
+    // Before the world first steps: the world does not write its body's
+    // position (13 pixels, 1.3 metres) back as 13.000001.
+    {"FromTheStart", false, SleepIn::CONTROLLER_CREATE, 0, SleepByObject, WakeByObject, Woken::FALLS},
+    {"FromTheStartWithLayers", true, SleepIn::CONTROLLER_CREATE, 0, SleepByObject, WakeByObject, Woken::FALLS},
+    // A kept room left and entered again keeps it asleep.
+    {"InAKeptRoom", false, SleepIn::CONTROLLER_STEP, 5, SleepByObject, WakeByObject, Woken::FALLS, 1, true},
+    {"InAKeptRoomWithLayers", true, SleepIn::CONTROLLER_STEP, 5, SleepByObject, WakeByObject, Woken::FALLS, 1, true},
+    // Resting on the floor's two pieces, put to sleep by the first event of
+    // a contact: neither the second event of that contact runs, nor an event
+    // of the other contact of that step, nor any after.
+    {"ByACollisionEvent", false, SleepIn::COLLISION, 60,
+     [](CInstance* self, CInstance* other) {
+         return CallThenBox(self, other, "instance_deactivate_object", {self->object_index == S_BOX ? -1 : -2});
+     },
+     WakeByObject, Woken::RESTS},
+    // Its body made again while it sleeps: by an object change in the event
+    // that put it to sleep, and for its copy made there.
+    {"ChangedAsleep", false, SleepIn::BOX_STEP, 5,
+     [](CInstance* self, CInstance* other) {
+         SleepSelf(self, other);
+         CallOn(self, "instance_change", {int(S_CRATE), 0});
+         return self;
+     },
+     [](CInstance* self) { CallOn(self, "instance_activate_object", {int(S_CRATE)}); }, Woken::FALLS},
+    {"CopiedAsleep", false, SleepIn::BOX_STEP, 5,
+     [](CInstance* self, CInstance* other) {
+         SleepSelf(self, other);
+         return InstanceIdMap_Get().Find(int32_t(CallOn(self, "instance_copy", {0}).Real()));
+     },
+     WakeByObject, Woken::FALLS},
+    // phy_active is the script's: kept off, it stays off once woken; set on
+    // while asleep, the body stays out of the world until woken.
+    {"PhyActiveOffBeforeSleeping", false, SleepIn::BOX_STEP, 5,
+     [](CInstance* self, CInstance* other) {
+         SetPhyActive(self, 0);
+         return SleepSelf(self, other);
+     },
+     WakeByObject, Woken::HELD, 0},
+    {"PhyActiveOffWhileAsleep", true, SleepIn::BOX_STEP, 5,
+     [](CInstance* self, CInstance* other) {
+         SleepSelf(self, other);
+         SetPhyActive(self, 0);
+         return self;
+     },
+     WakeByObject, Woken::HELD, 0},
+    {"PhyActiveOnWhileAsleep", false, SleepIn::BOX_STEP, 5,
+     [](CInstance* self, CInstance* other) {
+         SleepSelf(self, other);
+         SetPhyActive(self, 1);
+         return self;
+     },
+     WakeByObject, Woken::FALLS},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sleepers, SleeperTest, testing::ValuesIn(kSleepRows),
+                         [](const testing::TestParamInfo<SleepRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
