@@ -139,6 +139,7 @@ void CLayerElement::Reset()
     name = nullptr;
     layer = nullptr;
     next = previous = nullptr;
+    walkMark = 0;
 }
 
 void CBackgroundElement::Reset()
@@ -473,6 +474,7 @@ void Unlink(CRoomLayerList* list, CRoomLayer* layer)
     else list->tail = layer->previous;
     layer->next = layer->previous = nullptr;
     --list->count;
+    ++list->layerChanges;
 }
 
 void PushHead(CRoomLayerList* list, CRoomLayer* layer)
@@ -483,6 +485,7 @@ void PushHead(CRoomLayerList* list, CRoomLayer* layer)
     else list->tail = layer;
     list->head = layer;
     ++list->count;
+    ++list->layerChanges;
 }
 
 void Append(CRoomLayerList* list, CRoomLayer* layer)
@@ -493,6 +496,7 @@ void Append(CRoomLayerList* list, CRoomLayer* layer)
     else list->head = layer;
     list->tail = layer;
     ++list->count;
+    ++list->layerChanges;
 }
 
 void InsertAfter(CRoomLayerList* list, CRoomLayer* after, CRoomLayer* layer)
@@ -507,6 +511,7 @@ void InsertAfter(CRoomLayerList* list, CRoomLayer* after, CRoomLayer* layer)
     else list->tail = layer;
     after->next = layer;
     ++list->count;
+    ++list->layerChanges;
 }
 
 void InsertBefore(CRoomLayerList* list, CRoomLayer* before, CRoomLayer* layer)
@@ -524,6 +529,7 @@ void UnlinkElement(CLayerElement* element)
     else layer->elementsTail = element->previous;
     element->next = element->previous = nullptr;
     --layer->elementCount;
+    ++layer->elementChanges;
 }
 
 void PutElement(CRoomLayer* layer, CLayerElement* element, bool atTail)
@@ -543,6 +549,7 @@ void PutElement(CRoomLayer* layer, CLayerElement* element, bool atTail)
         layer->elementsHead = element;
     }
     ++layer->elementCount;
+    ++layer->elementChanges;
 }
 
 // Whether an element is that of a deactivated instance (they trail their layer).
@@ -562,6 +569,7 @@ void PutElementBefore(CRoomLayer* layer, CLayerElement* before, CLayerElement* e
     else layer->elementsHead = element;
     before->previous = element;
     ++layer->elementCount;
+    ++layer->elementChanges;
 }
 
 // Mend: a loaded state may hold any layer id, the largest int too (a loaded
