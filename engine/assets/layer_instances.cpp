@@ -27,6 +27,7 @@ void UnlinkFromLayer(CLayerElement* element)
     else layer->elementsTail = element->previous;
     element->next = element->previous = nullptr;
     --layer->elementCount;
+    ++layer->elementChanges;
 }
 
 void Relink(CRoomLayer* layer, CLayerElement* element, bool atTail)
@@ -45,6 +46,7 @@ void Relink(CRoomLayer* layer, CLayerElement* element, bool atTail)
         layer->elementsHead = element;
     }
     ++layer->elementCount;
+    ++layer->elementChanges;
 }
 
 // Takes an element off its layer for good: maps, cache, pool; an emptied

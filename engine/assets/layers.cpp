@@ -140,6 +140,7 @@ void CLayerElement::Reset()
     name = nullptr;
     layer = nullptr;
     next = previous = nullptr;
+    walkMark = 0;
 }
 
 void CBackgroundElement::Reset()
@@ -474,6 +475,7 @@ void Unlink(CRoomLayerList* list, CRoomLayer* layer)
     else list->tail = layer->previous;
     layer->next = layer->previous = nullptr;
     --list->count;
+    ++list->layerChanges;
 }
 
 void PushHead(CRoomLayerList* list, CRoomLayer* layer)
@@ -484,6 +486,7 @@ void PushHead(CRoomLayerList* list, CRoomLayer* layer)
     else list->tail = layer;
     list->head = layer;
     ++list->count;
+    ++list->layerChanges;
 }
 
 void Append(CRoomLayerList* list, CRoomLayer* layer)
@@ -494,6 +497,7 @@ void Append(CRoomLayerList* list, CRoomLayer* layer)
     else list->head = layer;
     list->tail = layer;
     ++list->count;
+    ++list->layerChanges;
 }
 
 void InsertAfter(CRoomLayerList* list, CRoomLayer* after, CRoomLayer* layer)
@@ -508,6 +512,7 @@ void InsertAfter(CRoomLayerList* list, CRoomLayer* after, CRoomLayer* layer)
     else list->tail = layer;
     after->next = layer;
     ++list->count;
+    ++list->layerChanges;
 }
 
 void InsertBefore(CRoomLayerList* list, CRoomLayer* before, CRoomLayer* layer)
@@ -525,6 +530,7 @@ void UnlinkElement(CLayerElement* element)
     else layer->elementsTail = element->previous;
     element->next = element->previous = nullptr;
     --layer->elementCount;
+    ++layer->elementChanges;
 }
 
 void PutElement(CRoomLayer* layer, CLayerElement* element, bool atTail)
@@ -544,6 +550,7 @@ void PutElement(CRoomLayer* layer, CLayerElement* element, bool atTail)
         layer->elementsHead = element;
     }
     ++layer->elementCount;
+    ++layer->elementChanges;
 }
 
 // Whether an element is that of a deactivated instance (they trail their layer).
@@ -563,6 +570,7 @@ void PutElementBefore(CRoomLayer* layer, CLayerElement* before, CLayerElement* e
     else layer->elementsHead = element;
     before->previous = element;
     ++layer->elementCount;
+    ++layer->elementChanges;
 }
 
 // Mend: a loaded state may hold any layer id, the largest int too (a loaded

@@ -63,6 +63,8 @@ struct CLayerElement {
     CRoomLayer* layer = nullptr;
     CLayerElement* next = nullptr;
     CLayerElement* previous = nullptr;
+    // The pass of the last layer draw walk that drew it (0: none).
+    uint64_t walkMark = 0;
 
     explicit CLayerElement(int32_t k) : kind(k) {}
     virtual ~CLayerElement() = default;
@@ -203,6 +205,11 @@ struct CRoomLayer {
     CLayerElement* elementsHead = nullptr;
     CLayerElement* elementsTail = nullptr;
     int32_t elementCount = 0;
+    // Grows at every link or unlink of one of its elements: a walk that runs
+    // events between them sees by it whether the list moved under it.
+    uint64_t elementChanges = 0;
+    // The pass of the last layer draw walk that began it (0: none).
+    uint64_t walkMark = 0;
     CRoomLayer* next = nullptr;
     CRoomLayer* previous = nullptr;
 };
@@ -213,6 +220,8 @@ struct CRoomLayerList {
     CRoomLayer* head = nullptr;
     CRoomLayer* tail = nullptr;
     int32_t count = 0;
+    // Grows at every link or unlink of one of its layers (see elementChanges).
+    uint64_t layerChanges = 0;
     CIdMap layerMap;
     CIdMap elementMap;
     CIdMap instanceElementMap;

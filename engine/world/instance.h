@@ -172,6 +172,8 @@ struct CInstance : VTObjectBase {
     // The game putting it on a layer or setting its depth forgets it; a copy
     // (instance_copy) takes it.
     int32_t carriedLayerId = -1;
+    // The pass of the last layer draw walk that drew it (0: none).
+    uint64_t layerWalkMark = 0;
     // Which of its room's lists roomNext and roomPrevious link the instance
     // into (`InstanceRoomList`): kept by the functions that link and unlink
     // it, so a look needs no walk of a list.

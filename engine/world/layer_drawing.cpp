@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/assets/background.h"
 #include "engine/assets/layers.h"
@@ -336,103 +337,186 @@ void Tile_Draw(const CullRectangle&, CBackgroundImage* set, TileWord word, int32
     if (v) WriteTile(v, uv, shown, uint32_t(t.columns), word, x, y, x + float(t.tileWidth), y + float(t.tileHeight), depth);
 }
 
-void Render_DrawLayers(const CullRectangle& cull)
+namespace {
+
+CInstance* InstanceOf(const CLayerElement* e)
+{
+    return e->kind == LAYER_ELEMENT_INSTANCE ? static_cast<const CInstanceElement*>(e)->instance : nullptr;
+}
+
+// Walks running now: one run from inside another's event or layer script
+// (the frame action_sleep draws) is nested in it.
+int32_t runningWalks = 0;
+
+// What one walk has drawn and which layers it has begun. A walk marks them
+// with its own value; a nested one lists them by id instead: its marks would
+// write over those of the walk it runs in, which would draw them again.
+class WalkRecord {
+public:
+    WalkRecord() : mark(EventPass_Begin() + 1), listed(runningWalks > 0) { ++runningWalks; }
+    ~WalkRecord() { --runningWalks; }
+    WalkRecord(const WalkRecord&) = delete;
+    WalkRecord& operator=(const WalkRecord&) = delete;
+
+    bool Begun(const CRoomLayer* layer) const { return listed ? Holds(layers, layer->id) : layer->walkMark == mark; }
+    void Begin(CRoomLayer* layer)
+    {
+        if (listed) layers.push_back(layer->id);
+        else layer->walkMark = mark;
+    }
+    // An instance it has drawn, or one made while it runs: taken again from
+    // its head, a layer would have each one made there drawn, and one that
+    // makes another there when drawn would never end the walk; it is left for
+    // the next walk, as a dispatch pass leaves those its handlers make.
+    // Another element it has drawn.
+    bool Passes(const CLayerElement* e) const
+    {
+        if (const CInstance* instance = InstanceOf(e)) {
+            if (instance->creationStamp >= mark) return true;
+            return listed ? Holds(instances, instance->id) : instance->layerWalkMark == mark;
+        }
+        return listed ? Holds(elements, e->id) : e->walkMark == mark;
+    }
+    void Take(CLayerElement* e)
+    {
+        CInstance* instance = InstanceOf(e);
+        if (!listed) {
+            if (instance) instance->layerWalkMark = mark;
+            else e->walkMark = mark;
+        } else if (instance) {
+            instances.push_back(instance->id);
+        } else {
+            elements.push_back(e->id);
+        }
+    }
+
+private:
+    static bool Holds(const std::vector<int32_t>& ids, int32_t id)
+    {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    // Above every creation stamp of the instances made before the walk.
+    const uint64_t mark;
+    const bool listed;
+    std::vector<int32_t> layers, instances, elements;
+};
+
+// One walk of the current room's visible layers in list order for a draw
+// event (type, subtype): each layer (at its depth when atLayerDepth) under its
+// shader, between its begin and end scripts, visit(layer, element) for each
+// element up to the first deactivated instance. False without layers.
+// Mend: the walk followed the links of the layer and the element it had just
+// drawn, which the element's event or the layer's scripts may have changed: a
+// depth set there gave the element back to its pool (the walk ran down the
+// free list), moved the whole dynamic layer (layers drawn again), a
+// layer_destroy gave the layer back to its pool, and a deactivation moved
+// the element to the layer's tail (the rest of the layer was not drawn).
+// When a layer's elements moved under an event the layer is walked again
+// from its head, and when the layers moved the list is taken again from its
+// head, passing over what this walk has drawn and begun; a layer is followed
+// only while the room still holds it (its end script runs then only). Where
+// nothing moved, the walk, its calls and its batches are as they were.
+template <typename Visit>
+bool WalkLayers(int32_t type, int32_t subtype, bool atLayerDepth, Visit&& visit)
 {
     CRoomData* room = ActiveRoom;
-    if (!room || !room->layers) return;
-    for (CRoomLayer* layer = room->layers->head; layer; layer = layer->next) {
-        if (!layer->visible) continue;
-        Depth_SetDrawZ(float(ForceLayerDrawDepth ? ForcedLayerDrawDepth : layer->depth));
+    if (!room || !room->layers) return false;
+    CRoomLayerList* list = room->layers;
+    WalkRecord record;
+    for (CRoomLayer* layer = list->head; layer;) {
+        if (!layer->visible || record.Begun(layer)) {
+            layer = layer->next;
+            continue;
+        }
+        record.Begin(layer);
+        const int32_t layerId = layer->id;
+        const uint64_t layersBefore = list->layerChanges;
+        const auto held = [&] { return list->layerChanges == layersBefore || Layer_FindById(room, layerId) == layer; };
+        if (atLayerDepth) Depth_SetDrawZ(float(ForceLayerDrawDepth ? ForcedLayerDrawDepth : layer->depth));
         // The layer's shader is current for its scripts and elements, as shader_set makes it.
         ShaderRecord* shader = layer->shader >= 0 ? Shader_FromIndex(layer->shader) : nullptr;
         if (shader) {
             Shader_SetPending(shader);
             if (ShaderChanged) Shader_ApplyCurrent();
         }
-        RunLayerScript(layer->id, layer->beginScript);
-        for (CLayerElement* e = layer->elementsHead; e; e = e->next) {
-            switch (e->kind) {
-            case LAYER_ELEMENT_BACKGROUND: DrawBackground(cull, layer, static_cast<CBackgroundElement*>(e)); break;
-            case LAYER_ELEMENT_INSTANCE: {
-                CInstance* instance = static_cast<CInstanceElement*>(e)->instance;
-                if (instance && instance->deactivated) goto layerDone;   // the rest are deactivated too
-                DrawInstance(instance);
-                break;
+        RunLayerScript(layerId, layer->beginScript, type, subtype);
+        for (CLayerElement* e = held() ? layer->elementsHead : nullptr; e;) {
+            const CInstance* instance = InstanceOf(e);
+            if (instance && instance->deactivated) break;   // the rest are deactivated too
+            if (record.Passes(e)) {
+                e = e->next;
+                continue;
             }
-            case LAYER_ELEMENT_TILE_BATCH:
-                for (const TileBlock* b = static_cast<CTileBatchElement*>(e)->blocksHead; b; b = b->next)
-                    for (int32_t i = 0; i < b->used; ++i) {
-                        const TileBlockSlot& s = b->slots[i];
-                        if (s.visible)
-                            DrawTileRect(cull, layer, s.spriteIndex, s.sourceLeft, s.sourceTop, s.width, s.height,
-                                         s.x, s.y, s.xScale, s.yScale, s.blend, s.alpha);
-                    }
-                break;
-            case LAYER_ELEMENT_SPRITE: {
-                auto* s = static_cast<CSpriteElement*>(e);
-                if (CSprite* sprite = Sprite_FromIndex(s->spriteIndex))
-                    sprite->DrawTransformed(ElementFrame(s->imageIndex), s->x + layer->xOffset,
-                                            s->y + layer->yOffset, s->xScale, s->yScale, s->angle, s->blend, s->alpha);
-                break;
-            }
-            case LAYER_ELEMENT_TILEMAP: Tilemap_Draw(cull, layer, static_cast<CTilemapElement*>(e), 0, 0, 0); break;
-            case LAYER_ELEMENT_PARTICLES: ParticleSystem_DrawIfAuto(static_cast<CParticleElement*>(e)->systemId); break;
-            case LAYER_ELEMENT_TILE: {
-                auto* t = static_cast<CTileElement*>(e);
-                if (t->visible)
-                    DrawTileRect(cull, layer, t->spriteIndex, t->sourceLeft, t->sourceTop, t->width, t->height, t->x,
-                                 t->y, t->xScale, t->yScale, t->blend, t->alpha);
-                break;
-            }
-            default: break;
-            }
+            record.Take(e);
+            const uint64_t elementsBefore = layer->elementChanges;
+            visit(layer, e);
+            if (!held()) break;
+            e = layer->elementChanges == elementsBefore ? e->next : layer->elementsHead;
         }
-    layerDone:
-        RunLayerScript(layer->id, layer->endScript);
+        if (held()) RunLayerScript(layerId, layer->endScript, type, subtype);
         if (shader) {
             Batch_Submit();
             Shader_SetPending(nullptr);
             if (ShaderChanged) Shader_ApplyCurrent();
         }
+        layer = list->layerChanges == layersBefore ? layer->next : list->head;
     }
-    Batch_Submit();
+    return true;
+}
+
+}  // namespace
+
+void Render_DrawLayers(const CullRectangle& cull)
+{
+    const bool walked = WalkLayers(EVENT_TYPE_DRAW, 0, true, [&](const CRoomLayer* layer, CLayerElement* e) {
+        switch (e->kind) {
+        case LAYER_ELEMENT_BACKGROUND: DrawBackground(cull, layer, static_cast<CBackgroundElement*>(e)); break;
+        case LAYER_ELEMENT_INSTANCE: DrawInstance(static_cast<CInstanceElement*>(e)->instance); break;
+        case LAYER_ELEMENT_TILE_BATCH:
+            for (const TileBlock* b = static_cast<CTileBatchElement*>(e)->blocksHead; b; b = b->next)
+                for (int32_t i = 0; i < b->used; ++i) {
+                    const TileBlockSlot& s = b->slots[i];
+                    if (s.visible)
+                        DrawTileRect(cull, layer, s.spriteIndex, s.sourceLeft, s.sourceTop, s.width, s.height, s.x,
+                                     s.y, s.xScale, s.yScale, s.blend, s.alpha);
+                }
+            break;
+        case LAYER_ELEMENT_SPRITE: {
+            auto* s = static_cast<CSpriteElement*>(e);
+            if (CSprite* sprite = Sprite_FromIndex(s->spriteIndex))
+                sprite->DrawTransformed(ElementFrame(s->imageIndex), s->x + layer->xOffset, s->y + layer->yOffset,
+                                        s->xScale, s->yScale, s->angle, s->blend, s->alpha);
+            break;
+        }
+        case LAYER_ELEMENT_TILEMAP: Tilemap_Draw(cull, layer, static_cast<CTilemapElement*>(e), 0, 0, 0); break;
+        case LAYER_ELEMENT_PARTICLES: ParticleSystem_DrawIfAuto(static_cast<CParticleElement*>(e)->systemId); break;
+        case LAYER_ELEMENT_TILE: {
+            auto* t = static_cast<CTileElement*>(e);
+            if (t->visible)
+                DrawTileRect(cull, layer, t->spriteIndex, t->sourceLeft, t->sourceTop, t->width, t->height, t->x, t->y,
+                             t->xScale, t->yScale, t->blend, t->alpha);
+            break;
+        }
+        default: break;
+        }
+    });
+    if (walked) Batch_Submit();
 }
 
 bool Render_DrawEventLayers(const CullRectangle&, int32_t type, int32_t subtype, bool clear)
 {
-    CRoomData* room = ActiveRoom;
-    if (!room || !room->layers) return false;
     bool cleared = false;
-    // Each visible layer, with its shader and its begin and end scripts run
-    // for this event, as the layers are drawn.
-    for (CRoomLayer* layer = room->layers->head; layer; layer = layer->next) {
-        if (!layer->visible) continue;
-        ShaderRecord* shader = layer->shader >= 0 ? Shader_FromIndex(layer->shader) : nullptr;
-        if (shader) {
-            Shader_SetPending(shader);
-            if (ShaderChanged) Shader_ApplyCurrent();
+    WalkLayers(type, subtype, false, [&](const CRoomLayer*, CLayerElement* e) {
+        CInstance* instance = InstanceOf(e);
+        if (!instance || instance->destroyed || !instance->visible || !instance->object ||
+            !instance->object->HasEventInherited(type, subtype))
+            return;
+        if (clear && !cleared) {
+            Draw_Clear(WindowColour);
+            cleared = true;
         }
-        RunLayerScript(layer->id, layer->beginScript, type, subtype);
-        for (CLayerElement* e = layer->elementsHead; e; e = e->next) {
-            if (e->kind != LAYER_ELEMENT_INSTANCE) continue;
-            CInstance* instance = static_cast<CInstanceElement*>(e)->instance;
-            if (!instance) continue;
-            if (instance->deactivated) break;
-            if (instance->destroyed || !instance->visible || !instance->object ||
-                !instance->object->HasEventInherited(type, subtype))
-                continue;
-            if (clear && !cleared) {
-                Draw_Clear(WindowColour);
-                cleared = true;
-            }
-            Instance_PerformEvent(instance, instance, type, subtype);
-        }
-        RunLayerScript(layer->id, layer->endScript, type, subtype);
-        if (shader) {
-            Batch_Submit();
-            Shader_SetPending(nullptr);
-            if (ShaderChanged) Shader_ApplyCurrent();
-        }
-    }
+        Instance_PerformEvent(instance, instance, type, subtype);
+    });
     return cleared;
 }
