@@ -371,7 +371,20 @@ void GameLoad_ProcessQueued()
         SaveCursor cursor(BufferView_Of(*buffer));
         const char* why = SaveState_Check(&cursor, SaveState_CurrentShape());
         if (!why) {
-            ApplyLoad(buffer);
+            // Mend: the state is applied from a copy of its bytes. Read from
+            // the script's buffer, a Clean Up event the load runs as it
+            // deletes the rooms could write into it (game_save_buffer of the
+            // same buffer wrote over the rest of the state and moved its
+            // position, and the rooms were read from what it wrote: a played
+            // room that did not exist) or delete it under the reading. The
+            // buffer is left as the reading leaves it, if it still exists.
+            Buffer state(buffer->size, buffer->kind, buffer->alignment);
+            if (buffer->size > 0) std::memcpy(state.data, buffer->data, size_t(buffer->size));
+            state.position = buffer->position;
+            state.usedSize = buffer->usedSize;
+            state.wrapPhase = buffer->wrapPhase;
+            ApplyLoad(&state);
+            if (Buffer* still = Buffer_Get(index)) still->position = std::min(state.position, still->size);
         } else if (why == SAVE_STATE_OTHER_VERSION) {
             ReadS32(buffer);  // the version read; another format's state is left alone, silently
         } else if (why == SAVE_STATE_GLOBALS_DIFFER) {

@@ -2070,6 +2070,48 @@ TEST_F(GameSaveLayersTest, AParticleSystemStaysOnALayerOfItsRoomWhateverTakesIts
 // next id is below the snapshot's ids. (Loaded rooms were made as copies of
 // their resources, which cloned a camera per view: the clones took ids, and in
 // a new session they took the saved cameras' own ids, destroying those.)
+// A load deletes the kept rooms it replaces, running the Clean Up event of
+// their instances; one that writes a save into the buffer being loaded, or
+// deletes it, changes nothing of what is loaded (mend: the state is read from
+// a copy; read from the buffer, the save wrote over the rest of the state and
+// the rooms were read from what it wrote, a played room that did not exist).
+TEST_F(GameSaveLayersTest, ACleanUpThatWritesIntoOrDeletesTheBufferBeingLoadedLeavesTheLoadWhole)
+{
+    for (const char* act : {"game_save_buffer", "buffer_delete"}) {
+        SCOPED_TRACE(act);
+        Restart();
+        // An obj_b asleep in room 1, kept, while room 0 is played.
+        Room_Get(1)->persistent = true;
+        Call("room_goto", {1});
+        Run_FrameTick();
+        ASSERT_EQ(ActiveRoomIndex, 1);
+        const int32_t kept = int32_t(Call("instance_create_depth", {5, 5, 0, 1}).Real());
+        Call("room_goto", {0});
+        Run_FrameTick();
+        ASSERT_EQ(ActiveRoomIndex, 0);
+        const Val buffer = Call("buffer_create", {1024, BUFFER_GROW, 1});
+        Call("game_save_buffer", {buffer});
+        bool cleanedUp = false;
+        RunGame::Handlers()[CODE_B_CLEAN_UP] = [&](CInstance* self, CInstance*) {
+            if (cleanedUp) return;
+            cleanedUp = true;
+            Call(act, {buffer}, self);
+        };
+        Call("buffer_seek", {buffer, 0, 0});
+        Call("game_load_buffer", {buffer});
+        Run_FrameTick();
+        RunGame::Handlers()[CODE_B_CLEAN_UP] = nullptr;
+        EXPECT_TRUE(cleanedUp);
+        ASSERT_NE(ActiveRoom, nullptr);
+        EXPECT_EQ(ActiveRoomIndex, 0);
+        EXPECT_NE(InstanceIdMap_Get().Find(100001), nullptr);
+        ASSERT_NE(RoomCopies.items[1], nullptr) << "the kept room is back";
+        bool back = false;
+        for (const CInstance* i = RoomCopies.items[1]->activeHead; i; i = i->roomNext) back |= i->id == kept;
+        EXPECT_TRUE(back) << "with its instance";
+    }
+}
+
 TEST_F(GameSaveLayersTest, ALoadKeepsTheSavedCamerasAndTheNextCameraId)
 {
     for (const bool newSession : {false, true}) {
