@@ -124,6 +124,7 @@ enum class Change {
     REMAKE_FILL,    // layer 1's background destroyed, one of the same colour made on layer 2
     SLEEP_DEPTH,    // action_sleep(0, true), a whole frame drawn inside the event, then depth = -20
     CREATE,         // every one drawn, not once: instance_create_layer on layer 1
+    CREATE_LATER,   // instance_create_layer on layer 2, which the walk has still to come to
 };
 
 // The key of the layer a row makes, whose id the run hands out.
@@ -179,6 +180,9 @@ TEST_F(LayerDrawWalk, DrawEventsThatChangeTheLayersDrawEachInstanceOnce)
         // Each one made went to the head of the layer, which the walk takes
         // again: drawn, it made the next one, without end.
         {"every one drawn makes one on its layer", DRAW, Layout::ONE, Change::CREATE, once, oneOnce, oneOnce, 1},
+        // Nothing the walk stood on moved: it comes to the one made there.
+        {"one made on a layer still to come", DRAW, Layout::ONE_AND_NINE, Change::CREATE_LATER,
+         {{FIRST, 1}, {SECOND, 1}, {THIRD, 1}, {100011, 1}}, bothOnce, bothOnce, 1},
         {"Draw GUI: a depth set", DRAW_GUI, Layout::ONE, Change::DEPTH, once, oneOnce, oneOnce, 1},
         {"Draw GUI: a lone instance's depth set", DRAW_GUI, Layout::LONE, Change::LONE_DEPTH, once, bothOnce,
          bothOnce, 1},
@@ -297,6 +301,7 @@ TEST_F(LayerDrawWalk, DrawEventsThatChangeTheLayersDrawEachInstanceOnce)
                 Builtin(self, "action_sleep", {0, 1});
                 Variable_SetBuiltinReal(self, depth, -20);
                 break;
+            case Change::CREATE_LATER: Builtin(self, "instance_create_layer", {0, 0, 2, 0}); break;
             case Change::CREATE: break;
             }
         };
