@@ -27,7 +27,7 @@ void UnlinkFromLayer(CLayerElement* element)
     else layer->elementsTail = element->previous;
     element->next = element->previous = nullptr;
     --layer->elementCount;
-    element->linkStamp = Layer_NextLinkStamp();
+    ++layer->elementChanges;
 }
 
 void Relink(CRoomLayer* layer, CLayerElement* element, bool atTail)
@@ -46,7 +46,7 @@ void Relink(CRoomLayer* layer, CLayerElement* element, bool atTail)
         layer->elementsHead = element;
     }
     ++layer->elementCount;
-    element->linkStamp = Layer_NextLinkStamp();
+    ++layer->elementChanges;
 }
 
 // Takes an element off its layer for good: maps, cache, pool; an emptied

@@ -475,7 +475,7 @@ void Unlink(CRoomLayerList* list, CRoomLayer* layer)
     else list->tail = layer->previous;
     layer->next = layer->previous = nullptr;
     --list->count;
-    layer->linkStamp = Layer_NextLinkStamp();
+    ++list->layerChanges;
 }
 
 void PushHead(CRoomLayerList* list, CRoomLayer* layer)
@@ -486,7 +486,7 @@ void PushHead(CRoomLayerList* list, CRoomLayer* layer)
     else list->tail = layer;
     list->head = layer;
     ++list->count;
-    layer->linkStamp = Layer_NextLinkStamp();
+    ++list->layerChanges;
 }
 
 void Append(CRoomLayerList* list, CRoomLayer* layer)
@@ -497,7 +497,7 @@ void Append(CRoomLayerList* list, CRoomLayer* layer)
     else list->head = layer;
     list->tail = layer;
     ++list->count;
-    layer->linkStamp = Layer_NextLinkStamp();
+    ++list->layerChanges;
 }
 
 void InsertAfter(CRoomLayerList* list, CRoomLayer* after, CRoomLayer* layer)
@@ -512,7 +512,7 @@ void InsertAfter(CRoomLayerList* list, CRoomLayer* after, CRoomLayer* layer)
     else list->tail = layer;
     after->next = layer;
     ++list->count;
-    layer->linkStamp = Layer_NextLinkStamp();
+    ++list->layerChanges;
 }
 
 void InsertBefore(CRoomLayerList* list, CRoomLayer* before, CRoomLayer* layer)
@@ -530,7 +530,7 @@ void UnlinkElement(CLayerElement* element)
     else layer->elementsTail = element->previous;
     element->next = element->previous = nullptr;
     --layer->elementCount;
-    element->linkStamp = Layer_NextLinkStamp();
+    ++layer->elementChanges;
 }
 
 void PutElement(CRoomLayer* layer, CLayerElement* element, bool atTail)
@@ -550,7 +550,7 @@ void PutElement(CRoomLayer* layer, CLayerElement* element, bool atTail)
         layer->elementsHead = element;
     }
     ++layer->elementCount;
-    element->linkStamp = Layer_NextLinkStamp();
+    ++layer->elementChanges;
 }
 
 // Whether an element is that of a deactivated instance (they trail their layer).
@@ -570,7 +570,7 @@ void PutElementBefore(CRoomLayer* layer, CLayerElement* before, CLayerElement* e
     else layer->elementsHead = element;
     before->previous = element;
     ++layer->elementCount;
-    element->linkStamp = Layer_NextLinkStamp();
+    ++layer->elementChanges;
 }
 
 // Mend: a loaded state may hold any layer id, the largest int too (a loaded
@@ -611,12 +611,6 @@ CRoomLayer* Layer_FindAtDepth(CRoomData* room, int32_t depth, bool dynamicOnly)
         if (l->depth == depth && (!dynamicOnly || l->dynamic)) return l;
     }
     return nullptr;
-}
-
-uint64_t Layer_NextLinkStamp()
-{
-    static uint64_t stamps = 0;
-    return ++stamps;
 }
 
 bool Layer_IsDynamic(const CRoomLayer* layer) { return layer && layer->dynamic; }

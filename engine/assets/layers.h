@@ -65,9 +65,6 @@ struct CLayerElement {
     CLayerElement* previous = nullptr;
     // The pass of the last layer draw walk that drew it (0: none).
     uint64_t walkMark = 0;
-    // Set anew at every link or unlink of it (Layer_NextLinkStamp): a walk
-    // that runs events sees by it whether the element moved under it.
-    uint64_t linkStamp = 0;
 
     explicit CLayerElement(int32_t k) : kind(k) {}
     virtual ~CLayerElement() = default;
@@ -208,11 +205,11 @@ struct CRoomLayer {
     CLayerElement* elementsHead = nullptr;
     CLayerElement* elementsTail = nullptr;
     int32_t elementCount = 0;
+    // Grows at every link or unlink of one of its elements: a walk that runs
+    // events between them sees by it whether the list moved under it.
+    uint64_t elementChanges = 0;
     // The pass of the last layer draw walk that began it (0: none).
     uint64_t walkMark = 0;
-    // Set anew at every link or unlink of it in a room's list (see the
-    // element's linkStamp).
-    uint64_t linkStamp = 0;
     CRoomLayer* next = nullptr;
     CRoomLayer* previous = nullptr;
 };
@@ -223,6 +220,8 @@ struct CRoomLayerList {
     CRoomLayer* head = nullptr;
     CRoomLayer* tail = nullptr;
     int32_t count = 0;
+    // Grows at every link or unlink of one of its layers (see elementChanges).
+    uint64_t layerChanges = 0;
     CIdMap layerMap;
     CIdMap elementMap;
     CIdMap instanceElementMap;
@@ -266,8 +265,6 @@ CRoomLayer* Layer_FindById(CRoomData* room, int32_t id);
 CRoomLayer* Layer_FindByName(CRoomData* room, const char* name);
 CRoomLayer* Layer_FindAtDepth(CRoomData* room, int32_t depth, bool dynamicOnly);
 bool Layer_IsDynamic(const CRoomLayer* layer);
-// A stamp for a link or unlink of a layer or an element, above every one before.
-uint64_t Layer_NextLinkStamp();
 
 // ---- Layers --------------------------------------------------------------------------
 CRoomLayer* Layer_CreateNamed(CRoomData* room, int32_t depth, const char* name);

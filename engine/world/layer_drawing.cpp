@@ -364,15 +364,15 @@ public:
         if (listed) layers.push_back(layer->id);
         else layer->walkMark = mark;
     }
-        // An instance it has drawn, or one made while it runs where the layer is
-    // taken again from its head (again): there it stands at the head, where
-    // the walk was already past it, and one that makes another there when
-    // drawn would never end the walk; it is left for the next walk, as a
-    // dispatch pass leaves those its handlers make. Another element it has drawn.
-    bool Passes(const CLayerElement* e, bool again) const
+    // An instance it has drawn, or one made while it runs: taken again from
+    // its head, a layer would have each one made there drawn, and one that
+    // makes another there when drawn would never end the walk; it is left for
+    // the next walk, as a dispatch pass leaves those its handlers make.
+    // Another element it has drawn.
+    bool Passes(const CLayerElement* e) const
     {
         if (const CInstance* instance = InstanceOf(e)) {
-            if (again && instance->creationStamp >= mark) return true;
+            if (instance->creationStamp >= mark) return true;
             return listed ? Holds(instances, instance->id) : instance->layerWalkMark == mark;
         }
         return listed ? Holds(elements, e->id) : e->walkMark == mark;
@@ -412,12 +412,11 @@ private:
 // free list), moved the whole dynamic layer (layers drawn again), a
 // layer_destroy gave the layer back to its pool, and a deactivation moved
 // the element to the layer's tail (the rest of the layer was not drawn).
-// When the element drawn was moved or taken under its event the layer is
-// walked again from its head, and when the layer was, the list is taken again
-// from its head, passing over what this walk has drawn and begun; a layer is
-// followed only while the room still holds it (its end script runs then
-// only). Where the element and the layer stay where they were, the walk goes
-// on from them as it did, its calls and its batches as they were.
+// When a layer's elements moved under an event the layer is walked again
+// from its head, and when the layers moved the list is taken again from its
+// head, passing over what this walk has drawn and begun; a layer is followed
+// only while the room still holds it (its end script runs then only). Where
+// nothing moved, the walk, its calls and its batches are as they were.
 template <typename Visit>
 bool WalkLayers(int32_t type, int32_t subtype, bool atLayerDepth, Visit&& visit)
 {
@@ -432,8 +431,8 @@ bool WalkLayers(int32_t type, int32_t subtype, bool atLayerDepth, Visit&& visit)
         }
         record.Begin(layer);
         const int32_t layerId = layer->id;
-        const uint64_t layerStamp = layer->linkStamp;
-        const auto held = [&] { return Layer_FindById(room, layerId) == layer; };
+        const uint64_t layersBefore = list->layerChanges;
+        const auto held = [&] { return list->layerChanges == layersBefore || Layer_FindById(room, layerId) == layer; };
         if (atLayerDepth) Depth_SetDrawZ(float(ForceLayerDrawDepth ? ForcedLayerDrawDepth : layer->depth));
         // The layer's shader is current for its scripts and elements, as shader_set makes it.
         ShaderRecord* shader = layer->shader >= 0 ? Shader_FromIndex(layer->shader) : nullptr;
@@ -442,34 +441,26 @@ bool WalkLayers(int32_t type, int32_t subtype, bool atLayerDepth, Visit&& visit)
             if (ShaderChanged) Shader_ApplyCurrent();
         }
         RunLayerScript(layerId, layer->beginScript, type, subtype);
-        bool again = false;
         for (CLayerElement* e = held() ? layer->elementsHead : nullptr; e;) {
             const CInstance* instance = InstanceOf(e);
             if (instance && instance->deactivated) break;   // the rest are deactivated too
-            if (record.Passes(e, again)) {
+            if (record.Passes(e)) {
                 e = e->next;
                 continue;
             }
             record.Take(e);
-            const int32_t elementId = e->id;
-            const uint64_t elementStamp = e->linkStamp;
+            const uint64_t elementsBefore = layer->elementChanges;
             visit(layer, e);
             if (!held()) break;
-            if (e->linkStamp == elementStamp && e->layer == layer && list->elementMap.Get(elementId) == e) {
-                e = e->next;
-            } else {
-                e = layer->elementsHead;
-                again = true;
-            }
+            e = layer->elementChanges == elementsBefore ? e->next : layer->elementsHead;
         }
-        const bool stays = held();
-        if (stays) RunLayerScript(layerId, layer->endScript, type, subtype);
+        if (held()) RunLayerScript(layerId, layer->endScript, type, subtype);
         if (shader) {
             Batch_Submit();
             Shader_SetPending(nullptr);
             if (ShaderChanged) Shader_ApplyCurrent();
         }
-        layer = stays && held() && layer->linkStamp == layerStamp ? layer->next : list->head;
+        layer = list->layerChanges == layersBefore ? layer->next : list->head;
     }
     return true;
 }

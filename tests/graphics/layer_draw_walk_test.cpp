@@ -143,22 +143,21 @@ TEST_F(LayerDrawWalk, DrawEventsThatChangeTheLayersDrawEachInstanceOnce)
         int32_t fills;   // layer 1's background (and its remake) in the frame
     };
     const std::map<int32_t, int32_t> once = {{FIRST, 1}, {SECOND, 1}, {THIRD, 1}};
-    const std::map<int32_t, int32_t> firstAndThird = {{FIRST, 1}, {THIRD, 1}};
     const std::map<int32_t, int32_t> oneOnce = {{1, 1}}, bothOnce = {{1, 1}, {2, 1}};
     const Row rows[] = {
         // Its element went back to its pool and the walk ran down the free
         // list: the other two were not drawn.
         {"a depth set moves it off its layer", DRAW, Layout::ONE, Change::DEPTH, once, oneOnce, oneOnce, 1},
-        // The element drawn stays where it was, and the walk goes on from it
-        // as it always did: the other, put where the walk had passed (on a
-        // layer before, or at the head of the layer it walks), is drawn from
-        // the next frame on; the rest once.
-        {"a depth set moves another to a layer before", DRAW, Layout::ONE, Change::OTHER_DEPTH, firstAndThird,
-         oneOnce, oneOnce, 1},
+        // Mend (the layer walk): the other stays on a layer shown all through
+        // the walk, one the walk had passed when it came there, and is drawn.
+        {"a depth set moves another to a layer before", DRAW, Layout::ONE, Change::OTHER_DEPTH, once, oneOnce,
+         oneOnce, 1},
         {"a depth set moves another to a layer between two drawn", DRAW, Layout::ZERO_AND_ONE, Change::OTHER_BETWEEN,
-         firstAndThird, bothOnce, bothOnce, 1},
-        {"layer_add_instance moves another to the layer drawn", DRAW, Layout::TWO, Change::ADD_OTHER, firstAndThird,
-         bothOnce, bothOnce, 1},
+         once, bothOnce, bothOnce, 1},
+        // Mend (the layer walk): put where the walk had passed on the layer
+        // it walks, and drawn.
+        {"layer_add_instance moves another to the layer drawn", DRAW, Layout::TWO, Change::ADD_OTHER, once, bothOnce,
+         bothOnce, 1},
         // Its layer moved to the list's head, and the layers after it were
         // drawn again.
         {"a lone instance's depth set moves its layer", DRAW, Layout::LONE, Change::LONE_DEPTH, once, bothOnce,
