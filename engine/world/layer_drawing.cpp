@@ -364,15 +364,16 @@ public:
         if (listed) layers.push_back(layer->id);
         else layer->walkMark = mark;
     }
-    // An instance it has drawn, or one made while it runs: taken again from
-    // its head, a layer would have each one made there drawn, and one that
-    // makes another there when drawn would never end the walk; it is left for
-    // the next walk, as a dispatch pass leaves those its handlers make.
-    // Another element it has drawn.
-    bool Passes(const CLayerElement* e) const
+    // An instance it has drawn, or one made while it runs where the layer is
+    // taken again from its head (again): there it stands at the head, which
+    // the walk had passed, and one that makes another there when drawn would
+    // never end the walk; it is left for the next walk, as a dispatch pass
+    // leaves those its handlers make. (On a layer the walk comes to as it
+    // would have, one made there is drawn.) Another element it has drawn.
+    bool Passes(const CLayerElement* e, bool again) const
     {
         if (const CInstance* instance = InstanceOf(e)) {
-            if (instance->creationStamp >= mark) return true;
+            if (again && instance->creationStamp >= mark) return true;
             return listed ? Holds(instances, instance->id) : instance->layerWalkMark == mark;
         }
         return listed ? Holds(elements, e->id) : e->walkMark == mark;
@@ -441,10 +442,11 @@ bool WalkLayers(int32_t type, int32_t subtype, bool atLayerDepth, Visit&& visit)
             if (ShaderChanged) Shader_ApplyCurrent();
         }
         RunLayerScript(layerId, layer->beginScript, type, subtype);
+        bool again = false;
         for (CLayerElement* e = held() ? layer->elementsHead : nullptr; e;) {
             const CInstance* instance = InstanceOf(e);
             if (instance && instance->deactivated) break;   // the rest are deactivated too
-            if (record.Passes(e)) {
+            if (record.Passes(e, again)) {
                 e = e->next;
                 continue;
             }
@@ -452,7 +454,12 @@ bool WalkLayers(int32_t type, int32_t subtype, bool atLayerDepth, Visit&& visit)
             const uint64_t elementsBefore = layer->elementChanges;
             visit(layer, e);
             if (!held()) break;
-            e = layer->elementChanges == elementsBefore ? e->next : layer->elementsHead;
+            if (layer->elementChanges == elementsBefore) {
+                e = e->next;
+            } else {
+                e = layer->elementsHead;
+                again = true;
+            }
         }
         if (held()) RunLayerScript(layerId, layer->endScript, type, subtype);
         if (shader) {
