@@ -97,6 +97,10 @@ bool IsResourceRecord(int32_t roomIndex, const CInstanceElement* e)
     return r && r->kind == LAYER_ELEMENT_INSTANCE && static_cast<const CInstanceElement*>(r)->instanceId == e->instanceId;
 }
 
+// Whether the watch saw the element copied from a room's resource as the
+// room was entered (the resource may have changed since).
+bool IsCopiedRecord(const CInstanceElement* e);
+
 struct RoomFacts {
     int32_t index;
     const CRoomData* room;
@@ -180,7 +184,7 @@ bool CheckLayers(Check& c, const char* name, const RoomFacts& facts, const std::
                                   e->id, l->id, i->layerId, i->onLayer ? "" : " off it");
                 if (!e->built) return c.Fail("%s: element %d is bound but not built", name, e->id);
                 // A dynamic layer is the one of its instances' depth.
-                if (l->dynamic && std::trunc(double(i->depth)) != double(l->depth))
+                if (l->dynamic && !i->destroyed && std::trunc(double(i->depth)) != double(l->depth))
                     return c.Fail("%s: instance %d of depth %g is on dynamic layer %d of depth %d", name, i->id,
                                   double(i->depth), l->id, l->depth);
                 boundTo.emplace(i, ie);
@@ -196,7 +200,7 @@ bool CheckLayers(Check& c, const char* name, const RoomFacts& facts, const std::
                                   name, ie->instanceId, e->id, l->id);
                 continue;
             }
-            if (!livingIds.count(ie->instanceId) && !IsResourceRecord(facts.index, ie))
+            if (!livingIds.count(ie->instanceId) && !IsResourceRecord(facts.index, ie) && !IsCopiedRecord(ie))
                 return c.Fail("%s: element %d of layer %d names instance %d, which lives nowhere", name, e->id, l->id,
                               ie->instanceId);
         }
@@ -325,6 +329,8 @@ struct Watch {
     std::unordered_map<int32_t, int32_t> cleanUps;
     DrawWalkRecord walk;
     std::unordered_map<int32_t, SleeperRecord> sleepers;
+    // The unbound instance elements rooms entered afresh took from their resources.
+    std::unordered_map<const CLayerElement*, int32_t> copiedRecords;
 
     void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
@@ -342,6 +348,13 @@ Watch& TheWatch()
 {
     static Watch watch;
     return watch;
+}
+
+bool IsCopiedRecord(const CInstanceElement* e)
+{
+    const Watch& w = TheWatch();
+    const auto found = w.copiedRecords.find(e);
+    return w.on && found != w.copiedRecords.end() && found->second == e->id;
 }
 
 // The played room's instance of an id, if any.
@@ -547,7 +560,7 @@ void RoomState_CarryingOut(CRoomData* room, bool gameEnd)
     }
 }
 
-void RoomState_BroughtIn(CRoomData* room)
+void RoomState_BroughtIn(CRoomData* room, bool fresh)
 {
     Watch& w = TheWatch();
     if (!w.on) return;
@@ -555,6 +568,11 @@ void RoomState_BroughtIn(CRoomData* room)
     // another room's sleepers names none of this one's.
     w.sleepers.clear();
     if (!room) return;
+    if (fresh && room->layers)
+        for (const CRoomLayer* l = room->layers->head; l; l = l->next)
+            for (const CLayerElement* e = l->elementsHead; e; e = e->next)
+                if (e->kind == LAYER_ELEMENT_INSTANCE && !static_cast<const CInstanceElement*>(e)->instance)
+                    w.copiedRecords[e] = e->id;
     for (const auto& [id, layerId] : w.carried) {
         const CRoomLayer* l = Layer_FindById(room, layerId);
         if (!l || l->dynamic) continue;
@@ -598,4 +616,5 @@ void RoomState_RoomsReplaced()
     if (!w.on) return;
     w.sleepers.clear();
     w.carried.clear();
+    w.copiedRecords.clear();
 }

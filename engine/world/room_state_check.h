@@ -43,12 +43,12 @@ void RoomWatch_Event(CInstance* self, int32_t type, int32_t subtype);
 // watch runs): a draw event's walk of the room begins or ends (the frame);
 // the leaving events of a room are done and its persistent instances are
 // about to be carried out, still on their layers; the carried instances are
-// back in the room entered, before any of its events; the Clean Up pass of
-// the game's end begins or ends (the room switch); every room was replaced
-// (a game load).
+// back in the room entered (a fresh copy or a kept one), before any of its
+// events; the Clean Up pass of the game's end begins or ends (the room
+// switch); every room was replaced (a game load).
 class CRoomData;
 void RoomState_DrawWalk(int32_t type, int32_t subtype, bool begins);
 void RoomState_CarryingOut(CRoomData* room, bool gameEnd);
-void RoomState_BroughtIn(CRoomData* room);
+void RoomState_BroughtIn(CRoomData* room, bool fresh);
 void RoomState_CleanUpPass(CRoomData* room, bool begins);
 void RoomState_RoomsReplaced();

@@ -279,7 +279,7 @@ void Run_EnterRoom(int32_t index, bool firstRoom)
     if (s.renderFitToRoomViews) s.renderFitToRoomViews();
 
     BringInCarried(room);
-    RoomState_BroughtIn(room);
+    RoomState_BroughtIn(room, fresh);
     if (fresh) RunPlacedCreation(room);
     room->RemoveDestroyedInstances();
     CarriedInstances.count = 0;
