@@ -515,6 +515,42 @@ const BuiltinRow kBuiltins[] = {
 };
 constexpr uint32_t BUILTINS = uint32_t(std::size(kBuiltins));
 
+// Those that change what the rooms' invariants are about (rooms, instances
+// and their activation, layers and elements, particle systems, saves): half
+// the calls are of one of these, so that a few bytes reach their meetings.
+const char* const kChanging[] = {
+    "room_goto", "room_restart", "room_set_persistent", "room_duplicate", "room_assign", "game_save_buffer",
+    "game_load_buffer", "game_save", "game_load", "instance_create_depth", "instance_create_layer", "instance_copy",
+    "instance_change", "instance_destroy", "instance_deactivate_all", "instance_deactivate_object",
+    "instance_deactivate_region", "instance_activate_all", "instance_activate_object", "instance_activate_region",
+    "layer_create", "layer_destroy", "layer_destroy_instances", "layer_add_instance", "layer_depth",
+    "layer_element_move", "instance_activate_layer", "instance_deactivate_layer", "layer_set_visible",
+    "layer_set_target_room", "layer_reset_target_room", "layer_background_destroy", "layer_sprite_destroy",
+    "layer_tilemap_destroy", "layer_tile_destroy", "layer_sprite_create", "layer_tile_create", "part_system_create",
+    "part_system_create_layer", "part_system_layer", "part_system_depth", "part_system_clear", "part_system_destroy",
+    "part_particles_create", "part_emitter_stream"};
+
+// The rows of those, every form of each.
+const std::vector<const BuiltinRow*>& ChangingRows()
+{
+    static const std::vector<const BuiltinRow*> rows = [] {
+        std::vector<const BuiltinRow*> out;
+        for (const BuiltinRow& row : kBuiltins)
+            for (const char* name : kChanging)
+                if (std::string(row.name) == name) out.push_back(&row);
+        return out;
+    }();
+    return rows;
+}
+
+const BuiltinRow& PickBuiltin(Input& in)
+{
+    const uint8_t b = in.Byte();
+    const std::vector<const BuiltinRow*>& changing = ChangingRows();
+    if (b & 1) return *changing[(b >> 1) % changing.size()];
+    return kBuiltins[in.Byte() % BUILTINS];
+}
+
 // An instance's element moved onto a dynamic layer takes it, depth aside;
 // as a game would, the instance takes the layer's depth, which a dynamic
 // layer stands for.
@@ -593,7 +629,7 @@ void Arm(Input& in);
 void Act(Input& in, CInstance* self)
 {
     const uint32_t kind = in.Pick(8);
-    if (kind < 5) CallBuiltin(kBuiltins[in.Byte() % BUILTINS], in, self);
+    if (kind < 5) CallBuiltin(PickBuiltin(in), in, self);
     else if (kind < 7) SetVariable(self, in);
     else Arm(in);
 }
@@ -700,7 +736,7 @@ void Op(Input& in)
     default: {
         // A built-in, of an instance of the room or of none.
         CInstance* self = in.Pick(2) ? PickInstance(in) : nullptr;
-        CallBuiltin(kBuiltins[in.Byte() % BUILTINS], in, self);
+        CallBuiltin(PickBuiltin(in), in, self);
         break;
     }
     }

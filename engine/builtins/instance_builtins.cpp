@@ -102,6 +102,12 @@ void InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* args
     // layer, where instance_deactivate_layer, meeting it, took the rest of
     // the layer for asleep already. It goes to the sleepers' end.
     if (copy->deactivated) Layer_UpdateInstanceOrder(ActiveRoom, copy);
+    // Mend: the copy of one on no layer (taken off it as layer_destroy
+    // destroys it, copied in its Destroy event) kept the layer its creation
+    // put it on, of its object's depth, while it took the original's depth:
+    // drawn at one depth, reading another. It goes where its depth puts it,
+    // as a depth set does.
+    if (copy->onLayer && !self->onLayer) Layer_OnDepthChanged(ActiveRoom, copy);
     DeferredDepthList.AddOnce(copy);
     if (perform) {
         Instance_PerformEvent(copy, copy, EVENT_CREATE, 0);

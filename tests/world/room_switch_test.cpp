@@ -1005,4 +1005,28 @@ TEST_F(RoomSwitchTest, LeavingEventsRunForEveryInstanceThoughOneChangesRoom)
     }
 }
 
+// An instance copied in its Destroy event as layer_destroy destroys its
+// layer (taken off the layer first) goes where its depth puts it. Mend: the
+// copy kept the layer its creation put it on, of its object's depth, with the
+// original's depth: drawn at one depth, reading another.
+TEST_F(RoomSwitchTest, ACopyMadeAsItsOriginalsLayerIsDestroyedGoesWhereItsDepthPutsIt)
+{
+    ASSERT_TRUE(RunGame::Load(KeptRoomGame(true)));
+    AfterLoad();
+    Run_Start();
+    Run_FrameTick();
+    int32_t copy = -1;
+    RunGame::Handlers()[DESTROY] = [&](CInstance* self, CInstance*) {
+        if (self->id == 100002) copy = int32_t(Builtin("instance_copy", {0}, self).Real());
+    };
+    Builtin("layer_destroy", {8});
+    RunGame::Handlers()[DESTROY] = nullptr;
+    CInstance* made = InstanceIdMap_Get().Find(copy);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->depth, 10.0f);
+    ASSERT_TRUE(made->onLayer);
+    EXPECT_EQ(Builtin("layer_get_depth", {made->layerId}).Real(), 10.0);
+    Run_FrameTick();
+}
+
 }  // namespace
