@@ -33,9 +33,11 @@
 #include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
 #include "engine/builtins/game_builtins.h"
+#include "engine/builtins/resource_builtins.h"
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
+#include "engine/physics/particle_builtins.h"
 #include "engine/physics/particle_systems.h"
 #include "engine/physics/physics_builtins.h"
 #include "engine/runtime/builtin_call.h"
@@ -207,10 +209,11 @@ ObjectDescription Body(const char* name, float density, float width, float heigh
 
 // room0: not kept; room1: kept; room2: not kept, no layers; room3: kept, its
 // one layer of room0's "A" id; room4: not kept, a physics world with a floor
-// and two balls above it on one layer. Placed: room0 100001 (obj_a) and
-// 100002 (obj_p) on A, 100003 (obj_b) on B, and a sprite and a tile on
-// Assets; room1 100004 (obj_a) and 100005 (obj_p) on A, 100006 (obj_b) on B;
-// room4 100007 (floor), 100008 and 100009 (balls) on F.
+// and two balls falling onto it from high above (for the first hundreds of
+// steps), on one layer. Placed: room0 100001 (obj_a) and 100002 (obj_p) on
+// A, 100003 (obj_b) on B, and a sprite and a tile on Assets; room1 100004
+// (obj_a) and 100005 (obj_p) on A, 100006 (obj_b) on B; room4 100007
+// (floor), 100008 and 100009 (balls) on F.
 ArchiveDescription Game(bool layers)
 {
     std::vector<ObjectDescription> objects;
@@ -258,8 +261,8 @@ ArchiveDescription Game(bool layers)
     other.persistent = true;
     other.layers = {InstanceLayer("A", 11, 0, {})};
     RoomDescription physics = RunGame::Room("room4", {RunGame::Placed(OBJ_FLOOR, 100007, 0, 48),
-                                                      RunGame::Placed(OBJ_BALL, 100008, 20, 10),
-                                                      RunGame::Placed(OBJ_BALL, 100009, 40, 20)});
+                                                      RunGame::Placed(OBJ_BALL, 100008, 20, -400),
+                                                      RunGame::Placed(OBJ_BALL, 100009, 40, -100)});
     physics.layers = {InstanceLayer("F", 41, 0, {100007, 100008, 100009})};
     physics.physicsWorld = true;
     physics.speed = 60;
@@ -790,6 +793,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The handlers stay: the load keeps those installed.
     if (!RunGame::Load(Game(layers))) std::abort();
     Game_RegisterBuiltins();
+    Resource_RegisterBuiltins();
+    Particle_RegisterBuiltins();
+    Physics_RegisterBuiltins();
     Layers_RegisterBuiltins();
     Buffer_Manager_Register();
     GameSave_InstallServices();
