@@ -199,7 +199,8 @@ ObjectDescription Body(const char* name, float density, float width, float heigh
     std::vector<EventDescription> events(std::begin(kEvents), std::end(kEvents));
     // Each body collides with the other.
     events.push_back({4, density > 0 ? OBJ_FLOOR : OBJ_BALL, ON_COLLISION});
-    ObjectDescription d = RunGame::Object(name, events);
+    // A body is made only for an instance with a sprite.
+    ObjectDescription d = RunGame::Object(name, events, -1, 0);
     d.physicsEnabled = true;
     d.physicsShape = 1;
     d.density = density;

@@ -15,6 +15,7 @@
 #include "engine/physics/particle_systems.h"
 #include "engine/physics/physics_object.h"
 #include "engine/world/archive.h"
+#include "engine/world/event_dispatch.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
 #include "engine/world/room.h"
@@ -486,7 +487,8 @@ void RoomWatch_Event(CInstance* self, int32_t type, int32_t subtype)
     if (!w.on || !self) return;
     if (type == EVENT_COLLISION && self->deactivated)
         w.Fail("deactivated instance %d had a collision event (with object %d)", self->id, subtype);
-    if (type == EVENT_CLEAN_UP && w.cleaningUp) {
+    // The pass's own (those its events run, as instance_change's, come nested).
+    if (type == EVENT_CLEAN_UP && w.cleaningUp && PerformEventDepth == 1) {
         if (self->deactivated) w.Fail("deactivated instance %d had its Clean Up at the game's end", self->id);
         ++w.cleanUps[self->id];
     }
