@@ -278,13 +278,6 @@ ArchiveDescription Game(bool layers)
     }
     std::vector<std::string> scripts = {"scr_layer_begin", "scr_layer_end"};
     ArchiveDescription game = RunGame::Game(objects, rooms, scripts);
-    SpriteDescription s;
-    s.name = "spr";
-    ImageDescription frame;
-    frame.width = frame.height = 8;
-    frame.pixels.assign(64, 0xFFFFFFFFu);
-    s.frames.push_back(frame);
-    game.sprites.emplace_back(s);
     game.header.lastInstanceId = 100010;
     if (layers) game.header.major = 2;
     return game;
@@ -793,6 +786,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t builtins = BuiltinTable.count;
     // The handlers stay: the load keeps those installed.
     if (!RunGame::Load(Game(layers))) std::abort();
+    // Sprite 0, an 8 x 8 square: the bodies', the tiles' and the sprite elements'.
+    RunGame::AddSprite(8, 8);
     Game_RegisterBuiltins();
     Resource_RegisterBuiltins();
     Particle_RegisterBuiltins();
