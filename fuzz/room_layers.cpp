@@ -626,14 +626,25 @@ void Arm(Input& in);
 void Act(Input& in, CInstance* self)
 {
     const uint32_t kind = in.Pick(8);
-    if (kind < 5) CallBuiltin(PickBuiltin(in), in, self);
+    // An event's act is one of the changing built-ins more often than an op's.
+    if (kind < 2) CallBuiltin(*ChangingRows()[in.Byte() % ChangingRows().size()], in, self);
+    else if (kind < 5) CallBuiltin(PickBuiltin(in), in, self);
     else if (kind < 7) SetVariable(self, in);
     else Arm(in);
 }
 
+// The events an arm picks from: the moments rooms and instances pass through
+// (where the room, layer and save rules meet) more often than each draw kind.
+constexpr EventKind kArmed[] = {ON_CREATE,     ON_DESTROY,    ON_DESTROY,   ON_STEP,       ON_ROOM_START,
+                                ON_ROOM_START, ON_ROOM_END,   ON_ROOM_END,  ON_ROOM_END,   ON_GAME_END,
+                                ON_GAME_END,   ON_CLEAN_UP,   ON_CLEAN_UP,  ON_CLEAN_UP,   ON_DRAW,
+                                ON_DRAW,       ON_DRAW_GUI,   ON_DRAW_BEGIN, ON_DRAW_END,  ON_GUI_BEGIN,
+                                ON_GUI_END,    ON_PRE_DRAW,   ON_POST_DRAW, ON_COLLISION,  ON_COLLISION};
+
 void Arm(Input& in)
 {
-    Armed& a = armed[in.Pick(OBJECTS)][in.Pick(EVENT_KINDS)];
+    const uint32_t object = in.Pick(OBJECTS);
+    Armed& a = armed[object][kArmed[in.Pick(std::size(kArmed))]];
     a.times = 1 + int32_t(in.Pick(3));
     for (uint8_t& b : a.bytes) b = in.Byte();
     Note("armed");
