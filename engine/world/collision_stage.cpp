@@ -41,7 +41,10 @@ void ResolveAndPerform(CInstance* a, CInstance* b)
         BackToPrevious(b);
     }
     Instance_PerformEvent(a, b, EVENT_COLLISION, b->object_index);
-    Instance_PerformEvent(b, a, EVENT_COLLISION, a->object_index);
+    // Mend: the first event may put either to sleep (instance_deactivate_*):
+    // the second still ran, of a sleeper or with one; a sleeper collides
+    // with nothing, as the physics contacts' dispatch has it.
+    if (!a->deactivated && !b->deactivated) Instance_PerformEvent(b, a, EVENT_COLLISION, a->object_index);
     if (a->solid || b->solid) {
         a->AdvancePath();
         b->AdvancePath();
@@ -115,7 +118,9 @@ void PairStage()
                 for (ObjectInstanceNode* nb = Object_OwnHead(pair.objectB); nb;) {
                     ObjectInstanceNode* nextB = nb->next;
                     CInstance* b = nb->instance;
-                    if (Usable(b, pass) && a != b && BoxesMeet(a, b) && Collision_Instance(a, b, true)) ResolveAndPerform(a, b);
+                    // Put to sleep by an event of an earlier pair, a collides no more.
+                    if (!a->deactivated && Usable(b, pass) && a != b && BoxesMeet(a, b) && Collision_Instance(a, b, true))
+                        ResolveAndPerform(a, b);
                     nb = nextB;
                 }
             }

@@ -8,11 +8,13 @@
 #include <set>
 #include <vector>
 
+#include "engine/builtins/game_builtins.h"
 #include "engine/builtins/resource_builtins.h"
 #include "engine/runner/command_line.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/world/collision_stage.h"
 #include "engine/world/run_commands.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/support/run_game_fixture.h"
 #include "engine/world/game_step.h"
 
@@ -87,6 +89,48 @@ TEST_P(CollisionStageTest, AnInstanceMadeByACollisionEventWaits)
     RunGame::Calls().clear();
     Run_FrameTick();
     EXPECT_EQ(Hits().size(), 4u);
+}
+
+// A collision event that puts an instance to sleep (instance_deactivate_object)
+// ends its collisions of the step: of the other, the event of the pair
+// (mend: it ran, a sleeper's collision event), of itself, its pairs still to
+// come (mend: they ran too). A sleeper collides with nothing.
+TEST_P(CollisionStageTest, AnInstancePutToSleepByACollisionEventCollidesNoMore)
+{
+    if (Code_Function_Find("instance_deactivate_object") < 0) Game_RegisterBuiltins();
+    for (const bool itself : {false, true}) {
+        SCOPED_TRACE(itself ? "A puts itself to sleep" : "A puts the B it hits to sleep");
+        bool once = false;
+        RunGame::Handlers()[A_HITS_B] = [&](CInstance* self, CInstance* other) {
+            if (once) return;
+            once = true;
+            Val target(double(itself ? self->id : other->id));
+            Builtins_CallNamed(self, other, "instance_deactivate_object", &target, 1);
+        };
+        // A touches both Bs.
+        Start({RunGame::Placed(OBJ_A, 100001, 0, 0), RunGame::Placed(OBJ_B, 100002, 5, 0),
+               RunGame::Placed(OBJ_B, 100003, -5, 0)});
+        Run_FrameTick();
+        const std::vector<std::pair<int32_t, int32_t>> hits = Hits();
+        // A's first hit puts the one asleep; after it no event of or with that one.
+        size_t k = 0;
+        while (k < hits.size() && hits[k].first != 100001) ++k;
+        ASSERT_LT(k, hits.size());
+        const int32_t hit = hits[k].second, other = hit == 100002 ? 100003 : 100002;
+        const int32_t asleep = itself ? 100001 : hit;
+        for (size_t j = k + 1; j < hits.size(); ++j)
+            EXPECT_TRUE(hits[j].first != asleep && hits[j].second != asleep) << hits[j].first << " with " << hits[j].second;
+        // The other B and A, both awake, collide as ever.
+        const auto count = [&](int32_t self, int32_t with) {
+            return std::count(hits.begin(), hits.end(), std::make_pair(self, with));
+        };
+        if (!itself) {
+            EXPECT_EQ(count(100001, other), 1);
+            EXPECT_EQ(count(other, 100001), 1);
+        }
+        RunGame::Handlers()[A_HITS_B] = nullptr;
+        RunGame::Unload();
+    }
 }
 
 // The sprite's frames are the archive's kind (no run-time pixels to scan).
