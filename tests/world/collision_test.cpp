@@ -94,17 +94,31 @@ TEST_P(CollisionStageTest, AnInstanceMadeByACollisionEventWaits)
 // A collision event that puts an instance to sleep (instance_deactivate_object)
 // ends its collisions of the step: of the other, the event of the pair
 // (mend: it ran, a sleeper's collision event), of itself, its pairs still to
-// come (mend: they ran too). A sleeper collides with nothing.
+// come (mend: they ran too). A sleeper collides with nothing. The event that
+// acts is A's or a B's: which of a pair's two events comes first is the
+// stage's (the tree's pairs start with the instance that queried), so
+// between them each mode meets a sleeper before the pair's second event.
 TEST_P(CollisionStageTest, AnInstancePutToSleepByACollisionEventCollidesNoMore)
 {
     if (Code_Function_Find("instance_deactivate_object") < 0) Game_RegisterBuiltins();
-    for (const bool itself : {false, true}) {
-        SCOPED_TRACE(itself ? "A puts itself to sleep" : "A puts the B it hits to sleep");
+    struct Row {
+        const char* name;
+        int32_t acts;  // the event whose first run puts one to sleep
+        bool itself;   // its instance, else the other
+    };
+    const Row rows[] = {
+        {"A puts the B it hits to sleep", A_HITS_B, false},
+        {"A puts itself to sleep", A_HITS_B, true},
+        {"a B puts the A it hits to sleep", B_HITS_A, false},
+        {"a B puts itself to sleep", B_HITS_A, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         bool once = false;
-        RunGame::Handlers()[A_HITS_B] = [&](CInstance* self, CInstance* other) {
+        RunGame::Handlers()[row.acts] = [&](CInstance* self, CInstance* other) {
             if (once) return;
             once = true;
-            Val target(double(itself ? self->id : other->id));
+            Val target(double(row.itself ? self->id : other->id));
             Builtins_CallNamed(self, other, "instance_deactivate_object", &target, 1);
         };
         // A touches both Bs.
@@ -112,23 +126,24 @@ TEST_P(CollisionStageTest, AnInstancePutToSleepByACollisionEventCollidesNoMore)
                RunGame::Placed(OBJ_B, 100003, -5, 0)});
         Run_FrameTick();
         const std::vector<std::pair<int32_t, int32_t>> hits = Hits();
-        // A's first hit puts the one asleep; after it no event of or with that one.
+        // The acting event's first run puts the one asleep; after it no event of or with that one.
+        const auto isA = [](int32_t id) { return id == 100001; };
         size_t k = 0;
-        while (k < hits.size() && hits[k].first != 100001) ++k;
+        while (k < hits.size() && isA(hits[k].first) != (row.acts == A_HITS_B)) ++k;
         ASSERT_LT(k, hits.size());
-        const int32_t hit = hits[k].second, other = hit == 100002 ? 100003 : 100002;
-        const int32_t asleep = itself ? 100001 : hit;
+        const int32_t asleep = row.itself ? hits[k].first : hits[k].second;
         for (size_t j = k + 1; j < hits.size(); ++j)
             EXPECT_TRUE(hits[j].first != asleep && hits[j].second != asleep) << hits[j].first << " with " << hits[j].second;
-        // The other B and A, both awake, collide as ever.
+        // A and the other B, both awake, collide as ever.
         const auto count = [&](int32_t self, int32_t with) {
             return std::count(hits.begin(), hits.end(), std::make_pair(self, with));
         };
-        if (!itself) {
+        if (!isA(asleep)) {
+            const int32_t other = asleep == 100002 ? 100003 : 100002;
             EXPECT_EQ(count(100001, other), 1);
             EXPECT_EQ(count(other, 100001), 1);
         }
-        RunGame::Handlers()[A_HITS_B] = nullptr;
+        RunGame::Handlers()[row.acts] = nullptr;
         RunGame::Unload();
     }
 }
