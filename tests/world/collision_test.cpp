@@ -64,17 +64,48 @@ TEST_P(CollisionStageTest, OverlappingInstancesEachGetOneEventPerStep)
     EXPECT_EQ(InstanceIdMap_Get().Find(100002)->x, 5.0f);
 }
 
+// A solid A moving onto B: both are put back before the events; after them
+// they move on by their speed and go back once more when they still touch.
+// What A's event destroys or puts to sleep is no obstacle then: A moves on
+// (mend: a B it put to sleep, or A asleep itself, still put both back, as
+// if the sleeper collided; a destroyed one never did). A sleeper's pair has
+// one event, A's (the second is not run).
 TEST_P(CollisionStageTest, ASolidInstanceMovingOntoAnotherGoesBack)
 {
-    RunGame::Handlers()[A_CREATE] = [](CInstance* self, CInstance*) { self->SetHSpeed(5); };
-    Start({RunGame::Placed(OBJ_A, 100001, 0, 0), RunGame::Placed(OBJ_B, 100002, 12, 0)}, true);
-    CInstance* a = InstanceIdMap_Get().Find(100001);
-    CInstance* b = InstanceIdMap_Get().Find(100002);
-    Run_FrameTick();
-    // Moved to 5 (touching B from 12), put back, moved again, still touching: back again.
-    EXPECT_EQ(a->x, 0.0f);
-    EXPECT_EQ(b->x, 12.0f);
-    EXPECT_EQ(Hits().size(), 2u);
+    if (Code_Function_Find("instance_deactivate_object") < 0) Game_RegisterBuiltins();
+    struct Row {
+        const char* name;
+        const char* act;  // what A's event calls, on the target; none
+        bool itself;      // on A, else on B
+        float ax;
+        size_t hits;
+    };
+    const Row rows[] = {
+        {"nothing", nullptr, false, 0.0f, 2},
+        {"instance_destroy of B", "instance_destroy", false, 5.0f, 2},
+        {"instance_deactivate_object of B", "instance_deactivate_object", false, 5.0f, 1},
+        {"instance_deactivate_object of A", "instance_deactivate_object", true, 5.0f, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunGame::Handlers()[A_CREATE] = [](CInstance* self, CInstance*) { self->SetHSpeed(5); };
+        RunGame::Handlers()[A_HITS_B] = [&](CInstance* self, CInstance* other) {
+            if (!row.act) return;
+            Val target(double(row.itself ? self->id : other->id));
+            Builtins_CallNamed(self, other, row.act, &target, 1);
+        };
+        Start({RunGame::Placed(OBJ_A, 100001, 0, 0), RunGame::Placed(OBJ_B, 100002, 12, 0)}, true);
+        CInstance* a = InstanceIdMap_Get().Find(100001);
+        CInstance* b = InstanceIdMap_Get().Find(100002);
+        Run_FrameTick();
+        // Moved to 5 (touching B from 12), put back, moved again, still touching: back again.
+        EXPECT_EQ(a->x, row.ax);
+        if (!row.act || !row.itself) EXPECT_EQ(b->x, 12.0f);
+        EXPECT_EQ(Hits().size(), row.hits);
+        RunGame::Handlers()[A_HITS_B] = nullptr;
+        RunGame::Handlers()[A_CREATE] = nullptr;
+        RunGame::Unload();
+    }
 }
 
 TEST_P(CollisionStageTest, AnInstanceMadeByACollisionEventWaits)
