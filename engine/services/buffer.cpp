@@ -196,6 +196,7 @@ Buffer::Buffer(uint8_t* memory, int32_t bytes, int32_t kindOf, int32_t align, bo
 
 Buffer::~Buffer()
 {
+    if (destroyedNote) *destroyedNote = true;
     if (ownsMemory && block) Mem_Free(block);
     Value_Clear(&scratch);
 }

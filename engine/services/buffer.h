@@ -95,6 +95,10 @@ public:
     int32_t usedSize = 0;
     int32_t wrapPhase = 0;
     int32_t inUseCount = 0;  // an audio sound made from the buffer forbids deletion
+    // Set true as the buffer is destroyed, when someone keeps a note there: a
+    // load reading a copy of it, whose events may delete it (and make another
+    // in its slot), must not then touch the slot's buffer as its own.
+    bool* destroyedNote = nullptr;
     RValue scratch = Value_Undefined();
     bool ownsMemory = true;
 

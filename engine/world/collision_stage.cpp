@@ -50,7 +50,10 @@ void ResolveAndPerform(CInstance* a, CInstance* b)
         b->AdvancePath();
         MoveOn(a);
         MoveOn(b);
-        if (Collision_Instance(a, b, true)) {
+        // Mend: nor is a sleeper an obstacle then. One the events put to
+        // sleep still sent both back (a solid instance held by what its
+        // event had put to sleep), as one they destroyed never did.
+        if (!a->deactivated && !b->deactivated && Collision_Instance(a, b, true)) {
             BackToPrevious(a);
             BackToPrevious(b);
         }

@@ -367,6 +367,22 @@ void GameLoad_ProcessQueued()
     if (queuedBuffer < 0) return;
     const int32_t index = queuedBuffer;
     queuedBuffer = -1;
+    // Mend: the temporary buffer of this load is taken off now. A file load
+    // asked while this one is applied (game_load in a Clean Up event the load
+    // runs) remembered its own in its place: this load then freed that one,
+    // whose load, queued for the next step, found no buffer and was lost, and
+    // left its own in the table for good.
+    const int32_t temporary = temporaryBuffer;
+    temporaryBuffer = -1;
+    // Set when the buffer loaded is destroyed while the state is applied.
+    struct DestroyedNote {
+        Buffer* buffer = nullptr;
+        bool destroyed = false;
+        ~DestroyedNote()
+        {
+            if (buffer && !destroyed) buffer->destroyedNote = nullptr;
+        }
+    } note;
     if (Buffer* buffer = Buffer_Get(index)) {
         SaveCursor cursor(BufferView_Of(*buffer));
         const char* why = SaveState_Check(&cursor, SaveState_CurrentShape());
@@ -377,14 +393,25 @@ void GameLoad_ProcessQueued()
             // same buffer wrote over the rest of the state and moved its
             // position, and the rooms were read from what it wrote: a played
             // room that did not exist) or delete it under the reading. The
-            // buffer is left as the reading leaves it, if it still exists.
+            // buffer is left as the reading leaves it (its position, and the
+            // phase a wrap moves an aligned buffer's grid by), if it still
+            // exists: one deleted meanwhile is not looked for again, as the
+            // buffer an event made in its slot is not the one loaded (its
+            // position was moved, and a file load freed it as its temporary
+            // buffer).
             Buffer state(buffer->size, buffer->kind, buffer->alignment);
             if (buffer->size > 0) std::memcpy(state.data, buffer->data, size_t(buffer->size));
             state.position = buffer->position;
             state.usedSize = buffer->usedSize;
             state.wrapPhase = buffer->wrapPhase;
+            note.buffer = buffer;
+            buffer->destroyedNote = &note.destroyed;
             ApplyLoad(&state);
-            if (Buffer* still = Buffer_Get(index)) still->position = std::min(state.position, still->size);
+            if (!note.destroyed) {
+                // Inside the buffer, which an event may have made smaller.
+                buffer->position = std::min(state.position, buffer->size);
+                buffer->wrapPhase = state.wrapPhase;
+            }
         } else if (why == SAVE_STATE_OTHER_VERSION) {
             ReadS32(buffer);  // the version read; another format's state is left alone, silently
         } else if (why == SAVE_STATE_GLOBALS_DIFFER) {
@@ -399,10 +426,8 @@ void GameLoad_ProcessQueued()
             RunnerConsole->Print("WARNING: Game load failed, %s\n", why);
         }
     }
-    if (temporaryBuffer >= 0) {
-        Buffer_Free(temporaryBuffer);
-        temporaryBuffer = -1;
-    }
+    // The temporary buffer is the one loaded.
+    if (temporary >= 0 && !note.destroyed) Buffer_Free(temporary);
 }
 
 void GameLoad_Reset()

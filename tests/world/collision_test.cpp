@@ -64,17 +64,48 @@ TEST_P(CollisionStageTest, OverlappingInstancesEachGetOneEventPerStep)
     EXPECT_EQ(InstanceIdMap_Get().Find(100002)->x, 5.0f);
 }
 
+// A solid A moving onto B: both are put back before the events; after them
+// they move on by their speed and go back once more when they still touch.
+// What A's event destroys or puts to sleep is no obstacle then: A moves on
+// (mend: a B it put to sleep, or A asleep itself, still put both back, as
+// if the sleeper collided; a destroyed one never did). A sleeper's pair has
+// one event, A's (the second is not run).
 TEST_P(CollisionStageTest, ASolidInstanceMovingOntoAnotherGoesBack)
 {
-    RunGame::Handlers()[A_CREATE] = [](CInstance* self, CInstance*) { self->SetHSpeed(5); };
-    Start({RunGame::Placed(OBJ_A, 100001, 0, 0), RunGame::Placed(OBJ_B, 100002, 12, 0)}, true);
-    CInstance* a = InstanceIdMap_Get().Find(100001);
-    CInstance* b = InstanceIdMap_Get().Find(100002);
-    Run_FrameTick();
-    // Moved to 5 (touching B from 12), put back, moved again, still touching: back again.
-    EXPECT_EQ(a->x, 0.0f);
-    EXPECT_EQ(b->x, 12.0f);
-    EXPECT_EQ(Hits().size(), 2u);
+    if (Code_Function_Find("instance_deactivate_object") < 0) Game_RegisterBuiltins();
+    struct Row {
+        const char* name;
+        const char* act;  // what A's event calls, on the target; none
+        bool itself;      // on A, else on B
+        float ax;
+        size_t hits;
+    };
+    const Row rows[] = {
+        {"nothing", nullptr, false, 0.0f, 2},
+        {"instance_destroy of B", "instance_destroy", false, 5.0f, 2},
+        {"instance_deactivate_object of B", "instance_deactivate_object", false, 5.0f, 1},
+        {"instance_deactivate_object of A", "instance_deactivate_object", true, 5.0f, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunGame::Handlers()[A_CREATE] = [](CInstance* self, CInstance*) { self->SetHSpeed(5); };
+        RunGame::Handlers()[A_HITS_B] = [&](CInstance* self, CInstance* other) {
+            if (!row.act) return;
+            Val target(double(row.itself ? self->id : other->id));
+            Builtins_CallNamed(self, other, row.act, &target, 1);
+        };
+        Start({RunGame::Placed(OBJ_A, 100001, 0, 0), RunGame::Placed(OBJ_B, 100002, 12, 0)}, true);
+        CInstance* a = InstanceIdMap_Get().Find(100001);
+        CInstance* b = InstanceIdMap_Get().Find(100002);
+        Run_FrameTick();
+        // Moved to 5 (touching B from 12), put back, moved again, still touching: back again.
+        EXPECT_EQ(a->x, row.ax);
+        if (!row.act || !row.itself) EXPECT_EQ(b->x, 12.0f);
+        EXPECT_EQ(Hits().size(), row.hits);
+        RunGame::Handlers()[A_HITS_B] = nullptr;
+        RunGame::Handlers()[A_CREATE] = nullptr;
+        RunGame::Unload();
+    }
 }
 
 TEST_P(CollisionStageTest, AnInstanceMadeByACollisionEventWaits)
@@ -94,17 +125,31 @@ TEST_P(CollisionStageTest, AnInstanceMadeByACollisionEventWaits)
 // A collision event that puts an instance to sleep (instance_deactivate_object)
 // ends its collisions of the step: of the other, the event of the pair
 // (mend: it ran, a sleeper's collision event), of itself, its pairs still to
-// come (mend: they ran too). A sleeper collides with nothing.
+// come (mend: they ran too). A sleeper collides with nothing. The event that
+// acts is A's or a B's: which of a pair's two events comes first is the
+// stage's (the tree's pairs start with the instance that queried), so
+// between them each mode meets a sleeper before the pair's second event.
 TEST_P(CollisionStageTest, AnInstancePutToSleepByACollisionEventCollidesNoMore)
 {
     if (Code_Function_Find("instance_deactivate_object") < 0) Game_RegisterBuiltins();
-    for (const bool itself : {false, true}) {
-        SCOPED_TRACE(itself ? "A puts itself to sleep" : "A puts the B it hits to sleep");
+    struct Row {
+        const char* name;
+        int32_t acts;  // the event whose first run puts one to sleep
+        bool itself;   // its instance, else the other
+    };
+    const Row rows[] = {
+        {"A puts the B it hits to sleep", A_HITS_B, false},
+        {"A puts itself to sleep", A_HITS_B, true},
+        {"a B puts the A it hits to sleep", B_HITS_A, false},
+        {"a B puts itself to sleep", B_HITS_A, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         bool once = false;
-        RunGame::Handlers()[A_HITS_B] = [&](CInstance* self, CInstance* other) {
+        RunGame::Handlers()[row.acts] = [&](CInstance* self, CInstance* other) {
             if (once) return;
             once = true;
-            Val target(double(itself ? self->id : other->id));
+            Val target(double(row.itself ? self->id : other->id));
             Builtins_CallNamed(self, other, "instance_deactivate_object", &target, 1);
         };
         // A touches both Bs.
@@ -112,23 +157,24 @@ TEST_P(CollisionStageTest, AnInstancePutToSleepByACollisionEventCollidesNoMore)
                RunGame::Placed(OBJ_B, 100003, -5, 0)});
         Run_FrameTick();
         const std::vector<std::pair<int32_t, int32_t>> hits = Hits();
-        // A's first hit puts the one asleep; after it no event of or with that one.
+        // The acting event's first run puts the one asleep; after it no event of or with that one.
+        const auto isA = [](int32_t id) { return id == 100001; };
         size_t k = 0;
-        while (k < hits.size() && hits[k].first != 100001) ++k;
+        while (k < hits.size() && isA(hits[k].first) != (row.acts == A_HITS_B)) ++k;
         ASSERT_LT(k, hits.size());
-        const int32_t hit = hits[k].second, other = hit == 100002 ? 100003 : 100002;
-        const int32_t asleep = itself ? 100001 : hit;
+        const int32_t asleep = row.itself ? hits[k].first : hits[k].second;
         for (size_t j = k + 1; j < hits.size(); ++j)
             EXPECT_TRUE(hits[j].first != asleep && hits[j].second != asleep) << hits[j].first << " with " << hits[j].second;
-        // The other B and A, both awake, collide as ever.
+        // A and the other B, both awake, collide as ever.
         const auto count = [&](int32_t self, int32_t with) {
             return std::count(hits.begin(), hits.end(), std::make_pair(self, with));
         };
-        if (!itself) {
+        if (!isA(asleep)) {
+            const int32_t other = asleep == 100002 ? 100003 : 100002;
             EXPECT_EQ(count(100001, other), 1);
             EXPECT_EQ(count(other, 100001), 1);
         }
-        RunGame::Handlers()[A_HITS_B] = nullptr;
+        RunGame::Handlers()[row.acts] = nullptr;
         RunGame::Unload();
     }
 }

@@ -1793,6 +1793,8 @@ TEST_F(GameSaveLayersTest, ASnapshotAcrossTheWrapPointOfAWrapBufferIsLoaded)
         Call("game_save_buffer", {buffer});
         const double end = Call("buffer_tell", {buffer}).Real();
         ASSERT_LT(end, k.offset);  // it wrapped
+        // The grid the writes were aligned on where the writer left it.
+        const int32_t phase = Buffer_Get(int32_t(buffer.Real()))->wrapPhase;
         Call("buffer_seek", {buffer, 0, k.offset});
         Call("layer_destroy", {groundLayer});
         Score = 1;
@@ -1807,6 +1809,11 @@ TEST_F(GameSaveLayersTest, ASnapshotAcrossTheWrapPointOfAWrapBufferIsLoaded)
         EXPECT_STREQ(Value_StringText(GlobalObject->GetSlotRef(0)), "global");
         EXPECT_EQ(Contents(), expected);
         EXPECT_EQ(Call("buffer_tell", {buffer}).Real(), end);
+        // The reads end on it too, as they end where the writer did (mend:
+        // read from a copy, the load left the buffer's grid where the seek
+        // to the state's start put it, and the next aligned item went
+        // elsewhere than after reading the buffer itself).
+        EXPECT_EQ(Buffer_Get(int32_t(buffer.Real()))->wrapPhase, phase);
         Call("buffer_delete", {buffer});
     }
 }
@@ -2065,20 +2072,52 @@ TEST_F(GameSaveLayersTest, AParticleSystemStaysOnALayerOfItsRoomWhateverTakesIts
     }
 }
 
-// A load leaves the registry's next camera id as it was and brings back
-// every saved camera under its id, in the same session and in a new one whose
-// next id is below the snapshot's ids. (Loaded rooms were made as copies of
-// their resources, which cloned a camera per view: the clones took ids, and in
-// a new session they took the saved cameras' own ids, destroying those.)
 // A load deletes the kept rooms it replaces, running the Clean Up event of
 // their instances; one that writes a save into the buffer being loaded, or
 // deletes it, changes nothing of what is loaded (mend: the state is read from
 // a copy; read from the buffer, the save wrote over the rest of the state and
 // the rooms were read from what it wrote, a played room that did not exist).
+// The buffer it deletes stays deleted: one the event makes in its slot is the
+// event's own, at the position it was made with, and no file load frees it as
+// its temporary buffer (mend: the load set that buffer's position, and a file
+// load freed it). A file load the event asks is applied as the next step
+// starts (mend: the load freed that one's buffer as its own temporary buffer,
+// and the asked load found none; its own was left behind, a buffer nobody made).
 TEST_F(GameSaveLayersTest, ACleanUpThatWritesIntoOrDeletesTheBufferBeingLoadedLeavesTheLoadWhole)
 {
-    for (const char* act : {"game_save_buffer", "buffer_delete"}) {
-        SCOPED_TRACE(act);
+    struct Row {
+        const char* name;
+        bool fromFile;  // game_load of a saved file, else game_load_buffer
+        // What the Clean Up does with the buffer being loaded (its index).
+        std::function<void(CInstance* self, int32_t buffer)> act;
+        // The buffers the game holds after the step that loads, then after the next.
+        std::vector<int32_t> held, heldNext;
+        bool loadsAgain;  // the next step loads the file again
+        bool remade = false;  // the buffer the Clean Up made is in the loaded one's slot
+    };
+    constexpr int32_t made = 16;  // the size of the buffer the Clean Up makes
+    const auto remake = [](CInstance* self, int32_t buffer) {
+        Call("buffer_delete", {buffer}, self);
+        EXPECT_EQ(Call("buffer_create", {made, BUFFER_GROW, 1}, self).Real(), buffer) << "in the deleted one's slot";
+    };
+    const Row rows[] = {
+        {"game_save_buffer into it", false,
+         [](CInstance* self, int32_t buffer) { Call("game_save_buffer", {buffer}, self); }, {0}, {0}, false},
+        {"buffer_delete of it", false, [](CInstance* self, int32_t buffer) { Call("buffer_delete", {buffer}, self); },
+         {}, {}, false},
+        {"buffer_delete of it, then buffer_create", false, remake, {0}, {0}, false, true},
+        {"a file load's, buffer_delete of it, then buffer_create", true, remake, {0}, {0}, false, true},
+        {"a file load's, game_load of the file", true,
+         [](CInstance* self, int32_t) { Call("game_load", {"clean_up.sav"}, self); }, {1}, {}, true},
+    };
+    const auto held = [] {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < Buffer_Table.count; ++i)
+            if (Buffer_Table.slots[i]) out.push_back(i);
+        return out;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         Restart();
         // An obj_b asleep in room 1, kept, while room 0 is played.
         Room_Get(1)->persistent = true;
@@ -2089,29 +2128,58 @@ TEST_F(GameSaveLayersTest, ACleanUpThatWritesIntoOrDeletesTheBufferBeingLoadedLe
         Call("room_goto", {0});
         Run_FrameTick();
         ASSERT_EQ(ActiveRoomIndex, 0);
-        const Val buffer = Call("buffer_create", {1024, BUFFER_GROW, 1});
-        Call("game_save_buffer", {buffer});
+        Score = 5;
+        ASSERT_TRUE(held().empty());
+        int32_t buffer = 0;
+        if (row.fromFile) {
+            Call("game_save", {"clean_up.sav"});
+        } else {
+            ASSERT_EQ(Call("buffer_create", {1024, BUFFER_GROW, 1}).Real(), buffer);
+            Call("game_save_buffer", {buffer});
+        }
         bool cleanedUp = false;
         RunGame::Handlers()[CODE_B_CLEAN_UP] = [&](CInstance* self, CInstance*) {
             if (cleanedUp) return;
             cleanedUp = true;
-            Call(act, {buffer}, self);
+            row.act(self, buffer);
         };
-        Call("buffer_seek", {buffer, 0, 0});
-        Call("game_load_buffer", {buffer});
+        Score = 9;
+        if (row.fromFile) {
+            Call("game_load", {"clean_up.sav"});
+        } else {
+            Call("buffer_seek", {buffer, 0, 0});
+            Call("game_load_buffer", {buffer});
+        }
         Run_FrameTick();
-        RunGame::Handlers()[CODE_B_CLEAN_UP] = nullptr;
         EXPECT_TRUE(cleanedUp);
         ASSERT_NE(ActiveRoom, nullptr);
         EXPECT_EQ(ActiveRoomIndex, 0);
+        EXPECT_EQ(Score, 5);
         EXPECT_NE(InstanceIdMap_Get().Find(100001), nullptr);
         ASSERT_NE(RoomCopies.items[1], nullptr) << "the kept room is back";
         bool back = false;
         for (const CInstance* i = RoomCopies.items[1]->activeHead; i; i = i->roomNext) back |= i->id == kept;
         EXPECT_TRUE(back) << "with its instance";
+        EXPECT_EQ(held(), row.held);
+        if (row.remade) {
+            EXPECT_EQ(Call("buffer_get_size", {buffer}).Real(), made);
+            EXPECT_EQ(Call("buffer_tell", {buffer}).Real(), 0) << "where it was made";
+        }
+        Score = 9;
+        Run_FrameTick();
+        RunGame::Handlers()[CODE_B_CLEAN_UP] = nullptr;
+        EXPECT_EQ(Score, row.loadsAgain ? 5 : 9);
+        EXPECT_EQ(held(), row.heldNext);
+        EXPECT_EQ(console.text, "");
+        console.text.clear();
     }
 }
 
+// A load leaves the registry's next camera id as it was and brings back
+// every saved camera under its id, in the same session and in a new one whose
+// next id is below the snapshot's ids. (Loaded rooms were made as copies of
+// their resources, which cloned a camera per view: the clones took ids, and in
+// a new session they took the saved cameras' own ids, destroying those.)
 TEST_F(GameSaveLayersTest, ALoadKeepsTheSavedCamerasAndTheNextCameraId)
 {
     for (const bool newSession : {false, true}) {
