@@ -100,7 +100,9 @@ TEST_P(CollisionStageTest, ASolidInstanceMovingOntoAnotherGoesBack)
         Run_FrameTick();
         // Moved to 5 (touching B from 12), put back, moved again, still touching: back again.
         EXPECT_EQ(a->x, row.ax);
-        if (!row.act || !row.itself) EXPECT_EQ(b->x, 12.0f);
+        if (!row.act || !row.itself) {
+            EXPECT_EQ(b->x, 12.0f);
+        }
         EXPECT_EQ(Hits().size(), row.hits);
         RunGame::Handlers()[A_HITS_B] = nullptr;
         RunGame::Handlers()[A_CREATE] = nullptr;
