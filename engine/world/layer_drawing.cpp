@@ -358,6 +358,7 @@ public:
     WalkRecord(const WalkRecord&) = delete;
     WalkRecord& operator=(const WalkRecord&) = delete;
 
+    // A layer the walk has come to, shown or hidden.
     bool Begun(const CRoomLayer* layer) const { return listed ? Holds(layers, layer->id) : layer->walkMark == mark; }
     void Begin(CRoomLayer* layer)
     {
@@ -415,9 +416,10 @@ private:
 // the element to the layer's tail (the rest of the layer was not drawn).
 // When a layer's elements moved under an event the layer is walked again
 // from its head, and when the layers moved the list is taken again from its
-// head, passing over what this walk has drawn and begun; a layer is followed
-// only while the room still holds it (its end script runs then only). Where
-// nothing moved, the walk, its calls and its batches are as they were.
+// head, passing over what this walk has drawn and the layers it has come to;
+// a layer is followed only while the room still holds it (its end script
+// runs then only). Where nothing moved, the walk, its calls and its batches
+// are as they were.
 template <typename Visit>
 bool WalkLayers(int32_t type, int32_t subtype, bool atLayerDepth, Visit&& visit)
 {
@@ -426,11 +428,19 @@ bool WalkLayers(int32_t type, int32_t subtype, bool atLayerDepth, Visit&& visit)
     CRoomLayerList* list = room->layers;
     WalkRecord record;
     for (CRoomLayer* layer = list->head; layer;) {
-        if (!layer->visible || record.Begun(layer)) {
+        // A layer hidden as the walk comes to it is passed as one drawn is:
+        // shown behind the walk, it waits for the next walk, as it does where
+        // the walk goes on from its place; taken again from the list's head
+        // the walk drew it, out of its place behind the layer drawn.
+        if (record.Begun(layer)) {
             layer = layer->next;
             continue;
         }
         record.Begin(layer);
+        if (!layer->visible) {
+            layer = layer->next;
+            continue;
+        }
         const int32_t layerId = layer->id;
         const uint64_t layersBefore = list->layerChanges;
         const auto held = [&] { return list->layerChanges == layersBefore || Layer_FindById(room, layerId) == layer; };
