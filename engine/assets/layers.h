@@ -208,7 +208,7 @@ struct CRoomLayer {
     // Grows at every link or unlink of one of its elements: a walk that runs
     // events between them sees by it whether the list moved under it.
     uint64_t elementChanges = 0;
-    // The pass of the last layer draw walk that came to it, shown or hidden (0: none).
+    // The pass of the last layer draw walk that began it (0: none).
     uint64_t walkMark = 0;
     CRoomLayer* next = nullptr;
     CRoomLayer* previous = nullptr;

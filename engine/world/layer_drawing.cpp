@@ -358,12 +358,17 @@ public:
     WalkRecord(const WalkRecord&) = delete;
     WalkRecord& operator=(const WalkRecord&) = delete;
 
-    // A layer the walk has come to, shown or hidden.
     bool Begun(const CRoomLayer* layer) const { return listed ? Holds(layers, layer->id) : layer->walkMark == mark; }
     void Begin(CRoomLayer* layer)
     {
         if (listed) layers.push_back(layer->id);
         else layer->walkMark = mark;
+    }
+    // A layer the walk came to hidden (few are: listed by id in every walk).
+    bool PassedHidden(const CRoomLayer* layer) const { return Holds(hidden, layer->id); }
+    void PassHidden(const CRoomLayer* layer)
+    {
+        if (!PassedHidden(layer)) hidden.push_back(layer->id);
     }
     // An instance it has drawn, or one made while it runs where the layer is
     // taken again from its head (again): there it stands at the head, which
@@ -401,7 +406,7 @@ private:
     // Above every creation stamp of the instances made before the walk.
     const uint64_t mark;
     const bool listed;
-    std::vector<int32_t> layers, instances, elements;
+    std::vector<int32_t> layers, instances, elements, hidden;
 };
 
 // One walk of the current room's visible layers in list order for a draw
@@ -416,10 +421,11 @@ private:
 // the element to the layer's tail (the rest of the layer was not drawn).
 // When a layer's elements moved under an event the layer is walked again
 // from its head, and when the layers moved the list is taken again from its
-// head, passing over what this walk has drawn and the layers it has come to;
-// a layer is followed only while the room still holds it (its end script
-// runs then only). Where nothing moved, the walk, its calls and its batches
-// are as they were.
+// head, passing over what this walk has drawn and begun, and a layer it came
+// to hidden when that stands behind its place (the layer it walked last) or
+// its place is gone; a layer is followed only while the room still holds it
+// (its end script runs then only). Where nothing moved, the walk, its calls
+// and its batches are as they were.
 template <typename Visit>
 bool WalkLayers(int32_t type, int32_t subtype, bool atLayerDepth, Visit&& visit)
 {
@@ -427,20 +433,26 @@ bool WalkLayers(int32_t type, int32_t subtype, bool atLayerDepth, Visit&& visit)
     if (!room || !room->layers) return false;
     CRoomLayerList* list = room->layers;
     WalkRecord record;
+    // Taking the list again from its head: the layer walked last, while the
+    // room holds it (null: gone), and whether the walk is still behind it.
+    const CRoomLayer* place = nullptr;
+    bool behind = false;
     for (CRoomLayer* layer = list->head; layer;) {
-        // A layer hidden as the walk comes to it is passed as one drawn is:
-        // shown behind the walk, it waits for the next walk, as it does where
-        // the walk goes on from its place; taken again from the list's head
-        // the walk drew it, out of its place behind the layer drawn.
-        if (record.Begun(layer)) {
+        if (layer == place) behind = false;
+        // A layer hidden as the walk came to it and shown behind the walk
+        // waits for the next walk, as where the walk goes on from its place;
+        // taken again from the list's head the walk drew it, out of its place
+        // behind the layer drawn. Moved ahead of the walk, it is come to again.
+        if (record.Begun(layer) || (behind && record.PassedHidden(layer))) {
+            layer = layer->next;
+            continue;
+        }
+        if (!layer->visible) {
+            record.PassHidden(layer);
             layer = layer->next;
             continue;
         }
         record.Begin(layer);
-        if (!layer->visible) {
-            layer = layer->next;
-            continue;
-        }
         const int32_t layerId = layer->id;
         const uint64_t layersBefore = list->layerChanges;
         const auto held = [&] { return list->layerChanges == layersBefore || Layer_FindById(room, layerId) == layer; };
@@ -477,7 +489,13 @@ bool WalkLayers(int32_t type, int32_t subtype, bool atLayerDepth, Visit&& visit)
             Shader_SetPending(nullptr);
             if (ShaderChanged) Shader_ApplyCurrent();
         }
-        layer = list->layerChanges == layersBefore ? layer->next : list->head;
+        if (list->layerChanges == layersBefore) {
+            layer = layer->next;
+        } else {
+            place = held() ? layer : nullptr;
+            behind = true;
+            layer = list->head;
+        }
     }
     return true;
 }

@@ -59,7 +59,7 @@ protected:
         for (const char* needed : {"layer_create", "layer_destroy", "layer_add_instance", "layer_script_begin",
                                    "layer_script_end", "layer_background_create", "layer_background_destroy",
                                    "layer_background_blend", "instance_deactivate_object", "instance_create_layer",
-                                   "action_sleep", "layer_set_visible"})
+                                   "action_sleep", "layer_set_visible", "layer_depth"})
             if (Code_Function_Find(needed) < 0) BuiltinRows_RegisterInOrder(&needed, 1, sets, std::size(sets));
         return Builtins_CallNamed(self, self, name, args);
     }
@@ -126,6 +126,7 @@ enum class Change {
     CREATE,         // every one drawn, not once: instance_create_layer on layer 1
     CREATE_LATER,   // instance_create_layer on layer 2, which the walk has still to come to
     SHOW_PASSED,    // layer 2, hidden as the walk passed it, shown; then a layer made at depth 100
+    SHOW_AHEAD,     // the same layer 2 shown and moved to depth 9, ahead of the walk
 };
 
 // The key of the layer a row makes, whose id the run hands out.
@@ -190,6 +191,11 @@ TEST_F(LayerDrawWalk, DrawEventsThatChangeTheLayersDrawEachInstanceOnce)
          Change::SHOW_PASSED, once, oneOnce, oneOnce, 1},
         {"Draw GUI: a layer passed hidden, shown behind the walk, then a layer made", DRAW_GUI,
          Layout::ZERO_AND_ONE, Change::SHOW_PASSED, once, oneOnce, oneOnce, 1},
+        // Ahead of the walk again, it is come to shown.
+        {"a layer passed hidden, shown and moved ahead of the walk", DRAW, Layout::ZERO_AND_ONE, Change::SHOW_AHEAD,
+         once, bothOnce, bothOnce, 1},
+        {"Draw GUI: a layer passed hidden, shown and moved ahead of the walk", DRAW_GUI, Layout::ZERO_AND_ONE,
+         Change::SHOW_AHEAD, once, bothOnce, bothOnce, 1},
         {"Draw GUI: a depth set", DRAW_GUI, Layout::ONE, Change::DEPTH, once, oneOnce, oneOnce, 1},
         {"Draw GUI: a lone instance's depth set", DRAW_GUI, Layout::LONE, Change::LONE_DEPTH, once, bothOnce,
          bothOnce, 1},
@@ -261,7 +267,8 @@ TEST_F(LayerDrawWalk, DrawEventsThatChangeTheLayersDrawEachInstanceOnce)
                 if (Layer_FindById(ActiveRoom, layer)) giveScripts(layer);
             background = fill(1);
         }
-        if (row.change == Change::SHOW_PASSED) Builtin(nullptr, "layer_set_visible", {2, 0});
+        if (row.change == Change::SHOW_PASSED || row.change == Change::SHOW_AHEAD)
+            Builtin(nullptr, "layer_set_visible", {2, 0});
         if (lone) {
             ASSERT_TRUE(Layer_IsDynamic(Layer_FindById(ActiveRoom, Layer_GetInstanceLayerId(ActiveRoom, THIRD))));
         }
@@ -313,6 +320,10 @@ TEST_F(LayerDrawWalk, DrawEventsThatChangeTheLayersDrawEachInstanceOnce)
             case Change::SHOW_PASSED:
                 Builtin(self, "layer_set_visible", {2, 1});
                 Builtin(self, "layer_create", {100});
+                break;
+            case Change::SHOW_AHEAD:
+                Builtin(self, "layer_set_visible", {2, 1});
+                Builtin(self, "layer_depth", {2, 9});
                 break;
             case Change::CREATE: break;
             }
