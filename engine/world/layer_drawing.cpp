@@ -353,7 +353,10 @@ int32_t runningWalks = 0;
 // write over those of the walk it runs in, which would draw them again.
 class WalkRecord {
 public:
-    WalkRecord() : mark(EventPass_Begin() + 1), listed(runningWalks > 0) { ++runningWalks; }
+    WalkRecord() : mark(EventPass_Begin() + 1), firstNewElement(NextLayerElementId), listed(runningWalks > 0)
+    {
+        ++runningWalks;
+    }
     ~WalkRecord() { --runningWalks; }
     WalkRecord(const WalkRecord&) = delete;
     WalkRecord& operator=(const WalkRecord&) = delete;
@@ -375,13 +378,17 @@ public:
     // the walk had passed, and one that makes another there when drawn would
     // never end the walk; it is left for the next walk, as a dispatch pass
     // leaves those its handlers make. (On a layer the walk comes to as it
-    // would have, one made there is drawn.) Another element it has drawn.
+    // would have, one made there is drawn.) Another element it has drawn, or
+    // one made while it runs (its id is new) on a layer taken again: made
+    // at the head the walk had passed, it was drawn after the instance that
+    // made it, over it, where the walk going on from its place leaves it.
     bool Passes(const CLayerElement* e, bool again) const
     {
         if (const CInstance* instance = InstanceOf(e)) {
             if (again && instance->creationStamp >= mark) return true;
             return listed ? Holds(instances, instance->id) : instance->layerWalkMark == mark;
         }
+        if (again && e->id >= firstNewElement) return true;
         return listed ? Holds(elements, e->id) : e->walkMark == mark;
     }
     void Take(CLayerElement* e)
@@ -405,6 +412,8 @@ private:
 
     // Above every creation stamp of the instances made before the walk.
     const uint64_t mark;
+    // The id the first element made while it runs takes: ids only grow.
+    const int32_t firstNewElement;
     const bool listed;
     std::vector<int32_t> layers, instances, elements, hidden;
 };

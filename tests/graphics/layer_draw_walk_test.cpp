@@ -127,6 +127,7 @@ enum class Change {
     CREATE_LATER,   // instance_create_layer on layer 2, which the walk has still to come to
     SHOW_PASSED,    // layer 2, hidden as the walk passed it, shown; then a layer made at depth 100
     SHOW_AHEAD,     // the same layer 2 shown and moved to depth 9, ahead of the walk
+    MAKE_FILL,      // a background of layer 1's colour made on layer 1, at its head, behind the walk
 };
 
 // The key of the layer a row makes, whose id the run hands out.
@@ -196,6 +197,9 @@ TEST_F(LayerDrawWalk, DrawEventsThatChangeTheLayersDrawEachInstanceOnce)
          once, bothOnce, bothOnce, 1},
         {"Draw GUI: a layer passed hidden, shown and moved ahead of the walk", DRAW_GUI, Layout::ZERO_AND_ONE,
          Change::SHOW_AHEAD, once, bothOnce, bothOnce, 1},
+        // Made where the walk had passed, it was drawn after the instance that
+        // made it, over it, as the walk took the layer again from its head.
+        {"a background made on the layer drawn", DRAW, Layout::ONE, Change::MAKE_FILL, once, oneOnce, oneOnce, 1},
         {"Draw GUI: a depth set", DRAW_GUI, Layout::ONE, Change::DEPTH, once, oneOnce, oneOnce, 1},
         {"Draw GUI: a lone instance's depth set", DRAW_GUI, Layout::LONE, Change::LONE_DEPTH, once, bothOnce,
          bothOnce, 1},
@@ -321,6 +325,7 @@ TEST_F(LayerDrawWalk, DrawEventsThatChangeTheLayersDrawEachInstanceOnce)
                 Builtin(self, "layer_set_visible", {2, 1});
                 Builtin(self, "layer_create", {100});
                 break;
+            case Change::MAKE_FILL: fill(1); break;
             case Change::SHOW_AHEAD:
                 Builtin(self, "layer_set_visible", {2, 1});
                 Builtin(self, "layer_depth", {2, 9});
