@@ -498,10 +498,10 @@ TEST_F(LayerBuiltins, AnInstanceLeftOnNoLayerGoesOnALayerOfItsDepth)
         CInstance* a = world.Create(object);
         Call("layer_add_instance", {layer, a->id});
         ASSERT_EQ(a->depth, 30.0f);
+        // A depth within the layer's: the instance stays on it.
+        Variable_SetBuiltinReal(a, BuiltinVariable_Find("depth"), 30.5);
+        ASSERT_EQ(a->layerId, layer);
         if (row.destroy) {
-            // A depth within the layer's: the instance stays on it.
-            Variable_SetBuiltinReal(a, BuiltinVariable_Find("depth"), 30.5);
-            ASSERT_EQ(a->layerId, layer);
             Call("instance_deactivate_object", {a->id});
             UpdateActiveLists();
             Call(row.destroy, {layer});
@@ -520,6 +520,8 @@ TEST_F(LayerBuiltins, AnInstanceLeftOnNoLayerGoesOnALayerOfItsDepth)
         } else {
             Variable_SetBuiltinReal(a, BuiltinVariable_Find("layer"), 12345);
         }
+        // Put on a layer of its depth, it keeps the depth it had.
+        EXPECT_EQ(a->depth, 30.5f);
         EXPECT_TRUE(a->onLayer);
         EXPECT_EQ(Call("layer_get_depth", {Layer_GetInstanceLayerId(world.room, a->id)}).Real(), 30);
         EXPECT_EQ(a->layerId, Layer_GetInstanceLayerId(world.room, a->id));
