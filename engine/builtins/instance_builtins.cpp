@@ -106,8 +106,14 @@ void InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* args
     // destroys it, copied in its Destroy event) kept the layer its creation
     // put it on, of its object's depth, while it took the original's depth:
     // drawn at one depth, reading another. It goes where its depth puts it,
-    // as a depth set does.
-    if (copy->onLayer && !self->onLayer) Layer_OnDepthChanged(ActiveRoom, copy);
+    // as a depth set does, and keeps the depth copied, which a placing on a
+    // layer would set to the layer's (taken from a layer it shared, a copy
+    // of depth 10.5 read 10).
+    if (copy->onLayer && !self->onLayer) {
+        const float depth = copy->depth;
+        Layer_OnDepthChanged(ActiveRoom, copy);
+        copy->depth = depth;
+    }
     DeferredDepthList.AddOnce(copy);
     if (perform) {
         Instance_PerformEvent(copy, copy, EVENT_CREATE, 0);

@@ -353,7 +353,10 @@ int32_t runningWalks = 0;
 // write over those of the walk it runs in, which would draw them again.
 class WalkRecord {
 public:
-    WalkRecord() : mark(EventPass_Begin() + 1), listed(runningWalks > 0) { ++runningWalks; }
+    WalkRecord() : mark(EventPass_Begin() + 1), firstNewElement(NextLayerElementId), listed(runningWalks > 0)
+    {
+        ++runningWalks;
+    }
     ~WalkRecord() { --runningWalks; }
     WalkRecord(const WalkRecord&) = delete;
     WalkRecord& operator=(const WalkRecord&) = delete;
@@ -364,18 +367,28 @@ public:
         if (listed) layers.push_back(layer->id);
         else layer->walkMark = mark;
     }
+    // A layer the walk came to hidden (few are: listed by id in every walk).
+    bool PassedHidden(const CRoomLayer* layer) const { return Holds(hidden, layer->id); }
+    void PassHidden(const CRoomLayer* layer)
+    {
+        if (!PassedHidden(layer)) hidden.push_back(layer->id);
+    }
     // An instance it has drawn, or one made while it runs where the layer is
     // taken again from its head (again): there it stands at the head, which
     // the walk had passed, and one that makes another there when drawn would
     // never end the walk; it is left for the next walk, as a dispatch pass
     // leaves those its handlers make. (On a layer the walk comes to as it
-    // would have, one made there is drawn.) Another element it has drawn.
+    // would have, one made there is drawn.) Another element it has drawn, or
+    // one made while it runs (its id is new) on a layer taken again: made
+    // at the head the walk had passed, it was drawn after the instance that
+    // made it, over it, where the walk going on from its place leaves it.
     bool Passes(const CLayerElement* e, bool again) const
     {
         if (const CInstance* instance = InstanceOf(e)) {
             if (again && instance->creationStamp >= mark) return true;
             return listed ? Holds(instances, instance->id) : instance->layerWalkMark == mark;
         }
+        if (again && e->id >= firstNewElement) return true;
         return listed ? Holds(elements, e->id) : e->walkMark == mark;
     }
     void Take(CLayerElement* e)
@@ -399,8 +412,10 @@ private:
 
     // Above every creation stamp of the instances made before the walk.
     const uint64_t mark;
+    // The id the first element made while it runs takes: ids only grow.
+    const int32_t firstNewElement;
     const bool listed;
-    std::vector<int32_t> layers, instances, elements;
+    std::vector<int32_t> layers, instances, elements, hidden;
 };
 
 // One walk of the current room's visible layers in list order for a draw
@@ -415,9 +430,11 @@ private:
 // the element to the layer's tail (the rest of the layer was not drawn).
 // When a layer's elements moved under an event the layer is walked again
 // from its head, and when the layers moved the list is taken again from its
-// head, passing over what this walk has drawn and begun; a layer is followed
-// only while the room still holds it (its end script runs then only). Where
-// nothing moved, the walk, its calls and its batches are as they were.
+// head, passing over what this walk has drawn and begun, and a layer it came
+// to hidden when that stands behind its place (the layer it walked last) or
+// its place is gone; a layer is followed only while the room still holds it
+// (its end script runs then only). Where nothing moved, the walk, its calls
+// and its batches are as they were.
 template <typename Visit>
 bool WalkLayers(int32_t type, int32_t subtype, bool atLayerDepth, Visit&& visit)
 {
@@ -425,8 +442,22 @@ bool WalkLayers(int32_t type, int32_t subtype, bool atLayerDepth, Visit&& visit)
     if (!room || !room->layers) return false;
     CRoomLayerList* list = room->layers;
     WalkRecord record;
+    // Taking the list again from its head: the layer walked last, while the
+    // room holds it (null: gone), and whether the walk is still behind it.
+    const CRoomLayer* place = nullptr;
+    bool behind = false;
     for (CRoomLayer* layer = list->head; layer;) {
-        if (!layer->visible || record.Begun(layer)) {
+        if (layer == place) behind = false;
+        // A layer hidden as the walk came to it and shown behind the walk
+        // waits for the next walk, as where the walk goes on from its place;
+        // taken again from the list's head the walk drew it, out of its place
+        // behind the layer drawn. Moved ahead of the walk, it is come to again.
+        if (record.Begun(layer) || (behind && record.PassedHidden(layer))) {
+            layer = layer->next;
+            continue;
+        }
+        if (!layer->visible) {
+            record.PassHidden(layer);
             layer = layer->next;
             continue;
         }
@@ -467,7 +498,13 @@ bool WalkLayers(int32_t type, int32_t subtype, bool atLayerDepth, Visit&& visit)
             Shader_SetPending(nullptr);
             if (ShaderChanged) Shader_ApplyCurrent();
         }
-        layer = list->layerChanges == layersBefore ? layer->next : list->head;
+        if (list->layerChanges == layersBefore) {
+            layer = layer->next;
+        } else {
+            place = held() ? layer : nullptr;
+            behind = true;
+            layer = list->head;
+        }
     }
     return true;
 }

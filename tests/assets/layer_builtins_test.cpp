@@ -498,11 +498,16 @@ TEST_F(LayerBuiltins, AnInstanceLeftOnNoLayerGoesOnALayerOfItsDepth)
         CInstance* a = world.Create(object);
         Call("layer_add_instance", {layer, a->id});
         ASSERT_EQ(a->depth, 30.0f);
+        // A depth within the layer's: the instance stays on it.
+        Variable_SetBuiltinReal(a, BuiltinVariable_Find("depth"), 30.5);
+        ASSERT_EQ(a->layerId, layer);
         if (row.destroy) {
             Call("instance_deactivate_object", {a->id});
             UpdateActiveLists();
             Call(row.destroy, {layer});
             ASSERT_FALSE(a->destroyed);
+            // Put on a layer of its depth, it keeps the depth it had.
+            EXPECT_EQ(a->depth, 30.5f) << "asleep";
             EXPECT_TRUE(a->onLayer) << "asleep";
             EXPECT_EQ(a->layerId == layer, row.staysOnItsLayer) << "asleep";
             EXPECT_EQ(Call("layer_get_depth", {Layer_GetInstanceLayerId(world.room, a->id)}).Real(), 30) << "asleep";
@@ -515,6 +520,8 @@ TEST_F(LayerBuiltins, AnInstanceLeftOnNoLayerGoesOnALayerOfItsDepth)
         } else {
             Variable_SetBuiltinReal(a, BuiltinVariable_Find("layer"), 12345);
         }
+        // Put on a layer of its depth, it keeps the depth it had.
+        EXPECT_EQ(a->depth, 30.5f);
         EXPECT_TRUE(a->onLayer);
         EXPECT_EQ(Call("layer_get_depth", {Layer_GetInstanceLayerId(world.room, a->id)}).Real(), 30);
         EXPECT_EQ(a->layerId, Layer_GetInstanceLayerId(world.room, a->id));
@@ -698,12 +705,17 @@ TEST_F(LayerBuiltins, AnInstanceWhoseElementIsDestroyedGoesOnALayerOfItsDepth)
                 UpdateActiveLists();
                 awakeElement = elementOf(awake->layerId, awake);
             }
+            // A depth within its layer's: it stays on that layer.
             const int32_t was = a->layerId;
+            setDepth(a, 30.5);
+            ASSERT_EQ(a->layerId, was);
             const int32_t element = elementOf(was, a);
             ASSERT_NE(element, -1);
             Call(destroy, {element});
             EXPECT_EQ(Call("layer_tile_exists", {element}).Real(), 0);   // gone
             expectOnLayerAt(a, 30);
+            // Put on a layer of its depth, it keeps the depth it had.
+            EXPECT_EQ(a->depth, 30.5f);
             if (row.where == PLACED) {
                 // On a dynamic layer of its depth; the placed layer stays, without it.
                 EXPECT_TRUE(Layer_IsDynamic(Layer_FindById(world.room, a->layerId)));

@@ -59,7 +59,7 @@ protected:
         for (const char* needed : {"layer_create", "layer_destroy", "layer_add_instance", "layer_script_begin",
                                    "layer_script_end", "layer_background_create", "layer_background_destroy",
                                    "layer_background_blend", "instance_deactivate_object", "instance_create_layer",
-                                   "action_sleep"})
+                                   "action_sleep", "layer_set_visible", "layer_depth"})
             if (Code_Function_Find(needed) < 0) BuiltinRows_RegisterInOrder(&needed, 1, sets, std::size(sets));
         return Builtins_CallNamed(self, self, name, args);
     }
@@ -125,6 +125,9 @@ enum class Change {
     SLEEP_DEPTH,    // action_sleep(0, true), a whole frame drawn inside the event, then depth = -20
     CREATE,         // every one drawn, not once: instance_create_layer on layer 1
     CREATE_LATER,   // instance_create_layer on layer 2, which the walk has still to come to
+    SHOW_PASSED,    // layer 2, hidden as the walk passed it, shown; then a layer made at depth 100
+    SHOW_AHEAD,     // the same layer 2 shown and moved to depth 9, ahead of the walk
+    MAKE_FILL,      // a background of layer 1's colour made on layer 1, at its head, behind the walk
 };
 
 // The key of the layer a row makes, whose id the run hands out.
@@ -182,6 +185,21 @@ TEST_F(LayerDrawWalk, DrawEventsThatChangeTheLayersDrawEachInstanceOnce)
         // Nothing the walk stood on moved: it comes to the one made there.
         {"one made on a layer still to come", DRAW, Layout::ONE_AND_NINE, Change::CREATE_LATER,
          {{FIRST, 1}, {SECOND, 1}, {THIRD, 1}, {100011, 1}}, bothOnce, bothOnce, 1},
+        // The walk had passed layer 2, hidden then; the layer made sent it
+        // back to the list's head, where it met layer 2 shown, and drew it
+        // after the layer behind it.
+        {"a layer passed hidden, shown behind the walk, then a layer made", DRAW, Layout::ZERO_AND_ONE,
+         Change::SHOW_PASSED, once, oneOnce, oneOnce, 1},
+        {"Draw GUI: a layer passed hidden, shown behind the walk, then a layer made", DRAW_GUI,
+         Layout::ZERO_AND_ONE, Change::SHOW_PASSED, once, oneOnce, oneOnce, 1},
+        // Ahead of the walk again, it is come to shown.
+        {"a layer passed hidden, shown and moved ahead of the walk", DRAW, Layout::ZERO_AND_ONE, Change::SHOW_AHEAD,
+         once, bothOnce, bothOnce, 1},
+        {"Draw GUI: a layer passed hidden, shown and moved ahead of the walk", DRAW_GUI, Layout::ZERO_AND_ONE,
+         Change::SHOW_AHEAD, once, bothOnce, bothOnce, 1},
+        // Made where the walk had passed, it was drawn after the instance that
+        // made it, over it, as the walk took the layer again from its head.
+        {"a background made on the layer drawn", DRAW, Layout::ONE, Change::MAKE_FILL, once, oneOnce, oneOnce, 1},
         {"Draw GUI: a depth set", DRAW_GUI, Layout::ONE, Change::DEPTH, once, oneOnce, oneOnce, 1},
         {"Draw GUI: a lone instance's depth set", DRAW_GUI, Layout::LONE, Change::LONE_DEPTH, once, bothOnce,
          bothOnce, 1},
@@ -253,6 +271,8 @@ TEST_F(LayerDrawWalk, DrawEventsThatChangeTheLayersDrawEachInstanceOnce)
                 if (Layer_FindById(ActiveRoom, layer)) giveScripts(layer);
             background = fill(1);
         }
+        if (row.change == Change::SHOW_PASSED || row.change == Change::SHOW_AHEAD)
+            Builtin(nullptr, "layer_set_visible", {2, 0});
         if (lone) {
             ASSERT_TRUE(Layer_IsDynamic(Layer_FindById(ActiveRoom, Layer_GetInstanceLayerId(ActiveRoom, THIRD))));
         }
@@ -301,6 +321,15 @@ TEST_F(LayerDrawWalk, DrawEventsThatChangeTheLayersDrawEachInstanceOnce)
                 Variable_SetBuiltinReal(self, depth, -20);
                 break;
             case Change::CREATE_LATER: Builtin(self, "instance_create_layer", {0, 0, 2, 0}); break;
+            case Change::SHOW_PASSED:
+                Builtin(self, "layer_set_visible", {2, 1});
+                Builtin(self, "layer_create", {100});
+                break;
+            case Change::MAKE_FILL: fill(1); break;
+            case Change::SHOW_AHEAD:
+                Builtin(self, "layer_set_visible", {2, 1});
+                Builtin(self, "layer_depth", {2, 9});
+                break;
             case Change::CREATE: break;
             }
         };

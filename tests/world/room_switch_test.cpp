@@ -1008,25 +1008,43 @@ TEST_F(RoomSwitchTest, LeavingEventsRunForEveryInstanceThoughOneChangesRoom)
 // An instance copied in its Destroy event as layer_destroy destroys its
 // layer (taken off the layer first) goes where its depth puts it. Mend: the
 // copy kept the layer its creation put it on, of its object's depth, with the
-// original's depth: drawn at one depth, reading another.
+// original's depth: drawn at one depth, reading another. It keeps the depth
+// copied: taken from a layer it shared with another of its object, it was
+// placed anew, which set its depth to the layer's (10.5 read 10).
 TEST_F(RoomSwitchTest, ACopyMadeAsItsOriginalsLayerIsDestroyedGoesWhereItsDepthPutsIt)
 {
-    ASSERT_TRUE(RunGame::Load(KeptRoomGame(true)));
-    AfterLoad();
-    Run_Start();
-    Run_FrameTick();
-    int32_t copy = -1;
-    RunGame::Handlers()[DESTROY] = [&](CInstance* self, CInstance*) {
-        if (self->id == 100002) copy = int32_t(Builtin("instance_copy", {0}, self).Real());
+    const struct {
+        const char* name;
+        double depth;       // the original's, within its layer's
+        bool shared;        // another of its object on the layer of its object's depth
+    } rows[] = {
+        {"alone on the layer its creation put it on", 10, false},
+        {"on one it shares, the depth within the layer's", 10.5, true},
     };
-    Builtin("layer_destroy", {8});
-    RunGame::Handlers()[DESTROY] = nullptr;
-    CInstance* made = InstanceIdMap_Get().Find(copy);
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->depth, 10.0f);
-    ASSERT_TRUE(made->onLayer);
-    EXPECT_EQ(Builtin("layer_get_depth", {made->layerId}).Real(), 10.0);
-    Run_FrameTick();
+    BuiltinVariablesKept variables;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(RunGame::Load(KeptRoomGame(true)));
+        AfterLoad();
+        Run_Start();
+        Run_FrameTick();
+        Variable_SetBuiltinReal(InstanceIdMap_Get().Find(100002), BuiltinVariable_Find("depth"), row.depth);
+        ASSERT_EQ(Layer_GetInstanceLayerId(ActiveRoom, 100002), 8);
+        if (row.shared) Builtin("instance_create_depth", {0, 0, 0, 1});
+        int32_t copy = -1;
+        RunGame::Handlers()[DESTROY] = [&](CInstance* self, CInstance*) {
+            if (self->id == 100002) copy = int32_t(Builtin("instance_copy", {0}, self).Real());
+        };
+        Builtin("layer_destroy", {8});
+        RunGame::Handlers()[DESTROY] = nullptr;
+        CInstance* made = InstanceIdMap_Get().Find(copy);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->depth, float(row.depth));
+        ASSERT_TRUE(made->onLayer);
+        EXPECT_EQ(Builtin("layer_get_depth", {made->layerId}).Real(), 10.0);
+        Run_FrameTick();
+        RunGame::Unload();
+    }
 }
 
 }  // namespace
