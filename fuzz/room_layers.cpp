@@ -24,9 +24,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/assets/layer_services.h"
 #include "engine/assets/layers.h"
@@ -46,6 +49,7 @@
 #include "engine/runtime/event_context.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/runtime/variable_table.h"
+#include "engine/services/runner_paths.h"
 #include "engine/services/buffer.h"
 #include "engine/services/buffer_table.h"
 #include "engine/world/builtin_variables.h"
@@ -210,8 +214,8 @@ ObjectDescription Body(const char* name, float density, float width, float heigh
 
 // room0: not kept; room1: kept; room2: not kept, no layers; room3: kept, its
 // one layer of room0's "A" id; room4: not kept, a physics world with a floor
-// and two balls falling onto it from high above (for the first hundreds of
-// steps), on one layer. Placed: room0 100001 (obj_a) and 100002 (obj_p) on
+// and two balls, one falling onto it from high above (for its first hundreds
+// of steps), one resting on it, on one layer. Placed: room0 100001 (obj_a) and 100002 (obj_p) on
 // A, 100003 (obj_b) on B, and a sprite and a tile on Assets; room1 100004
 // (obj_a) and 100005 (obj_p) on A, 100006 (obj_b) on B; room4 100007
 // (floor), 100008 and 100009 (balls) on F.
@@ -263,7 +267,7 @@ ArchiveDescription Game(bool layers)
     other.layers = {InstanceLayer("A", 11, 0, {})};
     RoomDescription physics = RunGame::Room("room4", {RunGame::Placed(OBJ_FLOOR, 100007, 0, 48),
                                                       RunGame::Placed(OBJ_BALL, 100008, 20, -400),
-                                                      RunGame::Placed(OBJ_BALL, 100009, 40, -100)});
+                                                      RunGame::Placed(OBJ_BALL, 100009, 40, 40)});
     physics.layers = {InstanceLayer("F", 41, 0, {100007, 100008, 100009})};
     physics.physicsWorld = true;
     physics.speed = 60;
@@ -387,7 +391,12 @@ RValue Argument(char kind, Input& in, CInstance* self)
     case 'T': return Real(PickTarget(in, self));
     case 'O': return Real(in.Pick(OBJECTS));
     case 'D': return Real(PickDepth(in));
-    case 'R': return Real(int32_t(in.Pick(uint32_t(Room_Count()) + 1)) - (in.Byte() & 1));
+    case 'R': {
+        // Mostly a room of the game: one it lacks ends the game.
+        const uint8_t b = in.Byte();
+        if ((b & 15) == 15) return Real((b & 16) ? -1 : Room_Count());
+        return Real(int32_t((b >> 4) % uint32_t(Room_Count())));
+    }
     case 'S': return Real(int32_t(in.Pick(3)) - 1);
     case 'P': return Real(int32_t(in.Pick(5)) - 1);
     case 'Y': return Real(int32_t(in.Pick(4)) - 1);
@@ -560,9 +569,17 @@ void TakeMovedLayersDepth(const RValue& element)
     if (CInstance* i = static_cast<CInstanceElement*>(e)->instance) Variable_SetBuiltinReal(i, depth, layer->depth);
 }
 
+// The saves a room with a physics world refuses, ending the game.
+bool RefusedHere(const BuiltinRow& row)
+{
+    const std::string name = row.name;
+    return ActiveRoom && ActiveRoom->physicsWorld && (name == "game_save" || name == "game_save_buffer");
+}
+
 void CallBuiltin(const BuiltinRow& row, Input& in, CInstance* self)
 {
     if (row.physics && !(ActiveRoom && ActiveRoom->physicsWorld)) return;
+    if (RefusedHere(row)) return;
     std::vector<RValue> args;
     for (const char* k = row.arguments; *k; ++k) args.push_back(Argument(*k, in, self));
     Note(std::string(row.name) + (self ? " by " + std::to_string(self->id) : ""));
@@ -716,6 +733,7 @@ void Op(Input& in)
         break;
     case 9: {
         // A save now, loaded now or later.
+        if (RefusedHere({"game_save_buffer", "U"})) break;
         if (savedState >= 0) Buffer_Free(savedState);
         savedState = Buffer_Create(1024, BUFFER_GROW, 1);
         Note("save");
@@ -750,6 +768,12 @@ void Op(Input& in)
     }
 }
 
+std::filesystem::path& SaveArea()
+{
+    static std::filesystem::path area;
+    return area;
+}
+
 struct Once {
     Once()
     {
@@ -765,6 +789,16 @@ struct Once {
             RunGame::Handlers()[size_t(RunGame::SCRIPT_FIRST + s)] = [](CInstance*, CInstance*) {};
         RunGame::Recording() = false;
         Error_SetReportHook(&OnError);
+        // Saves go to a folder of the target's own, emptied before each input
+        // (a file an input saved would change the next input's play).
+        SaveArea() = std::filesystem::temp_directory_path() / ("room_layers_" + std::to_string(getpid()));
+        std::filesystem::create_directories(SaveArea());
+        static const std::string prefix = SaveArea().string() + "/";
+        Runner_SetSaveAreaPrefix(prefix.c_str());
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(SaveArea(), ignored);
+        });
         // The draw stage runs on the null device, as a game's does on its window.
         Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
         if (!GR_D3D_Init(nullptr, 64, 64, 0)) std::abort();
@@ -787,6 +821,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ErrorQuitting = false;
     fatalSeen = false;
     // What a run leaves set for the next: one input plays the same alone or after others.
+    for (const auto& file : std::filesystem::directory_iterator(SaveArea())) std::filesystem::remove_all(file);
     LayerTargetRoomIndex = -1;
     LastNewLayerId = 0;
     MaxArchiveLayerId = 0;

@@ -244,4 +244,5 @@ void DoAStep()
         // a negative count. The count stays at the largest.
         if (StepCounter < INT32_MAX) ++StepCounter;
     }
+    Room_FreeReplaced();
 }

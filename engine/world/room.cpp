@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/camera.h"
@@ -614,8 +615,12 @@ void CRoomData::ClearPlacedTiles()
 // ---- Room tables ----------------------------------------------------------------
 
 namespace {
+// The rooms room_assign replaced, deleted at the step's end.
+std::vector<CRoomData*> replacedRooms;
+
 void ClearRoomTable()
 {
+    Room_FreeReplaced();
     for (int32_t i = 0; i < roomCount; ++i) {
         delete roomTable[i];
         KW_FREE(roomNames[i]);
@@ -750,9 +755,20 @@ bool Room_Assign(int index, int sourceIndex)
     // again on entering the room, and deleted twice when the game ended.
     room->AssignFrom(source, false);
     // The replaced room may be the source itself; it goes only after the copy.
-    delete roomTable[index];
+    // Mend: and only once no built-in can be working on it. Deleted here, a
+    // room_assign in an event that a layer built-in ran on that room (a
+    // Destroy event of layer_destroy, the room its target) left the built-in
+    // going on in a freed room. It waits for the step's end.
+    replacedRooms.push_back(roomTable[index]);
     roomTable[index] = room;
     return true;
+}
+
+void Room_FreeReplaced()
+{
+    std::vector<CRoomData*> rooms;
+    rooms.swap(replacedRooms);
+    for (CRoomData* room : rooms) delete room;
 }
 
 void Room_FreeAll()

@@ -258,4 +258,7 @@ int Room_Next(int room);
 int Room_Add();
 int Room_Duplicate(int index);
 bool Room_Assign(int index, int source);
+// Deletes the rooms room_assign replaced (at the end of a step, when no
+// built-in is working on one).
+void Room_FreeReplaced();
 void Room_FreeAll();

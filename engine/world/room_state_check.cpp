@@ -4,6 +4,7 @@
 // write, as they write it, and changes nothing.
 #include "engine/world/room_state_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -307,12 +308,12 @@ bool CheckParticles(Check& c, const std::vector<RoomFacts>& rooms)
 
 struct SleeperRecord {
     const CInstance* instance;
-    float x, y;
     b2Vec2 body;
 };
 
 struct DrawWalkRecord {
     bool open = false;
+    bool layers = false;  // a walk of the room's layers (else of its draw list)
     int32_t type = 0, subtype = 0;
     // Instance id -> the layer it is drawn on (-1 without layers) when the walk began.
     std::unordered_map<int32_t, int32_t> due;
@@ -386,14 +387,14 @@ void CheckSleepers(Check& c, const CRoomData* played)
             const b2Vec2 body = i->physicsObject->body->GetPosition();
             auto found = w.sleepers.find(i->id);
             if (found == w.sleepers.end() || found->second.instance != i) {
-                w.sleepers[i->id] = {i, i->x, i->y, body};
+                w.sleepers[i->id] = {i, body};
                 continue;
             }
+            // Its body: a script may move the sleeper itself (x, y).
             const SleeperRecord& r = found->second;
-            if (r.x != i->x || r.y != i->y || r.body.x != body.x || r.body.y != body.y) {
-                c.Fail("deactivated instance %d moved from (%g, %g), body (%g, %g), to (%g, %g), body (%g, %g)", i->id,
-                       double(r.x), double(r.y), double(r.body.x), double(r.body.y), double(i->x), double(i->y),
-                       double(body.x), double(body.y));
+            if (r.body.x != body.x || r.body.y != body.y) {
+                c.Fail("deactivated instance %d: its body moved from (%g, %g) to (%g, %g)", i->id, double(r.body.x),
+                       double(r.body.y), double(body.x), double(body.y));
                 return;
             }
         }
@@ -458,6 +459,45 @@ std::string RoomState_Check()
                     return std::string("object ") + (object->name ? object->name : "?") +
                            " lists an instance of no room played";
 
+    // Each live instance of the played room is in its object's own list
+    // once, but for one whose object change waits, or whose waking does
+    // (still on the deactivated list, the lists not updated since).
+    std::unordered_map<const CInstance*, int32_t> listed;
+    for (CObjectDef* object = Object_TableFirst(&it); object; object = Object_TableNext(&it))
+        for (const ObjectInstanceNode* n = Object_OwnHead(object); n; n = n->next)
+            if (n->instance->object == object) ++listed[n->instance];
+    const auto waits = [](const InstancePointerList& list, const CInstance* i) {
+        for (int32_t k = 0; k < list.count; ++k)
+            if (list.items[k] == i) return true;
+        return false;
+    };
+    for (const CInstance* i : played) {
+        if (!i->Usable() || !i->object || i->roomList == ROOM_LIST_DEACTIVATED || waits(DeferredObjectChangeList, i) ||
+            waits(DeferredActivationList, i))
+            continue;
+        const auto n = listed.find(i);
+        if (n == listed.end() || n->second != 1)
+            return "instance " + std::to_string(i->id) + " is in its object's list " +
+                   std::to_string(n == listed.end() ? 0 : n->second) + " times";
+    }
+
+    // No instance is carried between rooms while one is played (at the
+    // game's end the last room's wait for the next game), and no layer or
+    // element id lies above the last one handed out (a new one would repeat it).
+    if (ActiveRoom && CarriedInstances.count != 0) return "instances are carried while a room is played";
+    const int32_t lastLayerId = std::max(LastNewLayerId, MaxArchiveLayerId);
+    for (const RoomFacts& room : rooms) {
+        for (const CRoomLayer* l = room.room->layers ? room.room->layers->head : nullptr; l; l = l->next) {
+            if (l->id > lastLayerId)
+                return "layer " + std::to_string(l->id) + " lies above the last layer id handed out, " +
+                       std::to_string(lastLayerId);
+            for (const CLayerElement* e = l->elementsHead; e; e = e->next)
+                if (e->id >= NextLayerElementId)
+                    return "element " + std::to_string(e->id) + " lies at or above the next element id, " +
+                           std::to_string(NextLayerElementId);
+        }
+    }
+
     std::unordered_set<const void*> ofAnyRoom;
     for (const RoomFacts& room : rooms) {
         const RoomName name(room.index, room.current);
@@ -472,6 +512,21 @@ std::string RoomState_Check()
     }
     return {};
 }
+
+namespace {
+
+// Whether an instance due in a walk (on layer layerId, or -1 without layers)
+// is still drawable there.
+bool StillDue(int32_t id, int32_t layerId, int32_t type, int32_t subtype)
+{
+    const CInstance* i = ActiveRoom ? FindInRoom(ActiveRoom, id) : nullptr;
+    if (!i || !Drawable(i, type, subtype)) return false;
+    if (layerId == -1) return true;
+    const CRoomLayer* l = Layer_FindById(ActiveRoom, layerId);
+    return i->onLayer && i->layerId == layerId && l && l->visible;
+}
+
+}  // namespace
 
 void RoomWatch_Start()
 {
@@ -494,7 +549,16 @@ void RoomWatch_Event(CInstance* self, int32_t type, int32_t subtype)
     }
     if (type == EVENT_DRAW && w.walk.open && w.walk.type == type && w.walk.subtype == subtype) {
         if (self->deactivated) w.Fail("deactivated instance %d drew (draw event %d)", self->id, subtype);
+        if (self->destroyed || !self->visible)
+            w.Fail("%s instance %d drew (draw event %d)", self->destroyed ? "destroyed" : "invisible", self->id, subtype);
+        if (w.walk.layers && !self->onLayer) w.Fail("instance %d on no layer drew (draw event %d)", self->id, subtype);
         if (++w.walk.drawn[self->id] > 1) w.Fail("instance %d drew twice in one walk of draw event %d", self->id, subtype);
+        // One that has not stayed drawable on its layer until now is due no
+        // more: the walk may have come to it while it was not (a layer hidden
+        // and shown again behind the walk).
+        for (auto it = w.walk.due.begin(); it != w.walk.due.end();)
+            it = w.walk.drawn.count(it->first) || StillDue(it->first, it->second, type, subtype) ? std::next(it)
+                                                                                                 : w.walk.due.erase(it);
     }
 }
 
@@ -512,6 +576,7 @@ void RoomState_DrawWalk(int32_t type, int32_t subtype, bool begins)
         walk.open = true;
         walk.type = type;
         walk.subtype = subtype;
+        walk.layers = layers;
         if (!room) return;
         if (layers) {
             for (const CRoomLayer* l = room->layers->head; l; l = l->next) {
@@ -536,12 +601,7 @@ void RoomState_DrawWalk(int32_t type, int32_t subtype, bool begins)
     // life-cycle events still run).
     if (!room || PendingRoomCode != -1) return;
     for (const auto& [id, layerId] : walk.due) {
-        const CInstance* i = FindInRoom(room, id);
-        if (!i || !Drawable(i, type, subtype)) continue;
-        if (layers) {
-            const CRoomLayer* l = Layer_FindById(const_cast<CRoomData*>(room), layerId);
-            if (!i->onLayer || i->layerId != layerId || !l || !l->visible) continue;
-        }
+        if (!StillDue(id, layerId, type, subtype)) continue;
         const auto drawn = walk.drawn.find(id);
         if (drawn == walk.drawn.end())
             return w.Fail("instance %d stayed on visible layer %d but did not draw in the walk of draw event %d", id,

@@ -1047,4 +1047,36 @@ TEST_F(RoomSwitchTest, ACopyMadeAsItsOriginalsLayerIsDestroyedGoesWhereItsDepthP
     }
 }
 
+// A room_assign in an event a layer built-in runs, of the room that built-in
+// works on (the target room), leaves the built-in a room to end its work in.
+// Mend: the room replaced was deleted at once, and layer_destroy went on in
+// it freed. It goes at the step's end.
+TEST_F(RoomSwitchTest, ARoomAssignedInAnEventOfALayerBuiltInOnItLeavesItWhole)
+{
+    ASSERT_TRUE(RunGame::Load(KeptRoomGame(true)));
+    AfterLoad();
+    Run_Start();
+    Run_FrameTick();
+    // Room 1's resource gets a layer listing 100001, which room 0 plays.
+    Builtin("layer_set_target_room", {1});
+    const int32_t layer = int32_t(Builtin("layer_create", {0, "records"}).Real());
+    Builtin("layer_add_instance", {layer, 100001});
+    const CRoomData* before = Room_Get(1);
+    bool assigned = false;
+    RunGame::Handlers()[DESTROY] = [&](CInstance* self, CInstance*) {
+        if (self->id != 100001) return;
+        Builtin("room_assign", {1, 0});
+        assigned = true;
+    };
+    // Its destroy destroys 100001, whose Destroy event replaces room 1.
+    Builtin("layer_destroy", {layer});
+    Builtin("layer_reset_target_room", {});
+    RunGame::Handlers()[DESTROY] = nullptr;
+    EXPECT_TRUE(assigned);
+    EXPECT_NE(Room_Get(1), before);
+    EXPECT_EQ(Builtin("instance_exists", {100001}).Real(), 0.0);
+    Run_FrameTick();
+    Goto(1);
+}
+
 }  // namespace
