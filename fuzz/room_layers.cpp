@@ -15,6 +15,9 @@
 // played and the rooms' layers; ROOM_LAYERS_VERBOSE=1 prints them after every
 // op of a replayed input.
 //
+// Saves go to a folder of the target's own, emptied before each input, so
+// that an input plays the same alone or after others.
+//
 // Input: the first byte chooses the mode (bit 0: layers); then each op is a
 // byte (its kind) and the bytes its arguments take. Past the input's end the
 // bytes come from a generator seeded by the input, so that a few bytes play a
