@@ -390,9 +390,12 @@ void CheckSleepers(Check& c, const CRoomData* played)
                 w.sleepers[i->id] = {i, body};
                 continue;
             }
-            // Its body: a script may move the sleeper itself (x, y).
+            // Its body: a script may move the sleeper itself (x, y). A body
+            // made again (instance_change) stands where its x and y put it,
+            // within a float's rounding of the metres: movement is more.
             const SleeperRecord& r = found->second;
-            if (r.body.x != body.x || r.body.y != body.y) {
+            constexpr float kStill = 1e-4f;
+            if (std::fabs(r.body.x - body.x) > kStill || std::fabs(r.body.y - body.y) > kStill) {
                 c.Fail("deactivated instance %d: its body moved from (%g, %g) to (%g, %g)", i->id, double(r.body.x),
                        double(r.body.y), double(body.x), double(body.y));
                 return;
