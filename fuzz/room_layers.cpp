@@ -234,8 +234,9 @@ ArchiveDescription Game(bool layers)
     objects.push_back(Body("obj_ball", 1.0f, 8, 8));
     objects.push_back(Body("obj_floor", 0.0f, 64, 8));
 
-    RoomDescription home = RunGame::Room(
-        "room0", {RunGame::Placed(OBJ_A, 100001, 10, 10), RunGame::Placed(OBJ_P, 100002, 20, 10), RunGame::Placed(OBJ_B, 100003)});
+    RoomDescription home =
+        RunGame::Room("room0", {RunGame::Placed(OBJ_A, 100001, 10, 10), RunGame::Placed(OBJ_P, 100002, 20, 10),
+                                RunGame::Placed(OBJ_B, 100003)});
     home.layers = {InstanceLayer("A", 11, 0, {100001, 100002}), InstanceLayer("B", 12, 10, {100003}),
                    InstanceLayer("C", 13, -10, {})};
     RoomLayerDescription back;
@@ -259,8 +260,9 @@ ArchiveDescription Game(bool layers)
     assets.sprites.push_back(sprite);
     home.layers.push_back(assets);
 
-    RoomDescription kept = RunGame::Room(
-        "room1", {RunGame::Placed(OBJ_A, 100004, 30, 30), RunGame::Placed(OBJ_P, 100005, 40, 30), RunGame::Placed(OBJ_B, 100006)});
+    RoomDescription kept =
+        RunGame::Room("room1", {RunGame::Placed(OBJ_A, 100004, 30, 30), RunGame::Placed(OBJ_P, 100005, 40, 30),
+                                RunGame::Placed(OBJ_B, 100006)});
     kept.persistent = true;
     kept.layers = {InstanceLayer("A", 21, 0, {100004, 100005}), InstanceLayer("B", 22, 10, {100006}),
                    InstanceLayer("K4", 23, 5, {})};
@@ -677,7 +679,9 @@ void OnError(const char* message, bool fatal)
 {
     static const bool show = std::getenv("ROOM_LAYERS_FATAL") != nullptr;
     if (!fatal) return;
-    if (show) std::fprintf(stderr, "fatal after %s\n%s\n", Trace().substr(Trace().size() > 200 ? Trace().size() - 200 : 0).c_str(), message);
+    if (show)
+        std::fprintf(stderr, "fatal after %s\n%s\n",
+                     Trace().substr(Trace().size() > 200 ? Trace().size() - 200 : 0).c_str(), message);
     fatalSeen = true;
 }
 

@@ -96,7 +96,8 @@ bool IsResourceRecord(int32_t roomIndex, const CInstanceElement* e)
     CRoomData* resource = Room_Get(roomIndex);
     if (!resource || !resource->layers) return false;
     const auto* r = static_cast<const CLayerElement*>(resource->layers->elementMap.Get(e->id));
-    return r && r->kind == LAYER_ELEMENT_INSTANCE && static_cast<const CInstanceElement*>(r)->instanceId == e->instanceId;
+    return r && r->kind == LAYER_ELEMENT_INSTANCE &&
+           static_cast<const CInstanceElement*>(r)->instanceId == e->instanceId;
 }
 
 // Whether the watch saw the element copied from a room's resource as the
@@ -277,8 +278,9 @@ bool CheckParticles(Check& c, const std::vector<RoomFacts>& rooms)
                     return c.Fail("%s: particle element %d of layer %d (system %d) outlived the room's end", name.text,
                                   e->id, l->id, system);
                 const CParticleSystem* s = ParticleSystem_Get(system);
-                if (!s) return c.Fail("%s: particle element %d of layer %d names no system (%d)", name.text, e->id, l->id,
-                                      system);
+                if (!s)
+                    return c.Fail("%s: particle element %d of layer %d names no system (%d)", name.text, e->id, l->id,
+                                  system);
                 if (s->layerElementId != e->id)
                     return c.Fail("%s: particle element %d of layer %d names system %d, whose element is %d", name.text,
                                   e->id, l->id, system, s->layerElementId);
@@ -294,8 +296,9 @@ bool CheckParticles(Check& c, const std::vector<RoomFacts>& rooms)
             if (s->layerId == -1 && !s->removeWithRoom) continue;  // cleared: on none until the next room start
             return c.Fail("%s: particle system %d (layer %d) is on no layer", name.text, i, s->layerId);
         }
-        const auto* e = played->layers ? static_cast<const CLayerElement*>(played->layers->elementMap.Get(s->layerElementId))
-                                       : nullptr;
+        const auto* e = played->layers
+                            ? static_cast<const CLayerElement*>(played->layers->elementMap.Get(s->layerElementId))
+                            : nullptr;
         if (!e) return c.Fail("%s: particle system %d names element %d, which the room lacks", name.text, i,
                               s->layerElementId);
         if (e->kind != LAYER_ELEMENT_PARTICLES || static_cast<const CParticleElement*>(e)->systemId != i)
@@ -322,7 +325,6 @@ struct DrawWalkRecord {
 
 struct Watch {
     bool on = false;
-    std::string fault;     // the first fault seen as it happened
     // Carried out of the room being left: instance id -> the layer it left (not dynamic).
     std::vector<std::pair<int32_t, int32_t>> carried;
     // The Clean Up pass of the game's end.
@@ -334,16 +336,8 @@ struct Watch {
     // The unbound instance elements rooms entered afresh took from their resources.
     std::unordered_map<const CLayerElement*, int32_t> copiedRecords;
 
-    void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)))
-    {
-        if (!fault.empty()) return;
-        char text[512];
-        std::va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        fault = text;
-    }
+    // The first fault seen as it happened.
+    Check seen;
 };
 
 Watch& TheWatch()
@@ -420,7 +414,8 @@ std::string RoomState_Check()
         rooms.push_back({indexed && RoomCopies.items[ActiveRoomIndex] ? ActiveRoomIndex : -1, ActiveRoom, true, {}});
     }
     for (int32_t i = 0; i < RoomCopies.count; ++i)
-        if (RoomCopies.items[i] && RoomCopies.items[i] != ActiveRoom) rooms.push_back({i, RoomCopies.items[i], false, {}});
+        if (RoomCopies.items[i] && RoomCopies.items[i] != ActiveRoom)
+            rooms.push_back({i, RoomCopies.items[i], false, {}});
 
     std::unordered_set<int32_t> livingIds;
     for (RoomFacts& room : rooms) {
@@ -448,8 +443,9 @@ std::string RoomState_Check()
             return "instance " + std::to_string(i->id) + " of the played room is out of the instance-id map's reach";
 
     // What the deferred lists and the objects' lists hold is of the played room.
-    const std::pair<const char*, const InstancePointerList*> deferred[] = {
-        {"activation", &DeferredActivationList}, {"object change", &DeferredObjectChangeList}, {"depth", &DeferredDepthList}};
+    const std::pair<const char*, const InstancePointerList*> deferred[] = {{"activation", &DeferredActivationList},
+                                                                           {"object change", &DeferredObjectChangeList},
+                                                                           {"depth", &DeferredDepthList}};
     for (const auto& [which, list] : deferred)
         for (int32_t k = 0; k < list->count; ++k)
             if (!played.count(list->items[k]))
@@ -509,7 +505,7 @@ std::string RoomState_Check()
     if (!CheckParticles(c, rooms)) return c.fault;
     Watch& w = TheWatch();
     if (w.on) {
-        if (!w.fault.empty()) return w.fault;
+        if (!w.seen.Ok()) return w.seen.fault;
         CheckSleepers(c, !rooms.empty() && rooms[0].current ? rooms[0].room : nullptr);
         if (!c.Ok()) return c.fault;
     }
@@ -544,18 +540,21 @@ void RoomWatch_Event(CInstance* self, int32_t type, int32_t subtype)
     Watch& w = TheWatch();
     if (!w.on || !self) return;
     if (type == EVENT_COLLISION && self->deactivated)
-        w.Fail("deactivated instance %d had a collision event (with object %d)", self->id, subtype);
+        w.seen.Fail("deactivated instance %d had a collision event (with object %d)", self->id, subtype);
     // The pass's own (those its events run, as instance_change's, come nested).
     if (type == EVENT_CLEAN_UP && w.cleaningUp && PerformEventDepth == 1) {
-        if (self->deactivated) w.Fail("deactivated instance %d had its Clean Up at the game's end", self->id);
+        if (self->deactivated) w.seen.Fail("deactivated instance %d had its Clean Up at the game's end", self->id);
         ++w.cleanUps[self->id];
     }
     if (type == EVENT_DRAW && w.walk.open && w.walk.type == type && w.walk.subtype == subtype) {
-        if (self->deactivated) w.Fail("deactivated instance %d drew (draw event %d)", self->id, subtype);
+        if (self->deactivated) w.seen.Fail("deactivated instance %d drew (draw event %d)", self->id, subtype);
         if (self->destroyed || !self->visible)
-            w.Fail("%s instance %d drew (draw event %d)", self->destroyed ? "destroyed" : "invisible", self->id, subtype);
-        if (w.walk.layers && !self->onLayer) w.Fail("instance %d on no layer drew (draw event %d)", self->id, subtype);
-        if (++w.walk.drawn[self->id] > 1) w.Fail("instance %d drew twice in one walk of draw event %d", self->id, subtype);
+            w.seen.Fail("%s instance %d drew (draw event %d)", self->destroyed ? "destroyed" : "invisible", self->id,
+                        subtype);
+        if (w.walk.layers && !self->onLayer)
+            w.seen.Fail("instance %d on no layer drew (draw event %d)", self->id, subtype);
+        if (++w.walk.drawn[self->id] > 1)
+            w.seen.Fail("instance %d drew twice in one walk of draw event %d", self->id, subtype);
         // One that has not stayed drawable on its layer until now is due no
         // more: the walk may have come to it while it was not (a layer hidden
         // and shown again behind the walk).
@@ -574,7 +573,8 @@ void RoomState_DrawWalk(int32_t type, int32_t subtype, bool begins)
     const bool layers = room && room->layers && room->layers->count > 0;
     if (begins) {
         // A walk inside a walk is none the frame makes.
-        if (walk.open) return w.Fail("a walk of draw event %d began inside one of %d", subtype, walk.subtype);
+        if (walk.open)
+            return (void)w.seen.Fail("a walk of draw event %d began inside one of %d", subtype, walk.subtype);
         walk = DrawWalkRecord{};
         walk.open = true;
         walk.type = type;
@@ -607,8 +607,9 @@ void RoomState_DrawWalk(int32_t type, int32_t subtype, bool begins)
         if (!StillDue(id, layerId, type, subtype)) continue;
         const auto drawn = walk.drawn.find(id);
         if (drawn == walk.drawn.end())
-            return w.Fail("instance %d stayed on visible layer %d but did not draw in the walk of draw event %d", id,
-                          layerId, subtype);
+            return (void)w.seen.Fail(
+                "instance %d stayed on visible layer %d but did not draw in the walk of draw event %d", id, layerId,
+                subtype);
     }
 }
 
@@ -644,8 +645,9 @@ void RoomState_BroughtIn(CRoomData* room, bool fresh)
         const CInstance* i = FindInRoom(room, id);
         if (!i || i->destroyed) continue;
         if (!i->onLayer || i->layerId != layerId)
-            return w.Fail("persistent instance %d left on layer %d, which this room has, and came back on %d%s", id,
-                          layerId, i->layerId, i->onLayer ? "" : " off it");
+            return (void)w.seen.Fail(
+                "persistent instance %d left on layer %d, which this room has, and came back on %d%s", id, layerId,
+                i->layerId, i->onLayer ? "" : " off it");
     }
     w.carried.clear();
 }
@@ -671,7 +673,8 @@ void RoomState_CleanUpPass(CRoomData* room, bool begins)
         const auto n = w.cleanUps.find(id);
         const int32_t count = n == w.cleanUps.end() ? 0 : n->second;
         if (count != 1)
-            return w.Fail("persistent instance %d, awake at the game's end, had %d Clean Up events", id, count);
+            return (void)w.seen.Fail("persistent instance %d, awake at the game's end, had %d Clean Up events", id,
+                                     count);
     }
 }
 
