@@ -96,11 +96,11 @@ TEST_P(CollisionStageTest, ASolidInstanceMovingOntoAnotherGoesBack)
         };
         Start({RunGame::Placed(OBJ_A, 100001, 0, 0), RunGame::Placed(OBJ_B, 100002, 12, 0)}, true);
         CInstance* a = InstanceIdMap_Get().Find(100001);
-        CInstance* b = InstanceIdMap_Get().Find(100002);
         Run_FrameTick();
         // Moved to 5 (touching B from 12), put back, moved again, still touching: back again.
         EXPECT_EQ(a->x, row.ax);
-        if (!row.act || !row.itself) {
+        // B, unless destroyed (and gone with the step), stays where it is.
+        if (const CInstance* b = InstanceIdMap_Get().Find(100002)) {
             EXPECT_EQ(b->x, 12.0f);
         }
         EXPECT_EQ(Hits().size(), row.hits);
