@@ -399,8 +399,8 @@ RValue Argument(char kind, Input& in, CInstance* self)
     case 'R': {
         // Mostly a room of the game: one it lacks ends the game.
         const uint8_t b = in.Byte();
-        if ((b & 15) == 15) return Real((b & 16) ? -1 : Room_Count());
-        return Real(int32_t((b >> 4) % uint32_t(Room_Count())));
+        if ((b & 31) == 31) return Real((b & 32) ? -1 : Room_Count());
+        return Real(int32_t((b >> 5) % uint32_t(Room_Count())));
     }
     case 'S': return Real(int32_t(in.Pick(3)) - 1);
     case 'P': return Real(int32_t(in.Pick(5)) - 1);
@@ -439,7 +439,12 @@ const BuiltinRow kBuiltins[] = {
     {"room_set_persistent", "Rb"}, {"room_duplicate", "R"}, {"room_assign", "RR"}, {"room_instance_add", "RXXO"},
     {"room_instance_clear", "R"}, {"room_exists", "R"}, {"room_get_name", "R"}, {"room_next", "R"},
     {"room_previous", "R"}, {"game_restart", ""}, {"game_save", "G"}, {"game_load", "G"},
-    {"game_save_buffer", "U"}, {"game_load_buffer", "U"},
+    {"game_save_buffer", "U"}, {"game_load_buffer", "U"}, {"room_add", ""}, {"room_name", "R"},
+    {"room_get_camera", "RN"}, {"room_get_viewport", "RN"}, {"room_set_camera", "RNN"}, {"room_set_caption", "RA"},
+    {"room_set_width", "RX"}, {"room_set_height", "RX"}, {"room_set_view_enabled", "Rb"},
+    {"room_set_view", "RNbXXXXXXXXNNnnT"}, {"room_set_viewport", "RNbXXXX"}, {"room_set_background_colour", "RCb"},
+    {"room_set_background_color", "RCb"}, {"room_set_background", "RNbbSXXbbnnn"}, {"room_tile_add", "RSXXXXXXD"},
+    {"room_tile_add_ext", "RSXXXXXXDnnn"}, {"room_tile_clear", "R"},
     // Instances.
     {"instance_create", "XXO"}, {"instance_create_depth", "XXDO"}, {"instance_create_layer", "XXLO"},
     {"instance_create_layer", "XXLO"}, {"instance_copy", "b"}, {"instance_change", "Ob"}, {"instance_destroy", ""},
@@ -523,6 +528,17 @@ const BuiltinRow kBuiltins[] = {
     {"physics_remove_fixture", "TN", true}, {"physics_joint_distance_create", "IIXXXXb", true},
     {"physics_joint_weld_create", "IIXXNNNb", true}, {"physics_joint_delete", "J", true},
     {"physics_joint_get_value", "JN", true}, {"physics_mass_properties", "nXXn", true},
+    {"physics_world_create", "n", true}, {"physics_world_draw_debug", "N", true}, {"physics_draw_debug", "", true},
+    {"physics_fixture_add_point", "FXX", true}, {"physics_fixture_set_polygon_shape", "F", true},
+    {"physics_fixture_set_chain_shape", "Fb", true}, {"physics_fixture_set_edge_shape", "FXXXX", true},
+    {"physics_fixture_set_friction", "Fn", true}, {"physics_fixture_set_restitution", "Fn", true},
+    {"physics_fixture_set_collision_group", "FN", true}, {"physics_fixture_set_sensor", "Fb", true},
+    {"physics_fixture_set_linear_damping", "Fn", true}, {"physics_fixture_set_angular_damping", "Fn", true},
+    {"physics_joint_rope_create", "IIXXXXXb", true}, {"physics_joint_revolute_create", "IIXXnnbnnbb", true},
+    {"physics_joint_prismatic_create", "IIXXnnnnbnnbb", true}, {"physics_joint_pulley_create", "IIXXXXXXXXnb", true},
+    {"physics_joint_wheel_create", "IIXXnnbnnnnb", true}, {"physics_joint_gear_create", "IIJJn", true},
+    {"physics_joint_friction_create", "IIXXnnb", true}, {"physics_joint_enable_motor", "Jb", true},
+    {"physics_joint_set_value", "JNn", true},
 };
 constexpr uint32_t BUILTINS = uint32_t(std::size(kBuiltins));
 
