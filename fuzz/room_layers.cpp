@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -593,8 +594,8 @@ void TakeMovedLayersDepth(const RValue& element)
 // The saves a room with a physics world refuses, ending the game.
 bool RefusedHere(const BuiltinRow& row)
 {
-    const std::string name = row.name;
-    return ActiveRoom && ActiveRoom->physicsWorld && (name == "game_save" || name == "game_save_buffer");
+    return ActiveRoom && ActiveRoom->physicsWorld &&
+           (std::strcmp(row.name, "game_save") == 0 || std::strcmp(row.name, "game_save_buffer") == 0);
 }
 
 void CallBuiltin(const BuiltinRow& row, Input& in, CInstance* self)
@@ -611,7 +612,7 @@ void CallBuiltin(const BuiltinRow& row, Input& in, CInstance* self)
         RValue result = Value_Undefined();
         Builtin_CallByIndex(self, self, &result, int(pointers.size()), index, pointers.data());
         Value_Clear(&result);
-        if (std::string(row.name) == "layer_element_move") TakeMovedLayersDepth(args[0]);
+        if (std::strcmp(row.name, "layer_element_move") == 0) TakeMovedLayersDepth(args[0]);
     }
     for (RValue& a : args) Value_Clear(&a);
 }

@@ -76,16 +76,11 @@ void LayerBuiltin::DestroyElement(RValue& result, int argc, RValue* args, const 
     // Placed before the emptied layer is looked at, so a dynamic layer of
     // its depth it was alone on stays, not made anew. (Only the played
     // room's elements hold instances: another room's records just go.) It
-    // keeps its depth, which the placing would set to the layer's: a depth
-    // of 30.5 read 30 afterwards.
+    // keeps its depth.
     CInstance* held = e->kind == LAYER_ELEMENT_INSTANCE ? static_cast<CInstanceElement*>(e)->instance : nullptr;
     const int32_t system = e->kind == LAYER_ELEMENT_PARTICLES ? static_cast<CParticleElement*>(e)->systemId : -1;
     Layer_RemoveElement(room, layer, e, false);
-    if (held && !held->destroyed) {
-        const float depth = held->depth;
-        Layer_AttachInstance(room, held);
-        held->depth = depth;
-    }
+    if (held && !held->destroyed) Layer_ReattachInstance(room, held);
     if (layer && layer->dynamic && layer->elementCount == 0) Layer_Destroy(room, layer->id);
     // A particle system's element taken: the system goes on a layer again
     // (see Layer_ParticleElementLeaving).

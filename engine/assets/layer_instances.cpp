@@ -71,6 +71,14 @@ void DropElement(CRoomData* room, CRoomLayer* layer, CInstanceElement* element, 
 
 }  // namespace
 
+void Layer_ReattachInstance(CRoomData* room, CInstance* instance)
+{
+    if (!instance) return;
+    const float depth = instance->depth;
+    Layer_AttachInstance(room, instance);
+    instance->depth = depth;
+}
+
 void Layer_AttachInstance(CRoomData* room, CInstance* instance)
 {
     if (!LayersMode || !room || !instance || instance->onLayer) return;

@@ -744,16 +744,12 @@ void Layer_Destroy(CRoomData* room, int32_t layerId)
     std::sort(present.begin(), present.end());  // looked up once per element
     // Mend: so too does a deactivated one the destroy passes over, which
     // was left asleep on no layer, out of reach of instance_activate_layer.
-    // Each keeps its depth, which the placing would set to the layer's (a
-    // depth of 30.5 read 30 afterwards).
+    // Each keeps its depth.
     std::vector<int32_t> arrived;
     const auto placeArrived = [&] {
         for (int32_t id : arrived) {
             CInstance* instance = InstanceIdMap_Get().Find(id);
-            if (!instance || instance->destroyed) continue;
-            const float depth = instance->depth;
-            Layer_AttachInstance(room, instance);
-            instance->depth = depth;
+            if (instance && !instance->destroyed) Layer_ReattachInstance(room, instance);
         }
     };
     // The particle systems whose elements it held go on a layer again once

@@ -331,6 +331,10 @@ void TileBlock_InitPool();
 
 // ---- Instances on layers -------------------------------------------------------------
 void Layer_AttachInstance(CRoomData* room, CInstance* instance);
+// The same for one a layer operation left on no layer (its element taken, its
+// layer destroyed under it, its layer set to one the room lacks): it keeps
+// its depth, which the placing would set to its new layer's (30.5 read 30).
+void Layer_ReattachInstance(CRoomData* room, CInstance* instance);
 void Layer_PlaceInstance(CRoomData* room, CRoomLayer* layer, CInstance* instance);
 void Layer_BuildInstanceElement(CRoomData* room, CRoomLayer* layer, CInstanceElement* element);
 void Layer_DetachInstance(CRoomData* room, CInstance* instance);

@@ -107,11 +107,8 @@ bool SV_Layer(CInstance* self, ArrayIndex, RValue* value)
         // Mend: a layer the room lacks left the instance on none: it stepped
         // but was never drawn, and setting its depth did not bring it back.
         // It goes on a layer of its depth, as a room's start puts one whose
-        // layer the room lacks, and keeps its depth, which the placing would
-        // set to the layer's (a depth of 30.5 read 30 afterwards).
-        const float depth = self->depth;
-        Layer_AttachInstance(ActiveRoom, self);
-        self->depth = depth;
+        // layer the room lacks, keeping its depth.
+        Layer_ReattachInstance(ActiveRoom, self);
     }
     return true;
 }

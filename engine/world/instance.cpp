@@ -259,8 +259,9 @@ void CInstance::SetDeactivated(bool flag)
     // and layer_destroy_instances destroy only the live) is on no layer:
     // woken, it stepped but was never drawn, and setting its depth did not
     // bring it back (in a room that is not kept, never). A woken instance on
-    // no layer goes on a layer of its depth, as a room's start puts one.
-    if (!flag && !onLayer && roomList != ROOM_LIST_NONE) Layer_AttachInstance(ActiveRoom, this);
+    // no layer goes on a layer of its depth, as a room's start puts one,
+    // keeping its depth.
+    if (!flag && !onLayer && roomList != ROOM_LIST_NONE) Layer_ReattachInstance(ActiveRoom, this);
     else Layer_UpdateInstanceOrder(ActiveRoom, this);
 }
 
