@@ -416,6 +416,8 @@ public:
     int32_t FingerCount() const override { return 2; }
 
     int32_t touch1, touch2;
+    // The midpoint or pivot: where the fingers' centre lay when the gesture
+    // began, kept for all its events as the fingers move.
     double centreX = 0, centreY = 0;
 
 protected:
@@ -460,16 +462,12 @@ protected:
         DsMap_TryAddReal(map, second, secondValue);
         return map;
     }
-    void CentreBetween(const TouchSample& p1, const TouchSample& p2)
-    {
-        centreX = (p1.x + p2.x) / 2.0;
-        centreY = (p1.y + p2.y) / 2.0;
-    }
     // The opening both kinds share: the centre between the fingers, the
     // instances there that listen to the subtypes, the view under it.
     void OpenAtCentre(const TouchSample& p1, const TouchSample& p2, std::initializer_list<int32_t> subtypes)
     {
-        CentreBetween(p1, p2);
+        centreX = (p1.x + p2.x) / 2.0;
+        centreY = (p1.y + p2.y) / 2.0;
         bool append = false;
         for (int32_t subtype : subtypes) {
             CollectInstances(subtype, Point{int32_t(centreX), int32_t(centreY)}, instances, append);
@@ -505,7 +503,6 @@ public:
         }
         if (!a->MovedLast() && !b->MovedLast()) return;
         const TouchSample &p1 = *a->Latest(), &p2 = *b->Latest();
-        CentreBetween(p1, p2);
         const double d = InchDistance(p2.x - p1.x, p2.y - p1.y);
         const double absolute = startDistance > 0 ? d / startDistance : 1.0;
         if (!(lastDistance > 0)) return;
@@ -554,7 +551,6 @@ public:
         const double change = Wrapped(angle - lastAngle);
         totalAngle += change;
         lastAngle = angle;
-        CentreBetween(p1, p2);
         Queue(EV_ROTATING, Map(change * DEGREES, totalAngle * DEGREES));
     }
 

@@ -1,23 +1,32 @@
 // One-finger gestures of the mouse: taps with and without tap counting, the
 // double tap, a drag started by holding, and a flick; pinches and rotations
-// of two pointer devices; a touch screen's fingers reaching only the mouse.
+// of two pointer devices, and in a running game fed by a played-back
+// recording; a touch screen's fingers reaching only the mouse.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/base/launch_switches.h"
+#include "engine/base/memory_manager.h"
 #include "engine/graphics/window.h"
 #include "engine/input/gestures.h"
+#include "engine/input/input_record.h"
 #include "engine/input/io_state.h"
 #include "engine/os/window.h"
 #include "engine/services/ds_map.h"
 #include "engine/world/archive.h"
 #include "engine/world/object_lists.h"
+#include "engine/world/variable_access.h"
 #include "tests/builtins/game_fixture.h"
+#include "tests/support/run_game_fixture.h"
 #include "tests/support/scripted_game.h"
 
 namespace {
@@ -270,6 +279,138 @@ TEST_F(TwoFingers, ATurnAcrossTheZeroAngleIsASmallChange)
     }
     ASSERT_GE(changes.size(), 15u);
     for (double change : changes) EXPECT_NEAR(change, 2.0, 0.7);
+}
+
+struct Centre {
+    int32_t subtype;
+    double x, y;  // the event's raw midpoint or pivot
+    bool operator==(const Centre& o) const { return subtype == o.subtype && x == o.x && y == o.y; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Centre& c)
+{
+    return os << "{" << c.subtype << ", " << c.x << ", " << c.y << "}";
+}
+
+// A game of the layer format run by the frame tick on a played-back
+// recording: each frame holds the mouse (device 0) down at its point and
+// pointer device 1 down, which the frame leaves at the window's origin, so
+// the two make pinches and rotations. An object takes the global two-finger
+// events and notes each one's centre from its event_data.
+class TwoFingersInPlay : public RunGameFixture<> {
+protected:
+    void SetUp() override
+    {
+        RunGameFixture::SetUp();
+        BuiltinVariables_Init();  // event_data
+        StepInput = KeyMouseState{};
+        LiveInput = KeyMouseState{};
+        Gesture_Reset();
+        savedSettings = GestureSetting;
+        // A rotate time of 0: the ticks do not wait, and a turn would have to
+        // last 0.16 s of the clock's time to start a rotation.
+        GestureSetting = GestureSettings{160000, 0.1f, 2.0f, 100000, 0.1f, 0.1f, 45.0f, 45.0f, 0, 5.0f, 1};
+    }
+    void TearDown() override
+    {
+        Stop();
+        GestureSetting = savedSettings;
+        BuiltinVariable_FreeAll();
+        RunGameFixture::TearDown();
+    }
+    // Ends the playback and the game's gestures: the next input is live again.
+    void Stop()
+    {
+        InputPlayback = false;
+        IO_OpenRecordOrPlayback();
+        IO_End();
+        KW_FREE(InputPlaybackPath);
+        InputPlaybackPath = nullptr;
+        std::remove(path.c_str());
+        Gesture_Reset();
+        StepInput = KeyMouseState{};
+        RunGame::Unload();
+    }
+
+    // Plays the mouse along the points with device 1 held, then one frame
+    // with device 1 up and one with both up; the centres the events carried.
+    std::vector<Centre> Play(const std::vector<std::pair<int32_t, int32_t>>& points)
+    {
+        std::vector<std::vector<uint8_t>> frames;
+        auto frame = [&](bool down0, bool down1, std::pair<int32_t, int32_t> at) {
+            KeyMouseState state{};
+            state.mouseDown[0][0] = down0;
+            state.mouseDown[1][0] = down1;
+            state.mouseX = at.first;
+            state.mouseY = at.second;
+            std::vector<uint8_t> bytes(INPUT_FRAME_SIZE);
+            InputFrame_Encode(state, bytes.data());
+            frames.push_back(bytes);
+        };
+        for (const auto& at : points) frame(true, true, at);
+        frame(true, false, points.back());
+        frame(false, false, points.back());
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(out, nullptr);
+        if (!out) return {};
+        for (const std::vector<uint8_t>& bytes : frames) std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+
+        constexpr int32_t CODE = 1;
+        std::vector<EventDescription> events;
+        for (int32_t subtype = 70; subtype <= 76; ++subtype) events.push_back({13, subtype, CODE});
+        ArchiveDescription game =
+            RunGame::Game({RunGame::Object("obj_hand", events)}, {RunGame::Room("room0", {RunGame::Placed(0, 100001)})});
+        game.header.major = 2;  // the layer format, which has gestures
+        EXPECT_TRUE(RunGame::Load(game));
+        Input_InstallRunServices();
+        InputPlayback = true;
+        KW_FREE(InputPlaybackPath);
+        InputPlaybackPath = static_cast<char*>(KW_ALLOC(path.size() + 1));
+        std::snprintf(InputPlaybackPath, path.size() + 1, "%s", path.c_str());
+        IO_Init();
+        EXPECT_TRUE(InputPlaybackActive());
+        std::vector<Centre> seen;
+        RunGame::Handlers()[CODE] = [&](CInstance* self, CInstance*) {
+            const int32_t map = int32_t(Variable_GetBuiltinReal(self, BuiltinVariable_Find("event_data")));
+            const bool pinch = EventNumber <= 73;
+            seen.push_back({EventNumber, MapReal(map, pinch ? "rawmidpointX" : "rawpivotX"),
+                            MapReal(map, pinch ? "rawmidpointY" : "rawpivotY")});
+        };
+        Run_Start();
+        for (size_t i = 0; i < frames.size(); ++i) Run_FrameTick();
+        Stop();
+        return seen;
+    }
+
+    std::string path = testing::TempDir() + "gestures_test_" + std::to_string(getpid()) + ".rec";
+    GestureSettings savedSettings{};
+};
+
+// The midpoint of a pinch and the pivot of a rotation are where the fingers'
+// centre lay when the gesture began, on every event of it.
+TEST_F(TwoFingersInPlay, TheCentreStaysWhereTheGestureBegan)
+{
+    const struct Row {
+        const char* what;
+        std::vector<std::pair<int32_t, int32_t>> mouse;
+        std::vector<Centre> expected;
+    } rows[] = {
+        // Straight away from device 1: the pinch starts after the second
+        // frame and opens with the mouse at (300, 200).
+        {"pinch",
+         {{240, 160}, {300, 200}, {300, 200}, {450, 300}, {600, 400}},
+         {{70, 150, 100}, {72, 150, 100}, {72, 150, 100}, {73, 150, 100}}},
+        // Round device 1, 500 pixels out, 10 degrees a frame from 20 degrees:
+        // the rotation opens with the mouse at 40 degrees.
+        {"rotate",
+         {{470, 172}, {434, 250}, {384, 322}, {322, 384}, {250, 434}},
+         {{74, 192, 161}, {75, 192, 161}, {75, 192, 161}, {76, 192, 161}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(Play(row.mouse), row.expected);
+    }
 }
 
 // A touch screen through the window, step by step: SDL's finger events and
