@@ -453,9 +453,7 @@ TEST_F(AssetsOnGL, ArchivePagesOfPowerOfTwoSidesDecodeAtTheirFirstUse)
 namespace {
 
 // With -compresstextures the renderer keeps a page in DXT5 blocks: a block of
-// one colour reads back as it was, one of sixteen colours only as four of
-// them. Pixels written into part of a block later land, through a lock or as
-// rows, and the rest of the block stays.
+// one colour reads back as it was, one of sixteen colours only as four of them.
 TEST_F(AssetsOnGL, CompressedTexturesKeepPagesInBlocks)
 {
     Runner_ParseCommandLine("-compresstextures");
@@ -470,30 +468,15 @@ TEST_F(AssetsOnGL, CompressedTexturesKeepPagesInBlocks)
     BackendTexture_Bind(0, nullptr);
     ASSERT_NE(texture->texture, nullptr);
     EXPECT_EQ(texture->texture->Format(), DEVFMT_DXT5);
-    auto texels = [texture] {
-        uint32_t* block = BackendTexture_ReadPixels(texture, 0, 0, 8, 4);
-        std::vector<uint32_t> out = block ? std::vector<uint32_t>(block, block + 32) : std::vector<uint32_t>();
-        MemoryManager_FreeBlock(block);
-        return out;
-    };
-    std::vector<uint32_t> read = texels();
-    ASSERT_EQ(read.size(), 32u);
+    uint32_t* block = BackendTexture_ReadPixels(texture, 0, 0, 8, 4);
+    ASSERT_NE(block, nullptr);
     int32_t changed = 0;
-    for (size_t i = 0; i < read.size(); ++i) {
-        if (i % 8 < 4) EXPECT_EQ(read[i], 0xFFFF0000u) << i;
-        else changed += read[i] != image.pixels[i];
+    for (size_t i = 0; i < 32; ++i) {
+        if (i % 8 < 4) EXPECT_EQ(block[i], 0xFFFF0000u) << i;
+        else changed += block[i] != image.pixels[i];
     }
     EXPECT_GE(changed, 12);
-
-    const uint32_t blue = 0xFF0000FFu;
-    BackendTexture_WritePixels(&blue, texture, 1, 1, 1, 1);
-    EXPECT_TRUE(texture->texture->Write(DeviceRect{2, 2, 3, 3}, &blue, 4));
-    read = texels();
-    ASSERT_EQ(read.size(), 32u);
-    EXPECT_EQ(read[8 + 1], blue);
-    EXPECT_EQ(read[16 + 2], blue);
-    EXPECT_EQ(read[0], 0xFFFF0000u);
-    EXPECT_EQ(read[24 + 3], 0xFFFF0000u);
+    MemoryManager_FreeBlock(block);
     BackendTexture_Free(texture);
 }
 

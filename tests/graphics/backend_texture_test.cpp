@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/texture.h"
+#include "engine/base/crc32.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/runner/command_line.h"
@@ -233,6 +234,19 @@ TEST_F(BackendTextures, ArchivePagesKeepTheirFlagBitAndInLayersModeTheirMipmapCo
     Texture_Free(far);
 }
 
+// The PNG file with a gamma of 1.0 in place of the sRGB chunk the writer puts
+// after the header: a kind of page the plain decoder leaves to the general one.
+std::vector<uint8_t> WithLinearGamma(std::vector<uint8_t> png)
+{
+    if (png.size() > 46 && std::memcmp(&png[37], "sRGB", 4) == 0) png.erase(png.begin() + 33, png.begin() + 46);
+    else ADD_FAILURE() << "the writer put no sRGB chunk after the header";
+    std::vector<uint8_t> chunk = {0, 0, 0, 4, 'g', 'A', 'M', 'A', 0x00, 0x01, 0x86, 0xA0};
+    const uint32_t crc = ~CRC32_Buffer(chunk.data() + 4, 8);
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(uint8_t(crc >> shift));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+    return png;
+}
+
 // With -compresstextures the pages decoded from image files are made in DXT5
 // where the device keeps that format, at the file's own size whatever the
 // texture scale; elsewhere, and for raw pages, the page is as without it. The
@@ -243,7 +257,7 @@ TEST_F(BackendTextures, CompressedTexturesMakeDecodedPagesInDXT5WhereTheDeviceKe
     auto png = [](int32_t w, int32_t h) {
         return ArchiveAssets_EncodePng(ImageDescription{w, h, std::vector<uint32_t>(size_t(w * h), 0xFF336699u)});
     };
-    const std::vector<uint8_t> square = png(64, 32), odd = png(100, 60);
+    const std::vector<uint8_t> square = png(64, 32), odd = png(100, 60), linear = WithLinearGamma(square);
     std::vector<uint8_t> raw = {'R', 'A', 'W', ' ', 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
     raw.resize(raw.size() + 2 * 2 * 4, 0xFF);
     struct Case {
@@ -256,6 +270,8 @@ TEST_F(BackendTextures, CompressedTexturesMakeDecodedPagesInDXT5WhereTheDeviceKe
         int32_t width;
     } cases[] = {
         {"a page decoded at its first use", "-compresstextures", &square, true, false, 1, DEVFMT_DXT5, 64},
+        {"a page of another kind decoded at its first use", "-compresstextures", &linear, true, false, 1,
+         DEVFMT_DXT5, 64},
         {"a page decoded at load", "-compresstextures", &odd, true, false, 1, DEVFMT_DXT5, 128},
         {"a page made on demand, at its own size", "-compresstextures", &odd, true, true, 2, DEVFMT_DXT5, 100},
         {"a device without the format", "-compresstextures", &square, false, false, 1, DEVFMT_A8R8G8B8, 64},
