@@ -75,6 +75,15 @@ int32_t BytesPerPixel(uint32_t kind)
     return kind == TEXKIND_ARGB4444 ? 2 : 4;
 }
 
+// The device format of a page decoded from an image file: with
+// -compresstextures DXT5 where the device keeps that format (elsewhere the
+// page stays as its kind has it), else the format of its kind.
+DeviceFormat DecodedFormatOf(uint32_t kind)
+{
+    if (CompressTextures && GfxDevice && GfxDevice->OffersTextureFormat(DEVFMT_DXT5)) return DEVFMT_DXT5;
+    return DeviceFormatOf(kind);
+}
+
 // Textures of a plain device live in the managed pool and can be locked.
 constexpr DevicePool TexturePool = DEVPOOL_MANAGED;
 
@@ -215,13 +224,13 @@ uint8_t* ConvertRawPage(const uint8_t* data, int32_t size, int32_t* width, int32
 // texture). The texture is the page's size rounded up to powers of two, the
 // margin cleared. Null where the texture must be made the usual way: pages
 // made on first use, or no device to hold them.
-BackendTexture* CreatePage(const uint8_t* pixels, int32_t width, int32_t height, uint32_t kind)
+BackendTexture* CreatePage(const uint8_t* pixels, int32_t width, int32_t height, uint32_t kind, DeviceFormat format)
 {
     if (TexturesOnDemand || !GfxDevice || width < 1 || height < 1) return nullptr;
     const int32_t maxSide = BackendTexture_MaxSize();
     const int32_t textureWidth = RoundSide(width, maxSide), textureHeight = RoundSide(height, maxSide);
     DeviceTexture* device =
-        GfxDevice->CreateTexture(textureWidth, textureHeight, 1, 0, DeviceFormatOf(kind), TexturePool);
+        GfxDevice->CreateTexture(textureWidth, textureHeight, 1, 0, format, TexturePool);
     if (!device) return nullptr;
     BackendTexture* texture = BackendTexture_Construct(textureWidth, textureHeight, 1);
     texture->formatKind = kind;
@@ -252,7 +261,7 @@ struct PageUpload final : PngBandSink {
     explicit PageUpload(BackendTexture* texture) : texture(texture) {}
     bool Start(int32_t w, int32_t h) override
     {
-        made = GfxDevice->CreateTexture(w, h, texture->mipLevels, 0, DeviceFormatOf(texture->formatKind), TexturePool);
+        made = GfxDevice->CreateTexture(w, h, texture->mipLevels, 0, DecodedFormatOf(texture->formatKind), TexturePool);
         refused = made == nullptr;
         width = w;
         height = h;
@@ -282,8 +291,11 @@ void SetupD3DTexture(BackendTexture* texture)
     // texture scale; its record keeps the recorded size, so that it decodes
     // the same again after a flush. Only a size below the header's own needs
     // the reduction: one recorded at a larger scale is reduced at scale 1 too.
+    // With -compresstextures a page is decoded at the file's own size (nothing
+    // resamples it, so no filter applies).
     const int32_t targetWidth = texture->sourceWidth / TextureScale, targetHeight = texture->sourceHeight / TextureScale;
-    const bool reduced = TexturesOnDemand && texture->sourceData && !raw && texture->sourceWidth > 0 &&
+    const bool reduced = TexturesOnDemand && !CompressTextures && texture->sourceData && !raw &&
+                         texture->sourceWidth > 0 &&
                          IsPng(texture->sourceData, texture->sourceSize) &&
                          (uint32_t(targetWidth) != ReadBE32(texture->sourceData + 16) ||
                           uint32_t(targetHeight) != ReadBE32(texture->sourceData + 20));
@@ -329,8 +341,9 @@ void SetupD3DTexture(BackendTexture* texture)
     } else if (texture->systemCopy) {
         pixels = reinterpret_cast<const uint8_t*>(texture->systemCopy);
     }
-    texture->texture = GfxDevice->CreateTexture(texture->width, texture->height, texture->mipLevels, 0,
-                                                DeviceFormatOf(texture->formatKind), TexturePool);
+    const DeviceFormat format = decoded ? DecodedFormatOf(texture->formatKind) : DeviceFormatOf(texture->formatKind);
+    texture->texture =
+        GfxDevice->CreateTexture(texture->width, texture->height, texture->mipLevels, 0, format, TexturePool);
     if (!texture->texture) {
         RunnerConsole->Print("SetupD3DTexture failed - %08x\n", CreateFailureCode);
     } else if (pixels) {
@@ -461,7 +474,8 @@ BackendTexture* BackendTexture_CreateFromImage(const uint8_t* data, int32_t size
             texture->flags = BTEX_POOL_MANAGED;
             return texture;
         }
-        BackendTexture* texture = CreatePage(page + 16, width, height, static_cast<uint32_t>(kind));
+        const auto pageKind = static_cast<uint32_t>(kind);
+        BackendTexture* texture = CreatePage(page + 16, width, height, pageKind, DeviceFormatOf(pageKind));
         if (!texture) {
             texture = BackendTexture_Create(width, height, 1, 0, static_cast<uint32_t>(kind));
             if (texture) BackendTexture_UpdatePixels(texture, 0, width, height, page + 16);
@@ -487,7 +501,8 @@ BackendTexture* BackendTexture_CreateFromImage(const uint8_t* data, int32_t size
     uint32_t* pixels = DecodePng(data, size, &width, &height);
     if (!pixels) return BackendTexture_ConstructWrap(nullptr, 0, 0, 0, formatKind);
     *info = TextureImageInfo{width, height, 32, 1, static_cast<int32_t>(formatKind), 0, 0};
-    BackendTexture* texture = CreatePage(reinterpret_cast<const uint8_t*>(pixels), width, height, TEXKIND_ARGB);
+    BackendTexture* texture = CreatePage(reinterpret_cast<const uint8_t*>(pixels), width, height, TEXKIND_ARGB,
+                                         DecodedFormatOf(TEXKIND_ARGB));
     if (!texture) {
         texture = BackendTexture_Create(width, height, 1, 0, TEXKIND_ARGB);
         if (texture) BackendTexture_UpdatePixels(texture, 0, width, height, pixels);

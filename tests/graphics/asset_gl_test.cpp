@@ -28,6 +28,7 @@
 #include "engine/graphics/tbitmap.h"
 #include "engine/graphics/text.h"
 #include "engine/os/gl_context.h"
+#include "engine/runner/command_line.h"
 #include "engine/world/frame_world_engine.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
@@ -445,6 +446,38 @@ TEST_F(AssetsOnGL, ArchivePagesOfPowerOfTwoSidesDecodeAtTheirFirstUse)
     EXPECT_NE(atOnce->texture, nullptr);
     EXPECT_EQ(atOnce->width, 4);
     BackendTexture_Free(atOnce);
+}
+
+}  // namespace
+
+namespace {
+
+// With -compresstextures the renderer keeps a page in DXT5 blocks: a block of
+// one colour reads back as it was, one of sixteen colours only as four of them.
+TEST_F(AssetsOnGL, CompressedTexturesKeepPagesInBlocks)
+{
+    Runner_ParseCommandLine("-compresstextures");
+    CommandLine_FreeAll();
+    ImageDescription image = Filled(8, 4, 0xFFFF0000u);
+    for (uint32_t i = 0; i < 16; ++i)
+        image.pixels[i / 4 * 8 + 4 + i % 4] = 0xFF000000u | (i * 17) << 16 | (255 - i * 17) << 8 | ((i * 53) & 0xFF);
+    const std::vector<uint8_t> page = ArchiveAssets_EncodePng(image);
+    BackendTexture* texture = BackendTexture_CreateFromArchivePage(page.data(), int32_t(page.size()), nullptr);
+    ASSERT_NE(texture, nullptr);
+    BackendTexture_Bind(0, texture);
+    BackendTexture_Bind(0, nullptr);
+    ASSERT_NE(texture->texture, nullptr);
+    EXPECT_EQ(texture->texture->Format(), DEVFMT_DXT5);
+    uint32_t* block = BackendTexture_ReadPixels(texture, 0, 0, 8, 4);
+    ASSERT_NE(block, nullptr);
+    int32_t changed = 0;
+    for (size_t i = 0; i < 32; ++i) {
+        if (i % 8 < 4) EXPECT_EQ(block[i], 0xFFFF0000u) << i;
+        else changed += block[i] != image.pixels[i];
+    }
+    EXPECT_GE(changed, 12);
+    MemoryManager_FreeBlock(block);
+    BackendTexture_Free(texture);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "engine/assets/texture.h"
+#include "engine/base/crc32.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/device_globals.h"
+#include "engine/runner/command_line.h"
 #include "engine/world/archive.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/test_game.h"
@@ -230,6 +232,77 @@ TEST_F(BackendTextures, ArchivePagesKeepTheirFlagBitAndInLayersModeTheirMipmapCo
     const int32_t far = Texture_CreatePageForArchive(page.data(), 0x80000000u, false, 0);
     EXPECT_NE(Texture_GetHandle(far), nullptr);
     Texture_Free(far);
+}
+
+// The PNG file with a gamma of 1.0 in place of the sRGB chunk the writer puts
+// after the header: a kind of page the plain decoder leaves to the general one.
+std::vector<uint8_t> WithLinearGamma(std::vector<uint8_t> png)
+{
+    if (png.size() > 46 && std::memcmp(&png[37], "sRGB", 4) == 0) png.erase(png.begin() + 33, png.begin() + 46);
+    else ADD_FAILURE() << "the writer put no sRGB chunk after the header";
+    std::vector<uint8_t> chunk = {0, 0, 0, 4, 'g', 'A', 'M', 'A', 0x00, 0x01, 0x86, 0xA0};
+    const uint32_t crc = ~CRC32_Buffer(chunk.data() + 4, 8);
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(uint8_t(crc >> shift));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+    return png;
+}
+
+// With -compresstextures the pages decoded from image files are made in DXT5
+// where the device keeps that format, at the file's own size whatever the
+// texture scale; elsewhere, and for raw pages, the page is as without it. The
+// page comes from the archive through the texture module and is made on its
+// first bind, as a draw makes it.
+TEST_F(BackendTextures, CompressedTexturesMakeDecodedPagesInDXT5WhereTheDeviceKeepsIt)
+{
+    auto png = [](int32_t w, int32_t h) {
+        return ArchiveAssets_EncodePng(ImageDescription{w, h, std::vector<uint32_t>(size_t(w * h), 0xFF336699u)});
+    };
+    const std::vector<uint8_t> square = png(64, 32), odd = png(100, 60), linear = WithLinearGamma(square);
+    std::vector<uint8_t> raw = {'R', 'A', 'W', ' ', 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+    raw.resize(raw.size() + 2 * 2 * 4, 0xFF);
+    struct Case {
+        const char* what;
+        const char* line;
+        const std::vector<uint8_t>* page;
+        bool offered, onDemand;
+        int32_t scale;
+        DeviceFormat format;
+        int32_t width;
+    } cases[] = {
+        {"a page decoded at its first use", "-compresstextures", &square, true, false, 1, DEVFMT_DXT5, 64},
+        {"a page of another kind decoded at its first use", "-compresstextures", &linear, true, false, 1,
+         DEVFMT_DXT5, 64},
+        {"a page decoded at load", "-compresstextures", &odd, true, false, 1, DEVFMT_DXT5, 128},
+        {"a page made on demand, at its own size", "-compresstextures", &odd, true, true, 2, DEVFMT_DXT5, 100},
+        {"a device without the format", "-compresstextures", &square, false, false, 1, DEVFMT_A8R8G8B8, 64},
+        {"a raw page", "-compresstextures", &raw, true, false, 1, DEVFMT_A8R8G8B8, 2},
+        {"without the option", "", &odd, true, false, 1, DEVFMT_A8R8G8B8, 128},
+    };
+    for (const Case& c : cases) {
+        Runner_ParseCommandLine(c.line);
+        device->offersCompressedFormats = c.offered;
+        TexturesOnDemand = c.onDemand;
+        TextureScale = c.scale;
+        ArchiveDescription d = TestArchive_Basic();
+        d.texturePages = {{0, 0, *c.page}};
+        Archive_SetPageTextureCreator(Texture_CreatePageForArchive);
+        const bool loaded = TestArchive_Load(d).walk;
+        Archive_SetPageTextureCreator(nullptr);
+        ASSERT_TRUE(loaded) << Archive_LastFault();
+        BackendTexture* texture = Texture_GetHandle(PageTextureIds[0]);
+        ASSERT_NE(texture, nullptr) << c.what;
+        BackendTexture_Bind(0, texture);
+        BackendTexture_Bind(0, nullptr);
+        ASSERT_NE(texture->texture, nullptr) << c.what;
+        EXPECT_EQ(texture->texture->Format(), c.format) << c.what;
+        EXPECT_EQ(texture->width, c.width) << c.what;
+        Texture_Free(PageTextureIds[0]);
+        TestArchive_Unload();
+        CompressTextures = TexturesOnDemand = false;
+        TextureScale = 1;
+        device->offersCompressedFormats = true;
+        CommandLine_FreeAll();
+    }
 }
 
 TEST_F(BackendTextures, TheRenderTargetStackHoldsEightLevels)

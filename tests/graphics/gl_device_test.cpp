@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/device/gl/gl_device.h"
@@ -512,6 +513,42 @@ TEST_F(GLBackEnd, TextureLocksSeeWhatEarlierLocksWrote)
     EXPECT_EQ(BackPixel(2 * cell + 2, cell + 2), 0xFFFFFFFFu);
     EXPECT_EQ(BackPixel(cell + 2, cell + 2), 0xFF000000u | 5 * 0x100401u);
     EXPECT_EQ(BackPixel(3 * cell + 2, 3 * cell + 2), 0xFF000000u | 15 * 0x100401u);
+    device->SetTexture(0, nullptr);
+    delete texture;
+}
+
+// A compressed texture takes pixels in whole 4 x 4 blocks: a pixel written
+// through a lock or as rows into part of a block lands, and the rest of the
+// block keeps what it held (drawn, so what the renderer holds is seen).
+TEST_F(GLBackEnd, CompressedTexturesTakeWritesIntoPartOfABlock)
+{
+    if (!device->OffersTextureFormat(DEVFMT_DXT5)) GTEST_SKIP() << "no DXT5 textures here";
+    DeviceTexture* texture = device->CreateTexture(8, 8, 1, 0, DEVFMT_DXT5, DEVPOOL_MANAGED);
+    ASSERT_NE(texture, nullptr);
+    const std::vector<uint32_t> red(64, 0xFFFF0000u);
+    ASSERT_TRUE(texture->Write(DeviceRect{0, 0, 8, 8}, red.data(), 32));
+    DeviceLockedRect locked;
+    const DeviceRect one{1, 1, 2, 2};
+    ASSERT_TRUE(texture->Lock(0, &locked, &one, 0));
+    *static_cast<uint32_t*>(locked.bits) = 0xFF0000FFu;
+    texture->Unlock(0);
+    const uint32_t green = 0xFF00FF00u;
+    ASSERT_TRUE(texture->Write(DeviceRect{6, 5, 7, 6}, &green, 4));
+
+    float projection[16];
+    PixelProjection(projection, Size, Size);
+    device->SetTransform(DEVTS_PROJECTION, projection);
+    device->SetTexture(0, texture);
+    device->SetSamplerState(0, DEVSAMP_MAGFILTER, DEVTEXF_POINT);
+    device->SetSamplerState(0, DEVSAMP_MINFILTER, DEVTEXF_POINT);
+    VertexPCT v[4] = {{10, 20, 0.5f, 0xFFFFFFFF, 0, 0}, {10, 28, 0.5f, 0xFFFFFFFF, 0, 1},
+                      {18, 20, 0.5f, 0xFFFFFFFF, 1, 0}, {18, 28, 0.5f, 0xFFFFFFFF, 1, 1}};
+    device->SetFVF(FVF_PCT);
+    device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPCT));
+    EXPECT_EQ(BackPixel(11, 21), 0xFF0000FFu);
+    EXPECT_EQ(BackPixel(16, 25), green);
+    for (const auto& [x, y] : {std::pair{10, 20}, std::pair{12, 22}, std::pair{17, 24}, std::pair{15, 27}})
+        EXPECT_EQ(BackPixel(x, y), 0xFFFF0000u) << x << "," << y;
     device->SetTexture(0, nullptr);
     delete texture;
 }

@@ -49,6 +49,7 @@ void Graphics_ResetForTest()
     HeaderWindowWidth = HeaderWindowHeight = -1;
     KeepAspectRatio = false;
     ManualClearMode = BatchManualClearMode = false;
+    CompressTextures = false;
     AlternateSync = false;
     VertexBufferDynamic = true;
     VertexBufferSystemMemory = false;

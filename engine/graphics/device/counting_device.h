@@ -57,6 +57,7 @@ public:
     void SetLight(uint32_t index, const DeviceLight& light) override;
     void LightEnable(uint32_t index, bool enable) override;
     bool Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
+    bool OffersTextureFormat(DeviceFormat format) const override { return inner->OffersTextureFormat(format); }
     DeviceTexture* CreateTexture(int32_t width, int32_t height, int32_t levels, uint32_t usage, DeviceFormat format,
                                  DevicePool pool) override
     {

@@ -336,6 +336,9 @@ public:
     // Clears the viewport of the current targets; write masks do not apply.
     virtual bool Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) = 0;
 
+    // True when textures of the format keep it (a compressed one its blocks);
+    // one it does not offer is made, but kept as 32-bit colour.
+    virtual bool OffersTextureFormat(DeviceFormat format) const = 0;
     virtual DeviceTexture* CreateTexture(int32_t width, int32_t height, int32_t levels, uint32_t usage,
                                          DeviceFormat format, DevicePool pool) = 0;
     virtual DeviceSurface* CreateRenderTarget(int32_t width, int32_t height, DeviceFormat format,

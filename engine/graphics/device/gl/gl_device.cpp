@@ -25,7 +25,8 @@ struct GLFormatInfo {
 GLFormatInfo FormatInfo(DeviceFormat format)
 {
     if (format == DEVFMT_A4R4G4B4) return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 2};
-    // Compressed and float formats are kept as 32-bit colour.
+    // Float formats, and compressed ones the renderer does not keep, are kept
+    // as 32-bit colour; pixels come and go as 32-bit colour for every one.
     return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4};
 }
 
@@ -39,6 +40,14 @@ bool RectInside(const DeviceRect& r, int32_t width, int32_t height)
 bool IsDepthFormat(DeviceFormat format)
 {
     return format == DEVFMT_D16 || format == DEVFMT_D24S8 || format == DEVFMT_D32;
+}
+
+// A compressed texture takes new pixels in whole 4 x 4 blocks, or blocks cut
+// by its own edges: the rectangle grown to them.
+DeviceRect WholeBlocks(const DeviceRect& r, int32_t width, int32_t height)
+{
+    return DeviceRect{r.left & ~3, r.top & ~3, std::min(width, (r.right + 3) & ~3),
+                      std::min(height, (r.bottom + 3) & ~3)};
 }
 
 GLenum CompareOf(uint32_t value)
@@ -211,6 +220,9 @@ public:
     int32_t width, height, levels;
     DeviceFormat format;
     bool managed;                 // can be locked
+    // The renderer keeps it in blocks (DXT5), compressing what it is given:
+    // no framebuffer reads it, and writes land in whole blocks.
+    bool compressed = false;
     // The system copy locks go through, made at a lock and dropped once the
     // whole texture has been written, so a texture filled once costs no
     // memory beside the renderer's own.
@@ -296,6 +308,7 @@ public:
     void SetLight(uint32_t index, const DeviceLight& light) override;
     void LightEnable(uint32_t index, bool enable) override;
     bool Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
+    bool OffersTextureFormat(DeviceFormat format) const override;
     DeviceTexture* CreateTexture(int32_t width, int32_t height, int32_t levels, uint32_t usage, DeviceFormat format,
                                  DevicePool pool) override;
     DeviceSurface* CreateRenderTarget(int32_t width, int32_t height, DeviceFormat format, int32_t multiSample,
@@ -376,6 +389,7 @@ private:
     bool hasMapRange = false;
     bool hasProvoking = false;
     bool hasResetStatus = false;
+    bool hasS3tc = false;
     bool inScene = false;
     bool lost = false;
     // The last present queued its frame but has not waited for it yet (see
@@ -451,7 +465,7 @@ public:
     GLFunctions gl;
     DeviceCaps caps{};
     int32_t major = 0, minor = 0;
-    bool hasMapRange = false, hasProvoking = false, hasResetStatus = false;
+    bool hasMapRange = false, hasProvoking = false, hasResetStatus = false, hasS3tc = false;
     GLDevice* device = nullptr;
     char description[512];
 };
@@ -584,6 +598,8 @@ void GLTexture::Unlock(int32_t level)
     if (level != 0 || !locked) return;
     locked = false;
     if ((lockFlags & DEVLOCK_READONLY) || !device || !id) return;
+    // The copy holds the whole texture, so the blocks around the rectangle go with it.
+    if (compressed) lockRect = WholeBlocks(lockRect, width, height);
     int32_t w = lockRect.right - lockRect.left, h = lockRect.bottom - lockRect.top;
     if (w <= 0 || h <= 0) return;
     GLFormatInfo info = FormatInfo(format);
@@ -603,6 +619,11 @@ void GLTexture::Unlock(int32_t level)
 bool GLTexture::Write(const DeviceRect& rect, const void* pixels, int32_t pitch)
 {
     if (!managed || locked || !device || !id || !pixels || !RectInside(rect, width, height)) return false;
+    if (compressed) {
+        // Part of a block goes through a lock: the copy gives the rest of it.
+        const DeviceRect blocks = WholeBlocks(rect, width, height);
+        if (std::memcmp(&blocks, &rect, sizeof rect) != 0) return DeviceTexture::Write(rect, pixels, pitch);
+    }
     GLFormatInfo info = FormatInfo(format);
     const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
     if (pitch < w * info.bytes || pitch % info.bytes != 0) return false;
@@ -705,7 +726,7 @@ void GLProgram::ReleaseGL()
 GLDevice::GLDevice(GLPlatform* platform, DevicePresentParams* params)
     : gl(platform->gl), platform(platform), context(platform->context), caps(platform->caps),
       hasMapRange(platform->hasMapRange), hasProvoking(platform->hasProvoking),
-      hasResetStatus(platform->hasResetStatus)
+      hasResetStatus(platform->hasResetStatus), hasS3tc(platform->hasS3tc)
 {
     gl.glGenFramebuffers(1, &drawFbo);
     gl.glGenFramebuffers(1, &readFbo);
@@ -816,6 +837,18 @@ bool GLDevice::ReadSurface(GLSurface* surface, const DeviceRect& rect, void* bit
     if (!surface->texture) return false;
     CompletePresent();
     GLFormatInfo info = FormatInfo(surface->format);
+    if (surface->owner && surface->owner->compressed) {
+        // No framebuffer takes a compressed texture: the renderer unpacks the whole level.
+        std::vector<uint8_t> whole(static_cast<size_t>(surface->width) * surface->height * info.bytes);
+        BindTextureForUpdate(surface->texture);
+        gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl.glGetTexImage(GL_TEXTURE_2D, 0, info.format, info.type, whole.data());
+        const size_t rowBytes = static_cast<size_t>(rect.right - rect.left) * info.bytes;
+        for (int32_t y = rect.top; y < rect.bottom; ++y)
+            std::memcpy(static_cast<uint8_t*>(bits) + static_cast<size_t>(y - rect.top) * pitch,
+                        whole.data() + (static_cast<size_t>(y) * surface->width + rect.left) * info.bytes, rowBytes);
+        return true;
+    }
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
     gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface->texture, 0);
     gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -1134,15 +1167,24 @@ void GLDevice::ZeroTexture(int32_t width, int32_t height, const GLFormatInfo& in
                            zero.data());
 }
 
+bool GLDevice::OffersTextureFormat(DeviceFormat format) const
+{
+    return format == DEVFMT_A8R8G8B8 || format == DEVFMT_A4R4G4B4 || (format == DEVFMT_DXT5 && hasS3tc);
+}
+
 DeviceTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, uint32_t usage,
                                        DeviceFormat format, DevicePool pool)
 {
     if (width < 1 || height < 1 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return nullptr;
     GLFormatInfo info = FormatInfo(format);
+    // Pixels still come as 32-bit colour; the renderer compresses them.
+    const bool compressed = format == DEVFMT_DXT5 && hasS3tc && !(usage & DEVUSAGE_RENDERTARGET);
+    if (compressed) info.internal = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
     GLuint id = NewTexture(width, height, info, nullptr);
     if (!id) return nullptr;
     bool managed = !(usage & DEVUSAGE_RENDERTARGET) && pool != DEVPOOL_DEFAULT;
     auto* texture = new GLTexture(this, id, width, height, levels < 1 ? 1 : levels, format, managed);
+    texture->compressed = compressed;
     if (usage & DEVUSAGE_RENDERTARGET) {
         // A new target starts cleared, as a device's fresh memory would not be
         // relied on anyway; this keeps read-backs deterministic.
@@ -1905,6 +1947,8 @@ GLPlatform::GLPlatform(OsWindow* window, OsGLContext* context, const GLFunctions
     hasMapRange = gl.glMapBufferRange && (v >= 30 || has("GL_ARB_map_buffer_range"));
     hasProvoking = gl.glProvokingVertex && (v >= 32 || has("GL_ARB_provoking_vertex"));
     hasResetStatus = gl.glGetGraphicsResetStatus && (v >= 45 || has("GL_KHR_robustness"));
+    // Compressed textures are read back through the texture itself.
+    hasS3tc = gl.glGetTexImage && has("GL_EXT_texture_compression_s3tc");
     GLint maxTexture = 0, maxDrawBuffers = 1, maxAttachments = 1;
     gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     gl.glGetIntegerv(GL_MAX_DRAW_BUFFERS, &maxDrawBuffers);

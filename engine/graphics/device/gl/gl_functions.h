@@ -30,7 +30,7 @@
     X(glDisableVertexAttribArray) X(glVertexAttrib4f)
 
 // Entry points used when present.
-#define KW_GL_OPTIONAL(X) X(glMapBufferRange) X(glProvokingVertex) X(glGetGraphicsResetStatus)
+#define KW_GL_OPTIONAL(X) X(glMapBufferRange) X(glProvokingVertex) X(glGetGraphicsResetStatus) X(glGetTexImage)
 
 struct GLFunctions {
 #define KW_GL_MEMBER(name) decltype(&::name) name;

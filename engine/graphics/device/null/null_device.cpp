@@ -232,6 +232,14 @@ bool NullDevice::Clear(uint32_t flags, uint32_t argb, float, uint32_t)
     return true;
 }
 
+// It keeps every format's pixels as words, and records the format asked for.
+bool NullDevice::OffersTextureFormat(DeviceFormat format) const
+{
+    const bool compressed = format == DEVFMT_DXT1 || format == DEVFMT_DXT2 || format == DEVFMT_DXT3 ||
+                            format == DEVFMT_DXT4 || format == DEVFMT_DXT5;
+    return offersCompressedFormats || !compressed;
+}
+
 DeviceTexture* NullDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, uint32_t, DeviceFormat format,
                                          DevicePool)
 {

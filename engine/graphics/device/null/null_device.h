@@ -108,6 +108,7 @@ public:
     void SetLight(uint32_t index, const DeviceLight& light) override;
     void LightEnable(uint32_t index, bool enable) override;
     bool Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
+    bool OffersTextureFormat(DeviceFormat format) const override;
     DeviceTexture* CreateTexture(int32_t width, int32_t height, int32_t levels, uint32_t usage, DeviceFormat format,
                                  DevicePool pool) override;
     DeviceSurface* CreateRenderTarget(int32_t width, int32_t height, DeviceFormat format, int32_t multiSample,
@@ -145,6 +146,7 @@ public:
     DeviceCaps caps;
     DeviceStatus status = DEVSTATUS_OK;
     bool failCreateTexture = false;  // makes texture and surface creation fail
+    bool offersCompressedFormats = true;  // false: a device without the DXT formats
     bool failCreateVertexBuffer = false;  // makes vertex buffer creation fail
     int32_t failResets = 0;  // number of resets that fail before one succeeds
     int32_t resets = 0;
