@@ -1133,7 +1133,9 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
 // by any name (the mend, of lost data: it emptied the save before the game
 // read it, and a second copy's replaced the first copy's save). The same
 // guard keeps the debug output, the output, the profile and the memory log
-// out of the save folder and off the data file, for the copy that holds the
+// out of the save folder and off the data file (and off every game's: the
+// one to return to and one the game may run, the mend: they were written
+// over while the first game ran, and their start failed), for the copy that holds the
 // folder and for one started while another copy holds it (this test
 // program, claiming it as a start does): each is refused, and the file keeps
 // its bytes, or, not made yet, is not made. They are held until the guard
@@ -1157,6 +1159,8 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
     ArchiveDescription game = SmallGame();
     game.rooms[0]->instances.clear();  // the program's own compiled game is not the test game's
     const std::string archive = WriteArchive(game, "program/data.win");
+    // The game to return to, and one the game may run.
+    const std::string back = WriteArchive(game, "program/back.win"), other = WriteArchive(game, "program/other.win");
     ASSERT_EQ(symlink("data.win", (program + "/linked.win").c_str()), 0);
     ASSERT_EQ(link(archive.c_str(), (program + "/hard.win").c_str()), 0);
     ASSERT_EQ(symlink("data", (folder + "/linked-data").c_str()), 0);
@@ -1191,6 +1195,7 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
     const char* inTheSaveFolder = "a file in the game's save folder";
     const char* theDataFile = "the running game's data file";
     const char* noPlainFile = "not a regular file";
+    const char* aGame = "a game's data file";
     const struct {
         std::vector<std::string> options;  // with -debugoutput of its own, the run is not headless
         std::string target;                // the file that keeps its bytes
@@ -1264,6 +1269,14 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         {{"-profiledump", "hard.win", "2"}, archive, writing("the profile", "hard.win", theDataFile), true},
         {{"-memlog", "linked.win"}, archive, writing("the memory log", "linked.win", theDataFile)},
         {{"-memlog", "data.win"}, archive, writing("the memory log", "data.win", theDataFile), true},
+        // Each onto the game to return to, and onto another game (one the
+        // game may run, which it names only then).
+        {{"-exit", "back.win", "-record", "back.win"}, back, recording("back.win", aGame)},
+        {{"-exit", back, "-debugoutput", "./back.win"}, back, writing("the debug output", "./back.win", aGame)},
+        {{"-exit", "back.win", "-output", back}, back, writing("the output", back, aGame)},
+        {{"-exit", "back.win", "-profiledump", "back.win", "2"}, back, writing("the profile", "back.win", aGame)},
+        {{"-exit", "back.win", "-memlog", "back.win"}, back, writing("the memory log", "back.win", aGame)},
+        {{"-record", "other.win"}, other, recording("other.win", aGame)},
         // Through a bind mount of the save folder, names not made yet, in it
         // and in a folder of it.
         {{"-debugoutput", bound.at + "/b.txt"}, area + "/b.txt",
@@ -1295,8 +1308,9 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         SCOPED_TRACE("row " + std::to_string(&row - rows) + ": " + row.said);
         if (!bound.mounted && row.options[1].rfind(bound.at, 0) == 0) continue;
         // A row that failed leaves the next one a game to start (its other names kept).
-        if (ReadFile(archive) != archiveBytes) std::ofstream(archive, std::ios::binary) << archiveBytes;
-        if (row.made && !row.target.empty() && row.target != archive)
+        for (const std::string& game : {archive, back, other})
+            if (ReadFile(game) != archiveBytes) std::ofstream(game, std::ios::binary) << archiveBytes;
+        if (row.made && !row.target.empty() && row.target != archive && row.target != back && row.target != other)
             std::ofstream(row.target, std::ios::binary) << "the first copy's";
         const std::string bytes = ReadFile(row.target);
         if (row.held) {
