@@ -2978,6 +2978,67 @@ TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
     EXPECT_TRUE(Exists("clash@a.txt"));
 }
 
+// The program's own files of the game's folder are not moved, however their
+// names hold at signs (the mend: the archive was moved before it was read,
+// and every start failed to find the game; a log or a memory log was cut in
+// two, its first lines moved, the rest written under its name): the archive
+// and the debug information beside it, the program, and each file the
+// command line names. The program runs from the game's folder as a user
+// starts it there; the package's file beside them moves.
+TEST_F(StartUpTest, AtSignFilesOfTheRunStayWhereTheyAre)
+{
+    const std::string games = folder + "/games";
+    ASSERT_EQ(mkdir(games.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((folder + "/data").c_str(), 0755), 0);
+    if (link(KW_PROGRAM, (games + "/run@lawnsiege").c_str()) != 0) {
+        std::filesystem::copy_file(KW_PROGRAM, games + "/run@lawnsiege");
+        ASSERT_EQ(chmod((games + "/run@lawnsiege").c_str(), 0755), 0);
+    }
+    ArchiveDescription game = SmallGame();
+    game.rooms[0]->instances.clear();  // the program's own compiled game is not the test game's
+    WriteArchive(game, "games/game@v2.win");
+    WriteArchive(game, "games/back@v1.win");
+    for (const char* name : {"game@v2.vtdebug", "notes@1.txt", "Models@a.d3d"})
+        std::ofstream(games + "/" + name) << name;
+    const struct {
+        std::vector<std::string> option;  // the option that names the file, or the file's own token
+        const char* file;
+        bool whole;  // a log: every line of the run in it, the banner's first
+    } rows[] = {
+        {{"-game", "game@v2.win"}, "game@v2.win", false},
+        {{}, "game@v2.vtdebug", false},
+        {{}, "run@lawnsiege", false},
+        {{"-exit", "back@v1.win"}, "back@v1.win", false},
+        {{"-debugoutput", "log@1.txt"}, "log@1.txt", true},
+        {{"-output", "out@1.txt"}, "out@1.txt", false},
+        {{"-memlog", "mem@1.txt"}, "mem@1.txt", false},
+        {{"-record", "rec@1.rec"}, "rec@1.rec", false},
+        {{"-profiledump", "prof@1.txt", "100000"}, "prof@1.txt", false},
+        {{"notes@1.txt"}, "notes@1.txt", false},
+    };
+    // One start names them all; each row is one file of it.
+    std::vector<std::string> arguments = {"-noaudio"};
+    for (const auto& row : rows) arguments.insert(arguments.end(), row.option.begin(), row.option.end());
+    const std::string log = folder + "/program.log", trace = games + "/log@1.txt";
+    for (const auto& row : rows)
+        if (row.option.size() > 1 && row.option[0] != "-game" && row.option[0] != "-exit")
+            std::ofstream(games + "/" + row.option[1]) << "";
+    const int code = StartTheProgram(games + "/run@lawnsiege", games, arguments, folder + "/data", log, trace);
+    const std::string said = ReadFile(log) + ReadFile(trace);
+    EXPECT_EQ(code, 0) << said;
+    EXPECT_EQ(ReadFile(games + "/Models/a.d3d"), "Models@a.d3d");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        EXPECT_TRUE(Exists(games + "/" + row.file));
+        std::string moved = row.file;
+        moved[moved.find('@')] = '/';
+        EXPECT_FALSE(Exists(games + "/" + moved));
+        if (row.whole) {
+            EXPECT_EQ(ReadFile(games + "/" + row.file).rfind("****", 0), 0u) << said;
+        }
+    }
+}
+
 // Read-only is the file's own mark, as file_attributes reads it: its owner
 // may not write it. So the same files move whoever runs the program: root,
 // who may write anything, and (when the tests run as root) another user, who
