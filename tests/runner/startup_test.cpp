@@ -2978,6 +2978,43 @@ TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
     EXPECT_TRUE(Exists("clash@a.txt"));
 }
 
+// The game's folder is the folder its path names, where the game reads its
+// files (its options, its program directory): for a link to the archive, the
+// link's own folder, where the moved files are found, not the folder the link
+// leads to.
+TEST_F(StartUpTest, AtSignFilesMoveInTheFolderTheGamesPathNames)
+{
+    for (const char* made : {"named", "lies"}) ASSERT_EQ(mkdir(made, 0755), 0);
+    WriteArchive(SmallGame(), "lies/game.win");
+    ASSERT_EQ(symlink("../lies/game.win", "named/game.win"), 0);
+    const struct {
+        const char* startedIn;
+        std::string game;
+        const char* moves;  // the folder whose file moves, or none
+    } rows[] = {
+        {"named", "game.win", "named"},
+        {"lies", folder + "/named/game.win", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.startedIn);
+        for (const char* in : {"named", "lies"}) {
+            std::filesystem::remove_all(std::string(in) + "/Pack");
+            std::ofstream(std::string(in) + "/Pack@a.txt") << in;
+        }
+        EXPECT_EXIT(
+            {
+                if (chdir(row.startedIn) != 0) _exit(3);
+                RunProgram({"lawnsiege", "-game", row.game});
+            },
+            testing::ExitedWithCode(0), "");
+        for (const char* in : {"named", "lies"}) {
+            const bool moves = row.moves && std::strcmp(row.moves, in) == 0;
+            EXPECT_EQ(Exists(std::string(in) + "/Pack/a.txt"), moves) << in;
+            EXPECT_EQ(Exists(std::string(in) + "/Pack@a.txt"), !moves) << in;
+        }
+    }
+}
+
 // The program's own files of the game's folder are not moved, however their
 // names hold at signs (the mend: the archive was moved before it was read,
 // and every start failed to find the game; a log or a memory log was cut in
