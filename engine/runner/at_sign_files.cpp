@@ -15,7 +15,6 @@
 #include "engine/os/file_system.h"
 #include "engine/runner/command_line.h"
 #include "engine/services/runner_paths.h"
-#include "engine/world/game_data.h"
 
 namespace {
 
