@@ -12,5 +12,7 @@ bool File_MoveAtPath(const char* name);
 // File_MoveAtPath for every plain, visible, writable file of the working folder.
 void File_MoveAtPathsInFolder();
 // File_MoveAtPathsInFolder when the working folder is the folder of the
-// game's archive (the file at gamePath); true when it is.
+// game's archive (the file at gamePath); true when it is. The run's own files
+// are not moved: the archive, the debug information beside it, the program,
+// and every file the command line names.
 bool File_MoveAtPathsInGameFolder(const char* gamePath);

@@ -202,6 +202,20 @@ bool CopyToNew(const std::string& from, const std::string& to)
     return ok;
 }
 
+// Whether the file is a game's data file, as the game's reader takes one
+// (its container's start; read without waiting on what is no plain file).
+bool GameDataFile(const char* path)
+{
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    uint8_t first[8];
+    const bool game = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && pread(fd, first, sizeof first, 0) == 8 &&
+                      Archive_IsContainerStart(first, uint64_t(st.st_size));
+    close(fd);
+    return game;
+}
+
 }  // namespace
 
 namespace {
@@ -262,6 +276,12 @@ const char* SaveArea_CommandLineFileRefusal(CommandLineFile which, const char* p
     if (made && GamePath && *GamePath && stat(GamePath, &game) == 0 && game.st_dev == file.st_dev &&
         game.st_ino == file.st_ino)
         return "the running game's data file";
+    // Mend (lost data): only the running game's data file was kept from
+    // them, and the game to return to (-exit) or one the game runs
+    // (vtg_player_run, which names it only while the game runs) was written
+    // over while the first game ran, and its start failed. No game's data
+    // file is written, whichever game the run may load.
+    if (made && GameDataFile(path)) return "a game's data file";
     // A file not made yet is judged by the folder it would be made in (the
     // nearest that exists of what writing it reaches), by what that folder
     // is. Mend (lost data): judged by its path alone, a name reached through

@@ -29,7 +29,8 @@ bool SaveArea_WritesAllowed();
 // also one whose target is not made yet, and by the folder it would be made
 // in, whatever mount reaches it). Refused when it exists and is no plain
 // file (a FIFO, whose opening waits for a reader, a device, a folder); when
-// it lies in the game's save folder or is the running game's data file;
+// it lies in the game's save folder or is a game's data file (the running
+// game's, the one to return to, one the game may run);
 // before that folder is known (the log files written from the moment the
 // game's file is known, a start that ends first), anywhere in the data
 // folder that holds the save folders, or in a folder that an entry of it

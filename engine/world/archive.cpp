@@ -200,7 +200,7 @@ bool CheckContainerStart(const uint8_t* data, uint64_t length)
     if (length == 0 || !data) return Archive_Fault("the file is empty");
     if (length < 8) return Archive_Fault("the file is too short for an archive header (%u bytes)", uint32_t(length));
     uint32_t formLength = Archive_U32(data + 4);
-    if (uint64_t(formLength) + 8 != length)
+    if (!Archive_IsContainerStart(data, length))
         return Archive_Fault("FORM length %u does not match the file size %llu (expected %llu)", formLength,
                              (unsigned long long)length, (unsigned long long)(length - 8));
     return true;
@@ -500,6 +500,11 @@ bool Archive_CheckCopiedRecord(uint32_t offset, uint32_t size, const char* what)
 }
 
 // ---- Loading -----------------------------------------------------------------
+
+bool Archive_IsContainerStart(const uint8_t* first, uint64_t fileLength)
+{
+    return first && fileLength >= 8 && uint64_t(Archive_U32(first + 4)) + 8 == fileLength;
+}
 
 bool Archive_CheckContainerStart(const uint8_t* first, uint64_t fileLength, const char* fileName)
 {

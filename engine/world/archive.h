@@ -91,6 +91,9 @@ bool Archive_CheckContainer(const uint8_t* archive, uint32_t length, const char*
 // the whole file, before the file is read: a large file that is no archive is
 // refused without reading it. False with the same messages.
 bool Archive_CheckContainerStart(const uint8_t* first, uint64_t fileLength, const char* fileName);
+// The same test, silent: whether a file of fileLength bytes that starts with
+// these 8 is an archive's container (nothing is reported, nothing kept).
+bool Archive_IsContainerStart(const uint8_t* first, uint64_t fileLength);
 
 // The header pass. The archive must stay valid and writable for the run.
 // False (message printed) when the container is not a well-formed FORM.

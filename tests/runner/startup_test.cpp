@@ -1133,7 +1133,9 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
 // by any name (the mend, of lost data: it emptied the save before the game
 // read it, and a second copy's replaced the first copy's save). The same
 // guard keeps the debug output, the output, the profile and the memory log
-// out of the save folder and off the data file, for the copy that holds the
+// out of the save folder and off the data file (and off every game's: the
+// one to return to and one the game may run, the mend: they were written
+// over while the first game ran, and their start failed), for the copy that holds the
 // folder and for one started while another copy holds it (this test
 // program, claiming it as a start does): each is refused, and the file keeps
 // its bytes, or, not made yet, is not made. They are held until the guard
@@ -1157,6 +1159,8 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
     ArchiveDescription game = SmallGame();
     game.rooms[0]->instances.clear();  // the program's own compiled game is not the test game's
     const std::string archive = WriteArchive(game, "program/data.win");
+    // The game to return to, and one the game may run.
+    const std::string back = WriteArchive(game, "program/back.win"), other = WriteArchive(game, "program/other.win");
     ASSERT_EQ(symlink("data.win", (program + "/linked.win").c_str()), 0);
     ASSERT_EQ(link(archive.c_str(), (program + "/hard.win").c_str()), 0);
     ASSERT_EQ(symlink("data", (folder + "/linked-data").c_str()), 0);
@@ -1191,6 +1195,7 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
     const char* inTheSaveFolder = "a file in the game's save folder";
     const char* theDataFile = "the running game's data file";
     const char* noPlainFile = "not a regular file";
+    const char* aGame = "a game's data file";
     const struct {
         std::vector<std::string> options;  // with -debugoutput of its own, the run is not headless
         std::string target;                // the file that keeps its bytes
@@ -1264,6 +1269,14 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         {{"-profiledump", "hard.win", "2"}, archive, writing("the profile", "hard.win", theDataFile), true},
         {{"-memlog", "linked.win"}, archive, writing("the memory log", "linked.win", theDataFile)},
         {{"-memlog", "data.win"}, archive, writing("the memory log", "data.win", theDataFile), true},
+        // Each onto the game to return to, and onto another game (one the
+        // game may run, which it names only then).
+        {{"-exit", "back.win", "-record", "back.win"}, back, recording("back.win", aGame)},
+        {{"-exit", back, "-debugoutput", "./back.win"}, back, writing("the debug output", "./back.win", aGame)},
+        {{"-exit", "back.win", "-output", back}, back, writing("the output", back, aGame)},
+        {{"-exit", "back.win", "-profiledump", "back.win", "2"}, back, writing("the profile", "back.win", aGame)},
+        {{"-exit", "back.win", "-memlog", "back.win"}, back, writing("the memory log", "back.win", aGame)},
+        {{"-record", "other.win"}, other, recording("other.win", aGame)},
         // Through a bind mount of the save folder, names not made yet, in it
         // and in a folder of it.
         {{"-debugoutput", bound.at + "/b.txt"}, area + "/b.txt",
@@ -1295,8 +1308,9 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         SCOPED_TRACE("row " + std::to_string(&row - rows) + ": " + row.said);
         if (!bound.mounted && row.options[1].rfind(bound.at, 0) == 0) continue;
         // A row that failed leaves the next one a game to start (its other names kept).
-        if (ReadFile(archive) != archiveBytes) std::ofstream(archive, std::ios::binary) << archiveBytes;
-        if (row.made && !row.target.empty() && row.target != archive)
+        for (const std::string& game : {archive, back, other})
+            if (ReadFile(game) != archiveBytes) std::ofstream(game, std::ios::binary) << archiveBytes;
+        if (row.made && !row.target.empty() && row.target != archive && row.target != back && row.target != other)
             std::ofstream(row.target, std::ios::binary) << "the first copy's";
         const std::string bytes = ReadFile(row.target);
         if (row.held) {
@@ -2962,6 +2976,104 @@ TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
     // An existing file is not replaced.
     EXPECT_EQ(ReadFile("clash/a.txt"), "kept");
     EXPECT_TRUE(Exists("clash@a.txt"));
+}
+
+// The game's folder is the folder its path names, where the game reads its
+// files (its options, its program directory): for a link to the archive, the
+// link's own folder, where the moved files are found, not the folder the link
+// leads to.
+TEST_F(StartUpTest, AtSignFilesMoveInTheFolderTheGamesPathNames)
+{
+    for (const char* made : {"named", "lies"}) ASSERT_EQ(mkdir(made, 0755), 0);
+    WriteArchive(SmallGame(), "lies/game.win");
+    ASSERT_EQ(symlink("../lies/game.win", "named/game.win"), 0);
+    const struct {
+        const char* startedIn;
+        std::string game;
+        const char* moves;  // the folder whose file moves, or none
+    } rows[] = {
+        {"named", "game.win", "named"},
+        {"lies", folder + "/named/game.win", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.startedIn);
+        for (const char* in : {"named", "lies"}) {
+            std::filesystem::remove_all(std::string(in) + "/Pack");
+            std::ofstream(std::string(in) + "/Pack@a.txt") << in;
+        }
+        EXPECT_EXIT(
+            {
+                if (chdir(row.startedIn) != 0) _exit(3);
+                RunProgram({"lawnsiege", "-game", row.game});
+            },
+            testing::ExitedWithCode(0), "");
+        for (const char* in : {"named", "lies"}) {
+            const bool moves = row.moves && std::strcmp(row.moves, in) == 0;
+            EXPECT_EQ(Exists(std::string(in) + "/Pack/a.txt"), moves) << in;
+            EXPECT_EQ(Exists(std::string(in) + "/Pack@a.txt"), !moves) << in;
+        }
+    }
+}
+
+// The program's own files of the game's folder are not moved, however their
+// names hold at signs (the mend: the archive was moved before it was read,
+// and every start failed to find the game; a log or a memory log was cut in
+// two, its first lines moved, the rest written under its name): the archive
+// and the debug information beside it, the program, and each file the
+// command line names. The program runs from the game's folder as a user
+// starts it there; the package's file beside them moves.
+TEST_F(StartUpTest, AtSignFilesOfTheRunStayWhereTheyAre)
+{
+    const std::string games = folder + "/games";
+    ASSERT_EQ(mkdir(games.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((folder + "/data").c_str(), 0755), 0);
+    if (link(KW_PROGRAM, (games + "/run@lawnsiege").c_str()) != 0) {
+        std::filesystem::copy_file(KW_PROGRAM, games + "/run@lawnsiege");
+        ASSERT_EQ(chmod((games + "/run@lawnsiege").c_str(), 0755), 0);
+    }
+    ArchiveDescription game = SmallGame();
+    game.rooms[0]->instances.clear();  // the program's own compiled game is not the test game's
+    WriteArchive(game, "games/game@v2.win");
+    WriteArchive(game, "games/back@v1.win");
+    for (const char* name : {"game@v2.vtdebug", "notes@1.txt", "Models@a.d3d"})
+        std::ofstream(games + "/" + name) << name;
+    const struct {
+        std::vector<std::string> option;  // the option that names the file, or the file's own token
+        const char* file;
+        bool whole;  // a log: every line of the run in it, the banner's first
+    } rows[] = {
+        {{"-game", "game@v2.win"}, "game@v2.win", false},
+        {{}, "game@v2.vtdebug", false},
+        {{}, "run@lawnsiege", false},
+        {{"-exit", "back@v1.win"}, "back@v1.win", false},
+        {{"-debugoutput", "log@1.txt"}, "log@1.txt", true},
+        {{"-output", "out@1.txt"}, "out@1.txt", false},
+        {{"-memlog", "mem@1.txt"}, "mem@1.txt", false},
+        {{"-record", "rec@1.rec"}, "rec@1.rec", false},
+        {{"-profiledump", "prof@1.txt", "100000"}, "prof@1.txt", false},
+        {{"notes@1.txt"}, "notes@1.txt", false},
+    };
+    // One start names them all; each row is one file of it.
+    std::vector<std::string> arguments = {"-noaudio"};
+    for (const auto& row : rows) arguments.insert(arguments.end(), row.option.begin(), row.option.end());
+    const std::string log = folder + "/program.log", trace = games + "/log@1.txt";
+    for (const auto& row : rows)
+        if (row.option.size() > 1 && row.option[0] != "-game" && row.option[0] != "-exit")
+            std::ofstream(games + "/" + row.option[1]) << "";
+    const int code = StartTheProgram(games + "/run@lawnsiege", games, arguments, folder + "/data", log, trace);
+    const std::string said = ReadFile(log) + ReadFile(trace);
+    EXPECT_EQ(code, 0) << said;
+    EXPECT_EQ(ReadFile(games + "/Models/a.d3d"), "Models@a.d3d");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        EXPECT_TRUE(Exists(games + "/" + row.file));
+        std::string moved = row.file;
+        moved[moved.find('@')] = '/';
+        EXPECT_FALSE(Exists(games + "/" + moved));
+        if (row.whole) {
+            EXPECT_EQ(ReadFile(games + "/" + row.file).rfind("****", 0), 0u) << said;
+        }
+    }
 }
 
 // Read-only is the file's own mark, as file_attributes reads it: its owner
