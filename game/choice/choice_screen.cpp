@@ -105,11 +105,10 @@ int32_t DrawCandidates(Ctx& c, const Kind& k)
         Set(c, V::upgrade, card, 0, CallBuiltin(c, KWL_BUILTIN("ds_list_find_value"), {list, card - 1}));
         Set(c, V::upgrade, card, 1, Val(0));
     }
-    // Mend: with one candidate left, card 2 is empty and the card under the
-    // cursor could never be chosen: four bots would hold on it for good. The
-    // highlight starts on card 1, which holds the candidate left.
-    const bool onlyFirst =
-        Get(c, V::upgrade, 2, 0).isUndefined() && !Get(c, V::upgrade, 1, 0).isUndefined();
+    // Mend: with one candidate left card 2 is empty, and an empty card is
+    // never chosen, so the hold on it did nothing and four bots held on it
+    // for good. The highlight goes to card 1, which holds the one left.
+    const bool onlyFirst = Get(c, V::upgrade, 2, 0).isUndefined() && !Get(c, V::upgrade, 1, 0).isUndefined();
     const int32_t highlighted = onlyFirst ? 1 : 2;
     Set(c, V::upgrade, highlighted, 1, Val(1));
     return highlighted;
@@ -350,6 +349,7 @@ void Create(Ctx& c, const Kind& k)
 
     c.At(5);
     Set(c, V::upgrade_list, CallBuiltin(c, KWL_BUILTIN("ds_list_create"), {}));
+    // A screen opening on card 1 (the one left) opens with the row centred on it.
     const int32_t highlighted = DrawCandidates(c, k);
     if (highlighted != 2) {
         Set(c, V::which_choose, highlighted);

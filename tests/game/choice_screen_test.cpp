@@ -12,6 +12,7 @@
 #include "tests/support/error_capture.h"
 #include "tests/support/game_controllers.h"
 #include "tests/support/key_codes.h"
+#include "tests/support/match_runner.h"
 
 using namespace kwl;
 
@@ -296,15 +297,18 @@ TEST_F(ChoiceScreenTest, WithFewerCandidatesThanCardsTheOneLeftIsChosenAndEveryF
     const struct {
         int32_t screen;
         bool oneLeft, bots;
+        bool reroll;  // the cheat key U deals the cards again once warmed up
     } rows[] = {
-        {Obj::obj_dream_screen, true, false},    {Obj::obj_dream_screen, true, true},
-        {Obj::obj_upgrade_screen, true, false},  {Obj::obj_upgrade_screen, true, true},
-        {Obj::obj_dream_screen, false, true},    {Obj::obj_upgrade_screen, false, false},
+        {Obj::obj_dream_screen, true, false, false},   {Obj::obj_dream_screen, true, true, false},
+        {Obj::obj_upgrade_screen, true, false, false}, {Obj::obj_upgrade_screen, true, true, false},
+        {Obj::obj_dream_screen, false, true, false},   {Obj::obj_upgrade_screen, false, false, false},
+        {Obj::obj_dream_screen, true, true, true},     {Obj::obj_upgrade_screen, true, false, true},
     };
     for (const auto& row : rows) {
         const bool weapon = row.screen == Obj::obj_upgrade_screen;
         SCOPED_TRACE(std::string(weapon ? "weapon" : "superpower") + (row.oneLeft ? ", one left" : ", none left") +
-                     (row.bots ? ", four bots" : ", Space held"));
+                     (row.bots ? ", four bots" : ", Space held") + (row.reroll ? ", dealt again" : ""));
+        SetOn(Obj::obj_ctrlp, V::cheats_enable, row.reroll ? 1 : 0);
         const VariableId pool = weapon ? V::wep_pool : V::dream_pool;
         const char* table = weapon ? "wep_pool" : "dream_pool";
         const int32_t left = weapon ? LeftWeapon : LeftSuperpower;
@@ -333,7 +337,10 @@ TEST_F(ChoiceScreenTest, WithFewerCandidatesThanCardsTheOneLeftIsChosenAndEveryF
         int steps = 0;
         for (; steps < 200 && Exists(row.screen); ++steps) {
             Event(draw, s);
-            Steps(s, 1);
+            if (row.reroll && steps == 50)
+                Press(s, 'U');
+            else
+                Steps(s, 1);
         }
         IO_OnKeyUp(KeySpace, 0);
         for (const ErrorCapture::Report& r : errors.All()) ADD_FAILURE() << r.message;
@@ -365,5 +372,68 @@ TEST_F(ChoiceScreenTest, WithFewerCandidatesThanCardsTheOneLeftIsChosenAndEveryF
         // A screen left open must not stand in the next row's way.
         Ctx c(ctrl, ctrl, "test");
         for (With w(c, row.screen); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    }
+}
+
+// The same in a match, as the program runs it: frames of the main loop, four
+// bots or player 1 holding Space. A superpower screen with one left, a weapon
+// screen with one left in the tier window, and a superpower screen with none
+// left each end, every sixteenth frame drawn, and no runtime error is raised.
+TEST(ChoiceScreenMatch, WithOneOrNoneLeftEachScreenEndsAndDrawsWithoutARuntimeError)
+{
+    auto open = [] { return MatchRunner::Count(Obj::obj_upgrade_screen) + MatchRunner::Count(Obj::obj_dream_screen); };
+    for (const int32_t bots : {4, 3}) {
+        SCOPED_TRACE(bots == 4 ? "four bots" : "player 1 holding Space");
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.bots = bots;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        // Runs until no screen is open (the match's opening choice too).
+        auto choose = [&](int32_t most, bool drawing) {
+            for (int32_t s = 0; s < most && (s < 2 || open() > 0); ++s) {
+                if (bots < 4) MatchRunner::HoldSpaceWhileAChoiceIsOpen();
+                MatchRunner::SetDrawing(drawing && s % 16 == 0);
+                runner.Run(1, false);
+            }
+            MatchRunner::SetDrawing(false);
+            if (bots < 4) MatchRunner::HoldSpaceWhileAChoiceIsOpen();
+        };
+        choose(400, false);
+        ASSERT_EQ(open(), 0);
+        const struct {
+            int32_t screen;
+            bool oneLeft;
+        } screens[] = {{Obj::obj_dream_screen, true}, {Obj::obj_upgrade_screen, true}, {Obj::obj_dream_screen, false}};
+        for (const auto& row : screens) {
+            const bool weapon = row.screen == Obj::obj_upgrade_screen;
+            SCOPED_TRACE(std::string(weapon ? "weapon" : "superpower") + (row.oneLeft ? ", one left" : ", none left"));
+            const VariableId pool = weapon ? V::wep_pool : V::dream_pool;
+            const double tier = GetOf(Obj::obj_ctrl, V::current_tier).real();
+            // Every candidate held but the last, or all of them.
+            int32_t left = 0;
+            for (int32_t r = 1; r <= (weapon ? 41 : 40); ++r) {
+                const double t = GetOf(Obj::obj_ctrl, pool, ArrayIndex_Make(r, 7)).real();
+                if (GetOf(Obj::obj_ctrl, pool, ArrayIndex_Make(r, 2)).real() != 0) continue;
+                if (weapon && !(t <= tier && t > tier - 3)) continue;
+                if (left) SetOn(Obj::obj_ctrl, pool, 1, ArrayIndex_Make(left, 2));
+                left = r;
+            }
+            ASSERT_TRUE(left || !row.oneLeft);
+            if (!row.oneLeft && left) SetOn(Obj::obj_ctrl, pool, 1, ArrayIndex_Make(left, 2));
+            const VariableId amount = weapon ? V::wep_pool_amount : V::dream_pool_amount;
+            const double held = GetOf(Obj::obj_ctrl, amount).real();
+            Ctx c(nullptr, nullptr, "test");
+            CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, row.screen});
+            ASSERT_EQ(open(), 1);
+            choose(200, true);
+            EXPECT_EQ(open(), 0);
+            EXPECT_EQ(GetGlobal(V::game_pause).real(), 0);
+            EXPECT_EQ(GetOf(Obj::obj_ctrl, amount).real(), held + (row.oneLeft ? 1 : 0));
+            if (row.oneLeft) {
+                EXPECT_EQ(GetOf(Obj::obj_ctrl, pool, ArrayIndex_Make(left, 2)).real(), 1);
+            }
+            ASSERT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+        }
     }
 }
