@@ -124,8 +124,14 @@ void WeaponCard(Gui& g, int32_t ii, double cx, double F, double Z, double h)
     const double H = g.h, k = g.s, fd2 = N(c, V::fd_2), fd3 = N(c, V::fd_3), S = N(c, V::select_time),
                  R = N(c, V::rise_y);
     const Val n = Get(c, V::upgrade, ii, 0);
-    const Val frame = ReelFrame(c, n, ii);
     g.Interpolation(true);
+    if (n.isUndefined()) {
+        // A card without a candidate shows nothing; its random number is
+        // drawn all the same, so the cards after it shake as they would.
+        CallBuiltin(c, KWL_BUILTIN("random"), {1});
+        return;
+    }
+    const Val frame = ReelFrame(c, n, ii);
     const double flat = 0.45 * k * fd2;
     g.Sprite(Spr::spr_weps, frame, cx, 0.92 * H - F + 0.6 * H * (1 - fd2), flat, flat, hud::Black, 0.3);
     g.Sprite(Spr::spr_weps, frame, cx, 0.72 * H - F + 0.6 * H * (1 - fd2), flat, flat, hud::Black, 0.3);
@@ -159,25 +165,32 @@ void SuperpowerCard(Gui& g, int32_t ii, double cx, double F, double Z, double h)
     const double J = (-5 + 10 * r) * S * k * h;
     g.Interpolation(true);
     const double x = cx + J, y = 0.64 * H - F - 8 * S * k * h, C = (0.7 + 0.3 * R * h) * k * Z;
-    g.Sprite(Spr::spr_paper_back, 0, x, y, C, C, Merge(c, Gray, Get(c, V::col_wep), 0.1 + 0.9 * h), 1);
-    g.Blend(hud::BmAdd);
-    g.Sprite(Spr::spr_paper_back, 0, x, y, C, C, Get(c, V::col_wep), 4 * h * fd3);
-    g.Blend(hud::BmNormal);
-    g.Sprite(Spr::spr_dreams, ReelFrame(c, n, ii), x, y, C, C, Merge(c, Gray, hud::White, 0.1 + 0.9 * h), 1);
+    // A card without a candidate shows nothing: no card, no picture, no name.
+    const bool empty = n.isUndefined();
+    if (!empty) {
+        g.Sprite(Spr::spr_paper_back, 0, x, y, C, C, Merge(c, Gray, Get(c, V::col_wep), 0.1 + 0.9 * h), 1);
+        g.Blend(hud::BmAdd);
+        g.Sprite(Spr::spr_paper_back, 0, x, y, C, C, Get(c, V::col_wep), 4 * h * fd3);
+        g.Blend(hud::BmNormal);
+        g.Sprite(Spr::spr_dreams, ReelFrame(c, n, ii), x, y, C, C, Merge(c, Gray, hud::White, 0.1 + 0.9 * h), 1);
+    }
     if (EqN(Get(c, V::slotmachine, 0, ii), 0)) {
         g.Colour(hud::White);
         g.Alpha(0.3 + 0.7 * h);
         g.VAlign(hud::FaMiddle);
         g.Font(Fnt::fnt_upg);
         const double scale = 0.75 * (0.75 + 0.25 * h) * k * Z;
-        g.Text(cx, 0.55 * H - 45 * h * fd2 * k - 60 * k * fd3 * h - F - 8 * S * k * h,
-               String(GetOf(Obj::obj_ctrl, V::dream_pool, ArrayIndex_Make(n.i32(), 1))), scale);
+        if (!empty)
+            g.Text(cx, 0.55 * H - 45 * h * fd2 * k - 60 * k * fd3 * h - F - 8 * S * k * h,
+                   String(GetOf(Obj::obj_ctrl, V::dream_pool, ArrayIndex_Make(n.i32(), 1))), scale);
         g.Font(Fnt::fnt_dialouge);
         g.VAlign(hud::FaTop);
         g.Alpha(0.9 * fd2);
-        const int32_t shown = Get(c, V::upgrade, Get(c, V::which_choose).i32(), 0).i32();
-        g.Text(W / 2, 0.785 * H, String(GetOf(Obj::obj_ctrl, V::dream_pool, ArrayIndex_Make(shown, 5))),
-               0.75 * k * fd2);
+        // The highlighted card's description; an empty card has none.
+        const Val shown = Get(c, V::upgrade, Get(c, V::which_choose).i32(), 0);
+        if (!shown.isUndefined())
+            g.Text(W / 2, 0.785 * H, String(GetOf(Obj::obj_ctrl, V::dream_pool, ArrayIndex_Make(shown.i32(), 5))),
+                   0.75 * k * fd2);
     }
     g.Interpolation(false);
 }

@@ -78,8 +78,8 @@ bool Candidate(const Kind& k, int32_t row)
 }
 
 // Fills the (empty) candidate list, shuffles it and deals the cards; the
-// middle card is highlighted.
-void DrawCandidates(Ctx& c, const Kind& k)
+// middle card is highlighted. Returns the highlighted card.
+int32_t DrawCandidates(Ctx& c, const Kind& k)
 {
     const Val list = Get(c, V::upgrade_list);
     for (int32_t row = 1; LeN(row, Num(Ctrl(k.amt))); ++row) {
@@ -105,7 +105,13 @@ void DrawCandidates(Ctx& c, const Kind& k)
         Set(c, V::upgrade, card, 0, CallBuiltin(c, KWL_BUILTIN("ds_list_find_value"), {list, card - 1}));
         Set(c, V::upgrade, card, 1, Val(0));
     }
-    Set(c, V::upgrade, 2, 1, Val(1));
+    // Mend: with one candidate left card 2 is empty, and an empty card is
+    // never chosen, so the hold on it did nothing and four bots held on it
+    // for good. The highlight goes to card 1, which holds the one left.
+    const bool onlyFirst = Get(c, V::upgrade, 2, 0).isUndefined() && !Get(c, V::upgrade, 1, 0).isUndefined();
+    const int32_t highlighted = onlyFirst ? 1 : 2;
+    Set(c, V::upgrade, highlighted, 1, Val(1));
+    return highlighted;
 }
 
 void ReRoll(Ctx& c, const Kind& k)
@@ -114,8 +120,7 @@ void ReRoll(Ctx& c, const Kind& k)
     if (!EqN(Ctrlp(V::cheats_enable), 1)) return;
     if (!KeyPressed(c, KeyU)) return;
     CallBuiltin(c, KWL_BUILTIN("ds_list_clear"), {Get(c, V::upgrade_list)});
-    DrawCandidates(c, k);
-    Set(c, V::which_choose, 2);
+    Set(c, V::which_choose, DrawCandidates(c, k));
 }
 
 void Fades(Ctx& c)
@@ -344,7 +349,12 @@ void Create(Ctx& c, const Kind& k)
 
     c.At(5);
     Set(c, V::upgrade_list, CallBuiltin(c, KWL_BUILTIN("ds_list_create"), {}));
-    DrawCandidates(c, k);
+    // A screen opening on card 1 (the one left) opens with the row centred on it.
+    const int32_t highlighted = DrawCandidates(c, k);
+    if (highlighted != 2) {
+        Set(c, V::which_choose, highlighted);
+        Set(c, V::which_choose_smoove, highlighted);
+    }
 
     c.At(6);
     double stacking = MaxStacking;

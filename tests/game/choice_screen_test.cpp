@@ -8,8 +8,11 @@
 #include <string>
 
 #include "engine/input/io_state.h"
+#include "tests/support/builtin_recorder.h"
+#include "tests/support/error_capture.h"
 #include "tests/support/game_controllers.h"
 #include "tests/support/key_codes.h"
+#include "tests/support/match_runner.h"
 
 using namespace kwl;
 
@@ -277,4 +280,160 @@ TEST_F(ChoiceScreenTest, WithNothingLeftToOfferTheScreenClosesWithoutAChoice)
     EXPECT_DOUBLE_EQ(GetGlobalReal(V::game_pause), 0);
     EXPECT_DOUBLE_EQ(Num(ctrl, "dream_pool_amount"), 0);
     EXPECT_DOUBLE_EQ(Num(ctrl, "has_dreamed"), 1);
+}
+
+// Fewer candidates than cards: 39 of the 40 superpowers held, or a tier
+// window down to one weapon, or nothing left. The one left is chosen by a
+// held Space and by four bots; with none the screen closes without a choice.
+// Every frame is drawn, the empty cards too, and nothing raises an error.
+TEST_F(ChoiceScreenTest, WithFewerCandidatesThanCardsTheOneLeftIsChosenAndEveryFrameDraws)
+{
+    constexpr int32_t LeftSuperpower = 5, LeftWeapon = 13;  // 13: a weapon of tier 1
+    // What the drawing reads that the controllers' start-up and the save set.
+    SetGlobal(V::sw, 1920);
+    SetGlobal(V::sh, 1080);
+    GameHarness::SetEach(Obj::obj_ctrlp,
+                         {{V::icon_spr_a, Spr::spr_btn_space}, {V::col_sketch, 9056256}, {V::col_paper, 14872816}});
+    const struct {
+        int32_t screen;
+        bool oneLeft, bots;
+        bool reroll;  // the cheat key U deals the cards again once warmed up
+    } rows[] = {
+        {Obj::obj_dream_screen, true, false, false},   {Obj::obj_dream_screen, true, true, false},
+        {Obj::obj_upgrade_screen, true, false, false}, {Obj::obj_upgrade_screen, true, true, false},
+        {Obj::obj_dream_screen, false, true, false},   {Obj::obj_upgrade_screen, false, false, false},
+        {Obj::obj_dream_screen, true, true, true},     {Obj::obj_upgrade_screen, true, false, true},
+    };
+    for (const auto& row : rows) {
+        const bool weapon = row.screen == Obj::obj_upgrade_screen;
+        SCOPED_TRACE(std::string(weapon ? "weapon" : "superpower") + (row.oneLeft ? ", one left" : ", none left") +
+                     (row.bots ? ", four bots" : ", Space held") + (row.reroll ? ", dealt again" : ""));
+        SetOn(Obj::obj_ctrlp, V::cheats_enable, row.reroll ? 1 : 0);
+        const VariableId pool = weapon ? V::wep_pool : V::dream_pool;
+        const char* table = weapon ? "wep_pool" : "dream_pool";
+        const int32_t left = weapon ? LeftWeapon : LeftSuperpower;
+        // The tier-1 window (current_tier 1) holds only tier-1 weapons.
+        for (int32_t r = 1; r <= 41; ++r) {
+            const bool offered = !weapon || Cell(ctrl, "wep_pool", r, 7).real() == 1;
+            SetOn(Obj::obj_ctrl, pool, offered && !(row.oneLeft && r == left) ? 1 : 0, ArrayIndex_Make(r, 2));
+            SetOn(Obj::obj_ctrl, pool, 0, ArrayIndex_Make(r, 3));
+        }
+        // The helicopter, held, comes where the living players stand.
+        GameHarness::SetEach(Obj::obj_ctrl, {{V::wep_pool_amount, 0}, {V::dream_pool_amount, 0}, {V::has_upgraded, 0},
+                                             {V::has_dreamed, 0}, {V::xaliveAVG, 0}, {V::yaliveAVG, 0}});
+        const VariableId slots[] = {V::player1isme, V::player2isme, V::player3isme, V::player4isme};
+        for (VariableId slot : slots) {
+            CInstance* p = row.bots ? harness->Create(Obj::obj_player) : nullptr;
+            if (p) GameHarness::SetEach(p->id, {{V::ai_on, 1}, {V::goto_xx, 100}, {V::goto_yy, 100}});
+            SetGlobal(slot, p ? double(p->id) : -4);
+        }
+
+        ErrorCapture errors;
+        BuiltinRecorder drawn({"draw_text_transformed", "draw_sprite_ext"});
+        CInstance* s = Open(row.screen);
+        ASSERT_NE(s, nullptr);
+        const char* draw = weapon ? "kwl_Object_obj_upgrade_screen_Draw_64" : "kwl_Object_obj_dream_screen_Draw_64";
+        if (!row.bots) IO_OnKeyDown(KeySpace, 0, false);
+        int steps = 0;
+        for (; steps < 200 && Exists(row.screen); ++steps) {
+            Event(draw, s);
+            if (row.reroll && steps == 50)
+                Press(s, 'U');
+            else
+                Steps(s, 1);
+        }
+        IO_OnKeyUp(KeySpace, 0);
+        for (const ErrorCapture::Report& r : errors.All()) ADD_FAILURE() << r.message;
+        // The warm-up, the hold, and the closing fade.
+        EXPECT_EQ(steps, 50 + 21 + 26);
+        EXPECT_DOUBLE_EQ(GetGlobalReal(V::game_pause), 0);
+        EXPECT_DOUBLE_EQ(Num(ctrl, weapon ? "has_upgraded" : "has_dreamed"), 1);
+        EXPECT_DOUBLE_EQ(Num(ctrl, weapon ? "wep_pool_amount" : "dream_pool_amount"), row.oneLeft ? 1 : 0);
+        if (row.oneLeft) {
+            EXPECT_DOUBLE_EQ(Cell(ctrl, table, left, 2).real(), 1);
+        }
+        // An empty card shows nothing: one card's pictures a frame, or none,
+        // and no text but the screen's own and the one left's.
+        std::set<std::string> texts = {weapon ? "YOUR WEAPONS" : "YOUR SUPERPOWERS",
+                                       weapon ? "CHOOSE YOUR FIRST WEAPON" : "CHOOSE YOUR FIRST SUPERPOWER",
+                                       "<  SELECT  >", "HOLD"};
+        if (row.oneLeft) texts.insert(Cell(ctrl, table, left, 1).text());  // its name
+        if (row.oneLeft && !weapon) texts.insert(Cell(ctrl, table, left, 5).text());  // its description
+        int pictures = 0;
+        for (const BuiltinRecorder::Call& call : drawn.Calls()) {
+            if (call.name == "draw_text_transformed") {
+                EXPECT_TRUE(texts.count(call.texts.at(2))) << call.texts.at(2);
+                continue;
+            }
+            for (int32_t card : {Spr::spr_weps, Spr::spr_dreams, Spr::spr_paper_back})
+                pictures += call.args.at(0) == card;
+        }
+        EXPECT_EQ(pictures, row.oneLeft ? steps * (weapon ? 4 : 3) : 0);
+        // A screen left open must not stand in the next row's way.
+        Ctx c(ctrl, ctrl, "test");
+        for (With w(c, row.screen); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    }
+}
+
+// The same in a match, as the program runs it: frames of the main loop, four
+// bots or player 1 holding Space. A superpower screen with one left, a weapon
+// screen with one left in the tier window, and a superpower screen with none
+// left each end, every sixteenth frame drawn, and no runtime error is raised.
+TEST(ChoiceScreenMatch, WithOneOrNoneLeftEachScreenEndsAndDrawsWithoutARuntimeError)
+{
+    auto open = [] { return MatchRunner::Count(Obj::obj_upgrade_screen) + MatchRunner::Count(Obj::obj_dream_screen); };
+    for (const int32_t bots : {4, 3}) {
+        SCOPED_TRACE(bots == 4 ? "four bots" : "player 1 holding Space");
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.bots = bots;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        // Runs until no screen is open (the match's opening choice too).
+        auto choose = [&](int32_t most, bool drawing) {
+            for (int32_t s = 0; s < most && (s < 2 || open() > 0); ++s) {
+                if (bots < 4) MatchRunner::HoldSpaceWhileAChoiceIsOpen();
+                MatchRunner::SetDrawing(drawing && s % 16 == 0);
+                runner.Run(1, false);
+            }
+            MatchRunner::SetDrawing(false);
+            if (bots < 4) MatchRunner::HoldSpaceWhileAChoiceIsOpen();
+        };
+        choose(400, false);
+        ASSERT_EQ(open(), 0);
+        const struct {
+            int32_t screen;
+            bool oneLeft;
+        } screens[] = {{Obj::obj_dream_screen, true}, {Obj::obj_upgrade_screen, true}, {Obj::obj_dream_screen, false}};
+        for (const auto& row : screens) {
+            const bool weapon = row.screen == Obj::obj_upgrade_screen;
+            SCOPED_TRACE(std::string(weapon ? "weapon" : "superpower") + (row.oneLeft ? ", one left" : ", none left"));
+            const VariableId pool = weapon ? V::wep_pool : V::dream_pool;
+            const double tier = GetOf(Obj::obj_ctrl, V::current_tier).real();
+            // Every candidate held but the last, or all of them.
+            int32_t left = 0;
+            for (int32_t r = 1; r <= (weapon ? 41 : 40); ++r) {
+                const double t = GetOf(Obj::obj_ctrl, pool, ArrayIndex_Make(r, 7)).real();
+                if (GetOf(Obj::obj_ctrl, pool, ArrayIndex_Make(r, 2)).real() != 0) continue;
+                if (weapon && !(t <= tier && t > tier - 3)) continue;
+                if (left) SetOn(Obj::obj_ctrl, pool, 1, ArrayIndex_Make(left, 2));
+                left = r;
+            }
+            ASSERT_TRUE(left || !row.oneLeft);
+            if (!row.oneLeft && left) SetOn(Obj::obj_ctrl, pool, 1, ArrayIndex_Make(left, 2));
+            const VariableId amount = weapon ? V::wep_pool_amount : V::dream_pool_amount;
+            const double held = GetOf(Obj::obj_ctrl, amount).real();
+            Ctx c(nullptr, nullptr, "test");
+            CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, row.screen});
+            ASSERT_EQ(open(), 1);
+            choose(200, true);
+            EXPECT_EQ(open(), 0);
+            EXPECT_EQ(GetGlobal(V::game_pause).real(), 0);
+            EXPECT_EQ(GetOf(Obj::obj_ctrl, amount).real(), held + (row.oneLeft ? 1 : 0));
+            if (row.oneLeft) {
+                EXPECT_EQ(GetOf(Obj::obj_ctrl, pool, ArrayIndex_Make(left, 2)).real(), 1);
+            }
+            ASSERT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+        }
+    }
 }
