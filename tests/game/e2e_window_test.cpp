@@ -1522,12 +1522,16 @@ double ShownCentre(int32_t corner, int32_t size, int32_t screen)
 
 // First person, the hand at rest at the centre and still: the window moves
 // under the pointer (a window manager's keyboard move, a snap, a tool),
-// half off the screen's right edge and back, and is sized smaller and back.
-// Nothing turns or looks, and the pointer rests at the new rest point each
-// time. The window heard the pointer against its old corner and the rest
-// point moved with the window, so the steps read the still pointer's offset
-// from the new rest point as a move of the hand: half off the edge turned
-// the view 81 degrees, back 76, the smaller size 34 and back 71.
+// half off the screen's right edge and back, and is sized smaller and back,
+// by another program and by the game, and moved after each size. No step
+// turns or looks, and the pointer rests at the new rest point each time. The
+// window heard the pointer against its old corner and the rest point moved
+// with the window, so the steps read the still pointer's offset from the new
+// rest point as a move of the hand: half off the edge turned the view 81
+// degrees, back 76, the smaller size 34 and back 71. Moved after a size
+// with the pointer staying over it, the window never heard the pointer put
+// back to the rest (the window system dropped that move, to the window point
+// it had last told): the next step read the move, 15 degrees for (300, 0).
 void AWindowMovedUnderAStillPointer(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const std::string& row)
 {
     void* sdl = OS_WindowNativeHandle(MainWindow);
@@ -1539,11 +1543,19 @@ void AWindowMovedUnderAStillPointer(MatchRunner& runner, CInstance* ctrl, CInsta
     struct Change {
         const char* what;
         int32_t x, y, width, height;
+        bool byTheGame = false;  // sized by the game's window_set_size
     };
     const Change changes[] = {{"moved half off the screen's right edge", screen.w - width / 2, home.y, width, height},
                               {"moved back", home.x, home.y, width, height},
                               {"sized to 1600 x 900", home.x, home.y, 1600, 900},
-                              {"sized back", home.x, home.y, width, height}};
+                              {"sized back", home.x, home.y, width, height},
+                              {"moved by (300, 0) after the size", home.x + 300, home.y, width, height},
+                              {"moved by (72, 43)", home.x + 372, home.y + 43, width, height},
+                              {"moved back", home.x, home.y, width, height},
+                              {"sized to 1600 x 900 by the game", home.x, home.y, 1600, 900, true},
+                              {"moved by (300, 0) after the game's size", home.x + 300, home.y, 1600, 900},
+                              {"sized back by the game", home.x + 300, home.y, width, height, true},
+                              {"moved back after the game's size", home.x, home.y, width, height}};
     // A window manager puts a moved window by its frame: the shift the
     // first move shows is taken off the way back.
     Corner shift{0, 0};
@@ -1555,7 +1567,22 @@ void AWindowMovedUnderAStillPointer(MatchRunner& runner, CInstance* ctrl, CInsta
         const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
         int32_t handX = 0, handY = 0;
         OwnDisplay_PointerAt(&handX, &handY);
-        if (change.width != Window_GetWidth()) {
+        double pitched = 0, stepTurn = 0;
+        const auto step = [&] {
+            const double was = MatchRunner::Read(p1, V::shoot_rot).real();
+            PlayerStep(runner);
+            pitched = std::max(pitched, std::fabs(MatchRunner::Read(ctrl, V::cam_fps_pitch).real()));
+            const double turned = MatchRunner::Read(p1, V::shoot_rot).real() - was;
+            if (std::fabs(turned) > std::fabs(stepTurn)) stepTurn = turned;
+        };
+        if (change.byTheGame) {
+            // The game sizes its window at its next frame.
+            Ctx c(nullptr, nullptr, "test");
+            CallBuiltin(c, KWL_BUILTIN("window_set_size"), {Val(change.width), Val(change.height)});
+            for (int32_t s = 0; s < 60 && Window_GetWidth() != change.width; ++s) step();
+            Expect(Window_GetWidth() == change.width, phase,
+                   "the window took the size: " + Text(Window_GetWidth()) + " x " + Text(Window_GetHeight()));
+        } else if (change.width != Window_GetWidth()) {
             OwnDisplay_ResizeWindow(sdl, change.width, change.height);
             Expect(PumpUntil([&] { return Window_GetWidth() == change.width; }), phase,
                    "the window took the size: " + Text(Window_GetWidth()) + " x " + Text(Window_GetHeight()));
@@ -1565,16 +1592,13 @@ void AWindowMovedUnderAStillPointer(MatchRunner& runner, CInstance* ctrl, CInsta
                    "the window moved");
             if (&change == &changes[0]) shift = {Window_GetX() - change.x, Window_GetY() - change.y};
         }
-        double pitched = 0;
-        for (int32_t s = 0; s < 40; ++s) {
-            PlayerStep(runner);
-            pitched = std::max(pitched, std::fabs(MatchRunner::Read(ctrl, V::cam_fps_pitch).real()));
-        }
+        for (int32_t s = 0; s < 40; ++s) step();
         const Corner corner{Window_GetX(), Window_GetY()};
         Expect(GetGlobal(V::sw).real() == Window_GetWidth() && GetGlobal(V::sh).real() == Window_GetHeight(), phase,
                "the display area is the window");
         const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
-        Expect(turn == 0, phase, "the view turned " + Text(turn));
+        Expect(turn == 0 && stepTurn == 0, phase,
+               "the view turned " + Text(turn) + ", in one step " + Text(stepTurn));
         Expect(pitched == 0, phase, "the look went to " + Text(pitched));
         const double restX = ShownCentre(corner.x - screen.x, Window_GetWidth(), screen.w);
         const double restY = ShownCentre(corner.y - screen.y, Window_GetHeight(), screen.h);
