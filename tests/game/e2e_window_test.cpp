@@ -2166,8 +2166,9 @@ void TheSameSlowMoveEitherWay(MatchRunner& runner, CInstance* ctrl, CInstance* p
 }
 
 // Ten moves of the hand of 10 pixels each way from the rest point, settled
-// (each let come to rest, a quarter of a second apart) and brisk (one every
-// third step), and one quick move of 100 pixels, in a window of odd width
+// (each let come to rest: eight steps apart turn as far as a quarter of a
+// second) and brisk (one every third step), and one quick move of 100
+// pixels, in a window of odd width
 // (its centre between two pixels) and one of even width: each turns the view
 // or looks as far as the steps turn it, and the same hand turns right as far
 // as left, and looks up as far as down, within 5 %. The re-centring cut to
@@ -2205,8 +2206,8 @@ void TurnsEitherWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const s
     for (const TurnRow& turnRow : TurnRows) {
         if (turnRow.width != Window_GetWidth() || turnRow.height != Window_GetHeight()) continue;
         const char* pace = turnRow.pace == Pace::Settled ? "settled" : turnRow.pace == Pace::Brisk ? "brisk" : "quick";
-        const int32_t apart = turnRow.pace == Pace::Settled ? 15 : 3, moves = turnRow.pace == Pace::Quick ? 1 : 10;
-        const int32_t steps = moves * apart + 30;
+        const int32_t apart = turnRow.pace == Pace::Settled ? 8 : 3, moves = turnRow.pace == Pace::Quick ? 1 : 10;
+        const int32_t steps = moves * apart + 25;
         double figures[4] = {0, 0, 0, 0};
         for (const Way& way : Ways) {
             const std::string phase = row + ", " + std::to_string(turnRow.width) + " x " +
