@@ -35,6 +35,10 @@ struct WindowStand {
     bool seen = false;
 };
 WindowStand lastStand;
+// The window has not heard its pointer since its corner or size last changed,
+// and the window point the last step left (IO_SnapshotInput).
+bool pointHeardBeforeChange = false;
+int32_t leftMouseX = 0, leftMouseY = 0;
 // The mouse aim kept the pointer in this step and in the step before
 // (IO_KeepPointer), and where it measured from then.
 bool pointerKept = false, pointerKeptBefore = false;
@@ -237,10 +241,25 @@ void IO_SnapshotInput()
         // top-down aim kept pointing where the pointer lay against the old
         // corner: the window's pointer is where the pointer lies against the
         // new one, as the game's own platform tells a window moved under it.
-        if (changed && pointerOverWindow) {
+        // The window system, though, keeps the window point it last told the
+        // window against the old corner or size, and drops a move to that
+        // same point: the pointer put back to the rest a step after the
+        // window moved by (300, 0) under it went unheard, the next step read
+        // the refreshed 300 pixels as a move of the hand (15 degrees), and
+        // its pull moved the real pointer by them. So until the window hears
+        // the pointer again after a change of its corner or size, by whatever
+        // made it, a pointer over the client area is taken from the desktop
+        // every step, whether or not the window system has it over the window.
+        if (changed)
+            pointHeardBeforeChange = true;
+        else if (LiveMouseX != leftMouseX || LiveMouseY != leftMouseY)
+            pointHeardBeforeChange = false;
+        if (pointHeardBeforeChange && (pointerOverWindow || OS_WindowShowsPoint(MainWindow, sx, sy))) {
             LiveMouseX = sx - stand.x;
             LiveMouseY = sy - stand.y;
         }
+        leftMouseX = LiveMouseX;
+        leftMouseY = LiveMouseY;
         // Asked only of a pointer nothing else keeps from play.
         const bool held = !changed && pointerInPlay && OS_PointerHeldElsewhere(MainWindow);
         heldSteps = held ? heldSteps + 1 : 0;

@@ -120,17 +120,23 @@ void MousePull(const ClientCorner& corner, double mx, double my, double x, doubl
 }
 
 // Where a first-person step re-centres the pointer along one axis: a fifth of
-// the way back to the centre, cut to the pixel as the set cuts it with the
-// window at the desktop's corner. Cut, a pointer 4.5 left of or above a
-// centre between two pixels would stay where it is, outside the 4-pixel dead
-// zone, and the view would creep on its own: there alone it goes on to the
-// nearest pixel, 3.5 away. Every other pointer moves as the cut moves it.
+// the way back to the centre, on the nearest pixel, a half going toward the
+// centre.
+// Mend: the set cuts its point to the pixel below, which takes up to a pixel
+// off each pull of a pointer right of or below the centre and adds up to one
+// to each pull from the left or above. A pointer from the left or above came
+// to rest 3.5 to 4 pixels out, one from the right or below at the centre, so
+// the same hand turned and looked farther left and up than right and down: a
+// third as far right for nudges let settle (11.25 degrees against 32.3 per
+// 100 pixels in a 1309 x 736 window), and a pointer 4.5 short of a centre
+// between two pixels stayed there, outside the 4-pixel dead zone, and the
+// view crept on its own. On the nearest pixel it rests within 2 either way.
 double Recentred(double m, double centre)
 {
     const double to = m + (centre - m) * 0.2;
-    const double cut = std::trunc(to);
-    if (cut == m && Gt(std::fabs(centre - m), 4)) return std::floor(to + 0.5);
-    return cut;
+    const double below = std::floor(to);
+    if (std::fabs(to - below - 0.5) < 1e-9) return centre > m ? below + 1 : below;
+    return std::floor(to + 0.5);
 }
 
 // The shared first-person pitch moves only inside +-300 and eases to level

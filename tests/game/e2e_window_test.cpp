@@ -940,18 +940,15 @@ void Leash(double cx, double cy, double ring, int32_t* x, int32_t* y)
 // (x, y), with the window at the desktop's corner, and how far they turn the
 // aim: each turns it by a twentieth of the offset it reads across while that
 // lies beyond 4 pixels, and takes the pointer a fifth of the way back to the
-// centre, the fraction cut as the set cuts it with the window at the
-// desktop's corner. Only a pointer the cut would leave where it is, beyond 4
-// pixels (4.5 short of a centre between two pixels), goes on to the nearest
-// pixel: rounded every step, a move from 150.5 left of and 60.5 above the
-// centre of this window would rest 1.5 from it both ways, not 3.5, and the
-// view would turn 36.925 degrees, not 38.325.
+// centre, on the nearest pixel, a half going toward the centre (cut to the
+// pixel below as the set cuts it, a pointer from the left or above rested 3.5
+// to 4 pixels out and one from the right or below at the centre).
 int32_t RecentredPixel(int32_t m, double centre)
 {
     const double to = m + (centre - m) * 0.2;
-    const int32_t cut = int32_t(std::trunc(to));
-    if (cut == m && std::fabs(centre - m) - 4 > 1e-10) return int32_t(std::floor(to + 0.5));
-    return cut;
+    const double below = std::floor(to);
+    if (std::fabs(to - below - 0.5) < 1e-9) return int32_t(centre > m ? below + 1 : below);
+    return int32_t(std::floor(to + 0.5));
 }
 
 // One of those steps, the pointer read at (x, y): the turn it gives.
@@ -1522,12 +1519,16 @@ double ShownCentre(int32_t corner, int32_t size, int32_t screen)
 
 // First person, the hand at rest at the centre and still: the window moves
 // under the pointer (a window manager's keyboard move, a snap, a tool),
-// half off the screen's right edge and back, and is sized smaller and back.
-// Nothing turns or looks, and the pointer rests at the new rest point each
-// time. The window heard the pointer against its old corner and the rest
-// point moved with the window, so the steps read the still pointer's offset
-// from the new rest point as a move of the hand: half off the edge turned
-// the view 81 degrees, back 76, the smaller size 34 and back 71.
+// half off the screen's right edge and back, and is sized smaller and back,
+// by another program and by the game, and moved after each size. No step
+// turns or looks, and the pointer rests at the new rest point each time. The
+// window heard the pointer against its old corner and the rest point moved
+// with the window, so the steps read the still pointer's offset from the new
+// rest point as a move of the hand: half off the edge turned the view 81
+// degrees, back 76, the smaller size 34 and back 71. Moved after a size
+// with the pointer staying over it, the window never heard the pointer put
+// back to the rest (the window system dropped that move, to the window point
+// it had last told): the next step read the move, 15 degrees for (300, 0).
 void AWindowMovedUnderAStillPointer(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const std::string& row)
 {
     void* sdl = OS_WindowNativeHandle(MainWindow);
@@ -1539,11 +1540,19 @@ void AWindowMovedUnderAStillPointer(MatchRunner& runner, CInstance* ctrl, CInsta
     struct Change {
         const char* what;
         int32_t x, y, width, height;
+        bool byTheGame = false;  // sized by the game's window_set_size
     };
     const Change changes[] = {{"moved half off the screen's right edge", screen.w - width / 2, home.y, width, height},
                               {"moved back", home.x, home.y, width, height},
                               {"sized to 1600 x 900", home.x, home.y, 1600, 900},
-                              {"sized back", home.x, home.y, width, height}};
+                              {"sized back", home.x, home.y, width, height},
+                              {"moved by (300, 0) after the size", home.x + 300, home.y, width, height},
+                              {"moved by (72, 43)", home.x + 372, home.y + 43, width, height},
+                              {"moved back", home.x, home.y, width, height},
+                              {"sized to 1600 x 900 by the game", home.x, home.y, 1600, 900, true},
+                              {"moved by (300, 0) after the game's size", home.x + 300, home.y, 1600, 900},
+                              {"sized back by the game", home.x + 300, home.y, width, height, true},
+                              {"moved back after the game's size", home.x, home.y, width, height}};
     // A window manager puts a moved window by its frame: the shift the
     // first move shows is taken off the way back.
     Corner shift{0, 0};
@@ -1555,7 +1564,22 @@ void AWindowMovedUnderAStillPointer(MatchRunner& runner, CInstance* ctrl, CInsta
         const double aim = MatchRunner::Read(p1, V::shoot_rot).real();
         int32_t handX = 0, handY = 0;
         OwnDisplay_PointerAt(&handX, &handY);
-        if (change.width != Window_GetWidth()) {
+        double pitched = 0, stepTurn = 0;
+        const auto step = [&] {
+            const double was = MatchRunner::Read(p1, V::shoot_rot).real();
+            PlayerStep(runner);
+            pitched = std::max(pitched, std::fabs(MatchRunner::Read(ctrl, V::cam_fps_pitch).real()));
+            const double turned = MatchRunner::Read(p1, V::shoot_rot).real() - was;
+            if (std::fabs(turned) > std::fabs(stepTurn)) stepTurn = turned;
+        };
+        if (change.byTheGame) {
+            // The game sizes its window at its next frame.
+            Ctx c(nullptr, nullptr, "test");
+            CallBuiltin(c, KWL_BUILTIN("window_set_size"), {Val(change.width), Val(change.height)});
+            for (int32_t s = 0; s < 60 && Window_GetWidth() != change.width; ++s) step();
+            Expect(Window_GetWidth() == change.width, phase,
+                   "the window took the size: " + Text(Window_GetWidth()) + " x " + Text(Window_GetHeight()));
+        } else if (change.width != Window_GetWidth()) {
             OwnDisplay_ResizeWindow(sdl, change.width, change.height);
             Expect(PumpUntil([&] { return Window_GetWidth() == change.width; }), phase,
                    "the window took the size: " + Text(Window_GetWidth()) + " x " + Text(Window_GetHeight()));
@@ -1565,16 +1589,13 @@ void AWindowMovedUnderAStillPointer(MatchRunner& runner, CInstance* ctrl, CInsta
                    "the window moved");
             if (&change == &changes[0]) shift = {Window_GetX() - change.x, Window_GetY() - change.y};
         }
-        double pitched = 0;
-        for (int32_t s = 0; s < 40; ++s) {
-            PlayerStep(runner);
-            pitched = std::max(pitched, std::fabs(MatchRunner::Read(ctrl, V::cam_fps_pitch).real()));
-        }
+        for (int32_t s = 0; s < 40; ++s) step();
         const Corner corner{Window_GetX(), Window_GetY()};
         Expect(GetGlobal(V::sw).real() == Window_GetWidth() && GetGlobal(V::sh).real() == Window_GetHeight(), phase,
                "the display area is the window");
         const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
-        Expect(turn == 0, phase, "the view turned " + Text(turn));
+        Expect(turn == 0 && stepTurn == 0, phase,
+               "the view turned " + Text(turn) + ", in one step " + Text(stepTurn));
         Expect(pitched == 0, phase, "the look went to " + Text(pitched));
         const double restX = ShownCentre(corner.x - screen.x, Window_GetWidth(), screen.w);
         const double restY = ShownCentre(corner.y - screen.y, Window_GetHeight(), screen.h);
@@ -1854,11 +1875,8 @@ void APressOnTheGameWhileTheHandTurns(OwnDisplay& display, MatchRunner& runner, 
             for (const bool firstPerson : {true, false})
                 AimAt(runner, ctrl, p1, centre(corner), firstPerson, RowName(firstPerson, corner));
         }
-        // A window of even width and height has its centre on a pixel, where
-        // the cut re-centring already rests inside the dead zone: there the
-        // pointer moves as the cut alone moves it (rounded, from 150 left and
-        // 60 above it would rest 2 from the centre both ways, not 4, and the
-        // view would turn 37.15 degrees, not 37.65).
+        // A window of even width and height has its centre on a pixel: from
+        // 150 left and 60 above it the pointer rests 2 from it both ways.
         OS_WindowSetClientPosition(MainWindow, 0, 0);
         OS_WindowSetClientSize(MainWindow, 1280, 720);
         PumpUntil([] { return Window_GetX() == 0 && Window_GetY() == 0 && Window_GetWidth() == 1280; });
@@ -2029,10 +2047,9 @@ void MovesEveryWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const Sp
             const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
             Expect(std::fabs(turn - turned) < 1e-9, phase,
                    "the view turned " + Text(turn) + ", the steps turn it " + Text(turned));
-            // The re-centring's cut leaves a pointer left of or above the
-            // rest point a little farther out than one right of or below
-            // it: a move left or up turns or looks some tenth farther, as
-            // with the window at the desktop's corner.
+            // Where the pointer rests after a move depends on the rest
+            // point's place between pixels: the moves turn or look about as
+            // far each way, not exactly as far.
             if (way.x != 0) {
                 if (firstTurn == 0) firstTurn = turn;
                 Expect(std::fabs(std::fabs(turn) - std::fabs(firstTurn)) <= 0.15 * std::fabs(firstTurn) &&
@@ -2091,12 +2108,11 @@ double RestAtTheCentre(MatchRunner& runner, CInstance* ctrl, CInstance* p1, cons
 // The same slow move of the hand right and then left, 102 pixels in 6-pixel
 // moves, one a step, from the rest point of a window the screen shows whole
 // (1309 wide: its centre lies between two pixels): every step reads the
-// hand's move and pulls the pointer as the cut pulls it, so each turns the
-// view as far as those steps turn it, and the left no farther past the right
-// than the cut leaves it. The cut takes up to a pixel off each pull from the
-// right and adds up to one to each from the left, and a pointer comes to rest
-// 0.5 left of this centre from the right and 3.5 from the left: the left
-// turns 27.3 degrees, the right 21.025. Each move comes in before the
+// hand's move and pulls the pointer to the nearest pixel, so each turns the
+// view as far as those steps turn it, the left 23.775 degrees and the right
+// 23.475 (the pointer comes to rest 1.5 from this centre either way; cut to
+// the pixel below, 0.5 left of it from the right and 3.5 from the left, the
+// left turned 27.3 and the right 21.025). Each move comes in before the
 // window's look at its events that precedes its step, and again while the
 // step runs: there the pull moves the pointer from where the hand has it,
 // the window hears the move after the step, and the next step reads it, so
@@ -2145,65 +2161,97 @@ void TheSameSlowMoveEitherWay(MatchRunner& runner, CInstance* ctrl, CInstance* p
                 Expect(std::fabs(turn - heard) < 1e-9, phase,
                        "the view turned " + Text(turn) + ", " + Text(heard) + " when the window heard each move first");
         }
-    Expect(turns[0] < 0 && turns[1] > 0 && turns[1] + turns[0] <= 27.3 - 21.025 + 1e-9,
-           row + ", a slow move either way",
+    Expect(std::fabs(turns[0] + 23.475) < 1e-9 && std::fabs(turns[1] - 23.775) < 1e-9, row + ", a slow move either way",
            "the view turned " + Text(-turns[0]) + " right and " + Text(turns[1]) + " left");
 }
 
-// Ten moves of the hand of 10 pixels either way from the rest point, slow
-// (one every third step) and quick (all before one step), in a window of odd
-// width (its centre between two pixels) and one of even width: each turns
-// the view as far as the steps turn it, and the left farther than the right
-// at both widths. The re-centring's cut to the pixel below takes up to a
-// pixel off each pull of a pointer right of the centre and adds up to one to
-// each pull from the left (7 right of a centre on a pixel it comes back 2, 7
-// left of it 1), so a pointer left of the centre comes back more slowly,
-// turns the view farther, and rests 4 from it where one from the right rests
-// at it: the cut's, at every width; the centre between two pixels of the odd
-// width adds a little to it (slow, right to left 0.69 there, 0.75 at the
-// even width; quick 0.86 and 0.89).
+// Ten moves of the hand of 10 pixels each way from the rest point, settled
+// (each let come to rest: eight steps apart turn as far as a quarter of a
+// second) and brisk (one every third step), and one quick move of 100
+// pixels, in a window of odd width
+// (its centre between two pixels) and one of even width: each turns the view
+// or looks as far as the steps turn it, and the same hand turns right as far
+// as left, and looks up as far as down, within 5 %. The re-centring cut to
+// the pixel below took up to a pixel off each pull of a pointer right of or
+// below the centre and added up to one to each pull from the left or above,
+// so a pointer from the left rested 3.5 to 4 pixels out where one from the
+// right rested at the centre: each settled nudge left started farther out,
+// and each right one ended in the dead zone sooner (1309 wide, settled, right
+// 11.25 and left 32.3 degrees; brisk 19.5 and 28.275; quick 22.725 and 26.5).
+// Rounded, with a half going toward the centre, it rests 1.5 from a centre
+// between two pixels either way, and 2 from one on a pixel.
+enum class Pace { Settled, Brisk, Quick };
 struct TurnRow {
     int32_t width, height;
-    bool quick;
-    double right, left;  // degrees
+    Pace pace;
+    double right, left, up, down;  // degrees of turn, and of the look's pitch
 };
-constexpr TurnRow TurnRows[] = {{1309, 736, false, 19.5, 28.275}, {1309, 736, true, 22.725, 26.5},
-                                {1280, 720, false, 20.3, 27.15},  {1280, 720, true, 23.05, 25.85}};
+constexpr TurnRow TurnRows[] = {{1309, 736, Pace::Settled, 18.675, 19.1, 1.99, 1.99},
+                                {1309, 736, Pace::Brisk, 22.8, 23.05, 2.365, 2.365},
+                                {1309, 736, Pace::Quick, 23.875, 24.325, 2.425, 2.425},
+                                {1280, 720, Pace::Settled, 19.9, 19.9, 1.99, 1.99},
+                                {1280, 720, Pace::Brisk, 23.65, 23.65, 2.365, 2.365},
+                                {1280, 720, Pace::Quick, 24.25, 24.25, 2.425, 2.425}};
 
 void TurnsEitherWay(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const std::string& row)
 {
     const Corner corner{Window_GetX(), Window_GetY()};
     const double cx = GetGlobal(V::sw).real() / 2, cy = GetGlobal(V::sh).real() / 2;
     MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
+    struct Way {
+        const char* name;
+        int32_t x, y;
+    };
+    constexpr Way Ways[] = {{"right", 1, 0}, {"left", -1, 0}, {"up", 0, -1}, {"down", 0, 1}};
     for (const TurnRow& turnRow : TurnRows) {
         if (turnRow.width != Window_GetWidth() || turnRow.height != Window_GetHeight()) continue;
-        for (const int32_t way : {1, -1}) {
+        const char* pace = turnRow.pace == Pace::Settled ? "settled" : turnRow.pace == Pace::Brisk ? "brisk" : "quick";
+        const int32_t apart = turnRow.pace == Pace::Settled ? 8 : 3, moves = turnRow.pace == Pace::Quick ? 1 : 10;
+        const int32_t steps = moves * apart + 25;
+        double figures[4] = {0, 0, 0, 0};
+        for (const Way& way : Ways) {
             const std::string phase = row + ", " + std::to_string(turnRow.width) + " x " +
-                                      std::to_string(turnRow.height) + ", first person, ten moves of 10 pixels " +
-                                      (way > 0 ? "right" : "left") + (turnRow.quick ? ", quick" : ", slow");
+                                      std::to_string(turnRow.height) + ", first person, " + pace + ", " + way.name;
             const double aim = RestAtTheCentre(runner, ctrl, p1, corner, cx, cy);
             int32_t freeX = int32_t(cx), freeY = int32_t(cy);
-            double turned = 0;
-            for (int32_t s = 0; s < 50; ++s) {
-                for (int32_t m = 0; m < 10; ++m)
-                    if (turnRow.quick ? s == 0 : s == 3 * m) {
-                        HandMove(corner, 10 * way, 0);
-                        freeX += 10 * way;
-                    }
+            double turned = 0, look = 0;
+            std::string unheard;
+            for (int32_t s = 0; s < steps; ++s) {
+                if (s % apart == 0 && s / apart < moves) {
+                    const int32_t length = 100 / moves;
+                    HandMove(corner, length * way.x, length * way.y);
+                    freeX += length * way.x, freeY += length * way.y;
+                }
+                if (unheard.empty() && (LiveMouseX != freeX || LiveMouseY != freeY))
+                    unheard = "in step " + std::to_string(s + 1) + " the window heard the pointer at " +
+                              Text(LiveMouseX - cx) + ", " + Text(LiveMouseY - cy) + " from the centre, not " +
+                              Text(freeX - cx) + ", " + Text(freeY - cy);
+                if (std::fabs(cy - freeY) - 4 > 1e-10) look += (cy - freeY) * 0.005;
                 turned += RecentreStep(cx, cy, &freeX, &freeY);
                 PlayerStep(runner);
             }
+            Expect(unheard.empty(), phase, unheard);
             const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
-            const double stated = way > 0 ? -turnRow.right : turnRow.left;
-            Expect(std::fabs(turn - turned) < 1e-9 && std::fabs(turn - stated) < 1e-9, phase,
-                   "the view turned " + Text(turn) + ", the steps turn it " + Text(turned) + ", the cut " +
-                       Text(stated));
+            const size_t index = size_t(&way - Ways);
+            const double stated[] = {-turnRow.right, turnRow.left, turnRow.up, -turnRow.down};
+            const double figure = way.x != 0 ? turn : look;
+            figures[index] = std::fabs(figure);
+            Expect(std::fabs(turn - turned) < 1e-9 && std::fabs(figure - stated[index]) < 1e-9, phase,
+                   "the view turned " + Text(turn) + " and looked " + Text(look) + ", the steps turn it " +
+                       Text(turned) + ", the row says " + Text(stated[index]));
             int32_t x = 0, y = 0;
             Pointer(corner, &x, &y);
             Expect(x == freeX && y == freeY, phase,
                    "the pointer rests at " + Text(x - cx) + ", " + Text(y - cy) +
                        " from the centre, the steps leave it at " + Text(freeX - cx) + ", " + Text(freeY - cy));
         }
+        const auto within = [](double a, double b) { return std::fabs(a - b) <= 0.05 * std::max(a, b); };
+        const std::string phase = row + ", " + std::to_string(turnRow.width) + " x " + std::to_string(turnRow.height) +
+                                  ", first person, " + pace;
+        Expect(within(figures[0], figures[1]), phase,
+               "the view turned " + Text(figures[0]) + " right and " + Text(figures[1]) + " left");
+        Expect(within(figures[2], figures[3]), phase,
+               "the view looked " + Text(figures[2]) + " up and " + Text(figures[3]) + " down");
     }
 }
 
