@@ -37,7 +37,7 @@ struct WindowStand {
 WindowStand lastStand;
 // The window has not heard its pointer since its corner or size last changed,
 // and the window point the last step left (IO_SnapshotInput).
-bool pointHeardBeforeChange = false;
+bool pointUnheardSinceChange = false;
 int32_t leftMouseX = 0, leftMouseY = 0;
 // The mouse aim kept the pointer in this step and in the step before
 // (IO_KeepPointer), and where it measured from then.
@@ -251,10 +251,10 @@ void IO_SnapshotInput()
         // made it, a pointer over the client area is taken from the desktop
         // every step, whether or not the window system has it over the window.
         if (changed)
-            pointHeardBeforeChange = true;
+            pointUnheardSinceChange = true;
         else if (LiveMouseX != leftMouseX || LiveMouseY != leftMouseY)
-            pointHeardBeforeChange = false;
-        if (pointHeardBeforeChange && (pointerOverWindow || OS_WindowShowsPoint(MainWindow, sx, sy))) {
+            pointUnheardSinceChange = false;
+        if (pointUnheardSinceChange && (pointerOverWindow || OS_WindowShowsPoint(MainWindow, sx, sy))) {
             LiveMouseX = sx - stand.x;
             LiveMouseY = sy - stand.y;
         }
