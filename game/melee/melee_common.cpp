@@ -142,7 +142,6 @@ void Swung_WallHit(Ctx& c, const SwungWeapon& w)
 void Melee_Rumble(Ctx& c, double strength)
 {
     const int32_t owner = Owner(c);
-    if (!Is(GetOf(owner, V::ai_on), 0)) return;
     CallBuiltin(c, KWL_BUILTIN("gamepad_set_vibration"), {GetOf(owner, V::controller_id), strength, strength});
     SetOnB(owner, KWL_BVAR("alarm"), 5, 0);
 }
@@ -151,7 +150,7 @@ void Swung_EnemyHit(Ctx& c, const SwungWeapon& w)
 {
     if (!Is(Get(c, V::hurtstuff), 1)) return;
     c.At(1);
-    Melee_Rumble(c);
+    if (Is(GetOf(Owner(c), V::ai_on), 0)) Melee_Rumble(c);
     c.At(2);
     if (&w == &kSword) {
         Melee_HitSound(c, HitEmitter(c, w), w.hitSound);

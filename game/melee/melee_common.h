@@ -39,7 +39,8 @@ void Swung_EnemyHit(Ctx& c, const SwungWeapon& w);
 // Draw: the model turned with the body at the owner's height.
 void Swung_Draw(Ctx& c, const SwungWeapon& w);
 
-// A human owner's pad rumbles at full strength for 5 steps.
+// The owner's pad rumbles at full strength for 5 steps (the swung weapons
+// ask it for a human owner only, the fists for any).
 void Melee_Rumble(Ctx& c, double strength = 1);
 // The hit sound at a pitch of 0.9 + random(0.2) on the emitter.
 void Melee_HitSound(Ctx& c, const Val& emitter, int32_t sound);

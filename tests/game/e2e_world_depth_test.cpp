@@ -1157,41 +1157,33 @@ const FarGroundSeam OuterGroundSeams[] = {
     {"south", -RoomSize / 2, 1.5 * RoomSize, 1.5 * RoomSize, 1.5 * RoomSize, 0, -1},
 };
 
-// How the frame changes across a seam, at points every 20 units along it
-// where the frame shows it: the median over them of the change (the sum of
-// the three channels' differences) from the ground 16 units in to the far
-// ground 16 units out (a unit above the ground's height there: it rises 480
-// in 3840), and of the change from the ground 16 in to the ground 48 in (what
-// the fog and the grain change over as far), and how many points there were.
+// How the frame changes across a seam: the median change across it, the
+// median change within as far on one side, over how many points.
 struct SeamChange {
     int across = 0, within = 0;
     size_t points = 0;
 };
-SeamChange ChangeAcross(const SavedPicture& p, const Matrix44& m, const FarGroundSeam& seam)
+
+// The colour the frame shows at a point of the room, where it shows it.
+bool ColourAt(const SavedPicture& p, const Matrix44& m, double x, double y, double z, std::array<int, 3>* c)
 {
-    std::vector<int> across, within;
-    const double length = std::hypot(seam.x1 - seam.x0, seam.y1 - seam.y0);
-    const auto colour = [&](double x, double y, double z, std::array<int, 3>* c) {
-        if (!BeforeTheEye(m, x, y, z)) return false;
-        const auto at = OnScreen(m, x, y, z, p);
-        if (at[0] < 0 || at[1] < 0 || at[0] >= p.width || at[1] >= p.height) return false;
-        const uint8_t* px = p.At(uint32_t(at[0]), uint32_t(at[1]));
-        *c = {px[0], px[1], px[2]};
-        return true;
-    };
-    const auto apart = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
-        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-    };
-    for (double t = 20; t < length - 20; t += 20) {
-        const double x = seam.x0 + (seam.x1 - seam.x0) * t / length, y = seam.y0 + (seam.y1 - seam.y0) * t / length;
-        std::array<int, 3> in{}, deeper{}, out{};
-        if (!colour(x + 16 * seam.inX, y + 16 * seam.inY, -3, &in) ||
-            !colour(x + 48 * seam.inX, y + 48 * seam.inY, -3, &deeper) ||
-            !colour(x - 16 * seam.inX, y - 16 * seam.inY, -1, &out))
-            continue;
-        across.push_back(apart(in, out));
-        within.push_back(apart(in, deeper));
-    }
+    if (!BeforeTheEye(m, x, y, z)) return false;
+    const auto at = OnScreen(m, x, y, z, p);
+    if (at[0] < 0 || at[1] < 0 || at[0] >= p.width || at[1] >= p.height) return false;
+    const uint8_t* px = p.At(uint32_t(at[0]), uint32_t(at[1]));
+    *c = {px[0], px[1], px[2]};
+    return true;
+}
+
+// The sum of the three channels' differences.
+int Apart(const std::array<int, 3>& a, const std::array<int, 3>& b)
+{
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// The medians of the changes taken at each point.
+SeamChange Medians(std::vector<int> across, std::vector<int> within)
+{
     SeamChange change;
     change.points = across.size();
     if (across.empty()) return change;
@@ -1200,6 +1192,30 @@ SeamChange ChangeAcross(const SavedPicture& p, const Matrix44& m, const FarGroun
     change.across = across[across.size() / 2];
     change.within = within[within.size() / 2];
     return change;
+}
+
+// How the frame changes across a seam, at points every 20 units along it
+// where the frame shows it: the median over them of the change (the sum of
+// the three channels' differences) from the ground 16 units in to the far
+// ground 16 units out (a unit above the ground's height there: it rises 480
+// in 3840), and of the change from the ground 16 in to the ground 48 in (what
+// the fog and the grain change over as far), and how many points there were.
+SeamChange ChangeAcross(const SavedPicture& p, const Matrix44& m, const FarGroundSeam& seam)
+{
+    std::vector<int> across, within;
+    const double length = std::hypot(seam.x1 - seam.x0, seam.y1 - seam.y0);
+    const auto colour = [&](double x, double y, double z, std::array<int, 3>* c) { return ColourAt(p, m, x, y, z, c); };
+    for (double t = 20; t < length - 20; t += 20) {
+        const double x = seam.x0 + (seam.x1 - seam.x0) * t / length, y = seam.y0 + (seam.y1 - seam.y0) * t / length;
+        std::array<int, 3> in{}, deeper{}, out{};
+        if (!colour(x + 16 * seam.inX, y + 16 * seam.inY, -3, &in) ||
+            !colour(x + 48 * seam.inX, y + 48 * seam.inY, -3, &deeper) ||
+            !colour(x - 16 * seam.inX, y - 16 * seam.inY, -1, &out))
+            continue;
+        across.push_back(Apart(in, out));
+        within.push_back(Apart(in, deeper));
+    }
+    return Medians(std::move(across), std::move(within));
 }
 
 // From as far as the match camera backs away, wherever the players spread (at
@@ -1647,6 +1663,90 @@ TEST(WorldDepth, TheFarGroundMeetsTheOuterGroundsEdgesWithoutASlit)
             EXPECT_GT(seen.compared, 500) << name;
             EXPECT_EQ(seen.differ, 0) << name << ": of " << seen.compared << " points across the edge";
         }
+    });
+    StopPictureDevice();
+}
+
+// The school's far ground rises on every side from the outer ground's reach
+// (1280 past the room) to 480 up 3840 further out, in ramps that meet at the
+// corners along the diagonal from the reach's corner to the far ground's. A
+// corner seen from a player's eyes near the field's corner looking at it: the
+// diagonal's foot and top, and which way along y the west ramp lies from it
+// (the other ramp lies east along x).
+struct FarGroundCorner {
+    const char* what;
+    double eyeX, eyeY, heading;
+    double footX, footY, topX, topY;
+    double westDy;
+};
+const FarGroundCorner SchoolFarGroundCorners[] = {
+    {"south-west", 80, RoomSize - 80, 225, -RoomSize / 2, 1.5 * RoomSize, -2 * RoomSize, 3 * RoomSize, -1},
+    {"north-west", 80, 80, 135, -RoomSize / 2, -RoomSize / 2, -2 * RoomSize, -2 * RoomSize, 1},
+};
+
+// How the frame changes across a corner's diagonal, at points along it where
+// the frame shows it: the median over them of the change (the sum of the three
+// channels' differences) from the west ramp to the other at as far either side
+// of the diagonal and as high, and of the change within each ramp over as far
+// again (what the fog changes over as far), and how many points there were.
+SeamChange ChangeAcross(const SavedPicture& p, const Matrix44& m, const FarGroundCorner& corner)
+{
+    std::vector<int> across, within;
+    const auto colour = [&](double x, double y, double z, std::array<int, 3>* c) { return ColourAt(p, m, x, y, z, c); };
+    constexpr double Off = 60;
+    for (double t = 0.1; t < 0.91; t += 0.05) {
+        const double x = corner.footX + (corner.topX - corner.footX) * t;
+        const double y = corner.footY + (corner.topY - corner.footY) * t;
+        const double z = -3 + 483 * t;
+        std::array<int, 3> west{}, westOn{}, other{}, otherOn{};
+        if (!colour(x, y + Off * corner.westDy, z, &west) || !colour(x, y + 2 * Off * corner.westDy, z, &westOn) ||
+            !colour(x + Off, y, z, &other) || !colour(x + 2 * Off, y, z, &otherOn))
+            continue;
+        across.push_back(Apart(west, other));
+        within.push_back(std::max(Apart(west, westOn), Apart(other, otherOn)));
+    }
+    return Medians(std::move(across), std::move(within));
+}
+
+// From a player's eyes the school's far ground runs round its west corners
+// without a step: across the diagonal the frame changes no more than over as
+// far within either ramp (and 4 levels), by day, at dusk, by night and in the
+// boss waves' light. The ramps each ran the far ground's whole length and
+// crossed at the corners, where the fog, laid per corner over their long
+// faces, took other shades either side of the diagonal: a step up to 35
+// levels of blue under the horizon.
+TEST(WorldDepth, FromAPlayersEyesTheSchoolsFarGroundTurnsItsCornersWithoutAStep)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    const UnseenFrames unseen;  // but for the frames read
+    OnEachMapByDay({3}, [](MatchRunner& runner, int32_t map) {
+        CInstance* player = runner.Player(1);
+        ASSERT_NE(player, nullptr);
+        WorldAlone(true, player->id);
+        const struct {
+            const char* what;
+            double day, boss;
+        } lights[] = {{"day", 1, 0}, {"dusk", 0.5, 0}, {"night", 0, 0}, {"boss", 1, 1}};
+        for (const auto& light : lights) {
+            SCOPED_TRACE(light.what);
+            MatchRunner::Write(runner.Ctrl(), V::is_boss_wave, light.boss);
+            MatchRunner::Write(runner.Ctrl(), V::is_boss_wave_fd, light.boss);
+            AtDayLevel(runner, light.day);
+            for (const FarGroundCorner& corner : SchoolFarGroundCorners) {
+                FloorWatch watch;
+                FirstPerson(runner, corner.eyeX, corner.eyeY, corner.heading);
+                const SavedPicture p = Frame(runner, std::string("depth_eyes_corner_") + MapNames[map] + "_" +
+                                                         corner.what + "_" + light.what);
+                ASSERT_TRUE(watch.fieldSeen);
+                const SeamChange c = ChangeAcross(p, watch.field, corner);
+                EXPECT_GT(c.points, 10u) << corner.what;
+                EXPECT_LE(c.across, c.within + 4) << "across the " << corner.what << " corner's diagonal";
+            }
+        }
+        MatchRunner::Write(runner.Ctrl(), V::is_boss_wave, 0);
+        MatchRunner::Write(runner.Ctrl(), V::is_boss_wave_fd, 0);
+        WorldAlone(false);
     });
     StopPictureDevice();
 }

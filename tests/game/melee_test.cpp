@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
@@ -251,10 +252,15 @@ TEST_F(MeleeTest, APillowMakesNoFeathersOnEnemiesOnceFiftyAreAlive)
 
 TEST_F(MeleeTest, AFistSwellsWithItsPunchAndOnlyAStrongPunchSparesItsOwner)
 {
-    for (int32_t object : {Obj::obj_fist_l, Obj::obj_fist_r}) {
-        SCOPED_TRACE(object);
+    const struct {
+        int32_t object;
+        double ai;  // the owner's ai_on: a bot's pad rumbles too, unlike with a swung weapon
+    } fists[] = {{Obj::obj_fist_l, 0}, {Obj::obj_fist_r, 0}, {Obj::obj_fist_l, 1}};
+    for (const auto& r : fists) {
+        SCOPED_TRACE(testing::Message() << r.object << (r.ai > 0 ? " of a bot" : " of a human"));
         CInstance* owner = Owner(0);
-        CInstance* f = Spawn(object, 300, 300);
+        SetOn(owner->id, V::ai_on, r.ai);
+        CInstance* f = Spawn(r.object, 300, 300);
         EXPECT_DOUBLE_EQ(Num(f, "player_id"), 0);
         EXPECT_DOUBLE_EQ(Num(f, "scl"), 1);
         EXPECT_DOUBLE_EQ(Num(f, "my_col"), 12632256);
@@ -267,7 +273,12 @@ TEST_F(MeleeTest, AFistSwellsWithItsPunchAndOnlyAStrongPunchSparesItsOwner)
         Instance_PerformEvent(f, f, EVENT_DRAW, 0);
         // Strong: the pad rumbles, the owner is spared.
         CInstance* enemy = Enemy(320, 300);
-        Instance_PerformEvent(f, enemy, EVENT_COLLISION, Obj::obj_enemy);
+        {
+            BuiltinRecorder pad({"gamepad_set_vibration"});
+            Instance_PerformEvent(f, enemy, EVENT_COLLISION, Obj::obj_enemy);
+            ASSERT_EQ(pad.Of("gamepad_set_vibration").size(), 1u);
+            EXPECT_EQ(pad.Of("gamepad_set_vibration")[0].args, (std::vector<double>{0, 1, 1}));
+        }
         EXPECT_DOUBLE_EQ(Num(owner, "alarm", 0), 5);
         EXPECT_DOUBLE_EQ(Num(owner, "hurt"), 0);
         // 0.25 is no longer strong: the owner is hurt.
