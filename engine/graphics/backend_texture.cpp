@@ -452,6 +452,19 @@ BackendTexture* BackendTexture_CreateFromPixels(const uint32_t* pixels, int32_t 
     return texture;
 }
 
+BackendTexture* BackendTexture_CreateBuiltinImage(const uint32_t* pixels, int32_t width, int32_t height)
+{
+    // They take the place of images decoded from files, so -compresstextures
+    // makes them DXT5 as it makes decoded pages, whenever they are created.
+    const uint32_t kind = DecodedFormatOf(TEXKIND_ARGB) == DEVFMT_DXT5 ? uint32_t(TEXKIND_DXT5) : uint32_t(TEXKIND_ARGB);
+    int32_t maxSide = BackendTexture_MaxSize();
+    int32_t rw = TexturesOnDemand ? width : RoundSide(width, maxSide);
+    int32_t rh = TexturesOnDemand ? height : RoundSide(height, maxSide);
+    BackendTexture* texture = BackendTexture_Create(rw, rh, 1, 0, kind);
+    if (texture) BackendTexture_UpdatePixels(texture, 0, width, height, pixels);
+    return texture;
+}
+
 BackendTexture* BackendTexture_CreateFromImage(const uint8_t* data, int32_t size, TextureImageInfo* info,
                                                uint32_t formatKind)
 {

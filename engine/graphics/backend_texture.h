@@ -73,6 +73,9 @@ BackendTexture* BackendTexture_CreateFromPixels(const uint32_t* pixels, int32_t 
                                                 TextureImageInfo* info);
 BackendTexture* BackendTexture_CreateFromImage(const uint8_t* data, int32_t size, TextureImageInfo* info,
                                                uint32_t formatKind);
+// One of the runner's own images (a particle shape, the overlay's font) from
+// its pixels, made as a page decoded from a file is.
+BackendTexture* BackendTexture_CreateBuiltinImage(const uint32_t* pixels, int32_t width, int32_t height);
 // A texture page of the archive, whose bytes outlive the texture: a plain
 // PNG page is decoded at its first use, anything else as CreateFromImage does.
 BackendTexture* BackendTexture_CreateFromArchivePage(const uint8_t* data, int32_t size, TextureImageInfo* info);

@@ -281,7 +281,7 @@ void DebugOverlay_Init()
     if (fontTexture || !GfxDevice) return;
     std::vector<uint32_t> pixels(size_t(OVERLAY_FONT_WIDTH) * OVERLAY_FONT_HEIGHT);
     DebugOverlay_BuildFontImage(pixels.data());
-    fontTexture = BackendTexture_CreateFromPixels(pixels.data(), OVERLAY_FONT_WIDTH, OVERLAY_FONT_HEIGHT, nullptr);
+    fontTexture = BackendTexture_CreateBuiltinImage(pixels.data(), OVERLAY_FONT_WIDTH, OVERLAY_FONT_HEIGHT);
 }
 
 void DebugOverlay_Free()

@@ -172,8 +172,7 @@ void Particle_CreateShapeTextures()
     for (int32_t shape = 0; shape < PARTICLE_SHAPE_COUNT; ++shape) {
         if (Textures[shape]) continue;
         Particle_MakeShapeImage(shape, pixels.data());
-        Textures[shape] =
-            BackendTexture_CreateFromPixels(pixels.data(), PARTICLE_SHAPE_SIZE, PARTICLE_SHAPE_SIZE, nullptr);
+        Textures[shape] = BackendTexture_CreateBuiltinImage(pixels.data(), PARTICLE_SHAPE_SIZE, PARTICLE_SHAPE_SIZE);
     }
 }
 

@@ -8,7 +8,9 @@
 #include "engine/assets/texture.h"
 #include "engine/base/crc32.h"
 #include "engine/graphics/backend_texture.h"
+#include "engine/graphics/debug_overlay.h"
 #include "engine/graphics/device_globals.h"
+#include "engine/physics/particle_shapes.h"
 #include "engine/runner/command_line.h"
 #include "engine/world/archive.h"
 #include "tests/graphics/null_fixture.h"
@@ -300,6 +302,54 @@ TEST_F(BackendTextures, CompressedTexturesMakeDecodedPagesInDXT5WhereTheDeviceKe
         TestArchive_Unload();
         CompressTextures = TexturesOnDemand = false;
         TextureScale = 1;
+        device->offersCompressedFormats = true;
+        CommandLine_FreeAll();
+    }
+}
+
+// The runner's own images (the particle shapes, the overlay's font) stand for
+// images decoded from files: -compresstextures makes them DXT5 too, where the
+// device keeps that format, made at once or on their first bind.
+TEST_F(BackendTextures, CompressedTexturesMakeTheRunnersOwnImagesInDXT5)
+{
+    auto shape = [] {
+        Particle_CreateShapeTextures();
+        return Particle_ShapeTexture(7);
+    };
+    auto overlayFont = [] {
+        DebugOverlay_Init();
+        return BackendTextureList;  // the newest texture
+    };
+    auto release = [] {
+        Particle_FreeShapeTextures();
+        DebugOverlay_Free();
+    };
+    const struct Case {
+        const char* what;
+        const char* line;
+        bool offered, onDemand;
+        BackendTexture* (*make)();
+        DeviceFormat format;
+    } cases[] = {
+        {"a particle shape", "-compresstextures", true, false, +shape, DEVFMT_DXT5},
+        {"a particle shape made on demand", "-compresstextures", true, true, +shape, DEVFMT_DXT5},
+        {"the overlay's font", "-compresstextures", true, false, +overlayFont, DEVFMT_DXT5},
+        {"a device without the format", "-compresstextures", false, false, +shape, DEVFMT_A8R8G8B8},
+        {"without the option", "", true, false, +shape, DEVFMT_A8R8G8B8},
+        {"the overlay's font without the option", "", true, false, +overlayFont, DEVFMT_A8R8G8B8},
+    };
+    for (const Case& c : cases) {
+        Runner_ParseCommandLine(c.line);
+        device->offersCompressedFormats = c.offered;
+        TexturesOnDemand = c.onDemand;
+        BackendTexture* texture = c.make();
+        ASSERT_NE(texture, nullptr) << c.what;
+        BackendTexture_Bind(0, texture);
+        BackendTexture_Bind(0, nullptr);
+        ASSERT_NE(texture->texture, nullptr) << c.what;
+        EXPECT_EQ(texture->texture->Format(), c.format) << c.what;
+        release();
+        CompressTextures = TexturesOnDemand = false;
         device->offersCompressedFormats = true;
         CommandLine_FreeAll();
     }
