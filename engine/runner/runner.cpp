@@ -616,6 +616,11 @@ void Runner_SetReleaseMode(bool safe)
 int Runner_Main(int argc, char** argv)
 {
     OS_CatchCloseSignals();
+    // Mend: with standard output on a pipe whose reader had gone
+    // (`lawnsiege | head -1`), the next line printed, most often the first
+    // of the close, ended the process: no Game End or Clean Up, nothing the
+    // game keeps written. The line is lost and the game goes on.
+    OS_IgnoreBrokenPipes();
     Console_SetHeldFilesAnswer(AnswerHeldFilesAtTheEnd);
     Runner_SetGameFileSettledHandler(OnceTheGameFileIsKnown);
     Runner_InstallLayerHooks();

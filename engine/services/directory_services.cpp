@@ -20,6 +20,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/base/user_environment.h"
 #include "engine/graphics/messages.h"
+#include "engine/os/process.h"
 #include "engine/os/window.h"
 #include "engine/services/file_io.h"
 #include "engine/world/archive.h"
@@ -66,7 +67,14 @@ bool Spawn(const std::vector<std::string>& arguments, const char* directory, pid
     if (directory && *directory) posix_spawn_file_actions_addchdir_np(&actions, directory);
     // The user's environment: what the program set for its own libraries stays its own.
     std::vector<char*> environment = UserEnvironment_Get();
-    const int failed = posix_spawnp(pid, argv[0], &actions, nullptr, argv.data(), environment.data());
+    // The signals as the game was started with them: a broken pipe the game
+    // ignores for its own close ends the program as it would have.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    const bool signalsSet = OS_SetSpawnStartSignals(&attributes);
+    const int failed = signalsSet ? posix_spawnp(pid, argv[0], &actions, &attributes, argv.data(), environment.data())
+                                  : EINVAL;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return failed == 0;
 }

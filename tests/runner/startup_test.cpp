@@ -972,11 +972,12 @@ int StartTheProgram(const std::string& program, const std::string& workingFolder
 // Starts `program` in `workingFolder` as StartTheProgram does, its standard
 // output and error read here as they come (through a pipe), and sends it
 // `signal` the moment it has said `line` (given up after a minute with no
-// word: SIGKILL). What it said goes into `said`. Its exit code, -1 when a
-// signal ended it.
+// word: SIGKILL). What it said goes into `said`. With `readerLeaves`, the
+// pipe's reading end is closed first, as a reader that has gone leaves it
+// (`lawnsiege | head -1`). Its exit code, -1 when a signal ended it.
 int SignalTheProgramWhenItSays(const std::string& program, const std::string& workingFolder,
                                std::vector<std::string> arguments, const std::string& dataFolder,
-                               const std::string& line, int signal, std::string* said)
+                               const std::string& line, int signal, std::string* said, bool readerLeaves = false)
 {
     arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
@@ -1016,11 +1017,16 @@ int SignalTheProgramWhenItSays(const std::string& program, const std::string& wo
         if (n <= 0) break;
         said->append(chunk, size_t(n));
         if (!sent && said->find(line) != std::string::npos) {
+            if (readerLeaves) {
+                close(ends[0]);
+                ends[0] = -1;
+            }
             kill(pid, signal);
             sent = true;
+            if (readerLeaves) break;
         }
     }
-    close(ends[0]);
+    if (ends[0] >= 0) close(ends[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -1033,7 +1039,10 @@ int SignalTheProgramWhenItSays(const std::string& program, const std::string& wo
 // folder was claimed, they were never made). Its terminal closed (SIGHUP)
 // once its main loop runs, the game ends through its close, as a close of
 // its window ends it, with code 0 (the mend: SIGHUP ended it on the spot,
-// and what the game does as it ends was lost).
+// and what the game does as it ends was lost). Closed once its main loop
+// runs with its standard output on a pipe whose reader has gone, the close
+// runs all the same, to its last report in the debug output, with code 0
+// (the mend: the first line of the close ended it, SIGPIPE).
 TEST_F(StartUpTest, TheProgramEndedByTheSystemKeepsItsLogsAndItsClose)
 {
     const std::string logs = folder + "/logs", data = folder + "/data";
@@ -1044,20 +1053,23 @@ TEST_F(StartUpTest, TheProgramEndedByTheSystemKeepsItsLogsAndItsClose)
         int signal;
         const char* when;   // said by the program as the signal is sent
         int code;           // -1: the signal ended it
-        const char* ended;  // said by the program at its end
+        const char* ended;  // said by the program at its end (in the debug output when its reader has gone)
+        bool readerLeaves = false;
     } rows[] = {
         {"killed once its window is being made", SIGKILL, "Create Window\n", -1, "Create Window\n"},
         {"its terminal closed once its main loop runs", SIGHUP, "Entering main loop", 0, "game ending\n"},
+        {"closed once its main loop runs, its output's reader gone", SIGTERM, "Entering main loop", 0,
+         "minFPS, maxFPS, avgFPS\n", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         std::string said;
         const int code = SignalTheProgramWhenItSays(KW_PROGRAM, folder,
                                                     {"-noaudio", "-debugoutput", debugOutput, "-memlog", memoryLog},
-                                                    data, row.when, row.signal, &said);
-        EXPECT_EQ(code, row.code) << said;
-        EXPECT_NE(said.find(row.ended), std::string::npos) << said;
+                                                    data, row.when, row.signal, &said, row.readerLeaves);
         const std::string text = ReadFile(debugOutput), records = ReadFile(memoryLog);
+        EXPECT_EQ(code, row.code) << said;
+        EXPECT_NE((row.readerLeaves ? text : said).find(row.ended), std::string::npos) << said;
         EXPECT_NE(text.find("Create Window\n"), std::string::npos) << text;
         // The trace from its first record.
         ASSERT_GE(records.size(), 8u);
@@ -1953,6 +1965,26 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstEachRunTheirOwnGame)
     }
 }
 
+// A stand-in program's lines that write down, into `file`, the signals it
+// ignores (shell only: no other program needed).
+std::string WriteIgnoredSignals(const std::string& file)
+{
+    return "while read -r key value; do\n  [ \"$key\" = SigIgn: ] && echo \"$value\" > '" + file +
+           "'\ndone < /proc/$$/status\n";
+}
+
+// 0 when the stand-in wrote into `file` that it has the broken-pipe signal
+// by default, 3 when it ignores it, 4 when it wrote nothing in ten seconds.
+int BrokenPipeAtItsDefault(const std::string& file)
+{
+    std::string ignored;
+    for (int waited = 0; (ignored = ReadFile(file)).empty(); ++waited) {
+        if (waited == 1000) return 4;
+        usleep(10000);
+    }
+    return (std::stoull(ignored, nullptr, 16) & (1ull << (SIGPIPE - 1))) == 0 ? 0 : 3;
+}
+
 // A box the game waits on while the player has not answered, on a display of
 // the test's own: a script error's (not fatal), a message, a question (SDL's
 // box without zenity; zenity's), a file chooser (zenity's). A close asked
@@ -1963,7 +1995,9 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstEachRunTheirOwnGame)
 // without the mend the run is given up after a while with code 3. So does a
 // program the game waits for (execute_program): a close (SIGINT, Ctrl+C)
 // ends the wait; the program, which waits for a file the test makes once the
-// game has ended, runs on.
+// game has ended, runs on. The stand-in zenity has the broken-pipe signal
+// as the game was started with it, by default (the mend: it inherited it
+// ignored, as the game ignores it for its own close).
 namespace boxes {
 
 int closeSignal = SIGTERM;
@@ -1972,6 +2006,8 @@ std::vector<RValue> (*arguments)() = nullptr;
 bool returned = false;
 // The file the waited program ends at.
 std::string programsEnd;
+// Where the stand-in zenity writes the signals it ignores, when it is the one found.
+std::string zenitySignals;
 
 void ShowTheBox()
 {
@@ -2008,7 +2044,9 @@ TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
     const std::string standIn = folder + "/stand-in", none = folder + "/no-programs";
     for (const std::string& made : {standIn, none}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0);
     // A zenity nobody answers.
-    std::ofstream(standIn + "/zenity") << "#!/bin/sh\nexec /bin/sleep 60\n";
+    boxes::zenitySignals = folder + "/zenity-signals";
+    std::ofstream(standIn + "/zenity") << "#!/bin/sh\n" << WriteIgnoredSignals(boxes::zenitySignals)
+                                       << "exec /bin/sleep 60\n";
     ASSERT_EQ(chmod((standIn + "/zenity").c_str(), 0755), 0);
     static std::string waited;
     waited = standIn + "/waited";
@@ -2062,12 +2100,70 @@ TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
                 boxes::builtin = row.builtin;
                 boxes::arguments = row.arguments;
                 createAction = boxes::ShowTheBox;
+                if (&row.path != &standIn) boxes::zenitySignals.clear();
                 RunProgram({"lawnsiege", "-game", archive, "-noaudio"}, [] {
                     std::ofstream(boxes::programsEnd) << "the game has ended";
-                    return boxes::returned ? 0 : 5;
+                    if (!boxes::returned) return 5;
+                    return boxes::zenitySignals.empty() ? 0 : BrokenPipeAtItsDefault(boxes::zenitySignals);
                 });
             },
             testing::ExitedWithCode(0), row.said);
+    }
+}
+
+// A program the game starts (execute_program, execute_shell, the opener of
+// url_open) gets the broken-pipe signal as the game was started with it, by
+// default: the game ignores it for its own close only (the mend: the program
+// inherited it ignored, and one writing into a pipe whose reader had gone
+// ran on). The stand-in program writes down the signals it ignores.
+namespace started {
+
+std::string program, signals;
+const char* builtin = nullptr;
+std::vector<RValue> (*arguments)() = nullptr;
+
+void StartIt()
+{
+    CallBuiltin(builtin, arguments());
+    Game_End();
+}
+
+}  // namespace started
+
+TEST_F(StartUpTest, AProgramTheGameStartsHasTheSignalsTheGameWasStartedWith)
+{
+    const std::string archive = WriteArchive(SmallGame());
+    const std::string standIn = folder + "/stand-in";
+    ASSERT_EQ(mkdir(standIn.c_str(), 0755), 0);
+    started::program = standIn + "/xdg-open";
+    started::signals = folder + "/signals";
+    std::ofstream(started::program) << "#!/bin/sh\n" << WriteIgnoredSignals(started::signals);
+    ASSERT_EQ(chmod(started::program.c_str(), 0755), 0);
+    const struct {
+        const char* builtin;
+        std::vector<RValue> (*arguments)();
+    } rows[] = {
+        {"execute_program",
+         [] { return std::vector<RValue>{StringValue(started::program.c_str()), StringValue(""), Value_Real(1)}; }},
+        {"execute_shell", [] { return std::vector<RValue>{StringValue(started::program.c_str()), StringValue("")}; }},
+        {"url_open", [] { return std::vector<RValue>{StringValue("http://example.invalid/")}; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.builtin);
+        const FreshDeathTestChild fresh;
+        EXPECT_EXIT(
+            {
+                std::remove(started::signals.c_str());
+                setenv("PATH", (standIn + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")).c_str(), 1);
+                // As a terminal starts it, whatever this test program was started with.
+                ::signal(SIGPIPE, SIG_DFL);
+                started::builtin = row.builtin;
+                started::arguments = row.arguments;
+                createAction = started::StartIt;
+                RunProgram({"lawnsiege", "-game", archive, "-noaudio"},
+                           [] { return BrokenPipeAtItsDefault(started::signals); });
+            },
+            testing::ExitedWithCode(0), "");
     }
 }
 
