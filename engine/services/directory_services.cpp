@@ -29,6 +29,17 @@ namespace {
 
 char* tempDirText = nullptr;
 bool tempDirOurs = false;  // the folder was made by this run
+pid_t tempDirMaker = 0;    // the process that made it
+
+// Mend: a process that ended without its shutdown (a start that failed for
+// want of a game, a fatal error, no graphics device: each leaves through the
+// runner's exit at once) left its empty folder in TMPDIR. The folder goes
+// at any exit of the process that made it; a child forked from it (a death
+// test's, one about to run another program) leaves it to its maker.
+void DeleteTempDirAtProcessExit()
+{
+    if (tempDirMaker == getpid()) TempDir_DeleteAtExit();
+}
 
 char* Copy(const std::string& s) { return KW_COPY_TEXT(s.c_str()); }
 
@@ -195,6 +206,9 @@ const char* TempDir_Refresh()
     std::string pattern = std::string(base) + "/" + name + "-XXXXXX";
     if (mkdtemp(pattern.data())) {
         tempDirOurs = true;
+        tempDirMaker = getpid();
+        static const bool atExit = std::atexit(DeleteTempDirAtProcessExit) == 0;
+        (void)atExit;
     } else {
         pattern = base;
         tempDirOurs = false;

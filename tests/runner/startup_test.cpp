@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -842,9 +844,30 @@ TEST(RunnerGlobals, EveryRunStartsWithTheCaptionsAndDefaults)
 
 TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
 {
+    // The run's temporary folder goes with it, however it ends (the mend: a
+    // start that failed left it, empty, in TMPDIR), TMPDIR a folder of the
+    // test's own, also a relative one (the working folder's).
+    const std::string temporary = folder + "/tmp";
+    ASSERT_EQ(mkdir(temporary.c_str(), 0755), 0);
+    const bool hadTemporary = std::getenv("TMPDIR") != nullptr;
+    const std::string keptTemporary = hadTemporary ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
+    // What a run left there, taken away so that the next run is judged alone.
+    const auto leftInTemporary = [&] {
+        std::string left;
+        for (const auto& entry : std::filesystem::directory_iterator(temporary)) left += entry.path().string() + " ";
+        for (const auto& entry : std::filesystem::directory_iterator(temporary)) std::filesystem::remove_all(entry);
+        return left;
+    };
     const std::string missing = folder + "/nothing_here.win";
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", missing}), testing::ExitedWithCode(1),
                 "Unable to find game!!: " + missing);
+    EXPECT_EQ(leftInTemporary(), "");
+    setenv("TMPDIR", "tmp", 1);
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", missing, "-headless"}), testing::ExitedWithCode(1),
+                "Unable to find game!!: " + missing);
+    EXPECT_EQ(leftInTemporary(), "");
+    setenv("TMPDIR", temporary.c_str(), 1);
 
     // Something there that is no regular file is refused without reading it
     // (a named pipe would block for ever); a file that cannot be opened is
@@ -853,8 +876,22 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", pipe, "-headless"}), testing::ExitedWithCode(1),
                 "Cannot read game!!: " + pipe + " is not a regular file");
+    EXPECT_EQ(leftInTemporary(), "");
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", folder, "-headless"}), testing::ExitedWithCode(1),
                 "Cannot read game!!: " + folder + " is not a regular file");
+    EXPECT_EQ(leftInTemporary(), "");
+    // A socket, which no open reads, is none either (the mend: said
+    // unreadable, with no reason).
+    const std::string socketPath = folder + "/socket.win";
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", socketPath, "-headless"}), testing::ExitedWithCode(1),
+                "Cannot read game!!: " + socketPath + " is not a regular file");
+    close(listening);
+    EXPECT_EQ(leftInTemporary(), "");
     const std::string locked = WriteArchive(SmallGame(), "locked.win");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
@@ -865,10 +902,12 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
             RunProgram({"lawnsiege", "-game", locked, "-headless"});
         },
         testing::ExitedWithCode(1), "Cannot read game!!: " + locked);
+    EXPECT_EQ(leftInTemporary(), "");
 
     const std::string garbage = folder + "/garbage.win";
     std::ofstream(garbage) << "this is no archive";
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", garbage, "-headless"}), testing::ExitedWithCode(1), "garbage.win");
+    EXPECT_EQ(leftInTemporary(), "");
     // Bytes whose length word is their own are walked whatever their first
     // four: chunks of no known kind end the load.
     const std::string unknown = folder + "/unknown.win";
@@ -879,6 +918,7 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
     }
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", unknown, "-headless"}), testing::ExitedWithCode(1),
                 "Failed to load the game");
+    EXPECT_EQ(leftInTemporary(), "");
 
     // A header the pass cannot read: the container is sound, GEN8 is not.
     // GEN8 of 8 bytes inside a well-formed container.
@@ -890,15 +930,21 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
         out.write(reinterpret_cast<const char*>(broken.data()), std::streamsize(broken.size()));
     }
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", brokenPath, "-headless"}), testing::ExitedWithCode(1), "GEN8");
+    EXPECT_EQ(leftInTemporary(), "");
 
     // No graphics device: the start-up stops and the process leaves with -1.
     const std::string good = WriteArchive(SmallGame(), "good.win");
+    // The game to return to is missing: the game runs, and its return fails.
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", good, "-exit", missing}), testing::ExitedWithCode(1),
+                "Unable to find game!!: " + missing);
+    EXPECT_EQ(leftInTemporary(), "");
     EXPECT_EXIT(
         {
             Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return nullptr; };
             RunGame({"lawnsiege", "-game", good});
         },
         testing::ExitedWithCode(255), "Failed to create Direct3D 9 device");
+    EXPECT_EQ(leftInTemporary(), "");
 
     // A failing preparation step shows its message and the game never starts.
     const std::string archive = WriteArchive(SmallGame());
@@ -908,6 +954,9 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
             RunProgram({"lawnsiege", "-game", archive, "-headless"});
         },
         testing::ExitedWithCode(1), "Failed to prepare extension packages.");
+    EXPECT_EQ(leftInTemporary(), "");
+    if (hadTemporary) setenv("TMPDIR", keptTemporary.c_str(), 1);
+    else unsetenv("TMPDIR");
 }
 
 #ifdef KW_PROGRAM
