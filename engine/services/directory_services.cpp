@@ -271,8 +271,11 @@ bool Directory_CreateRecursive(const char* path)
         error = errno;
         // Mend: a file where a folder of the path should be gave "File
         // exists", where writing into the path then says "Not a directory":
-        // the true reason.
-        if (error == EEXIST && !Directory_Exists(folder)) error = ENOTDIR;
+        // the true reason. Mend: a link there that leads nowhere (or round in
+        // a loop) was said "Not a directory" too, where writing through it
+        // says why it leads nowhere ("No such file or directory").
+        struct stat st;
+        if (error == EEXIST && !Directory_Exists(folder)) error = stat(folder, &st) != 0 ? errno : ENOTDIR;
         return Directory_Exists(folder);
     };
     bool ok = false;

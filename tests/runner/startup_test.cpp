@@ -1232,6 +1232,12 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
     ASSERT_EQ(symlink((area + "/asyncsavegroup").c_str(), (program + "/group").c_str()), 0);
     // A FIFO nobody reads.
     ASSERT_EQ(mkfifo((program + "/pipe").c_str(), 0644), 0);
+    // A socket, which no open takes.
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (program + "/socket").c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     // The save folder mounted again elsewhere, where the test may mount.
     struct BindMount {
         std::string at;
@@ -1350,6 +1356,16 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
          writing("the output", "both", "the file the memory log is written to")},
         {{"-debugoutput", "kept.rec", "-playback", "kept.rec"}, program + "/kept.rec",
          writing("the debug output", "kept.rec", "the file input is played back from")},
+        // Each with its true reason (the mends: a socket to play back from
+        // was "No such device or address"; a memory log that could not be
+        // opened went unsaid, before the save folder was known and after,
+        // and so did why a profile could not be written).
+        {{"-playback", "socket"}, "", "Cannot play back input from socket: not a readable file; live input stays on\n"},
+        {{"-memlog", "no/such/m.log"}, "", writing("the memory log", "no/such/m.log", "No such file or directory")},
+        {{"-memlog", "../data/none/m.log"}, "",
+         writing("the memory log", "../data/none/m.log", "No such file or directory")},
+        {{"-profiledump", "no/such/p.txt", "2"}, "",
+         "Profiler: cannot write the report to no/such/p.txt: No such file or directory\n"},
     };
     const std::string archiveBytes = ReadFile(archive);
     for (const auto& row : rows) {
@@ -1386,6 +1402,7 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         std::remove(log.c_str());
         std::remove(trace.c_str());
     }
+    close(listening);
     if (!bound.mounted) GTEST_SKIP() << "the save folder could not be mounted elsewhere: its rows were not run";
 }
 
@@ -1423,6 +1440,11 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
     const std::string homeFile = folder + "/home-file";
     std::ofstream(homeFile) << "a file";
     const std::string noFolder = "Cannot make the save folder " + homeFile + "/.local/share/Lawnsiege: Not a directory";
+    const std::string dangling = folder + "/dangling";
+    ASSERT_EQ(symlink((folder + "/nowhere").c_str(), dangling.c_str()), 0);
+    const std::string homeNowhere =
+        "Cannot make the save folder " + dangling + "/.local/share/Lawnsiege: No such file or directory";
+    const std::string dataNowhere = "Cannot make the save folder " + dangling + "/Lawnsiege: No such file or directory";
     struct Start {
         const char* said;
         bool held = false;  // another copy holds the save folder
@@ -1453,6 +1475,9 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
         {"HOME relative, no home at all", {"XDG_DATA_HOME", "HOME=home", byTheAccount, "KW_ACCOUNT_HOME="}, "",
          {{relativeHomeless.c_str()}}},
         {"HOME a file", {"XDG_DATA_HOME", "HOME=" + homeFile}, "", {{noFolder.c_str()}}},
+        // A link that leads nowhere is said so (the mend: "Not a directory").
+        {"HOME a dangling link", {"XDG_DATA_HOME", "HOME=" + dangling}, "", {{homeNowhere.c_str()}}},
+        {"XDG_DATA_HOME a dangling link", {"XDG_DATA_HOME=" + dangling, "HOME=" + home}, "", {{dataNowhere.c_str()}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1477,7 +1502,7 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
                 EXPECT_TRUE(std::filesystem::is_regular_file(row.saved)) << row.saved;
             }
             EXPECT_EQ(output.find("Cannot find the save folder: ") != std::string::npos,
-                      row.saved.empty() && start.said != noFolder)
+                      row.saved.empty() && std::string(start.said).rfind("Cannot make the save folder", 0) != 0)
                 << output;
             const std::string told = "Another copy of the game is using the save folder " + area +
                                      ": this copy will not save.\n";
