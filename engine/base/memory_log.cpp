@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -87,20 +88,24 @@ void* CHeapAlloc(size_t bytes)
 // it is made and written under the allocator's lock, where a FIFO's open,
 // waiting for a reader, held every allocation and the whole game for good,
 // deaf to a close (the mend). The name is asked as each opening reaches it.
-void AppendToFile(const char* path, const void* data, size_t length)
+// The opening's errno when the file cannot be opened, else 0.
+int AppendToFile(const char* path, const void* data, size_t length)
 {
-    if (length == 0) return;
+    if (length == 0) return 0;
     const int file = OS_OpenPlainFileForWriting(path, false);
-    if (file < 0) return;
+    if (file < 0) return errno;
     OS_WriteAll(file, data, length);
     close(file);
+    return 0;
 }
 
-// The file made empty, as an opened log makes it.
-void MakeEmpty(const char* path)
+// The file made empty, as an opened log makes it; as AppendToFile answers.
+int MakeEmpty(const char* path)
 {
     const int file = OS_OpenPlainFileForWriting(path, true);
-    if (file >= 0) close(file);
+    if (file < 0) return errno;
+    close(file);
+    return 0;
 }
 
 void FlushWriteBuffer(MemLogState& log)
@@ -123,17 +128,19 @@ void Keep(MemLogState& log, const void* data, size_t length)
 }
 
 // The held records written: the file made empty the first time, as an
-// opened log makes it.
-void WriteKept(MemLogState& log)
+// opened log makes it. The errno of an opening that failed, else 0.
+int WriteKept(MemLogState& log)
 {
+    int error = 0;
     if (!log.made) {
-        MakeEmpty(log.path);
+        error = MakeEmpty(log.path);
         log.made = true;
     }
-    AppendToFile(log.path, log.kept, log.keptUsed);
+    if (!error) error = AppendToFile(log.path, log.kept, log.keptUsed);
     std::free(log.kept);
     log.kept = nullptr;
     log.keptUsed = log.keptCapacity = 0;
+    return error;
 }
 
 void WriteBytes(MemLogState& log, const void* data, size_t length)
@@ -437,19 +444,23 @@ void MemLog_WriteAtOnce()
     close(file);
 }
 
-void MemLog_ReleaseFile(bool write)
+int MemLog_ReleaseFile(bool write)
 {
     if (!write) {
         EndLog();
-        return;
+        return 0;
     }
     NamedMutex& mutex = MemoryManager_Mutex();
     mutex.Lock();
+    int error = 0;
     if (MemLogState* log = memLog.load(); log && log->held) {
         log->held = false;
-        WriteKept(*log);
+        error = WriteKept(*log);
     }
     mutex.Unlock();
+    // A file that cannot be opened takes no trace: the trace ends.
+    if (error) EndLog();
+    return error;
 }
 
 void MemLog_Event(const char* format, ...)

@@ -75,8 +75,9 @@ const char* MemLog_Path();
 void MemLog_HoldFile();
 // write: the held records are written (the file made empty first, the first
 // time) and recording goes on into the file; else the trace ends with
-// nothing more written.
-void MemLog_ReleaseFile(bool write);
+// nothing more written. The errno of an opening of the file that failed
+// (the trace then ends too), else 0.
+int MemLog_ReleaseFile(bool write);
 bool MemLog_FileHeld();
 // An end at once (a fault, a lack of memory) cannot ask the guard: it writes
 // the held records when the runner has said the guard lets the file be

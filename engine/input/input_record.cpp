@@ -198,9 +198,13 @@ void IO_OpenRecordOrPlayback()
         errno = 0;
         if (File_CanOpen(path)) file = File_OpenUtf8(path, "rb");
         if (!file) {
-            // Without the file the run keeps its live input.
-            SayCannot(true, path, errno == 0 || errno == EINVAL ? "not a readable file"
-                                                                : std::generic_category().message(errno).c_str());
+            // Without the file the run keeps its live input. Mend: a socket,
+            // which refuses every open, was said to be "No such device or
+            // address"; it is no readable file, as a FIFO is not.
+            const int error = errno;
+            struct stat st;
+            const bool noFile = error == 0 || error == EINVAL || (stat(path, &st) == 0 && !S_ISREG(st.st_mode));
+            SayCannot(true, path, noFile ? "not a readable file" : std::generic_category().message(error).c_str());
             return;
         }
     } else {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -148,9 +149,13 @@ void Dump()
     // wrote the report (the mend).
     const int fd = OS_OpenPlainFileForWriting(reportFile.c_str(), true);
     std::FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    const int error = errno;
     if (fd >= 0 && !f) close(fd);
     if (!f) {
-        RunnerConsole->Print("Profiler: cannot write the report to %s\n", reportFile.c_str());
+        // Mend: why it cannot went unsaid (a folder that is not there, a
+        // file the user may not write), where a recording says it.
+        RunnerConsole->Print("Profiler: cannot write the report to %s: %s\n", reportFile.c_str(),
+                             std::generic_category().message(error).c_str());
         return;
     }
     // Busiest sections first; equal times keep group and tag order.

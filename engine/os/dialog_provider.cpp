@@ -15,6 +15,7 @@
 #include "engine/base/console.h"
 #include "engine/base/user_environment.h"
 #include "engine/os/message_box.h"
+#include "engine/os/process.h"
 #include "engine/os/sdl_message_box.h"
 #include "engine/os/window.h"
 
@@ -108,6 +109,7 @@ public:
         }
         if (pid == 0) {
             dup2(ends[1], STDOUT_FILENO);
+            OS_RestoreStartSignals();
             execvpe(argv[0], argv.data(), environment.data());
             _exit(127);
         }

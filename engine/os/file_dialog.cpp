@@ -11,6 +11,7 @@
 
 #include "engine/base/user_environment.h"
 #include "engine/os/message_box.h"
+#include "engine/os/process.h"
 #include "engine/os/window.h"
 
 namespace {
@@ -39,6 +40,7 @@ int RunCapturing(const std::vector<std::string>& arguments, std::string* output)
     }
     if (child == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
+        OS_RestoreStartSignals();
         execvpe(argv[0], argv.data(), environment.data());
         _exit(EXEC_FAILED);
     }

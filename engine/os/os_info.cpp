@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/base/user_environment.h"
+#include "engine/os/process.h"
 
 namespace {
 
@@ -170,6 +171,8 @@ bool OS_OpenUrl(const char* url)
     if (middle == 0) {
         pid_t opener = 0;
         char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url), nullptr};
+        // The opener inherits what this child has: the signals the game was started with.
+        OS_RestoreStartSignals();
         _exit(posix_spawnp(&opener, "xdg-open", nullptr, nullptr, argv, environment.data()) == 0 ? 0 : 1);
     }
     int status = 0;

@@ -17,6 +17,11 @@ void (*beforeLeaving)() = nullptr;
 // on a stack of its own.
 alignas(16) char faultStack[64 * 1024];
 
+// SIGPIPE was left at its default by whatever started the program: the
+// programs it starts get that default back.
+bool brokenPipesDefaultAtStart = false;
+bool brokenPipesIgnored = false;
+
 void OnFault(int)
 {
     ssize_t written = write(STDOUT_FILENO, faultMessage, faultMessageLength);
@@ -61,4 +66,36 @@ void OS_InstallFaultHandlers(const char* message, void (*leaving)())
     // A fault inside the handler must not recurse into it.
     action.sa_flags = SA_RESETHAND | SA_ONSTACK;
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &action, nullptr);
+}
+
+void OS_IgnoreBrokenPipes()
+{
+    struct sigaction previous {};
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (sigaction(SIGPIPE, &ignore, &previous) != 0) return;
+    // Ignored already by an earlier call, it is this program's own doing.
+    if (!brokenPipesIgnored || previous.sa_handler != SIG_IGN)
+        brokenPipesDefaultAtStart = previous.sa_handler == SIG_DFL;
+    brokenPipesIgnored = true;
+}
+
+void OS_RestoreStartSignals()
+{
+    if (!brokenPipesIgnored || !brokenPipesDefaultAtStart) return;
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+bool OS_SetSpawnStartSignals(posix_spawnattr_t* attributes)
+{
+    if (!brokenPipesIgnored || !brokenPipesDefaultAtStart) return true;
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    return posix_spawnattr_setsigdefault(attributes, &defaults) == 0 &&
+           posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGDEF) == 0;
 }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/background.h"
@@ -345,6 +346,19 @@ CommandLineFile HeldFileKind(int file)
                                      : CMDLINE_FILE_MEMORY_LOG;
 }
 
+// Mend: a memory log whose file could not be opened (a folder that is not
+// there, a file the user may not write) went unsaid, where a recording says
+// why; the console logs stay unsaid, as their files are. The reason, or null
+// when the held records were written (or not asked to be).
+const char* ReleaseMemoryLog(bool write)
+{
+    static std::string reason;
+    const int error = MemLog_ReleaseFile(write);
+    if (!error) return nullptr;
+    reason = std::generic_category().message(error);
+    return reason.c_str();
+}
+
 bool StillHeld(int file)
 {
     if (file == HELD_MEMORY_LOG) return MemLog_FileHeld();
@@ -362,8 +376,15 @@ void AnswerHeldFilesOutsideTheDataFolder(bool release)
         if (heldFileAnswered[file] || !StillHeld(file)) continue;
         const bool writable = !SaveArea_CommandLineFileRefusal(HeldFileKind(file), HeldFilePath(file).c_str(), false);
         if (file == HELD_MEMORY_LOG) {
-            if (release && writable) MemLog_ReleaseFile(true);
-            else MemLog_SetWritableAtOnce(writable);
+            const std::string path = HeldFilePath(file);
+            if (!(release && writable)) {
+                MemLog_SetWritableAtOnce(writable);
+            } else if (const char* reason = ReleaseMemoryLog(true)) {
+                RunnerConsole->Print("Cannot write the memory log to %s: %s; the game goes on without it\n",
+                                     path.c_str(), reason);
+                PlayerNotice_Post("Cannot write the memory log to %s: %s; the game goes on without it", path.c_str(),
+                                  reason);
+            }
         } else {
             const ConsoleLogFile log = file == HELD_DEBUG_OUTPUT ? CONSOLE_DEBUG_OUTPUT : CONSOLE_OUTPUT;
             if (release && writable) Console_ReleaseLogFile(log, true);
@@ -410,7 +431,8 @@ void AnswerCommandLineFiles(bool saveFolderKnown)
     else if (!files[1].answered)
         Console_ReleaseLogFile(CONSOLE_OUTPUT, !refusals[1]);
     if (refusals[2]) ReplaceText(ProfileDumpPath, nullptr);
-    if (!files[3].answered) MemLog_ReleaseFile(!refusals[3]);
+    if (!files[3].answered)
+        if (const char* reason = ReleaseMemoryLog(!refusals[3])) refusals[3] = reason;
     for (int file = 0; file < HELD_FILE_COUNT; ++file) heldFileAnswered[file] = true;
     for (size_t i = 0; i < std::size(files); ++i) {
         if (!refusals[i]) continue;
@@ -616,6 +638,11 @@ void Runner_SetReleaseMode(bool safe)
 int Runner_Main(int argc, char** argv)
 {
     OS_CatchCloseSignals();
+    // Mend: with standard output on a pipe whose reader had gone
+    // (`lawnsiege | head -1`), the next line printed, most often the first
+    // of the close, ended the process: no Game End or Clean Up, nothing the
+    // game keeps written. The line is lost and the game goes on.
+    OS_IgnoreBrokenPipes();
     Console_SetHeldFilesAnswer(AnswerHeldFilesAtTheEnd);
     Runner_SetGameFileSettledHandler(OnceTheGameFileIsKnown);
     Runner_InstallLayerHooks();

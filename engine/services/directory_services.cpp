@@ -20,6 +20,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/base/user_environment.h"
 #include "engine/graphics/messages.h"
+#include "engine/os/process.h"
 #include "engine/os/window.h"
 #include "engine/services/file_io.h"
 #include "engine/world/archive.h"
@@ -28,6 +29,17 @@ namespace {
 
 char* tempDirText = nullptr;
 bool tempDirOurs = false;  // the folder was made by this run
+pid_t tempDirMaker = 0;    // the process that made it
+
+// Mend: a process that ended without its shutdown (a start that failed for
+// want of a game, a fatal error, no graphics device: each leaves through the
+// runner's exit at once) left its empty folder in TMPDIR. The folder goes
+// at any exit of the process that made it; a child forked from it (a death
+// test's, one about to run another program) leaves it to its maker.
+void DeleteTempDirAtProcessExit()
+{
+    if (tempDirMaker == getpid()) TempDir_DeleteAtExit();
+}
 
 char* Copy(const std::string& s) { return KW_COPY_TEXT(s.c_str()); }
 
@@ -66,7 +78,14 @@ bool Spawn(const std::vector<std::string>& arguments, const char* directory, pid
     if (directory && *directory) posix_spawn_file_actions_addchdir_np(&actions, directory);
     // The user's environment: what the program set for its own libraries stays its own.
     std::vector<char*> environment = UserEnvironment_Get();
-    const int failed = posix_spawnp(pid, argv[0], &actions, nullptr, argv.data(), environment.data());
+    // The signals as the game was started with them: a broken pipe the game
+    // ignores for its own close ends the program as it would have.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    const bool signalsSet = OS_SetSpawnStartSignals(&attributes);
+    const int failed = signalsSet ? posix_spawnp(pid, argv[0], &actions, &attributes, argv.data(), environment.data())
+                                  : EINVAL;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return failed == 0;
 }
@@ -187,6 +206,9 @@ const char* TempDir_Refresh()
     std::string pattern = std::string(base) + "/" + name + "-XXXXXX";
     if (mkdtemp(pattern.data())) {
         tempDirOurs = true;
+        tempDirMaker = getpid();
+        static const bool atExit = std::atexit(DeleteTempDirAtProcessExit) == 0;
+        (void)atExit;
     } else {
         pattern = base;
         tempDirOurs = false;
@@ -249,8 +271,11 @@ bool Directory_CreateRecursive(const char* path)
         error = errno;
         // Mend: a file where a folder of the path should be gave "File
         // exists", where writing into the path then says "Not a directory":
-        // the true reason.
-        if (error == EEXIST && !Directory_Exists(folder)) error = ENOTDIR;
+        // the true reason. Mend: a link there that leads nowhere (or round in
+        // a loop) was said "Not a directory" too, where writing through it
+        // says why it leads nowhere ("No such file or directory").
+        struct stat st;
+        if (error == EEXIST && !Directory_Exists(folder)) error = stat(folder, &st) != 0 ? errno : ENOTDIR;
         return Directory_Exists(folder);
     };
     bool ok = false;

@@ -608,6 +608,21 @@ std::string ResolvedAsFarAsItExists(const std::string& spelt)
     return full;
 }
 
+constexpr const char* WriteTemporaryMark = ".lawnsiege-saving-";
+constexpr size_t WriteTemporaryTail = 6;  // mkostemp's six letters or digits
+
+// Mend: the new file was "<file>.saving-" and six letters or digits, a name
+// a player's own copy may have ("lssavefile.sav.saving-backup"), and the next
+// start's sweep of interrupted saves deleted such copies. It is hidden and
+// carries the program's own mark.
+std::string WriteTemporaryPattern(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return target.substr(0, name) + "." + target.substr(name) + WriteTemporaryMark +
+           std::string(WriteTemporaryTail, 'X');
+}
+
 // The file at the path gets what `fill` writes to the descriptor it is given.
 template <class Fill>
 bool WriteReplacing(const char* path, Fill fill)
@@ -638,7 +653,7 @@ bool WriteReplacing(const char* path, Fill fill)
     // any file for the superuser.
     if (replacing && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
     // The mark lets the next start find what an interrupted save left.
-    std::string temporary = target + ".saving-XXXXXX";
+    std::string temporary = WriteTemporaryPattern(target);
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     // Mend: with no new file beside it (a save in a folder the player may not
     // write, or behind a link into one) nothing was saved, where opening the
@@ -685,6 +700,21 @@ bool WriteReplacing(const char* path, Fill fill)
 }
 
 }  // namespace
+
+bool File_IsWriteTemporaryName(const char* name)
+{
+    if (!name || name[0] != '.') return false;
+    const std::string text = name + 1;
+    const size_t markLength = std::strlen(WriteTemporaryMark);
+    if (text.size() <= markLength + WriteTemporaryTail) return false;  // a file's name before the mark
+    const size_t mark = text.size() - WriteTemporaryTail - markLength;
+    if (text.compare(mark, markLength, WriteTemporaryMark) != 0) return false;
+    for (size_t i = mark + markLength; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
 
 bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length)
 {

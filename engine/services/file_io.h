@@ -72,6 +72,12 @@ bool File_ExistsInProgramDir(const char* name);
 // kept), it is written in place as opening it for writing would. False when
 // it cannot, with errno saying why.
 bool File_WriteWhole(const char* name, const void* bytes, uint32_t length);
+// Whether a file's name (without its folder) is one these writes give the
+// new file they make beside the file they replace, ".<file>.lawnsiege-saving-"
+// and six letters or digits: hidden, and with a mark of the program's own,
+// so that what an interrupted write left is told from any file of the
+// player's, however like a temporary its name looks.
+bool File_IsWriteTemporaryName(const char* name);
 // The same for a path already translated (no second translation).
 bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length);
 // The same with the bytes the stream gives from where it stands to its end

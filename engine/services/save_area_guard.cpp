@@ -25,30 +25,12 @@
 
 namespace {
 
-constexpr const char* TemporaryMark = ".saving-";
 // How deep below the save folder the game's own files lie (its groups of
 // asynchronous saves one level down).
 constexpr int SaveFolderDepth = 3;
 
 int lockedFolder = -1;  // the save folder, opened to hold its lock
 bool heldElsewhere = false;
-
-// mkostemp's tail: six letters or digits.
-bool TemporaryTail(const std::string& tail)
-{
-    if (tail.size() != 6) return false;
-    for (char c : tail)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    return true;
-}
-
-// Only what File_WriteWholeAt itself makes, "<file>.saving-XXXXXX": any other
-// name that merely looks random may be the player's own copy.
-bool Temporary(const std::string& name)
-{
-    const size_t mark = name.rfind(TemporaryMark);
-    return mark != std::string::npos && mark > 0 && TemporaryTail(name.substr(mark + std::strlen(TemporaryMark)));
-}
 
 int32_t RemoveIn(const std::string& folder, int depth)
 {
@@ -63,7 +45,7 @@ int32_t RemoveIn(const std::string& folder, int depth)
         if (lstat(path.c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
             if (depth > 0) removed += RemoveIn(path, depth - 1);
-        } else if (S_ISREG(st.st_mode) && Temporary(name) && unlink(path.c_str()) == 0) {
+        } else if (S_ISREG(st.st_mode) && File_IsWriteTemporaryName(name.c_str()) && unlink(path.c_str()) == 0) {
             RunnerConsole->Print("Removed the temporary file of an interrupted save: %s\n", path.c_str());
             ++removed;
         }

@@ -40,8 +40,8 @@ bool SaveArea_WritesAllowed();
 const char* SaveArea_CommandLineFileRefusal(CommandLineFile file, const char* path, bool saveFolderKnown);
 
 // Removes what interrupted saves left in the folder and its subfolders: the
-// temporaries File_WriteWholeAt makes ("<file>.saving-XXXXXX") and nothing
-// else, whatever it looks like. The count removed.
+// temporaries File_WriteWholeAt makes (File_IsWriteTemporaryName) and
+// nothing else, whatever it looks like. The count removed.
 int32_t SaveArea_RemoveLeftoverTemporaries(const char* folder);
 
 // What a script's file name is in the save area.

@@ -47,8 +47,11 @@ WholeFileFault WholeFile_Read(const char* path, const WholeFileReader& reader)
     // between.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
+        // Mend: a socket, which refuses every open (ENXIO), was said to be a
+        // file that cannot be read, where it is no regular file at all.
         struct stat st;
-        return stat(path, &st) == 0 ? WholeFileFault::Unreadable : WholeFileFault::Missing;
+        if (stat(path, &st) != 0) return WholeFileFault::Missing;
+        return S_ISREG(st.st_mode) ? WholeFileFault::Unreadable : WholeFileFault::NotAFile;
     }
     const WholeFileFault fault = ReadOpened(fd, reader);
     close(fd);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "engine/base/main_thread.h"
@@ -356,25 +357,33 @@ TEST_F(MemoryLog, OutOfMemoryWritesTheTraceBeforeItEnds)
 // A log whose file became a FIFO after the guard answered for it is not
 // written: opened under the allocator's lock, the file never waits for a
 // reader (the mend: its opening waited for good, every allocation with it,
-// deaf to a close). In a child, whose alarm ends a wait that would not end.
+// deaf to a close). Nor is one with a reader holding it open, which the
+// opening takes and the opened file's own kind refuses. In a child, whose
+// alarm ends a wait that would not end.
 TEST_F(MemoryLog, AFileThatBecameAFifoIsNeverWaitedFor)
 {
     const std::string fifo = path + ".fifo";
-    std::remove(fifo.c_str());
-    EXPECT_EXIT(
-        {
-            alarm(60);
-            MemLog_Close();
-            MemLog_Open(fifo.c_str());
-            MemLog_HoldFile();
-            Alloc(4321);
-            if (std::remove(fifo.c_str()) != 0 || mkfifo(fifo.c_str(), 0644) != 0) std::_Exit(2);
-            MemLog_ReleaseFile(true);
-            Alloc(1234);
-            MemLog_Close();
-            std::_Exit(0);
-        },
-        testing::ExitedWithCode(0), "");
+    for (const bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "a reader holds it open" : "nobody reads it");
+        std::remove(fifo.c_str());
+        EXPECT_EXIT(
+            {
+                alarm(60);
+                MemLog_Close();
+                MemLog_Open(fifo.c_str());
+                MemLog_HoldFile();
+                Alloc(4321);
+                if (std::remove(fifo.c_str()) != 0 || mkfifo(fifo.c_str(), 0644) != 0) std::_Exit(2);
+                const int held = reader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+                if (reader && held < 0) std::_Exit(2);
+                MemLog_ReleaseFile(true);
+                Alloc(1234);
+                MemLog_Close();
+                char got;
+                std::_Exit(held >= 0 && read(held, &got, 1) > 0 ? 4 : 0);
+            },
+            testing::ExitedWithCode(0), "");
+    }
     std::remove(fifo.c_str());
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "engine/world/object_lists.h"
 #include "engine/world/step_dispatch.h"
 #include "engine/services/async_save_load.h"
+#include "engine/services/file_io.h"
 #include "engine/services/save_area_guard.h"
 #include "game/content/save_request.h"
 #include "tests/services/io_test_support.h"
@@ -977,9 +979,13 @@ TEST_F(SaveRecoveryTest, OnlyTheSaveWritersOwnTemporariesAreRemovedAtTheNextStar
         std::string name;
         bool removed;
     } files[] = {
-        {file + ".saving-Ab3xYz", true},  // the writer's own, at any depth
-        {save + "a/b/lssavefile.sav.saving-000000", true},
-        // The player's own files, however much they look like temporaries.
+        {save + "asyncsavegroup/.lssavefile.sav.lawnsiege-saving-Ab3xYz", true},  // the writer's own, at any depth
+        {save + "a/b/.lssavefile.sav.lawnsiege-saving-000000", true},
+        // The player's own files, however much they look like temporaries
+        // (the mend: those of the writer's old mark were removed).
+        {save + "lssavefile.sav.saving-backup", false},
+        {file + ".saving-Copy01", false},
+        {save + "notes.txt.saving-2027ab", false},
         {file + ".Q7pLm2", false},
         {file + ".BACKUP", false},
         {file + ".bak001", false},
@@ -991,6 +997,7 @@ TEST_F(SaveRecoveryTest, OnlyTheSaveWritersOwnTemporariesAreRemovedAtTheNextStar
         {file + ".damaged-1", false},  // a kept save
         {save + "lssavefile.sav.saving-short", false},
         {save + ".saving-Ab3xYz", false},  // no file name before the mark
+        {save + "..lawnsiege-saving-Ab3xYz", false},
     };
     Write(save + "scores", "1");
     Write(save + "notes.txt", "1");
@@ -998,4 +1005,23 @@ TEST_F(SaveRecoveryTest, OnlyTheSaveWritersOwnTemporariesAreRemovedAtTheNextStar
     EXPECT_TRUE(SaveArea_Claim());
     for (const auto& f : files) EXPECT_EQ(std::filesystem::exists(f.name), !f.removed) << f.name;
     EXPECT_EQ(Read(file), "[exists]\r\n");
+    // The name the writer gives its new file is the one the sweep takes: a
+    // sweep while a write is under way (its bytes being read) takes it.
+    struct Sweep {
+        std::string folder;
+        int32_t removed = -1;
+    } sweep{save + "asyncsavegroup"};
+    cookie_io_functions_t reading{};
+    reading.read = [](void* cookie, char* buffer, size_t) -> ssize_t {
+        auto* during = static_cast<Sweep*>(cookie);
+        if (during->removed >= 0) return 0;
+        during->removed = SaveArea_RemoveLeftoverTemporaries(during->folder.c_str());
+        buffer[0] = 'x';
+        return 1;
+    };
+    std::FILE* source = fopencookie(&sweep, "r", reading);
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(File_WriteStreamAt(file.c_str(), source));
+    std::fclose(source);
+    EXPECT_EQ(sweep.removed, 1);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -183,20 +184,29 @@ TEST_F(ProfilerReport, DumpsTheSectionsOfThreeFrames)
 
 // A report whose file is a FIFO (made so after the start's guard answered
 // for it) is not written, and the frame that writes it goes on (the mend:
-// its opening waited for a reader, and the game stood still). In a child,
-// whose alarm ends a wait that would not end.
+// its opening waited for a reader, and the game stood still). Nor is one
+// with a reader holding it open, which the opening takes and the opened
+// file's own kind refuses. In a child, whose alarm ends a wait that would
+// not end.
 TEST_F(ProfilerReport, AReportIntoAFifoIsNeverWaitedFor)
 {
     ASSERT_EQ(mkfifo(report.c_str(), 0644), 0);
-    EXPECT_EXIT(
-        {
-            alarm(60);
-            s.profilerStart(report.c_str(), 1);
-            s.profilerFrameBegin();
-            s.profilerFrameEnd();
-            std::_Exit(Profiler::IsActive() ? 3 : 0);
-        },
-        testing::ExitedWithCode(0), "");
+    for (const bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "a reader holds it open" : "nobody reads it");
+        EXPECT_EXIT(
+            {
+                alarm(60);
+                const int held = reader ? open(report.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+                if (reader && held < 0) std::_Exit(2);
+                s.profilerStart(report.c_str(), 1);
+                s.profilerFrameBegin();
+                s.profilerFrameEnd();
+                char got;
+                if (held >= 0 && read(held, &got, 1) > 0) std::_Exit(4);
+                std::_Exit(Profiler::IsActive() ? 3 : 0);
+            },
+            testing::ExitedWithCode(0), "");
+    }
 }
 
 // Sections nest as deep as the runs that open them: a recursion of 300 code

@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -842,9 +844,30 @@ TEST(RunnerGlobals, EveryRunStartsWithTheCaptionsAndDefaults)
 
 TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
 {
+    // The run's temporary folder goes with it, however it ends (the mend: a
+    // start that failed left it, empty, in TMPDIR), TMPDIR a folder of the
+    // test's own, also a relative one (the working folder's).
+    const std::string temporary = folder + "/tmp";
+    ASSERT_EQ(mkdir(temporary.c_str(), 0755), 0);
+    const bool hadTemporary = std::getenv("TMPDIR") != nullptr;
+    const std::string keptTemporary = hadTemporary ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
+    // What a run left there, taken away so that the next run is judged alone.
+    const auto leftInTemporary = [&] {
+        std::string left;
+        for (const auto& entry : std::filesystem::directory_iterator(temporary)) left += entry.path().string() + " ";
+        for (const auto& entry : std::filesystem::directory_iterator(temporary)) std::filesystem::remove_all(entry);
+        return left;
+    };
     const std::string missing = folder + "/nothing_here.win";
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", missing}), testing::ExitedWithCode(1),
                 "Unable to find game!!: " + missing);
+    EXPECT_EQ(leftInTemporary(), "");
+    setenv("TMPDIR", "tmp", 1);
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", missing, "-headless"}), testing::ExitedWithCode(1),
+                "Unable to find game!!: " + missing);
+    EXPECT_EQ(leftInTemporary(), "");
+    setenv("TMPDIR", temporary.c_str(), 1);
 
     // Something there that is no regular file is refused without reading it
     // (a named pipe would block for ever); a file that cannot be opened is
@@ -853,8 +876,22 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", pipe, "-headless"}), testing::ExitedWithCode(1),
                 "Cannot read game!!: " + pipe + " is not a regular file");
+    EXPECT_EQ(leftInTemporary(), "");
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", folder, "-headless"}), testing::ExitedWithCode(1),
                 "Cannot read game!!: " + folder + " is not a regular file");
+    EXPECT_EQ(leftInTemporary(), "");
+    // A socket, which no open reads, is none either (the mend: said
+    // unreadable, with no reason).
+    const std::string socketPath = folder + "/socket.win";
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", socketPath, "-headless"}), testing::ExitedWithCode(1),
+                "Cannot read game!!: " + socketPath + " is not a regular file");
+    close(listening);
+    EXPECT_EQ(leftInTemporary(), "");
     const std::string locked = WriteArchive(SmallGame(), "locked.win");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
@@ -865,10 +902,12 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
             RunProgram({"lawnsiege", "-game", locked, "-headless"});
         },
         testing::ExitedWithCode(1), "Cannot read game!!: " + locked);
+    EXPECT_EQ(leftInTemporary(), "");
 
     const std::string garbage = folder + "/garbage.win";
     std::ofstream(garbage) << "this is no archive";
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", garbage, "-headless"}), testing::ExitedWithCode(1), "garbage.win");
+    EXPECT_EQ(leftInTemporary(), "");
     // Bytes whose length word is their own are walked whatever their first
     // four: chunks of no known kind end the load.
     const std::string unknown = folder + "/unknown.win";
@@ -879,6 +918,7 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
     }
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", unknown, "-headless"}), testing::ExitedWithCode(1),
                 "Failed to load the game");
+    EXPECT_EQ(leftInTemporary(), "");
 
     // A header the pass cannot read: the container is sound, GEN8 is not.
     // GEN8 of 8 bytes inside a well-formed container.
@@ -890,15 +930,21 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
         out.write(reinterpret_cast<const char*>(broken.data()), std::streamsize(broken.size()));
     }
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", brokenPath, "-headless"}), testing::ExitedWithCode(1), "GEN8");
+    EXPECT_EQ(leftInTemporary(), "");
 
     // No graphics device: the start-up stops and the process leaves with -1.
     const std::string good = WriteArchive(SmallGame(), "good.win");
+    // The game to return to is missing: the game runs, and its return fails.
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", good, "-exit", missing}), testing::ExitedWithCode(1),
+                "Unable to find game!!: " + missing);
+    EXPECT_EQ(leftInTemporary(), "");
     EXPECT_EXIT(
         {
             Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return nullptr; };
             RunGame({"lawnsiege", "-game", good});
         },
         testing::ExitedWithCode(255), "Failed to create Direct3D 9 device");
+    EXPECT_EQ(leftInTemporary(), "");
 
     // A failing preparation step shows its message and the game never starts.
     const std::string archive = WriteArchive(SmallGame());
@@ -908,6 +954,9 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
             RunProgram({"lawnsiege", "-game", archive, "-headless"});
         },
         testing::ExitedWithCode(1), "Failed to prepare extension packages.");
+    EXPECT_EQ(leftInTemporary(), "");
+    if (hadTemporary) setenv("TMPDIR", keptTemporary.c_str(), 1);
+    else unsetenv("TMPDIR");
 }
 
 #ifdef KW_PROGRAM
@@ -972,11 +1021,12 @@ int StartTheProgram(const std::string& program, const std::string& workingFolder
 // Starts `program` in `workingFolder` as StartTheProgram does, its standard
 // output and error read here as they come (through a pipe), and sends it
 // `signal` the moment it has said `line` (given up after a minute with no
-// word: SIGKILL). What it said goes into `said`. Its exit code, -1 when a
-// signal ended it.
+// word: SIGKILL). What it said goes into `said`. With `readerLeaves`, the
+// pipe's reading end is closed first, as a reader that has gone leaves it
+// (`lawnsiege | head -1`). Its exit code, -1 when a signal ended it.
 int SignalTheProgramWhenItSays(const std::string& program, const std::string& workingFolder,
                                std::vector<std::string> arguments, const std::string& dataFolder,
-                               const std::string& line, int signal, std::string* said)
+                               const std::string& line, int signal, std::string* said, bool readerLeaves = false)
 {
     arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
@@ -1016,11 +1066,16 @@ int SignalTheProgramWhenItSays(const std::string& program, const std::string& wo
         if (n <= 0) break;
         said->append(chunk, size_t(n));
         if (!sent && said->find(line) != std::string::npos) {
+            if (readerLeaves) {
+                close(ends[0]);
+                ends[0] = -1;
+            }
             kill(pid, signal);
             sent = true;
+            if (readerLeaves) break;
         }
     }
-    close(ends[0]);
+    if (ends[0] >= 0) close(ends[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -1033,7 +1088,10 @@ int SignalTheProgramWhenItSays(const std::string& program, const std::string& wo
 // folder was claimed, they were never made). Its terminal closed (SIGHUP)
 // once its main loop runs, the game ends through its close, as a close of
 // its window ends it, with code 0 (the mend: SIGHUP ended it on the spot,
-// and what the game does as it ends was lost).
+// and what the game does as it ends was lost). Closed once its main loop
+// runs with its standard output on a pipe whose reader has gone, the close
+// runs all the same, to its last report in the debug output, with code 0
+// (the mend: the first line of the close ended it, SIGPIPE).
 TEST_F(StartUpTest, TheProgramEndedByTheSystemKeepsItsLogsAndItsClose)
 {
     const std::string logs = folder + "/logs", data = folder + "/data";
@@ -1044,20 +1102,23 @@ TEST_F(StartUpTest, TheProgramEndedByTheSystemKeepsItsLogsAndItsClose)
         int signal;
         const char* when;   // said by the program as the signal is sent
         int code;           // -1: the signal ended it
-        const char* ended;  // said by the program at its end
+        const char* ended;  // said by the program at its end (in the debug output when its reader has gone)
+        bool readerLeaves = false;
     } rows[] = {
         {"killed once its window is being made", SIGKILL, "Create Window\n", -1, "Create Window\n"},
         {"its terminal closed once its main loop runs", SIGHUP, "Entering main loop", 0, "game ending\n"},
+        {"closed once its main loop runs, its output's reader gone", SIGTERM, "Entering main loop", 0,
+         "minFPS, maxFPS, avgFPS\n", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         std::string said;
         const int code = SignalTheProgramWhenItSays(KW_PROGRAM, folder,
                                                     {"-noaudio", "-debugoutput", debugOutput, "-memlog", memoryLog},
-                                                    data, row.when, row.signal, &said);
-        EXPECT_EQ(code, row.code) << said;
-        EXPECT_NE(said.find(row.ended), std::string::npos) << said;
+                                                    data, row.when, row.signal, &said, row.readerLeaves);
         const std::string text = ReadFile(debugOutput), records = ReadFile(memoryLog);
+        EXPECT_EQ(code, row.code) << said;
+        EXPECT_NE((row.readerLeaves ? text : said).find(row.ended), std::string::npos) << said;
         EXPECT_NE(text.find("Create Window\n"), std::string::npos) << text;
         // The trace from its first record.
         ASSERT_GE(records.size(), 8u);
@@ -1175,6 +1236,12 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
     ASSERT_EQ(symlink((area + "/asyncsavegroup").c_str(), (program + "/group").c_str()), 0);
     // A FIFO nobody reads.
     ASSERT_EQ(mkfifo((program + "/pipe").c_str(), 0644), 0);
+    // A socket, which no open takes.
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (program + "/socket").c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     // The save folder mounted again elsewhere, where the test may mount.
     struct BindMount {
         std::string at;
@@ -1302,6 +1369,16 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
          writing("the output", "both", "the file the memory log is written to")},
         {{"-debugoutput", "kept.rec", "-playback", "kept.rec"}, program + "/kept.rec",
          writing("the debug output", "kept.rec", "the file input is played back from")},
+        // Each with its true reason (the mends: a socket to play back from
+        // was "No such device or address"; a memory log that could not be
+        // opened went unsaid, before the save folder was known and after,
+        // and so did why a profile could not be written).
+        {{"-playback", "socket"}, "", "Cannot play back input from socket: not a readable file; live input stays on\n"},
+        {{"-memlog", "no/such/m.log"}, "", writing("the memory log", "no/such/m.log", "No such file or directory")},
+        {{"-memlog", "../data/none/m.log"}, "",
+         writing("the memory log", "../data/none/m.log", "No such file or directory")},
+        {{"-profiledump", "no/such/p.txt", "2"}, "",
+         "Profiler: cannot write the report to no/such/p.txt: No such file or directory\n"},
     };
     const std::string archiveBytes = ReadFile(archive);
     for (const auto& row : rows) {
@@ -1339,6 +1416,7 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
         std::remove(log.c_str());
         std::remove(trace.c_str());
     }
+    close(listening);
     if (!bound.mounted) GTEST_SKIP() << "the save folder could not be mounted elsewhere: its rows were not run";
 }
 
@@ -1376,6 +1454,11 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
     const std::string homeFile = folder + "/home-file";
     std::ofstream(homeFile) << "a file";
     const std::string noFolder = "Cannot make the save folder " + homeFile + "/.local/share/Lawnsiege: Not a directory";
+    const std::string dangling = folder + "/dangling";
+    ASSERT_EQ(symlink((folder + "/nowhere").c_str(), dangling.c_str()), 0);
+    const std::string homeNowhere =
+        "Cannot make the save folder " + dangling + "/.local/share/Lawnsiege: No such file or directory";
+    const std::string dataNowhere = "Cannot make the save folder " + dangling + "/Lawnsiege: No such file or directory";
     struct Start {
         const char* said;
         bool held = false;  // another copy holds the save folder
@@ -1406,6 +1489,9 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
         {"HOME relative, no home at all", {"XDG_DATA_HOME", "HOME=home", byTheAccount, "KW_ACCOUNT_HOME="}, "",
          {{relativeHomeless.c_str()}}},
         {"HOME a file", {"XDG_DATA_HOME", "HOME=" + homeFile}, "", {{noFolder.c_str()}}},
+        // A link that leads nowhere is said so (the mend: "Not a directory").
+        {"HOME a dangling link", {"XDG_DATA_HOME", "HOME=" + dangling}, "", {{homeNowhere.c_str()}}},
+        {"XDG_DATA_HOME a dangling link", {"XDG_DATA_HOME=" + dangling, "HOME=" + home}, "", {{dataNowhere.c_str()}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1430,7 +1516,7 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
                 EXPECT_TRUE(std::filesystem::is_regular_file(row.saved)) << row.saved;
             }
             EXPECT_EQ(output.find("Cannot find the save folder: ") != std::string::npos,
-                      row.saved.empty() && start.said != noFolder)
+                      row.saved.empty() && std::string(start.said).rfind("Cannot make the save folder", 0) != 0)
                 << output;
             const std::string told = "Another copy of the game is using the save folder " + area +
                                      ": this copy will not save.\n";
@@ -1967,6 +2053,26 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstEachRunTheirOwnGame)
     }
 }
 
+// A stand-in program's lines that write down, into `file`, the signals it
+// ignores (shell only: no other program needed).
+std::string WriteIgnoredSignals(const std::string& file)
+{
+    return "while read -r key value; do\n  [ \"$key\" = SigIgn: ] && echo \"$value\" > '" + file +
+           "'\ndone < /proc/$$/status\n";
+}
+
+// 0 when the stand-in wrote into `file` that it has the broken-pipe signal
+// by default, 3 when it ignores it, 4 when it wrote nothing in ten seconds.
+int BrokenPipeAtItsDefault(const std::string& file)
+{
+    std::string ignored;
+    for (int waited = 0; (ignored = ReadFile(file)).empty(); ++waited) {
+        if (waited == 1000) return 4;
+        usleep(10000);
+    }
+    return (std::stoull(ignored, nullptr, 16) & (1ull << (SIGPIPE - 1))) == 0 ? 0 : 3;
+}
+
 // A box the game waits on while the player has not answered, on a display of
 // the test's own: a script error's (not fatal), a message, a question (SDL's
 // box without zenity; zenity's), a file chooser (zenity's). A close asked
@@ -1977,7 +2083,9 @@ TEST_F(StartUpTest, AChainedGameAndTheFirstEachRunTheirOwnGame)
 // without the mend the run is given up after a while with code 3. So does a
 // program the game waits for (execute_program): a close (SIGINT, Ctrl+C)
 // ends the wait; the program, which waits for a file the test makes once the
-// game has ended, runs on.
+// game has ended, runs on. The stand-in zenity has the broken-pipe signal
+// as the game was started with it, by default (the mend: it inherited it
+// ignored, as the game ignores it for its own close).
 namespace boxes {
 
 int closeSignal = SIGTERM;
@@ -1986,6 +2094,8 @@ std::vector<RValue> (*arguments)() = nullptr;
 bool returned = false;
 // The file the waited program ends at.
 std::string programsEnd;
+// Where the stand-in zenity writes the signals it ignores, when it is the one found.
+std::string zenitySignals;
 
 void ShowTheBox()
 {
@@ -2022,7 +2132,9 @@ TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
     const std::string standIn = folder + "/stand-in", none = folder + "/no-programs";
     for (const std::string& made : {standIn, none}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0);
     // A zenity nobody answers.
-    std::ofstream(standIn + "/zenity") << "#!/bin/sh\nexec /bin/sleep 60\n";
+    boxes::zenitySignals = folder + "/zenity-signals";
+    std::ofstream(standIn + "/zenity") << "#!/bin/sh\n" << WriteIgnoredSignals(boxes::zenitySignals)
+                                       << "exec /bin/sleep 60\n";
     ASSERT_EQ(chmod((standIn + "/zenity").c_str(), 0755), 0);
     static std::string waited;
     waited = standIn + "/waited";
@@ -2076,12 +2188,70 @@ TEST_F(StartUpTest, ACloseEndsTheRunWhileABoxWaitsForThePlayer)
                 boxes::builtin = row.builtin;
                 boxes::arguments = row.arguments;
                 createAction = boxes::ShowTheBox;
+                if (&row.path != &standIn) boxes::zenitySignals.clear();
                 RunProgram({"lawnsiege", "-game", archive, "-noaudio"}, [] {
                     std::ofstream(boxes::programsEnd) << "the game has ended";
-                    return boxes::returned ? 0 : 5;
+                    if (!boxes::returned) return 5;
+                    return boxes::zenitySignals.empty() ? 0 : BrokenPipeAtItsDefault(boxes::zenitySignals);
                 });
             },
             testing::ExitedWithCode(0), row.said);
+    }
+}
+
+// A program the game starts (execute_program, execute_shell, the opener of
+// url_open) gets the broken-pipe signal as the game was started with it, by
+// default: the game ignores it for its own close only (the mend: the program
+// inherited it ignored, and one writing into a pipe whose reader had gone
+// ran on). The stand-in program writes down the signals it ignores.
+namespace started {
+
+std::string program, signals;
+const char* builtin = nullptr;
+std::vector<RValue> (*arguments)() = nullptr;
+
+void StartIt()
+{
+    CallBuiltin(builtin, arguments());
+    Game_End();
+}
+
+}  // namespace started
+
+TEST_F(StartUpTest, AProgramTheGameStartsHasTheSignalsTheGameWasStartedWith)
+{
+    const std::string archive = WriteArchive(SmallGame());
+    const std::string standIn = folder + "/stand-in";
+    ASSERT_EQ(mkdir(standIn.c_str(), 0755), 0);
+    started::program = standIn + "/xdg-open";
+    started::signals = folder + "/signals";
+    std::ofstream(started::program) << "#!/bin/sh\n" << WriteIgnoredSignals(started::signals);
+    ASSERT_EQ(chmod(started::program.c_str(), 0755), 0);
+    const struct {
+        const char* builtin;
+        std::vector<RValue> (*arguments)();
+    } rows[] = {
+        {"execute_program",
+         [] { return std::vector<RValue>{StringValue(started::program.c_str()), StringValue(""), Value_Real(1)}; }},
+        {"execute_shell", [] { return std::vector<RValue>{StringValue(started::program.c_str()), StringValue("")}; }},
+        {"url_open", [] { return std::vector<RValue>{StringValue("http://example.invalid/")}; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.builtin);
+        const FreshDeathTestChild fresh;
+        EXPECT_EXIT(
+            {
+                std::remove(started::signals.c_str());
+                setenv("PATH", (standIn + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")).c_str(), 1);
+                // As a terminal starts it, whatever this test program was started with.
+                ::signal(SIGPIPE, SIG_DFL);
+                started::builtin = row.builtin;
+                started::arguments = row.arguments;
+                createAction = started::StartIt;
+                RunProgram({"lawnsiege", "-game", archive, "-noaudio"},
+                           [] { return BrokenPipeAtItsDefault(started::signals); });
+            },
+            testing::ExitedWithCode(0), "");
     }
 }
 

@@ -20,6 +20,7 @@
 #include "engine/services/ds_grid.h"
 #include "engine/services/ds_table.h"
 #include "engine/services/file_builtins.h"
+#include "engine/services/file_io.h"
 #include "engine/services/md5.h"
 #include "engine/services/platform_builtins.h"
 #include "engine/services/save_area_guard.h"
@@ -1200,7 +1201,7 @@ TEST_F(FileBuiltinsTest, AWholeFileIsWrittenWhereOpeningItWouldWriteIt)
             EXPECT_EQ(S_ISLNK(name.st_mode), target.rfind(save, 0) != 0) << "the link was replaced";
             // No temporary is left beside any file.
             for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-                EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
+                EXPECT_FALSE(File_IsWriteTemporaryName(entry.path().filename().c_str())) << entry.path();
         }
     // Written in place, a file copied onto itself keeps its bytes too, as a
     // replaced one does (emptied first, it would have none to copy).
