@@ -160,13 +160,19 @@ bool AllBots(Ctx& c)
 // match goes on without a choice.
 void Apply(Ctx& c, const Kind& k)
 {
-    if (!Flag(c, V::screen_end, 0)) return;
     const Val card = Get(c, V::upgrade, Get(c, V::which_choose).i32(), 0);
+    // A hold on an empty card while candidates are left chooses nothing, so
+    // it takes nothing of the step's keyboard input: A or D back to a card
+    // with a candidate still counts in this step.
+    const bool refused = Flag(c, V::screen_end, 0) && card.isUndefined() &&
+                         Num(CallBuiltin(c, KWL_BUILTIN("ds_list_size"), {Get(c, V::upgrade_list)})) > 0;
+    if (refused) return;
+    Set(c, V::keyed, 1);
+    if (!Flag(c, V::screen_end, 0)) return;
     if (!card.isUndefined()) {
         CallScript(c, k.selectScript, {});
         return;
     }
-    if (Num(CallBuiltin(c, KWL_BUILTIN("ds_list_size"), {Get(c, V::upgrade_list)})) > 0) return;
     SetGlobal(V::game_pause, 0);
     CallBuiltin(c, KWL_BUILTIN("physics_pause_enable"), {GetGlobal(V::game_pause)});
     Set(c, V::screen_end, 1);
@@ -184,7 +190,6 @@ void Choose(Ctx& c, const Kind& k)
             if (Lt(NumOf(c, V::select_time), 1)) {
                 Set(c, V::select_time, NumOf(c, V::select_time) + 0.1);
             } else {
-                Set(c, V::keyed, 1);
                 Apply(c, k);
             }
         }

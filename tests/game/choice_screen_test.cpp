@@ -375,6 +375,62 @@ TEST_F(ChoiceScreenTest, WithFewerCandidatesThanCardsTheOneLeftIsChosenAndEveryF
     }
 }
 
+// A hold completed on an empty card chooses nothing, so it takes nothing of
+// the step's keyboard input either: A back to the card left counts on every
+// step, whenever the four bots' or a held Space's hold comes round to 1.
+TEST_F(ChoiceScreenTest, AHoldOnAnEmptyCardLeavesTheKeyboardFreeToBrowseBack)
+{
+    GameHarness::SetEach(Obj::obj_ctrl, {{V::xaliveAVG, 0}, {V::yaliveAVG, 0}});
+    const struct {
+        int32_t screen;
+        bool bots;
+    } rows[] = {{Obj::obj_dream_screen, true},
+                {Obj::obj_dream_screen, false},
+                {Obj::obj_upgrade_screen, true},
+                {Obj::obj_upgrade_screen, false}};
+    for (const auto& row : rows) {
+        const bool weapon = row.screen == Obj::obj_upgrade_screen;
+        SCOPED_TRACE(std::string(weapon ? "weapon" : "superpower") + (row.bots ? ", four bots" : ", Space held"));
+        const VariableId slots[] = {V::player1isme, V::player2isme, V::player3isme, V::player4isme};
+        for (VariableId slot : slots) {
+            CInstance* p = row.bots ? harness->Create(Obj::obj_player) : nullptr;
+            if (p) GameHarness::SetEach(p->id, {{V::ai_on, 1}, {V::goto_xx, 100}, {V::goto_yy, 100}});
+            SetGlobal(slot, p ? double(p->id) : -4);
+        }
+        // The hold on card 2 reaches 1 again every three or four steps: eight
+        // presses, one step apart, meet it at least twice.
+        for (int32_t late = 0; late < 8; ++late) {
+            SCOPED_TRACE("A pressed " + std::to_string(late) + " steps later");
+            // One left: a tier-1 weapon (current_tier 1), or superpower 7.
+            for (int32_t r = 1; r <= 41; ++r) {
+                const bool left = weapon ? r == 13 : r == 7;
+                SetOn(Obj::obj_ctrl, weapon ? V::wep_pool : V::dream_pool, left ? 0 : 1, ArrayIndex_Make(r, 2));
+            }
+            CInstance* s = Open(row.screen);
+            Steps(s, 50);
+            Press(s, KeyD);
+            ASSERT_DOUBLE_EQ(Num(s, "which_choose"), 2);
+            if (!row.bots) IO_OnKeyDown(KeySpace, 0, false);
+            Steps(s, 30 + late);
+            Press(s, KeyA);
+            IO_OnKeyUp(KeySpace, 0);
+            EXPECT_DOUBLE_EQ(Num(s, "which_choose"), 1);
+            EXPECT_DOUBLE_EQ(Num(s, "screen_end"), 0);
+            Ctx c(ctrl, ctrl, "test");
+            for (With w(c, row.screen); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+        }
+        for (VariableId slot : slots) {
+            Ctx c(ctrl, ctrl, "test");
+            const Val id = GetGlobal(slot);
+            if (id.real() >= 0) {
+                CInstance* p = InstanceIdMap_Get().Find(id.i32());
+                Ctx cp(p, p, "test");
+                CallBuiltin(cp, KWL_BUILTIN("instance_destroy"), {});
+            }
+        }
+    }
+}
+
 // The same in a match, as the program runs it: frames of the main loop, four
 // bots or player 1 holding Space. A superpower screen with one left, a weapon
 // screen with one left in the tier window, and a superpower screen with none
