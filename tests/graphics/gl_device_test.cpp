@@ -78,6 +78,21 @@ protected:
         device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPC));
     }
     void FullQuad(float z, uint32_t colour) { Quad(-1, -1, 1, 1, z, colour); }
+    // A texture drawn whole, a texel a pixel, over the square of side `side` at
+    // pixel (x, y), sampled with `filter`.
+    void DrawTexturePixels(DeviceTexture* texture, float x, float y, float side, uint32_t filter)
+    {
+        float projection[16];
+        PixelProjection(projection, Size, Size);
+        device->SetTransform(DEVTS_PROJECTION, projection);
+        device->SetTexture(0, texture);
+        device->SetSamplerState(0, DEVSAMP_MAGFILTER, filter);
+        device->SetSamplerState(0, DEVSAMP_MINFILTER, filter);
+        VertexPCT v[4] = {{x, y, 0.5f, 0xFFFFFFFF, 0, 0}, {x, y + side, 0.5f, 0xFFFFFFFF, 0, 1},
+                          {x + side, y, 0.5f, 0xFFFFFFFF, 1, 0}, {x + side, y + side, 0.5f, 0xFFFFFFFF, 1, 1}};
+        device->SetFVF(FVF_PCT);
+        device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPCT));
+    }
     // Linear table fog of a colour from start to end (the states take the floats' bits).
     void LinearTableFog(uint32_t colour, float start, float end)
     {
@@ -135,16 +150,7 @@ TEST_F(GLBackEnd, TexelsMapOneToOneWithoutHalfTexelBlur)
                 0xFF000000u | (x * 60u) << 16 | (y * 60u) << 8;
     texture->Unlock(0);
 
-    float projection[16];
-    PixelProjection(projection, Size, Size);
-    device->SetTransform(DEVTS_PROJECTION, projection);
-    device->SetTexture(0, texture);
-    device->SetSamplerState(0, DEVSAMP_MAGFILTER, DEVTEXF_LINEAR);
-    device->SetSamplerState(0, DEVSAMP_MINFILTER, DEVTEXF_LINEAR);
-    VertexPCT v[4] = {{10, 20, 0.5f, 0xFFFFFFFF, 0, 0}, {10, 24, 0.5f, 0xFFFFFFFF, 0, 1},
-                      {14, 20, 0.5f, 0xFFFFFFFF, 1, 0}, {14, 24, 0.5f, 0xFFFFFFFF, 1, 1}};
-    device->SetFVF(FVF_PCT);
-    device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPCT));
+    DrawTexturePixels(texture, 10, 20, 4, DEVTEXF_LINEAR);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_COLOUR_NEAR(BackPixel(10 + x, 20 + y), 0xFF000000u | (x * 60u) << 16 | (y * 60u) << 8, 1)
@@ -535,16 +541,7 @@ TEST_F(GLBackEnd, CompressedTexturesTakeWritesIntoPartOfABlock)
     const uint32_t green = 0xFF00FF00u;
     ASSERT_TRUE(texture->Write(DeviceRect{6, 5, 7, 6}, &green, 4));
 
-    float projection[16];
-    PixelProjection(projection, Size, Size);
-    device->SetTransform(DEVTS_PROJECTION, projection);
-    device->SetTexture(0, texture);
-    device->SetSamplerState(0, DEVSAMP_MAGFILTER, DEVTEXF_POINT);
-    device->SetSamplerState(0, DEVSAMP_MINFILTER, DEVTEXF_POINT);
-    VertexPCT v[4] = {{10, 20, 0.5f, 0xFFFFFFFF, 0, 0}, {10, 28, 0.5f, 0xFFFFFFFF, 0, 1},
-                      {18, 20, 0.5f, 0xFFFFFFFF, 1, 0}, {18, 28, 0.5f, 0xFFFFFFFF, 1, 1}};
-    device->SetFVF(FVF_PCT);
-    device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPCT));
+    DrawTexturePixels(texture, 10, 20, 8, DEVTEXF_POINT);
     EXPECT_EQ(BackPixel(11, 21), 0xFF0000FFu);
     EXPECT_EQ(BackPixel(16, 25), green);
     for (const auto& [x, y] : {std::pair{10, 20}, std::pair{12, 22}, std::pair{17, 24}, std::pair{15, 27}})
