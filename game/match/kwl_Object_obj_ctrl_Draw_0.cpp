@@ -287,11 +287,11 @@ void Walls(Ctx& c, int32_t room, double w, double h, const std::optional<double>
         Floor(c, w - 700, h, -1000, w, h + 900, 0, Bg::bg_mountain);
         Floor(c, w, h, 0, w + 1000, h + 900, 0, Bg::bg_mountain);
     } else if (room == 3) {
-        // The hills lie behind the tree-line wall east of the field. The draw
-        // order gives the wall first; so drawn, the wall's clear texels wrote
-        // the depth between the firs' tips and the hills behind them never
-        // showed there (the room's colour did). Drawn first, as the camp's far
-        // ground is, they show between the tips.
+        // Mend: the hills lie behind the tree-line wall east of the field, and
+        // the draw order gives the wall first; so drawn, the wall's clear
+        // texels wrote the depth between the firs' tips and the hills behind
+        // them never showed there (the room's colour did). Drawn first, as the
+        // camp's far ground is, they show between the tips.
         Repeat(c);
         Model(c, V::mdl_mountains3, -400, -200, 0, V::tex_mountains);
         const TreeLine line = {w + 500, 1472, w + 500, h + 500, 240, 9};
