@@ -3295,6 +3295,51 @@ TEST_F(StartUpTest, AtSignFilesOfTheRunStayWhereTheyAre)
     }
 }
 
+// The at-sign files move before any file of the command line is written or
+// judged, as they move before the options are read: a log named where a move
+// brings a file (the package's "Logs@run.txt" made "Logs/run.txt") gets every
+// line of the run, from its first, after the package's text, and a game
+// brought there (the game to return to) is known by the guard as a game's
+// data file and kept whole (the fault: the logs were released first, the
+// first lines went nowhere, the folder not made yet, and the log was then
+// written into the game to return to, whose start failed).
+TEST_F(StartUpTest, AtSignFilesMoveBeforeTheLogsAreWritten)
+{
+    ASSERT_EQ(mkdir((folder + "/data").c_str(), 0755), 0);
+    ArchiveDescription game = SmallGame();
+    game.rooms[0]->instances.clear();  // the program's own compiled game is not the test game's
+    const std::string archiveBytes = ReadFile(WriteArchive(game, "shipped.win"));
+    const struct {
+        const char* games;
+        std::vector<std::string> options;
+        const char* shipped;  // the package's file, its name with an at sign
+        std::string bytes;
+        std::string keeps;  // what the moved file begins with after the run
+    } rows[] = {
+        {"logs", {"-debugoutput", "Logs/run.txt"}, "Logs@run.txt", "the package's\n", "the package's\n****"},
+        {"back", {"-exit", "Games/back.win", "-debugoutput", "Games/back.win"}, "Games@back.win", archiveBytes,
+         archiveBytes},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shipped);
+        const std::string games = folder + "/" + row.games;
+        ASSERT_EQ(mkdir(games.c_str(), 0755), 0);
+        WriteArchive(game, (std::string(row.games) + "/game.win").c_str());
+        std::ofstream(games + "/" + row.shipped, std::ios::binary) << row.bytes;
+        std::vector<std::string> arguments = {"-game", "game.win", "-noaudio"};
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        const std::string log = folder + "/program.log";
+        const int code = StartTheProgram(KW_PROGRAM, games, arguments, folder + "/data", log, log);
+        std::string moved = row.shipped;
+        moved[moved.find('@')] = '/';
+        const std::string kept = ReadFile(games + "/" + moved);
+        EXPECT_EQ(code, 0) << ReadFile(log);
+        EXPECT_EQ(kept.substr(0, row.keeps.size()), row.keeps) << kept.substr(0, 200);
+        EXPECT_EQ(kept.size() == row.bytes.size(), row.keeps == row.bytes);
+        std::remove(log.c_str());
+    }
+}
+
 // Read-only is the file's own mark, as file_attributes reads it: its owner
 // may not write it. So the same files move whoever runs the program: root,
 // who may write anything, and (when the tests run as root) another user, who
