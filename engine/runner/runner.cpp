@@ -394,12 +394,16 @@ void AnswerHeldFilesOutsideTheDataFolder(bool release)
     }
 }
 
-// Once the game's file is known: the held files it lets be written, and, at
-// the first game of the process, the at-sign files of the game's folder.
+// Once the game's file is known: at the first game of the process, the
+// at-sign files of the game's folder, and then the held files it lets be
+// written. The moves come first, as they come before any file is written: a
+// log released first into a folder a move made next lost its first lines,
+// and its guard answered before the file a move brought there was there (a
+// game's archive too, which the log then was written into).
 void OnceTheGameFileIsKnown()
 {
-    AnswerHeldFilesOutsideTheDataFolder(true);
     if (FirstRun) File_MoveAtPathsInGameFolder(GamePath);
+    AnswerHeldFilesOutsideTheDataFolder(true);
 }
 
 // The rest of the files (the profile, and those still held), once the save

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -184,16 +185,46 @@ bool CopyToNew(const std::string& from, const std::string& to)
     return ok;
 }
 
-// Whether the file is a game's data file, as the game's reader takes one
-// (its container's start; read without waiting on what is no plain file).
+// A file's chunk headers, read a block at a time (an archive's chunks lie
+// far apart, a file of empty chunks close together).
+struct ChunkHeaderReader {
+    int fd;
+    uint64_t blockAt = 0;
+    size_t blockHeld = 0;
+    uint8_t block[64 * 1024];
+};
+
+bool ReadChunkHeader(uint64_t at, uint8_t* into, size_t count, void* context)
+{
+    auto& reader = *static_cast<ChunkHeaderReader*>(context);
+    if (at < reader.blockAt || at + count > reader.blockAt + reader.blockHeld) {
+        const ssize_t held = pread(reader.fd, reader.block, sizeof reader.block, off_t(at));
+        if (held < 0) return false;
+        reader.blockAt = at;
+        reader.blockHeld = size_t(held);
+        if (reader.blockHeld < count) return false;
+    }
+    std::memcpy(into, reader.block + (at - reader.blockAt), count);
+    return true;
+}
+
+// Whether the file is a game's data file, as the game's loader takes one:
+// its container and the tags of its chunks (read without waiting on what is
+// no plain file). Its container's start alone took files no game loads from
+// for a game's (a RIFF sound, a memory log of one record: their first 8
+// bytes hold their length as an archive's do), and refused their writing.
 bool GameDataFile(const char* path)
 {
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     uint8_t first[8];
-    const bool game = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && pread(fd, first, sizeof first, 0) == 8 &&
-                      Archive_IsContainerStart(first, uint64_t(st.st_size));
+    bool game = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && pread(fd, first, sizeof first, 0) == 8;
+    if (game) {
+        auto reader = std::make_unique<ChunkHeaderReader>();
+        reader->fd = fd;
+        game = Archive_IsGameArchiveFile(first, uint64_t(st.st_size), ReadChunkHeader, reader.get());
+    }
     close(fd);
     return game;
 }

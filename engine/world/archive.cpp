@@ -144,6 +144,13 @@ ChunkTableEntry* FindChunkEntry(uint32_t tag)
     return nullptr;
 }
 
+// Whether the walk takes a chunk: an empty one is never acted on, so an
+// empty unknown one passes; one that holds bytes needs a tag it knows.
+bool WalkTakesChunk(uint32_t tag, uint32_t size)
+{
+    return size == 0 || FindChunkEntry(tag);
+}
+
 // Chunks of the loaded archive, for Archive_FindChunk.
 struct KeptChunk {
     uint32_t tag;
@@ -506,6 +513,22 @@ bool Archive_IsContainerStart(const uint8_t* first, uint64_t fileLength)
     return first && fileLength >= 8 && uint64_t(Archive_U32(first + 4)) + 8 == fileLength;
 }
 
+bool Archive_IsGameArchiveFile(const uint8_t* first, uint64_t fileLength, ArchiveReadAt readAt, void* context)
+{
+    if (!Archive_IsContainerStart(first, fileLength) || !readAt) return false;
+    // The walk's own steps (ChunkAt): on past each chunk as its header says,
+    // a header cut by the file's end read as zeros.
+    for (uint64_t at = 8; at < fileLength;) {
+        uint8_t header[8] = {};
+        const uint64_t left = fileLength - at;
+        if (!readAt(at, header, left < 8 ? size_t(left) : 8, context)) return false;
+        const uint32_t tag = Archive_U32(header), size = Archive_U32(header + 4);
+        if (!WalkTakesChunk(tag, size)) return false;
+        at += uint64_t(size) + 8;
+    }
+    return true;
+}
+
 bool Archive_CheckContainerStart(const uint8_t* first, uint64_t fileLength, const char* fileName)
 {
     if (fileName) ArchiveFileName = fileName;
@@ -684,7 +707,7 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
             if (e) KeepChunk(tag, data, size);
             continue;
         }
-        if (!e) {
+        if (!WalkTakesChunk(tag, chunk.size)) {
             RunnerConsole->Print("unknown Chunk %s:%d\n", tagText, int32_t(tag));
             result = false;
             continue;

@@ -94,6 +94,15 @@ bool Archive_CheckContainerStart(const uint8_t* first, uint64_t fileLength, cons
 // The same test, silent: whether a file of fileLength bytes that starts with
 // these 8 is an archive's container (nothing is reported, nothing kept).
 bool Archive_IsContainerStart(const uint8_t* first, uint64_t fileLength);
+// Hands over `count` bytes (8 at most) of a file from offset `at`; false
+// when they cannot be read.
+using ArchiveReadAt = bool (*)(uint64_t at, uint8_t* into, size_t count, void* context);
+// Whether a file of fileLength bytes that starts with these 8 is one the
+// loader takes for a game's archive as far as its chunk headers tell: its
+// container's start, and no chunk the walk refuses (one that holds bytes
+// under a tag it does not know). Only the chunk headers are read, through
+// readAt; silent, nothing kept.
+bool Archive_IsGameArchiveFile(const uint8_t* first, uint64_t fileLength, ArchiveReadAt readAt, void* context);
 
 // The header pass. The archive must stay valid and writable for the run.
 // False (message printed) when the container is not a well-formed FORM.

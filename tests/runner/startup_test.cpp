@@ -1420,6 +1420,55 @@ TEST_F(StartUpTest, ARecordingOntoTheRunningGamesOwnFileIsRefused)
     if (!bound.mounted) GTEST_SKIP() << "the save folder could not be mounted elsewhere: its rows were not run";
 }
 
+// A write option onto a file the loader takes for no game writes it, however
+// its first 8 bytes hold its length as an archive's container does: a game's
+// data file is one the loader walks, its chunks' tags its own (the fault: a
+// RIFF sound, a memory log of one record, a container of a chunk no game
+// holds were refused as a game's data file). One the loader runs as a game
+// (a container of one empty chunk, whatever its tag) keeps its bytes.
+TEST_F(StartUpTest, AWriteOptionOntoAFileTheLoaderTakesForNoGameWritesIt)
+{
+    const std::string program = folder + "/program";
+    for (const std::string& made : {program, folder + "/data"}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    ASSERT_NO_FATAL_FAILURE(PlaceProgram(program));
+    ArchiveDescription game = SmallGame();
+    game.rooms[0]->instances.clear();  // the program's own compiled game is not the test game's
+    WriteArchive(game, "program/data.win");
+    const auto word = [](uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); };
+    const std::string riff = "RIFF" + word(28) + "WAVEfmt " + word(16) + std::string(16, '\1');
+    const std::string record = "ALLC" + word(24) + word(0) + word(0x5000) + word(300) + word(0) + word(~0u) + word(0);
+    const std::string unknown = "FORM" + word(12) + "WXYZ" + word(4) + "abcd";
+    const std::string emptyChunk = "FORM" + word(4) + "WXYZ";
+    const struct {
+        const char* option;
+        const char* file;
+        std::string bytes;
+        bool written;
+    } rows[] = {
+        {"-record", "sound.wav", riff, true},
+        {"-debugoutput", "records.mem", record, true},
+        {"-memlog", "chunks.bin", unknown, true},
+        {"-record", "empty.win", emptyChunk, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string path = program + "/" + row.file;
+        std::ofstream(path, std::ios::binary) << row.bytes;
+        const std::string log = folder + "/program.log";
+        const bool ownTrace = std::string(row.option) == "-debugoutput";
+        const std::string trace = ownTrace ? path : folder + "/program.trace";
+        std::vector<std::string> arguments = {row.option, row.file, "-noaudio"};
+        if (!ownTrace) arguments.insert(arguments.end(), {"-headless", "-debugoutput", trace});
+        const int code = StartTheProgram(program + "/lawnsiege", program, arguments, folder + "/data", log, trace);
+        const std::string said = ReadFile(log) + (ownTrace ? "" : ReadFile(trace));
+        EXPECT_EQ(code, 0) << said;
+        EXPECT_EQ(said.find("a game's data file") == std::string::npos, row.written) << said;
+        EXPECT_EQ(ReadFile(path) != row.bytes, row.written);
+        std::remove(log.c_str());
+        std::remove(trace.c_str());
+    }
+}
+
 // The game itself (the data.win beside the program), started twice as a user
 // starts it: the first start saves a new game into the save folder under the
 // data folder, and the next start finds that save and loads it. A relative
@@ -3243,6 +3292,51 @@ TEST_F(StartUpTest, AtSignFilesOfTheRunStayWhereTheyAre)
         if (row.whole) {
             EXPECT_EQ(ReadFile(games + "/" + row.file).rfind("****", 0), 0u) << said;
         }
+    }
+}
+
+// The at-sign files move before any file of the command line is written or
+// judged, as they move before the options are read: a log named where a move
+// brings a file (the package's "Logs@run.txt" made "Logs/run.txt") gets every
+// line of the run, from its first, after the package's text, and a game
+// brought there (the game to return to) is known by the guard as a game's
+// data file and kept whole (the fault: the logs were released first, the
+// first lines went nowhere, the folder not made yet, and the log was then
+// written into the game to return to, whose start failed).
+TEST_F(StartUpTest, AtSignFilesMoveBeforeTheLogsAreWritten)
+{
+    ASSERT_EQ(mkdir((folder + "/data").c_str(), 0755), 0);
+    ArchiveDescription game = SmallGame();
+    game.rooms[0]->instances.clear();  // the program's own compiled game is not the test game's
+    const std::string archiveBytes = ReadFile(WriteArchive(game, "shipped.win"));
+    const struct {
+        const char* games;
+        std::vector<std::string> options;
+        const char* shipped;  // the package's file, its name with an at sign
+        std::string bytes;
+        std::string keeps;  // what the moved file begins with after the run
+    } rows[] = {
+        {"logs", {"-debugoutput", "Logs/run.txt"}, "Logs@run.txt", "the package's\n", "the package's\n****"},
+        {"back", {"-exit", "Games/back.win", "-debugoutput", "Games/back.win"}, "Games@back.win", archiveBytes,
+         archiveBytes},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shipped);
+        const std::string games = folder + "/" + row.games;
+        ASSERT_EQ(mkdir(games.c_str(), 0755), 0);
+        WriteArchive(game, (std::string(row.games) + "/game.win").c_str());
+        std::ofstream(games + "/" + row.shipped, std::ios::binary) << row.bytes;
+        std::vector<std::string> arguments = {"-game", "game.win", "-noaudio"};
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        const std::string log = folder + "/program.log";
+        const int code = StartTheProgram(KW_PROGRAM, games, arguments, folder + "/data", log, log);
+        std::string moved = row.shipped;
+        moved[moved.find('@')] = '/';
+        const std::string kept = ReadFile(games + "/" + moved);
+        EXPECT_EQ(code, 0) << ReadFile(log);
+        EXPECT_EQ(kept.substr(0, row.keeps.size()), row.keeps) << kept.substr(0, 200);
+        EXPECT_EQ(kept.size() == row.bytes.size(), row.keeps == row.bytes);
+        std::remove(log.c_str());
     }
 }
 
