@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -155,7 +154,7 @@ void Dump()
         // Mend: why it cannot went unsaid (a folder that is not there, a
         // file the user may not write), where a recording says it.
         RunnerConsole->Print("Profiler: cannot write the report to %s: %s\n", reportFile.c_str(),
-                             std::generic_category().message(error).c_str());
+                             OS_PlainFileRefusalReason(error).c_str());
         return;
     }
     // Busiest sections first; equal times keep group and tag order.

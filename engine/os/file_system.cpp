@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 bool OS_ForEachPlainFile(const char* folder, OsFileVisitor visit, void* context)
@@ -77,6 +78,14 @@ int OS_OpenPlainFileForWriting(const char* path, bool empty)
         return -1;
     }
     return fd;
+}
+
+// Mend: the refusal of a FIFO or a socket (made after the start's check
+// answered for the name) was said "Invalid argument", where the start and a
+// recording say it is not a regular file.
+std::string OS_PlainFileRefusalReason(int error)
+{
+    return error == EINVAL ? "not a regular file" : std::generic_category().message(error);
 }
 
 bool OS_WriteAll(int fd, const void* data, size_t length)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Calls visit with the name of every entry of the folder that is a plain
 // file, is not hidden (no leading '.') and is not read-only (its mode lets
@@ -31,6 +32,10 @@ bool OS_UserDataFolder(char* out, size_t capacity);
 // file itself is asked. The descriptor, or -1 (errno set: EINVAL for a name
 // that is no plain file). Only system calls: safe in a signal handler.
 int OS_OpenPlainFileForWriting(const char* path, bool empty);
+// Why OS_OpenPlainFileForWriting refused, as the user is told it: its EINVAL,
+// a name that is no plain file, is "not a regular file"; any other errno the
+// system's own words.
+std::string OS_PlainFileRefusalReason(int error);
 // Writes the bytes whole (through interruptions); false when the file takes
 // no more. Only system calls.
 bool OS_WriteAll(int fd, const void* data, size_t length);

@@ -6,7 +6,6 @@
 #include <exception>
 #include <iterator>
 #include <string>
-#include <system_error>
 
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/background.h"
@@ -355,7 +354,7 @@ const char* ReleaseMemoryLog(bool write)
     static std::string reason;
     const int error = MemLog_ReleaseFile(write);
     if (!error) return nullptr;
-    reason = std::generic_category().message(error);
+    reason = OS_PlainFileRefusalReason(error);
     return reason.c_str();
 }
 

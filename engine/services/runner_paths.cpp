@@ -65,8 +65,14 @@ const char* Runner_SaveAreaPrefix()
     char base[PathCapacity];
     if (!OS_UserDataFolder(base, sizeof base)) return savePrePend ? savePrePend : "";
 
+    // Mend: a data folder spelt with a trailing slash, "." or ".." parts (HOME
+    // set to "/home/user/") gave a prefix no full path of a save begins with,
+    // and every save and load was refused. Spelt as full paths are.
+    char* spelt = Runner_AbsolutePath(base);
     char prefix[PathCapacity * 2];
-    int written = std::snprintf(prefix, sizeof prefix, "%s/%s/", base, folder.c_str());
+    int written = std::snprintf(prefix, sizeof prefix, "%s/%s/", std::strcmp(spelt, "/") == 0 ? "" : spelt,
+                                folder.c_str());
+    KW_FREE(spelt);
     if (written < 0 || size_t(written) >= sizeof prefix) return savePrePend ? savePrePend : "";
     TraceConsole->Print("SavePrePend = %s\n", prefix);
     Runner_SetSaveAreaPrefix(prefix);

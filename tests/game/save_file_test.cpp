@@ -998,6 +998,13 @@ TEST_F(SaveRecoveryTest, OnlyTheSaveWritersOwnTemporariesAreRemovedAtTheNextStar
         {save + "lssavefile.sav.saving-short", false},
         {save + ".saving-Ab3xYz", false},  // no file name before the mark
         {save + "..lawnsiege-saving-Ab3xYz", false},
+        // The player's dotfiles, and the mark with another tail or unhidden.
+        {save + ".notes.txt", false},
+        {save + ".lssavefile.sav.saving-Ab3xYz", false},
+        {save + ".lssavefile.sav.lawnsiege-saving-Ab3xY", false},
+        {save + ".lssavefile.sav.lawnsiege-saving-Ab3xYz7", false},
+        {save + ".lssavefile.sav.lawnsiege-saving-Ab3-Yz", false},
+        {save + "lssavefile.sav.lawnsiege-saving-Ab3xYz", false},
     };
     Write(save + "scores", "1");
     Write(save + "notes.txt", "1");

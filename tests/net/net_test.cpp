@@ -186,8 +186,9 @@ TEST_F(ProfilerReport, DumpsTheSectionsOfThreeFrames)
 // for it) is not written, and the frame that writes it goes on (the mend:
 // its opening waited for a reader, and the game stood still). Nor is one
 // with a reader holding it open, which the opening takes and the opened
-// file's own kind refuses. In a child, whose alarm ends a wait that would
-// not end.
+// file's own kind refuses. Either is said to be no regular file, as the
+// start says it (the mend: "Invalid argument"). In a child, whose alarm ends
+// a wait that would not end.
 TEST_F(ProfilerReport, AReportIntoAFifoIsNeverWaitedFor)
 {
     ASSERT_EQ(mkfifo(report.c_str(), 0644), 0);
@@ -198,11 +199,14 @@ TEST_F(ProfilerReport, AReportIntoAFifoIsNeverWaitedFor)
                 alarm(60);
                 const int held = reader ? open(report.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
                 if (reader && held < 0) std::_Exit(2);
+                RunnerConsoleCaught said;
                 s.profilerStart(report.c_str(), 1);
                 s.profilerFrameBegin();
                 s.profilerFrameEnd();
                 char got;
                 if (held >= 0 && read(held, &got, 1) > 0) std::_Exit(4);
+                if (said.text != "Profiler: cannot write the report to " + report + ": not a regular file\n")
+                    std::_Exit(5);
                 std::_Exit(Profiler::IsActive() ? 3 : 0);
             },
             testing::ExitedWithCode(0), "");

@@ -1489,7 +1489,8 @@ TEST_F(StartUpTest, AWriteOptionOntoAFileTheLoaderTakesForNoGameWritesIt)
 TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderSetting)
 {
     const std::string work = folder + "/work", home = folder + "/home", account = folder + "/account";
-    for (const std::string& made : {work, home, account}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    const std::string spelt = folder + "/spelt";
+    for (const std::string& made : {work, home, account, spelt}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
     // A stand-in the program would not load would leave it the real database.
     void* standIn = dlopen(KW_ACCOUNT_HOME_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(standIn, nullptr) << dlerror();
@@ -1524,6 +1525,12 @@ TEST_F(StartUpTest, TheGameFindsItsSaveAgainAtTheNextStartWhateverTheDataFolderS
          {{"save complete."}, {"load complete."}}},
         // The same folder as the relative setting's.
         {"empty", {"XDG_DATA_HOME=", "HOME=" + home}, home + "/.local/share" + save, {{"load complete."}}},
+        // Folders spelt with a trailing slash, a "." or a ".." (the mend:
+        // every save was refused).
+        {"HOME ending in a slash", {"XDG_DATA_HOME", "HOME=" + spelt + "/"}, spelt + "/.local/share" + save,
+         {{"save complete."}, {"load complete."}}},
+        {"XDG_DATA_HOME with . and .. parts", {"XDG_DATA_HOME=" + work + "/../spelt/./data/", "HOME=" + home},
+         spelt + "/data" + save, {{"save complete."}, {"load complete."}}},
         {"HOME unset, no XDG_DATA_HOME", {"XDG_DATA_HOME", "HOME", byTheAccount, "KW_ACCOUNT_HOME=" + account},
          account + "/.local/share" + save, {{"save complete."}, {"load complete."}}},
         // The same folder again, HOME empty.
