@@ -25,6 +25,11 @@ struct OsWindow {
     int32_t iconWidth = 0;  // the shown icon's, 0 for none
     unsigned long systemRoot = 0;  // the window system's root window the window is on, once asked
     unsigned long grabProbe = 0;   // a window never shown, asked for the pointer (OS_PointerHeldElsewhere)
+    // Full screen the program carried out itself (no window manager runs to
+    // do it): the window covers its display, and goes back to the client
+    // place and size it had.
+    bool placedFullscreen = false;
+    int32_t windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
 };
 
 namespace {
@@ -699,6 +704,63 @@ void TakeWindowSystemSize(OsWindow* window)
     SDL_GetWindowSize(window->sdl, &window->width, &window->height);
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+using X11GetWindowAttributes = Status (*)(Display*, ::Window, XWindowAttributes*);
+#endif
+
+// Whether no window manager runs on the window's screen: none holds the
+// redirection of the root window's children, as the one window manager of an
+// X11 screen holds it. False where the window system cannot say.
+bool NoWindowManager(OsWindow* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    static const X11GetWindowAttributes query = X11Call<X11GetWindowAttributes>("XGetWindowAttributes");
+    Display* display = nullptr;
+    ::Window root = 0;
+    XWindowAttributes seen{};
+    if (!query || !X11DisplayAndRoot(window, &display, &root) || !query(display, root, &seen)) return false;
+    return (seen.all_event_masks & SubstructureRedirectMask) == 0;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+// Mend: full screen is asked of the window manager, and without one nobody
+// carries it out: the window stayed in its window, and Alt+Enter or
+// window_set_fullscreen did nothing the user could see. There the program
+// puts the window over its display itself, its client place and size kept
+// (once: a reset in full screen asks again), and gives them back as it
+// leaves. False, and nothing done, where the display cannot be read.
+bool PlaceOverDisplay(OsWindow* window)
+{
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(window->sdl);
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return false;
+    if (!window->placedFullscreen) {
+        if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window->sdl, 0);
+        OS_WindowGetClientPosition(window, &window->windowedX, &window->windowedY);
+        OS_WindowGetClientSize(window, &window->windowedWidth, &window->windowedHeight);
+        window->placedFullscreen = true;
+    }
+    SDL_SetWindowSize(window->sdl, bounds.w, bounds.h);
+    SDL_SetWindowPosition(window->sdl, bounds.x, bounds.y);
+    TakeWindowSystemSize(window);
+    window->x = bounds.x;
+    window->y = bounds.y;
+    return true;
+}
+
+void PlaceBackInWindow(OsWindow* window)
+{
+    window->placedFullscreen = false;
+    SDL_SetWindowSize(window->sdl, window->windowedWidth, window->windowedHeight);
+    SDL_SetWindowPosition(window->sdl, window->windowedX, window->windowedY);
+    TakeWindowSystemSize(window);
+    window->x = window->windowedX;
+    window->y = window->windowedY;
+}
+
 }  // namespace
 
 void OS_TranslateSdlEvent(const SDL_Event& event)
@@ -840,6 +902,7 @@ OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width
         OS_CatchCloseSignals();
         return window;
     }
+    if ((flags & OSWIN_FULLSCREEN) && NoWindowManager(window)) PlaceOverDisplay(window);
     SDL_StartTextInput();
     desktopWindow = window;
     return window;
@@ -945,6 +1008,15 @@ bool OS_WindowGetClientPosition(OsWindow* window, int32_t* x, int32_t* y)
 void OS_WindowSetClientPosition(OsWindow* window, int32_t x, int32_t y)
 {
     if (!window) return;
+    // Mend (full screen without a window manager, PlaceOverDisplay): a move
+    // asked of the window the program holds over its display took it off the
+    // display's corner; the place is kept for the window's return, as the
+    // window system keeps a full-screen window's.
+    if (window->placedFullscreen) {
+        window->windowedX = x;
+        window->windowedY = y;
+        return;
+    }
     window->x = x;
     window->y = y;
     if (window->sdl) SDL_SetWindowPosition(window->sdl, x, y);
@@ -991,7 +1063,7 @@ bool OS_WindowIsFullscreen(OsWindow* window)
 {
     if (!window) return false;
     if (!window->sdl) return window->fullscreen;
-    if (!(SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN)) return false;
+    if (!window->placedFullscreen && !(SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN)) return false;
     // A window manager may refuse the request and leave the flag set: the
     // window is full screen only when it covers its display.
     SDL_Rect bounds;
@@ -1025,6 +1097,8 @@ void OS_WindowSetFullscreen(OsWindow* window, bool fullscreen)
     if (!window) return;
     window->fullscreen = fullscreen;
     if (!window->sdl) return;
+    if (window->placedFullscreen && !fullscreen) return PlaceBackInWindow(window);
+    if (fullscreen && (window->placedFullscreen || NoWindowManager(window)) && PlaceOverDisplay(window)) return;
     const uint32_t flags = SDL_GetWindowFlags(window->sdl);
     SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // A full-screen window has no frame; the window manager gives the frame
@@ -1050,6 +1124,7 @@ void OS_WindowLeaveFullscreen(OsWindow* window)
     OS_WindowGetClientSize(window, &width, &height);
     window->fullscreen = false;
     if (!window->sdl) return;
+    window->placedFullscreen = false;
     SDL_SetWindowFullscreen(window->sdl, 0);
     SDL_SetWindowSize(window->sdl, width, height);
     TakeWindowSystemSize(window);

@@ -90,7 +90,11 @@ void OS_WindowSetClientPosition(OsWindow* window, int32_t x, int32_t y);
 // window system gave it, which may not be the size asked.
 void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height);
 // Leaving full screen returns once the window has its frame again (or the
-// window manager has given none within a quarter of a second).
+// window manager has given none within a quarter of a second). Where no
+// window manager runs, which would carry out the request, the window itself
+// is put over its display (so too a window made full screen), and back at its
+// client place and size as it leaves; a client place asked meanwhile is kept
+// for that return.
 void OS_WindowSetFullscreen(OsWindow* window, bool fullscreen);
 // Whether the window is full screen now (covering its display), not only asked to be.
 bool OS_WindowIsFullscreen(OsWindow* window);

@@ -24,6 +24,7 @@
 
 #include "engine/builtins/math_builtins.h"
 #include "engine/graphics/device/gl/gl_device.h"
+#include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/messages.h"
@@ -1680,6 +1681,100 @@ void AWindowMovedUnderAStillPointerTopDown(MatchRunner& runner, CInstance* ctrl,
     }
 }
 
+// Without a window manager the user presses Alt+Enter, and once the game has
+// the display again, in first person with the hand still at the rest point:
+// the window covers the display, the device and the game draw for it and the
+// picture fills it, also once a script has asked the window to move (the
+// place is kept for the window's return, as a window manager's full screen
+// keeps it); then the window is back at its size and place (the reset that
+// leaves full screen centres it, and it stood centred), the picture filling
+// it again. Full screen once more, another program sizes the window: the
+// game gives full screen up and keeps the window as it was sized, where a
+// script then moves it. Nothing turns or looks, and the pointer rests at the
+// rest point each time. Full screen is asked of a window manager, and without
+// one nobody carried it out: the window stayed as it was, and half a second
+// later the program gave full screen up.
+void FullScreenByAltEnterAndBack(MatchRunner& runner, CInstance* ctrl, CInstance* p1, const std::string& row)
+{
+    void* native = OS_WindowNativeHandle(MainWindow);
+    SDL_Rect screen{};
+    SDL_GetDisplayBounds(0, &screen);
+    // The device reports the display it runs on, as the program's does.
+    if (auto* device = dynamic_cast<NullDevice*>(GfxDevice))
+        device->displayMode.width = screen.w, device->displayMode.height = screen.h;
+    const Corner away{Window_GetX(), Window_GetY()};
+    const int32_t width = Window_GetWidth(), height = Window_GetHeight();
+    const Corner home{screen.x + (screen.w - width) / 2, screen.y + (screen.h - height) / 2};
+    PlaceWindow(home);
+    const double aim = AtRestInFirstPerson(runner, ctrl, p1, home, width / 2, height / 2);
+    const int32_t failedBefore = managed::failures;
+    double pitched = 0;
+    const auto step = [&] {
+        managed::Frame(runner);
+        Messages_Pump();
+        pitched = std::max(pitched, std::fabs(MatchRunner::Read(ctrl, V::cam_fps_pitch).real()));
+    };
+    const auto moveByScript = [] {
+        Ctx c(nullptr, nullptr, "test");
+        CallBuiltin(c, KWL_BUILTIN("window_set_position"), {Val(100), Val(50)});
+    };
+    const auto altEnter = [&] { managed::AltEnter(runner); };
+    const auto altEnterAndSizeByAnother = [&] {
+        managed::AltEnter(runner);
+        for (int32_t f = 0; f < 300 && (DisplayResetCountdown != 0 || !OS_WindowIsFullscreen(MainWindow)); ++f)
+            step();
+        OwnDisplay_ResizeWindow(native, 1600, 900);
+        OwnDisplay_WindowManagerTookAll();
+    };
+    struct Stage {
+        const char* what;
+        std::function<void()> act, then;
+        bool fullScreen;
+        Corner corner;
+        int32_t width, height;
+    };
+    const Stage stages[] = {
+        {"full screen by Alt+Enter, a script's move asked", altEnter, moveByScript, true, {screen.x, screen.y},
+         screen.w, screen.h},
+        {"back in its window by Alt+Enter", altEnter, nullptr, false, home, width, height},
+        {"full screen by Alt+Enter, sized by another program, a script's move asked", altEnterAndSizeByAnother,
+         moveByScript, false, {100, 50}, 1600, 900}};
+    for (const Stage& stage : stages) {
+        const std::string phase = row + ", first person, " + stage.what + ", the hand still";
+        OwnDisplayPlace place;
+        const auto settled = [&] {
+            OwnDisplay_WindowPlace(native, &place);
+            return DisplayResetCountdown == 0 && place.width == stage.width && place.height == stage.height &&
+                   GetGlobal(V::sw).real() == stage.width && GetGlobal(V::sh).real() == stage.height &&
+                   AppSurfaceWidth == stage.width && AppSurfaceHeight == stage.height &&
+                   Window_GetFullscreen() == stage.fullScreen && OS_WindowIsFullscreen(MainWindow) == stage.fullScreen;
+        };
+        pitched = 0;
+        stage.act();
+        for (int32_t f = 0; f < 300 && !settled(); ++f) step();
+        if (stage.then) stage.then();
+        for (int32_t s = 0; s < 40; ++s) step();
+        const bool there = settled() && place.x == stage.corner.x && place.y == stage.corner.y;
+        Expect(there, phase,
+               "the window is " + managed::Size(place.width, place.height) + " at " + std::to_string(place.x) +
+                   ", " + std::to_string(place.y) +
+                   (OS_WindowIsFullscreen(MainWindow) ? ", full screen" : ", in a window") +
+                   (Window_GetFullscreen() ? ", full screen to the game" : ", in a window to the game"));
+        managed::ExpectFits(phase, stage.width, stage.height, managed::Picture::Fills);
+        const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
+        Expect(turn == 0, phase, "the view turned " + Text(turn));
+        Expect(pitched == 0, phase, "the look went to " + Text(pitched));
+        const Corner corner{Window_GetX(), Window_GetY()};
+        const int32_t restX = Window_GetWidth() / 2, restY = Window_GetHeight() / 2;
+        int32_t x = 0, y = 0;
+        Pointer(corner, &x, &y);
+        Expect(x == restX && y == restY, phase,
+               "the pointer rests at " + Text(x - restX) + ", " + Text(y - restY) + " from the rest point");
+    }
+    Expect(managed::failures == failedBefore, row + ", full screen by Alt+Enter", "the picture fits no window (above)");
+    SizeWindow(runner, away, width, height, row + ", full screen by Alt+Enter, put back");
+}
+
 // Under a window manager the user moves or sizes the window by the keyboard
 // (Alt+F7 or Alt+F8, the right arrow six times, Enter) or drags its right
 // edge 30 pixels right, in first person with the hand still at the rest
@@ -1895,6 +1990,7 @@ void APressOnTheGameWhileTheHandTurns(OwnDisplay& display, MatchRunner& runner, 
         AResumeAfterAClickElsewhere(runner, ctrl, p1, false, "no window manager");
         AWindowMovedUnderAStillPointer(runner, ctrl, p1, "no window manager");
         AWindowMovedUnderAStillPointerTopDown(runner, ctrl, p1, "no window manager");
+        FullScreenByAltEnterAndBack(runner, ctrl, p1, "no window manager");
         if (!display.StartWindowManager()) {
             Expect(false, "the window manager", display.Error());
             return;

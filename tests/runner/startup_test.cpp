@@ -576,16 +576,17 @@ TEST_F(StartUpTest, TheWindowTitleIsTheGamesDisplayName)
 
 // The program on a screen of its own, 1366 x 768 (a laptop's), without a
 // window manager and under one (openbox), with the game's own header
-// (1920 x 1080, full screen asked, the aspect kept): under the window manager
-// the game starts full screen, and window_set_fullscreen(false) (Alt+Enter's
-// switch) brings it back in the window its making holds to 1309 x 736, 16:9,
-// its frame and title bar on the screen; without one the window system keeps
-// the window in that window from the start. A match's display_reset and a
-// restart's keep that window as it was made, and the window then moved by
-// another program (as a user's tool moves it) is where window_get_x and
-// window_get_y say, also at a first move to exactly (0, 0), and stays there
-// as a script's window_set_size is taken. The user then sizes the window,
-// and a display_reset after that gives it back the size the game's picture
+// (1920 x 1080, full screen asked, the aspect kept): the game starts full
+// screen (without a window manager the program puts the window over the
+// screen itself, as nobody answers its request) and stays so through a
+// display_reset, and window_set_fullscreen(false) (Alt+Enter's switch)
+// brings it back in the window its making holds to 1309 x 736, 16:9, its
+// frame and title bar on the screen. A match's display_reset and a restart's
+// keep that window as it was made, and the window then moved by another
+// program (as a user's tool moves it) is where window_get_x and window_get_y
+// say, also at a first move to exactly (0, 0), and stays there as a script's
+// window_set_size is taken. The user then sizes the window, and a
+// display_reset after that gives it back the size the game's picture
 // (1920 x 1080) saved, held as made, and centres it; a picture the game makes
 // at another size is not held so. Each step a row: what the step does once
 // the window has stood still, and what holds afterwards.
@@ -593,7 +594,7 @@ namespace placed {
 
 constexpr int32_t ScreenW = 1366, ScreenH = 768;
 int32_t steps = 0, still = 0, row = 0;
-bool fullScreenGiven = false;  // full screen asked, and a window manager to give it
+bool fullScreenGiven = false;  // full screen asked
 OwnDisplayPlace last, before;
 std::string failures;
 
@@ -668,13 +669,12 @@ void ExpectCentredAsMade(const char* when)
     ExpectCentred(when, 1309, 736);
 }
 
-// The window as the game starts: full screen where it is asked and a window
-// manager gives it, else as made.
+// The window as the game starts: full screen where it is asked, else as made.
 void ExpectStarted(const char* when)
 {
     const OwnDisplayPlace p = Place();
     if (!fullScreenGiven) {
-        Expect(Builtin("window_get_fullscreen") == 0, std::string(when) + ": full screen without a window manager");
+        Expect(Builtin("window_get_fullscreen") == 0, std::string(when) + ": full screen in a window asked");
         ExpectAsMade(when);
         return;
     }
@@ -692,6 +692,8 @@ struct Row {
 };
 const Row rows[] = {
     {"the window as the game starts", [] {}, ExpectStarted},
+    // A room's start resets the device in full screen: the window stays over the screen.
+    {"a display_reset as the game starts", [] { Builtin("display_reset", {0, 1}); }, ExpectStarted},
     {"window_set_fullscreen(false)", [] { Builtin("window_set_fullscreen", {0}); }, ExpectAsMade},
     {"a match's display_reset", [] { Builtin("display_reset", {0, 1}); }, ExpectAsMade},
     {"a restart's display_reset", [] { Builtin("display_reset", {0, 1}); }, ExpectAsMade},
@@ -795,7 +797,7 @@ TEST_F(StartUpTest, TheWindowKeepsTheSizeItIsMadeWithAndIsSeenWhereItIs)
                 display.MakeCurrent();
                 setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
                 Display_PlatformFactory = GLPlatform_Create;
-                placed::fullScreenGiven = windowManager && run.fullScreenAsked;
+                placed::fullScreenGiven = run.fullScreenAsked;
                 createAction = [] { Run_Services.platformStep = placed::Step; };
                 // The run ends at once, as the other runs on a display of the
                 // test's own do: the window system's and the GL driver's
