@@ -1071,7 +1071,16 @@ bool OS_WindowIsFullscreen(OsWindow* window)
     if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return true;
     int width = 0, height = 0;
     OS_SDLWindowRealSize(window->sdl, &width, &height);
-    return width >= bounds.w && height >= bounds.h;
+    if (!window->placedFullscreen) return width >= bounds.w && height >= bounds.h;
+    // Mend (PlaceOverDisplay, finished): a window manager's full-screen
+    // window stays at its display's corner whoever asks it to move, but
+    // nobody holds the one the program put there: moved by another program
+    // (or framed by a window manager started since) it no longer covered the
+    // display, and the game held it full screen all the same, part of the
+    // display bare. Such a window is in a window, as one sized away is.
+    int32_t x = 0, y = 0;
+    OS_WindowGetClientPosition(window, &x, &y);
+    return x <= bounds.x && y <= bounds.y && x + width >= bounds.x + bounds.w && y + height >= bounds.y + bounds.h;
 }
 
 bool OS_WindowGetFrame(OsWindow* window, int32_t* left, int32_t* top)

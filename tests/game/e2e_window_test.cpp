@@ -1686,11 +1686,15 @@ void AWindowMovedUnderAStillPointerTopDown(MatchRunner& runner, CInstance* ctrl,
 // the window covers the display, the device and the game draw for it and the
 // picture fills it, also once a script has asked the window to move (the
 // place is kept for the window's return, as a window manager's full screen
-// keeps it); then the window is back at its size and place (the reset that
+// keeps it), and the pointer aims where it is there, top-down and in first
+// person; then the window is back at its size and place (the reset that
 // leaves full screen centres it, and it stood centred), the picture filling
 // it again. Full screen once more, another program sizes the window: the
 // game gives full screen up and keeps the window as it was sized, where a
-// script then moves it. Nothing turns or looks, and the pointer rests at the
+// script then moves it. Full screen again, another program moves the
+// window: it no longer covers the display, and the game gives full screen up
+// and keeps the window where it was moved (held full screen, part of the
+// display stood bare). Nothing turns or looks, and the pointer rests at the
 // rest point each time. Full screen is asked of a window manager, and without
 // one nobody carried it out: the window stayed as it was, and half a second
 // later the program gave full screen up.
@@ -1706,7 +1710,7 @@ void FullScreenByAltEnterAndBack(MatchRunner& runner, CInstance* ctrl, CInstance
     const int32_t width = Window_GetWidth(), height = Window_GetHeight();
     const Corner home{screen.x + (screen.w - width) / 2, screen.y + (screen.h - height) / 2};
     PlaceWindow(home);
-    const double aim = AtRestInFirstPerson(runner, ctrl, p1, home, width / 2, height / 2);
+    double aim = AtRestInFirstPerson(runner, ctrl, p1, home, width / 2, height / 2);
     const int32_t failedBefore = managed::failures;
     double pitched = 0;
     const auto step = [&] {
@@ -1726,6 +1730,13 @@ void FullScreenByAltEnterAndBack(MatchRunner& runner, CInstance* ctrl, CInstance
         OwnDisplay_ResizeWindow(native, 1600, 900);
         OwnDisplay_WindowManagerTookAll();
     };
+    const auto altEnterAndMoveByAnother = [&] {
+        managed::AltEnter(runner);
+        for (int32_t f = 0; f < 300 && (DisplayResetCountdown != 0 || !OS_WindowIsFullscreen(MainWindow)); ++f)
+            step();
+        OwnDisplay_MoveWindow(native, 40, 30);
+        OwnDisplay_WindowManagerTookAll();
+    };
     struct Stage {
         const char* what;
         std::function<void()> act, then;
@@ -1738,7 +1749,9 @@ void FullScreenByAltEnterAndBack(MatchRunner& runner, CInstance* ctrl, CInstance
          screen.w, screen.h},
         {"back in its window by Alt+Enter", altEnter, nullptr, false, home, width, height},
         {"full screen by Alt+Enter, sized by another program, a script's move asked", altEnterAndSizeByAnother,
-         moveByScript, false, {100, 50}, 1600, 900}};
+         moveByScript, false, {100, 50}, 1600, 900},
+        {"full screen by Alt+Enter, moved by another program", altEnterAndMoveByAnother, nullptr, false, {40, 30},
+         screen.w, screen.h}};
     for (const Stage& stage : stages) {
         const std::string phase = row + ", first person, " + stage.what + ", the hand still";
         OwnDisplayPlace place;
@@ -1764,12 +1777,20 @@ void FullScreenByAltEnterAndBack(MatchRunner& runner, CInstance* ctrl, CInstance
         const double turn = MatchRunner::Read(p1, V::shoot_rot).real() - aim;
         Expect(turn == 0, phase, "the view turned " + Text(turn));
         Expect(pitched == 0, phase, "the look went to " + Text(pitched));
+        // The rest point is the centre of what the screen shows of the window.
         const Corner corner{Window_GetX(), Window_GetY()};
-        const int32_t restX = Window_GetWidth() / 2, restY = Window_GetHeight() / 2;
+        const auto restX = int32_t(ShownCentre(corner.x - screen.x, Window_GetWidth(), screen.w));
+        const auto restY = int32_t(ShownCentre(corner.y - screen.y, Window_GetHeight(), screen.h));
         int32_t x = 0, y = 0;
         Pointer(corner, &x, &y);
         Expect(x == restX && y == restY, phase,
                "the pointer rests at " + Text(x - restX) + ", " + Text(y - restY) + " from the rest point");
+        // Over the display the pointer aims where it is, top-down as in first person.
+        if (&stage == &stages[0]) {
+            for (const bool firstPerson : {false, true})
+                AimAt(runner, ctrl, p1, Spot{corner, double(restX), double(restY)}, firstPerson, phase);
+            aim = AtRestInFirstPerson(runner, ctrl, p1, corner, restX, restY);
+        }
     }
     Expect(managed::failures == failedBefore, row + ", full screen by Alt+Enter", "the picture fits no window (above)");
     SizeWindow(runner, away, width, height, row + ", full screen by Alt+Enter, put back");

@@ -579,7 +579,8 @@ TEST_F(StartUpTest, TheWindowTitleIsTheGamesDisplayName)
 // (1920 x 1080, full screen asked, the aspect kept): the game starts full
 // screen (without a window manager the program puts the window over the
 // screen itself, as nobody answers its request) and stays so through a
-// display_reset, and window_set_fullscreen(false) (Alt+Enter's switch)
+// display_reset, and through an error dialog's leaving it (the window as
+// made) and its asking again, and window_set_fullscreen(false) (Alt+Enter's switch)
 // brings it back in the window its making holds to 1309 x 736, 16:9, its
 // frame and title bar on the screen. A match's display_reset and a restart's
 // keep that window as it was made, and the window then moved by another
@@ -694,6 +695,11 @@ const Row rows[] = {
     {"the window as the game starts", [] {}, ExpectStarted},
     // A room's start resets the device in full screen: the window stays over the screen.
     {"a display_reset as the game starts", [] { Builtin("display_reset", {0, 1}); }, ExpectStarted},
+    // An error dialog takes the window out of full screen, as made; the game
+    // asks full screen again, where it asked it.
+    {"leaving full screen for a dialog", [] { Display_ExitFullscreenForDialog(); }, ExpectAsMade},
+    {"window_set_fullscreen as the header asks",
+     [] { Builtin("window_set_fullscreen", {fullScreenGiven ? 1.0 : 0.0}); }, ExpectStarted},
     {"window_set_fullscreen(false)", [] { Builtin("window_set_fullscreen", {0}); }, ExpectAsMade},
     {"a match's display_reset", [] { Builtin("display_reset", {0, 1}); }, ExpectAsMade},
     {"a restart's display_reset", [] { Builtin("display_reset", {0, 1}); }, ExpectAsMade},
