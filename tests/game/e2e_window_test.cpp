@@ -1723,19 +1723,20 @@ void FullScreenByAltEnterAndBack(MatchRunner& runner, CInstance* ctrl, CInstance
         CallBuiltin(c, KWL_BUILTIN("window_set_position"), {Val(100), Val(50)});
     };
     const auto altEnter = [&] { managed::AltEnter(runner); };
-    const auto altEnterAndSizeByAnother = [&] {
+    // Full screen by Alt+Enter, and once the window covers the display,
+    // another program's change of it.
+    const auto altEnterThenByAnother = [&](const std::function<void()>& change) {
         managed::AltEnter(runner);
         for (int32_t f = 0; f < 300 && (DisplayResetCountdown != 0 || !OS_WindowIsFullscreen(MainWindow)); ++f)
             step();
-        OwnDisplay_ResizeWindow(native, 1600, 900);
+        change();
         OwnDisplay_WindowManagerTookAll();
     };
+    const auto altEnterAndSizeByAnother = [&] {
+        altEnterThenByAnother([&] { OwnDisplay_ResizeWindow(native, 1600, 900); });
+    };
     const auto altEnterAndMoveByAnother = [&] {
-        managed::AltEnter(runner);
-        for (int32_t f = 0; f < 300 && (DisplayResetCountdown != 0 || !OS_WindowIsFullscreen(MainWindow)); ++f)
-            step();
-        OwnDisplay_MoveWindow(native, 40, 30);
-        OwnDisplay_WindowManagerTookAll();
+        altEnterThenByAnother([&] { OwnDisplay_MoveWindow(native, 40, 30); });
     };
     struct Stage {
         const char* what;
